@@ -13,3 +13,25 @@ function(brisk_tests name)
     DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1")
 endfunction()
+
+# brisk_library(<name> [LIBS <libs...>] [TEST_LIBS <libs...>])
+# The library of one folder: every *.cpp beside this CMakeLists.txt; its tests:
+# every tests/*.cpp, in one executable named <name>_tests.
+function(brisk_library name)
+  cmake_parse_arguments(L "" "" "LIBS;TEST_LIBS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${srcs})
+  target_link_libraries(${name} PUBLIC ${L_LIBS})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(tests)
+    brisk_tests(${name}_tests SOURCES ${tests} LIBS ${name} ${L_TEST_LIBS})
+  endif()
+endfunction()
+
+# Debian packages found through pkg-config, as imported targets PkgConfig::<name>.
+find_package(PkgConfig REQUIRED)
+macro(brisk_pkg target module)
+  if(NOT TARGET PkgConfig::${target})
+    pkg_check_modules(${target} REQUIRED IMPORTED_TARGET GLOBAL ${module})
+  endif()
+endmacro()

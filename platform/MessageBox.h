@@ -1,0 +1,35 @@
+#pragma once
+#include <functional>
+#include <string>
+
+namespace platform {
+
+// Buttons and answers of a message box, as the engine asks for them.
+enum class BoxButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class BoxIcon { None, Info, Warning, Error, Question };
+enum class BoxAnswer { Ok, Cancel, Yes, No };
+
+struct BoxRequest {
+    std::string text;
+    std::string caption;
+    BoxButtons buttons = BoxButtons::Ok;
+    BoxIcon icon = BoxIcon::None;
+};
+
+// Shows a message box: through the installed sink when there is one (tests
+// install a recorder), else an SDL box when a display exists, else the text on
+// standard error, answered with the default answer (the first button).
+BoxAnswer ShowMessageBox(const BoxRequest& request);
+
+// The sink that shows boxes; returns the previous one. An empty function
+// restores the default.
+using MessageBoxSink = std::function<BoxAnswer(const BoxRequest&)>;
+MessageBoxSink SetMessageBoxSink(MessageBoxSink sink);
+
+// The default answer of a set of buttons (Ok, Ok, Yes, Yes).
+BoxAnswer DefaultAnswer(BoxButtons buttons);
+
+// The SDL backend registers how to show a real box when a display exists.
+void SetGraphicalMessageBox(MessageBoxSink shower);
+
+}  // namespace platform
