@@ -3,7 +3,7 @@ JOBS     ?= $(shell nproc)
 RELEASE  := build/release
 TESTDIR  := build/test
 GAMEDIR  := $(CURDIR)/build/game
-GENERATOR := $(shell command -v ninja 2>&1 && echo Ninja || echo "Unix Makefiles")
+GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 
 .PHONY: all deps build run test bench clean
 
