@@ -18,7 +18,9 @@ struct BoxRequest {
 
 // Shows a message box: through the installed sink when there is one (tests
 // install a recorder), else an SDL box when a display exists, else the text on
-// standard error, answered with the default answer (the first button).
+// standard error as "caption: text", answered with the default answer (the
+// first button). Texts may be Windows-1252 or UTF-8; standard error gets UTF-8.
+// Callable from any thread.
 BoxAnswer ShowMessageBox(const BoxRequest& request);
 
 // The sink that shows boxes; returns the previous one. An empty function
@@ -29,7 +31,8 @@ MessageBoxSink SetMessageBoxSink(MessageBoxSink sink);
 // The default answer of a set of buttons (Ok, Ok, Yes, Yes).
 BoxAnswer DefaultAnswer(BoxButtons buttons);
 
-// The SDL backend registers how to show a real box when a display exists.
+// The SDL backend registers how to show a real box once a display exists
+// (and an empty function when it goes). An installed sink comes first.
 void SetGraphicalMessageBox(MessageBoxSink shower);
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,19 @@ namespace platform {
 // the old one, so an interrupted write leaves the old values readable. A file
 // that cannot be read is set aside under another name with one warning, and
 // the store goes on with no values.
+//
+// Key paths are "\"-separated; empty components (a leading, trailing or
+// doubled "\") are ignored. Key and value names compare without regard to
+// ASCII case, as in the registry; a name keeps the spelling it was created with.
+//
+// The file is plain text, one value a line, grouped under [key] headers:
+//   [Veltrane Studio\Zelq]
+//   MusicVolume = dword:85
+//   RuntimeError = string:"Present: DDERR_SURFACELOST\x00"
+//   DisplayGUID = binary:00ff10...
+// Strings are quoted with \\, \", \n, \r, \t and \xHH escapes (the file stays
+// ASCII); names escape awkward bytes as %HH. Lines starting with "#" or ";"
+// are comments. All members may be called from any thread.
 class SettingsStore {
 public:
     enum class Type { Dword, String, Binary };
@@ -20,6 +34,10 @@ public:
         uint32_t dword = 0;
         std::string text;            // String
         std::vector<uint8_t> bytes;  // Binary
+
+        bool operator==(const Value& o) const {
+            return type == o.type && dword == o.dword && text == o.text && bytes == o.bytes;
+        }
     };
 
     // `file` is the settings file; DefaultFile() gives the user's one.
@@ -44,11 +62,38 @@ public:
     void DeleteKey(const std::string& key);
     bool HasKey(const std::string& key) const;
 
+    // A value of whatever type is stored; false when there is none.
+    bool ReadValue(const std::string& key, const std::string& name, Value& out) const;
+    void WriteValue(const std::string& key, const std::string& name, const Value& value);
+    // Removes one value; false when there was none.
+    bool DeleteValue(const std::string& key, const std::string& name);
+    // Creates an empty key (and the keys above it), as opening a key for writing does.
+    void CreateKey(const std::string& key);
+    // Removes every key and value (the file is untouched until Save).
+    void Clear();
+
     const std::string& File() const { return file_; }
+    // Where Load set a damaged file aside; empty when it did not.
+    std::string SetAsideFile() const;
 
 private:
+    struct NamedValue {
+        std::string name;  // as first written
+        Value value;
+    };
+    struct Key {
+        std::string path;                         // as first written, normalised
+        std::map<std::string, NamedValue> values;  // by lower-cased name
+    };
+
+    bool SetAside(const std::string& reason);
+
     std::string file_;
-    std::map<std::string, std::map<std::string, Value>> keys_;
+    mutable std::mutex mutex_;
+    std::map<std::string, Key> keys_;  // by lower-cased normalised path
+    std::string setAside_;
+    // A damaged file that could not be set aside is never written over.
+    bool keepOffFile_ = false;
 };
 
 }  // namespace platform

@@ -1,0 +1,553 @@
+#include "platform/SettingsStore.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Files larger than this are not settings files.
+constexpr size_t kMaxFileSize = 64u << 20;
+
+const char kHex[] = "0123456789abcdef";
+
+std::string Lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+// "\a\\b\" -> "a\b": components joined by one "\", empty ones dropped.
+std::string NormalKey(const std::string& key) {
+    std::string out;
+    size_t pos = 0;
+    while (pos <= key.size()) {
+        size_t end = key.find('\\', pos);
+        if (end == std::string::npos) end = key.size();
+        if (end > pos) {
+            if (!out.empty()) out += '\\';
+            out.append(key, pos, end - pos);
+        }
+        pos = end + 1;
+    }
+    return out;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+void AppendHexByte(std::string& out, unsigned char c) {
+    out += kHex[c >> 4];
+    out += kHex[c & 15];
+}
+
+// Key and value names: bytes that would break a line or be trimmed away
+// become %HH.
+std::string EscapeName(const std::string& name) {
+    std::string out;
+    for (size_t i = 0; i < name.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(name[i]);
+        bool edge = i == 0 || i + 1 == name.size();
+        bool escape = c < 0x20 || c >= 0x7f || c == '%' || c == '=' || c == '[' || c == ']' ||
+                      (c == ' ' && edge) || (i == 0 && (c == '#' || c == ';'));
+        if (escape) {
+            out += '%';
+            AppendHexByte(out, c);
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+bool UnescapeName(const std::string& in, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < in.size(); ++i) {
+        if (in[i] != '%') {
+            out += in[i];
+            continue;
+        }
+        if (i + 2 >= in.size()) return false;
+        int hi = HexDigit(in[i + 1]), lo = HexDigit(in[i + 2]);
+        if (hi < 0 || lo < 0) return false;
+        out += static_cast<char>(hi * 16 + lo);
+        i += 2;
+    }
+    return true;
+}
+
+std::string QuoteText(const std::string& text) {
+    std::string out = "\"";
+    for (char ch : text) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '"': out += "\\\""; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20 || c >= 0x7f) {
+                out += "\\x";
+                AppendHexByte(out, c);
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+// The whole of `in` must be one quoted text.
+bool UnquoteText(const std::string& in, std::string& out) {
+    out.clear();
+    if (in.size() < 2 || in.front() != '"' || in.back() != '"') return false;
+    for (size_t i = 1; i + 1 < in.size(); ++i) {
+        char c = in[i];
+        if (c == '"') return false;  // an unescaped quote inside
+        if (c != '\\') {
+            out += c;
+            continue;
+        }
+        if (i + 2 >= in.size()) return false;  // "\" right before the closing quote
+        char e = in[++i];
+        switch (e) {
+        case '\\': out += '\\'; break;
+        case '"': out += '"'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'x': {
+            if (i + 3 >= in.size()) return false;
+            int hi = HexDigit(in[i + 1]), lo = HexDigit(in[i + 2]);
+            if (hi < 0 || lo < 0) return false;
+            out += static_cast<char>(hi * 16 + lo);
+            i += 2;
+            break;
+        }
+        default: return false;
+        }
+    }
+    return true;
+}
+
+std::string Trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t");
+    if (b == std::string::npos) return std::string();
+    size_t e = s.find_last_not_of(" \t");
+    return s.substr(b, e - b + 1);
+}
+
+bool ParseValue(const std::string& spec, SettingsStore::Value& v, std::string& error) {
+    if (spec.compare(0, 6, "dword:") == 0) {
+        std::string digits = spec.substr(6);
+        if (digits.empty() || digits.size() > 10 ||
+            digits.find_first_not_of("0123456789") != std::string::npos) {
+            error = "a DWORD must be a decimal number";
+            return false;
+        }
+        uint64_t n = std::strtoull(digits.c_str(), nullptr, 10);
+        if (n > 0xffffffffull) {
+            error = "a DWORD must be below 4294967296";
+            return false;
+        }
+        v.type = SettingsStore::Type::Dword;
+        v.dword = static_cast<uint32_t>(n);
+        return true;
+    }
+    if (spec.compare(0, 7, "string:") == 0) {
+        v.type = SettingsStore::Type::String;
+        if (!UnquoteText(spec.substr(7), v.text)) {
+            error = "a string must be one quoted text";
+            return false;
+        }
+        return true;
+    }
+    if (spec.compare(0, 7, "binary:") == 0) {
+        v.type = SettingsStore::Type::Binary;
+        std::string hex = spec.substr(7);
+        if (hex.size() % 2 != 0) {
+            error = "binary data must be pairs of hex digits";
+            return false;
+        }
+        for (size_t i = 0; i < hex.size(); i += 2) {
+            int hi = HexDigit(hex[i]), lo = HexDigit(hex[i + 1]);
+            if (hi < 0 || lo < 0) {
+                error = "binary data must be pairs of hex digits";
+                return false;
+            }
+            v.bytes.push_back(static_cast<uint8_t>(hi * 16 + lo));
+        }
+        return true;
+    }
+    error = "unknown value type (dword:, string: or binary: expected)";
+    return false;
+}
+
+std::string TimeStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
+bool WriteAll(int fd, const std::string& data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Reads a whole regular file; `error` says why not.
+enum class ReadResult { Ok, Missing, Failed };
+ReadResult ReadWholeFile(const std::string& path, std::string& data, std::string& error) {
+    // Non-blocking, so that a FIFO in its place cannot stall the start.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT) return ReadResult::Missing;
+        error = std::string("it cannot be opened: ") + std::strerror(errno);
+        return ReadResult::Failed;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error = "it is not a regular file";
+        return ReadResult::Failed;
+    }
+    data.clear();
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = std::string("it cannot be read: ") + std::strerror(errno);
+            ::close(fd);
+            return ReadResult::Failed;
+        }
+        if (n == 0) break;
+        data.append(buf, static_cast<size_t>(n));
+        if (data.size() > kMaxFileSize) {
+            ::close(fd);
+            error = "it is far too large";
+            return ReadResult::Failed;
+        }
+    }
+    ::close(fd);
+    return ReadResult::Ok;
+}
+
+}  // namespace
+
+SettingsStore::SettingsStore(std::string file) : file_(std::move(file)) {}
+
+std::string SettingsStore::DefaultFile(const std::string& key) {
+    std::string base;
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    // The base directory specification ignores relative paths here.
+    if (xdg && xdg[0] == '/') {
+        base = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        std::string homeDir = home && home[0] ? home : "";
+        if (homeDir.empty()) {
+            struct passwd pw, *found = nullptr;
+            char buf[4096];
+            if (::getpwuid_r(::getuid(), &pw, buf, sizeof buf, &found) == 0 && found && found->pw_dir)
+                homeDir = found->pw_dir;
+        }
+        base = homeDir.empty() ? std::string(".config") : homeDir + "/.config";
+    }
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    std::string path = base;
+    // One folder per key component; components that would leave the folder are dropped.
+    size_t pos = 0;
+    while (pos <= key.size()) {
+        size_t end = key.find_first_of("\\/", pos);
+        if (end == std::string::npos) end = key.size();
+        std::string comp = key.substr(pos, end - pos);
+        if (!comp.empty() && comp != "." && comp != "..") path += "/" + comp;
+        pos = end + 1;
+    }
+    return path + "/settings.ini";
+}
+
+bool SettingsStore::Load() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    keys_.clear();
+    setAside_.clear();
+    keepOffFile_ = false;
+
+    std::string data, error;
+    switch (ReadWholeFile(file_, data, error)) {
+    case ReadResult::Missing: return false;
+    case ReadResult::Failed: return SetAside(error);
+    case ReadResult::Ok: break;
+    }
+    if (data.compare(0, 3, "\xEF\xBB\xBF") == 0) data.erase(0, 3);
+
+    std::map<std::string, Key> parsed;
+    Key* current = nullptr;
+    size_t lineNo = 0, pos = 0;
+    while (pos < data.size()) {
+        size_t end = data.find('\n', pos);
+        if (end == std::string::npos) end = data.size();
+        std::string line = data.substr(pos, end - pos);
+        pos = end + 1;
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        line = Trim(line);
+        if (line.empty() || line[0] == '#' || line[0] == ';') continue;
+
+        auto fail = [&](const std::string& why) {
+            return SetAside("line " + std::to_string(lineNo) + ": " + why);
+        };
+        if (line.find('\0') != std::string::npos) return fail("it holds a zero byte");
+        if (line[0] == '[') {
+            std::string name;
+            if (line.back() != ']' || !UnescapeName(Trim(line.substr(1, line.size() - 2)), name))
+                return fail("a [key] header is malformed");
+            std::string path = NormalKey(name);
+            Key& k = parsed[Lower(path)];
+            if (k.path.empty()) k.path = path;
+            current = &k;
+            continue;
+        }
+        size_t eq = line.find('=');
+        if (eq == std::string::npos) return fail("\"name = type:value\" expected");
+        if (!current) return fail("a value comes before any [key] header");
+        std::string name;
+        // An empty name is the key's default value, as in the registry.
+        if (!UnescapeName(Trim(line.substr(0, eq)), name)) return fail("a value name is malformed");
+        Value v;
+        std::string why;
+        if (!ParseValue(Trim(line.substr(eq + 1)), v, why)) return fail(why);
+        NamedValue& nv = current->values[Lower(name)];
+        if (nv.name.empty()) nv.name = name;
+        nv.value = std::move(v);
+    }
+    keys_ = std::move(parsed);
+    return true;
+}
+
+// Moves the unreadable file out of the way so that its contents survive and
+// the next Save does not write over them; always false (the store is empty).
+bool SettingsStore::SetAside(const std::string& reason) {
+    std::string base = file_ + ".damaged-" + TimeStamp();
+    std::string target = base;
+    struct stat st;
+    for (int n = 2; ::lstat(target.c_str(), &st) == 0 && n < 1000; ++n)
+        target = base + "-" + std::to_string(n);
+    if (::rename(file_.c_str(), target.c_str()) == 0) {
+        setAside_ = target;
+        std::fprintf(stderr,
+                     "Warning: the settings file \"%s\" is damaged (%s); it was kept as \"%s\" "
+                     "and the default settings are used.\n",
+                     file_.c_str(), reason.c_str(), target.c_str());
+    } else {
+        int err = errno;
+        keepOffFile_ = true;
+        std::fprintf(stderr,
+                     "Warning: the settings file \"%s\" is damaged (%s) and could not be set aside "
+                     "(%s); the default settings are used and the file will not be written over.\n",
+                     file_.c_str(), reason.c_str(), std::strerror(err));
+    }
+    return false;
+}
+
+bool SettingsStore::Save() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (keepOffFile_) return false;
+
+    std::string text =
+        "# Settings, rewritten by the program on every save.\n"
+        "# name = dword:<decimal> | string:\"<text>\" | binary:<hex>\n";
+    for (const auto& k : keys_) {
+        text += "\n[" + EscapeName(k.second.path) + "]\n";
+        for (const auto& v : k.second.values) {
+            text += EscapeName(v.second.name) + " = ";
+            const Value& value = v.second.value;
+            switch (value.type) {
+            case Type::Dword: text += "dword:" + std::to_string(value.dword); break;
+            case Type::String: text += "string:" + QuoteText(value.text); break;
+            case Type::Binary:
+                text += "binary:";
+                for (uint8_t b : value.bytes) AppendHexByte(text, b);
+                break;
+            }
+            text += '\n';
+        }
+    }
+
+    // A settings file that is a symbolic link (even one to a file not yet
+    // there) is replaced where it points, so the link survives.
+    std::error_code ec;
+    fs::path target = file_;
+    for (int hops = 0; hops < 40 && fs::is_symlink(target, ec); ++hops) {
+        fs::path link = fs::read_symlink(target, ec);
+        if (ec) break;
+        target = link.is_absolute() ? link : target.parent_path() / link;
+    }
+    fs::path dir = target.parent_path();
+    if (!dir.empty()) {
+        fs::create_directories(dir, ec);
+        if (ec) return false;
+    }
+
+    std::string tmp = target.string() + ".tmp-XXXXXX";
+    int fd = ::mkostemp(&tmp[0], O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok) ok = ::rename(tmp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    // Makes the rename itself durable.
+    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+bool SettingsStore::ReadValue(const std::string& key, const std::string& name, Value& out) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto k = keys_.find(Lower(NormalKey(key)));
+    if (k == keys_.end()) return false;
+    auto v = k->second.values.find(Lower(name));
+    if (v == k->second.values.end()) return false;
+    out = v->second.value;
+    return true;
+}
+
+void SettingsStore::WriteValue(const std::string& key, const std::string& name, const Value& value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::string path = NormalKey(key);
+    Key& k = keys_[Lower(path)];
+    if (k.path.empty()) k.path = path;
+    NamedValue& nv = k.values[Lower(name)];
+    if (nv.name.empty()) nv.name = name;
+    nv.value = value;
+}
+
+bool SettingsStore::ReadDword(const std::string& key, const std::string& name, uint32_t& out) const {
+    Value v;
+    if (!ReadValue(key, name, v) || v.type != Type::Dword) return false;
+    out = v.dword;
+    return true;
+}
+
+bool SettingsStore::ReadString(const std::string& key, const std::string& name, std::string& out) const {
+    Value v;
+    if (!ReadValue(key, name, v) || v.type != Type::String) return false;
+    out = std::move(v.text);
+    return true;
+}
+
+bool SettingsStore::ReadBinary(const std::string& key, const std::string& name,
+                               std::vector<uint8_t>& out) const {
+    Value v;
+    if (!ReadValue(key, name, v) || v.type != Type::Binary) return false;
+    out = std::move(v.bytes);
+    return true;
+}
+
+void SettingsStore::WriteDword(const std::string& key, const std::string& name, uint32_t value) {
+    Value v;
+    v.type = Type::Dword;
+    v.dword = value;
+    WriteValue(key, name, v);
+}
+
+void SettingsStore::WriteString(const std::string& key, const std::string& name, const std::string& value) {
+    Value v;
+    v.type = Type::String;
+    v.text = value;
+    WriteValue(key, name, v);
+}
+
+void SettingsStore::WriteBinary(const std::string& key, const std::string& name,
+                                const std::vector<uint8_t>& value) {
+    Value v;
+    v.type = Type::Binary;
+    v.bytes = value;
+    WriteValue(key, name, v);
+}
+
+bool SettingsStore::DeleteValue(const std::string& key, const std::string& name) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto k = keys_.find(Lower(NormalKey(key)));
+    return k != keys_.end() && k->second.values.erase(Lower(name)) > 0;
+}
+
+void SettingsStore::CreateKey(const std::string& key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::string path = NormalKey(key);
+    Key& k = keys_[Lower(path)];
+    if (k.path.empty()) k.path = path;
+}
+
+void SettingsStore::DeleteKey(const std::string& key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::string low = Lower(NormalKey(key));
+    if (low.empty()) {
+        keys_.clear();
+        return;
+    }
+    std::string below = low + "\\";
+    for (auto it = keys_.begin(); it != keys_.end();) {
+        if (it->first == low || it->first.compare(0, below.size(), below) == 0)
+            it = keys_.erase(it);
+        else
+            ++it;
+    }
+}
+
+bool SettingsStore::HasKey(const std::string& key) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::string low = Lower(NormalKey(key));
+    if (low.empty()) return true;  // the root always exists
+    if (keys_.count(low)) return true;
+    // A key exists when a key below it does.
+    std::string below = low + "\\";
+    auto it = keys_.lower_bound(below);
+    return it != keys_.end() && it->first.compare(0, below.size(), below) == 0;
+}
+
+void SettingsStore::Clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    keys_.clear();
+}
+
+std::string SettingsStore::SetAsideFile() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return setAside_;
+}
+
+}  // namespace platform
