@@ -341,6 +341,16 @@ TEST_F(SettingsStoreTest, SaveFailsWhereItCannotWrite) {
     EXPECT_EQ(ReadFile(dir / "plain"), "x");
 }
 
+TEST_F(SettingsStoreTest, SaveFailsWhereTheFolderCannotBeMade) {
+    // A plain file stands where the settings folder should be: no one, not even
+    // root, can save there, and the failure is reported.
+    WriteFile(dir / "blocker", "x");
+    SettingsStore s((dir / "blocker" / "settings.ini").string());
+    s.WriteDword(kKey, "X", 1);
+    EXPECT_FALSE(s.Save());
+    EXPECT_EQ(ReadFile(dir / "blocker"), "x");
+}
+
 TEST_F(SettingsStoreTest, SaveFailsInReadOnlyFolderAndKeepsTheOldFile) {
     if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     SettingsStore s(file);
