@@ -1,0 +1,177 @@
+#include "framework/lua/CLua.h"
+
+#include "framework/lua/CallLuaFunction.h"
+#include "framework/lua/LuaFileAccess.h"
+#include "framework/lua/LuabindInclude.h"
+#include "platform/DataPath.h"
+#include "platform/MessageBox.h"
+
+#include <boost/format.hpp>
+
+#include <map>
+#include <stdexcept>
+
+namespace wv {
+namespace lua {
+namespace {
+
+// Live machines by id; main thread only. Never destroyed, so that machines
+// destroyed during static destruction can still leave it.
+std::map<std::string, CLua*>& Registry() {
+    static auto* registry = new std::map<std::string, CLua*>;
+    return *registry;
+}
+
+void ShowBox(const std::string& text, const char* caption) {
+    platform::BoxRequest request;
+    request.text = text;
+    request.caption = caption;
+    request.buttons = platform::BoxButtons::Ok;
+    platform::ShowMessageBox(request);
+}
+
+}  // namespace
+
+CLua::CLua(const std::string& id, bool trackFileChanges) : id_(id), trackFileChanges_(trackFileChanges) {
+    if (!id_.empty() && Registry().count(id_))
+        throw std::runtime_error(
+            (boost::format("Creating wv::lua::CLua with non-unique id - \"%1%\"") % id_).str());
+    // Entered only once the state exists, so a failed open leaves nothing behind.
+    Open();
+    if (!id_.empty()) Registry()[id_] = this;
+}
+
+CLua::~CLua() {
+    Close();
+    if (!id_.empty()) {
+        auto it = Registry().find(id_);
+        if (it != Registry().end() && it->second == this) Registry().erase(it);
+    }
+}
+
+void CLua::Open() {
+    Close();
+    lua_State* L = luaL_newstate();
+    if (!L) throw std::runtime_error("Cannot create a Lua state (out of memory)");
+    luabind::open(L);
+    static const luaL_Reg kLibraries[] = {
+        {"_G", luaopen_base},   {LUA_LOADLIBNAME, luaopen_package}, {LUA_COLIBNAME, luaopen_coroutine},
+        {LUA_STRLIBNAME, luaopen_string}, {LUA_TABLIBNAME, luaopen_table}, {LUA_MATHLIBNAME, luaopen_math},
+        {LUA_IOLIBNAME, luaopen_io},      {LUA_OSLIBNAME, luaopen_os},
+    };
+    for (const luaL_Reg& lib : kLibraries) {
+        luaL_requiref(L, lib.name, lib.func, 1);
+        lua_pop(L, 1);
+    }
+    try {
+        InstallFileAccess(L);
+    } catch (...) {
+        lua_close(L);
+        throw;
+    }
+    state_ = L;
+    openedHookDone_ = false;
+}
+
+void CLua::Close() {
+    if (state_) {
+        lua_close(state_);
+        state_ = nullptr;
+    }
+    openedHookDone_ = false;
+}
+
+void CLua::LoadScript(const std::string& path) {
+    if (!state_) Open();
+    if (!openedHookDone_) {
+        OnOpen(state_);
+        openedHookDone_ = true;
+    }
+    lua_State* L = state_;
+    const int base = lua_gettop(L);
+    const std::string file = platform::FilePath(path);
+    if (luaL_loadfile(L, file.c_str()) != LUA_OK || lua_pcall(L, 0, LUA_MULTRET, 0) != LUA_OK)
+        ReportError(base, true, nullptr);
+    else
+        lua_settop(L, base);
+    if (trackFileChanges_) watcher_.AddFile(path);
+}
+
+bool CLua::RunString(const std::string& chunk) {
+    lua_State* L = state_;
+    if (!L) return false;
+    const int base = lua_gettop(L);
+    if (luaL_loadbuffer(L, chunk.data(), chunk.size(), chunk.c_str()) != LUA_OK ||
+        lua_pcall(L, 0, LUA_MULTRET, 0) != LUA_OK) {
+        ReportError(base, true, nullptr);
+        return false;
+    }
+    lua_settop(L, base);
+    return true;
+}
+
+void CLua::CheckFileChanges() {
+    if (!trackFileChanges_ || !watcher_.HasChanges()) return;
+    for (const std::string& path : watcher_.TakeChangedFiles()) LoadScript(path);
+}
+
+CLua* CLua::Find(const std::string& id) {
+    if (id.empty()) return nullptr;
+    auto it = Registry().find(id);
+    return it == Registry().end() ? nullptr : it->second;
+}
+
+void CLua::OnOpen(lua_State*) {}
+
+void CLua::OnError(lua_State* state, const std::exception* exception) {
+    if (exception) ShowBox(exception->what(), "Luabind Exception!");
+    if (HasErrorMessage()) {
+        ShowBox(GetErrorMessage(), "Lua Error!");
+        lua_settop(state, errorIndex_ - 1);
+    }
+}
+
+std::string CLua::GetErrorMessage() const {
+    if (!state_ || errorIndex_ == 0 || errorIndex_ > lua_gettop(state_)) return std::string();
+    if (lua_type(state_, errorIndex_) == LUA_TSTRING || lua_type(state_, errorIndex_) == LUA_TNUMBER) {
+        size_t len = 0;
+        // A number is described by a copy, so the value on the stack stays a number.
+        lua_pushvalue(state_, errorIndex_);
+        const char* text = lua_tolstring(state_, -1, &len);
+        std::string message(text, len);
+        lua_pop(state_, 1);
+        return message;
+    }
+    return std::string("(error object is a ") + luaL_typename(state_, errorIndex_) + " value)";
+}
+
+void CLua::ReportError(int base, bool hasMessage, const std::exception* exception) {
+    lua_State* L = state_;
+    const int saved = errorIndex_;  // OnError may call into Lua, which may report again
+    errorIndex_ = hasMessage && L && lua_gettop(L) > base ? base + 1 : 0;
+    // The message (if any) is left alone on top of the caller's stack.
+    if (L) lua_settop(L, errorIndex_ ? base + 1 : base);
+    OnError(L, exception);
+    errorIndex_ = saved;
+    if (L && state_ == L) lua_settop(L, base);
+}
+
+namespace detail {
+
+namespace {
+int FetchGlobal(lua_State* L) {
+    lua_getglobal(L, lua_tostring(L, 1));
+    return 1;
+}
+}  // namespace
+
+bool PushGlobal(lua_State* L, const std::string& name) {
+    lua_pushcfunction(L, FetchGlobal);
+    lua_pushlstring(L, name.data(), name.size());
+    return lua_pcall(L, 1, 1, 0) == LUA_OK;
+}
+
+}  // namespace detail
+
+}  // namespace lua
+}  // namespace wv

@@ -1,0 +1,83 @@
+#pragma once
+#include "framework/lua/CFileWatcher.h"
+
+#include <exception>
+#include <string>
+
+struct lua_State;
+
+namespace wv {
+namespace lua {
+
+// A named Lua machine: one Lua state with the binding layer and the standard
+// libraries base, package, coroutine, string, table, math, io and os opened,
+// script loading with error reporting, and optional reloading of script files
+// that changed on disk. Machines with a non-empty id are found through Find;
+// ids are unique among live machines.
+//
+// File names in scripts are data paths ("scripts\util.lua"): LoadScript and
+// the file functions the scripts see (io.open, io.lines, io.input, io.output,
+// dofile, loadfile, os.remove, os.rename, require) all go through the
+// data-path funnel, so backslashes and a wrong case work as on the original
+// platform.
+class CLua {
+public:
+    // Throws std::runtime_error when `id` is not empty and a live machine has it.
+    CLua(const std::string& id, bool trackFileChanges);
+    virtual ~CLua();
+    CLua(const CLua&) = delete;
+    CLua& operator=(const CLua&) = delete;
+
+    // Closes the current state (if any) and opens a fresh one; the opened hook
+    // runs again before the next script.
+    void Open();
+    void Close();
+
+    // Runs the script file; opens the state first when it is closed, and runs
+    // the opened hook once per state before the first script. Errors are
+    // reported through OnError, never thrown. With tracking on, the path is
+    // watched even when the script failed, so fixing the file reloads it.
+    void LoadScript(const std::string& path);
+    // Runs a chunk of Lua text; false (after OnError) when it fails, false
+    // without a report when the machine is closed.
+    bool RunString(const std::string& chunk);
+    // Runs again every watched script that changed, then clears the flags.
+    void CheckFileChanges();
+
+    static CLua* Find(const std::string& id);
+
+    lua_State* GetState() const { return state_; }
+    const std::string& GetId() const { return id_; }
+    CFileWatcher& GetWatcher() { return watcher_; }
+
+    // Reports a failure: `exception` is the caught exception of a failed call
+    // into Lua, null for a failed script or chunk. The default shows the
+    // exception's text in a box captioned "Luabind Exception!" and Lua's
+    // message, when the failure left one, in a box captioned "Lua Error!".
+    virtual void OnError(lua_State* state, const std::exception* exception);
+
+    // For OnError: whether the failure being reported left a Lua message, and
+    // its text (a message that is not a string is described by its type).
+    bool HasErrorMessage() const { return errorIndex_ != 0; }
+    std::string GetErrorMessage() const;
+
+    // Calls OnError for a failure of a call that began at stack depth `base`:
+    // Lua's message, if `hasMessage`, lies at base + 1. Afterwards the stack
+    // is back at `base`, whatever the failure and OnError left there.
+    void ReportError(int base, bool hasMessage, const std::exception* exception);
+
+protected:
+    // Runs once per state, before the first script LoadScript runs in it.
+    virtual void OnOpen(lua_State* state);
+
+private:
+    lua_State* state_ = nullptr;
+    bool openedHookDone_ = false;
+    const std::string id_;
+    const bool trackFileChanges_;
+    CFileWatcher watcher_;
+    int errorIndex_ = 0;  // stack index of the message being reported, 0 for none
+};
+
+}  // namespace lua
+}  // namespace wv

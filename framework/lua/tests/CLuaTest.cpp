@@ -1,0 +1,331 @@
+#include "framework/lua/CLua.h"
+#include "framework/lua/CallLuaFunction.h"
+#include "platform/MessageBoxRecorder.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace fs = std::filesystem;
+using wv::lua::CallLuaFunction;
+using wv::lua::CLua;
+
+namespace {
+
+struct Piece {
+    virtual ~Piece() = default;
+    int value = 1;
+    int Get() const { return value; }
+};
+struct Hole : Piece {
+    int depth = 7;
+};
+struct NotRegistered {
+    int x = 0;
+};
+
+// Records what reaches the error hook and the opened hook, then lets the
+// default hook show its boxes.
+class RecordingLua : public CLua {
+public:
+    using CLua::CLua;
+    struct Report {
+        std::string exception;  // empty when there was none
+        std::string message;
+        bool hasMessage;
+    };
+    std::vector<Report> reports;
+    int opened = 0;
+
+    void OnError(lua_State* state, const std::exception* e) override {
+        reports.push_back({e ? e->what() : "", GetErrorMessage(), HasErrorMessage()});
+        CLua::OnError(state, e);
+    }
+
+protected:
+    void OnOpen(lua_State*) override { ++opened; }
+};
+
+class LuaTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("lua_test_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string Write(const std::string& relative, const std::string& text) {
+        fs::path p = dir_ / relative;
+        fs::create_directories(p.parent_path());
+        std::ofstream(p) << text;
+        return p.string();
+    }
+    // Reads a global of the machine as text through Lua's tostring.
+    static std::string Global(CLua& lua, const char* name) {
+        lua_State* L = lua.GetState();
+        lua_getglobal(L, "tostring");
+        lua_getglobal(L, name);
+        lua_call(L, 1, 1);
+        std::string s = lua_tostring(L, -1);
+        lua_pop(L, 1);
+        return s;
+    }
+
+    fs::path dir_;
+    platform::MessageBoxRecorder boxes_;
+};
+
+TEST_F(LuaTest, IdsAreUniqueAmongLiveMachines) {
+    {
+        CLua first("general lua machine", false);
+        EXPECT_EQ(CLua::Find("general lua machine"), &first);
+        try {
+            CLua second("general lua machine", false);
+            FAIL() << "a duplicate id was accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "Creating wv::lua::CLua with non-unique id - \"general lua machine\"");
+        }
+        EXPECT_EQ(CLua::Find("general lua machine"), &first);
+    }
+    EXPECT_EQ(CLua::Find("general lua machine"), nullptr);
+    CLua again("general lua machine", false);
+    EXPECT_EQ(CLua::Find("general lua machine"), &again);
+
+    CLua anonymous1("", false), anonymous2("", false);
+    EXPECT_EQ(CLua::Find(""), nullptr);
+    EXPECT_NE(anonymous1.GetState(), anonymous2.GetState());
+}
+
+TEST_F(LuaTest, OpensExactlyTheStandardLibrariesWanted) {
+    CLua lua("", false);
+    ASSERT_TRUE(lua.RunString(
+        "assert(coroutine and string and table and math and io and os and package and require)\n"
+        "assert(debug == nil)"));
+    EXPECT_EQ(boxes_.Count(), 0u);
+}
+
+TEST_F(LuaTest, OpenedHookRunsOncePerState) {
+    std::string a = Write("a.lua", "a = (a or 0) + 1");
+    RecordingLua lua("", false);
+    lua.LoadScript(a);
+    lua.LoadScript(a);
+    EXPECT_EQ(lua.opened, 1);
+    EXPECT_EQ(Global(lua, "a"), "2");
+
+    lua.Close();
+    EXPECT_EQ(lua.GetState(), nullptr);
+    EXPECT_FALSE(lua.RunString("x = 1"));  // closed: nothing runs, nothing shown
+    lua.LoadScript(a);
+    EXPECT_EQ(lua.opened, 2);
+    EXPECT_EQ(Global(lua, "a"), "1");  // a fresh state
+    EXPECT_EQ(boxes_.Count(), 0u);
+}
+
+TEST_F(LuaTest, ScriptErrorShowsOneLuaErrorBoxAndTheMachineGoesOn) {
+    std::string bad = Write("bad.lua", "x = = 1");
+    std::string good = Write("good.lua", "y = 5");
+    RecordingLua lua("", false);
+    const int depth = lua_gettop(lua.GetState());
+    lua.LoadScript(bad);
+    ASSERT_EQ(boxes_.Count(), 1u);
+    EXPECT_EQ(boxes_.Boxes()[0].caption, "Lua Error!");
+    EXPECT_NE(boxes_.Boxes()[0].text.find("bad.lua:1:"), std::string::npos) << boxes_.Boxes()[0].text;
+    ASSERT_EQ(lua.reports.size(), 1u);
+    EXPECT_EQ(lua.reports[0].exception, "");
+    EXPECT_EQ(lua_gettop(lua.GetState()), depth);
+
+    lua.LoadScript(good);
+    EXPECT_EQ(Global(lua, "y"), "5");
+    EXPECT_EQ(boxes_.Count(), 1u);
+
+    // A missing file and a failing chunk are reported the same way.
+    lua.LoadScript((dir_ / "missing.lua").string());
+    EXPECT_FALSE(lua.RunString("error('boom')"));
+    ASSERT_EQ(boxes_.Count(), 3u);
+    EXPECT_NE(boxes_.Boxes()[1].text.find("cannot open"), std::string::npos);
+    EXPECT_NE(boxes_.Boxes()[2].text.find("boom"), std::string::npos);
+    EXPECT_EQ(lua_gettop(lua.GetState()), depth);
+}
+
+TEST_F(LuaTest, CallsPassNumbersTextsBooleansAndObjects) {
+    CLua lua("", false);
+    lua_State* L = lua.GetState();
+    luabind::module(L)[luabind::class_<Piece, std::shared_ptr<Piece>>("Piece")
+                           .def("Get", &Piece::Get)
+                           .def_readwrite("value", &Piece::value),
+                       luabind::class_<Hole, Piece, std::shared_ptr<Piece>>("Hole").def_readwrite("depth", &Hole::depth)];
+    ASSERT_TRUE(lua.RunString(
+        "function none() called = true end\n"
+        "function update(w, ms) got_ms = ms; w.value = w:Get() + 1 end\n"
+        "function key(w, code, mods) got = code * 10 + mods end\n"
+        "function action(w, name, sender) got_name = name; got_depth = sender.depth; got_self = w.value end\n"
+        "function flags(a, b, c) got_flags = tostring(a) .. ',' .. tostring(b) .. ',' .. c end\n"
+        "function results() return 1, 2, 3 end"));
+    const int depth = lua_gettop(L);
+
+    auto hole = std::make_shared<Hole>();
+    EXPECT_TRUE(CallLuaFunction(lua, "none"));
+    EXPECT_TRUE(CallLuaFunction(lua, "update", hole, 10.0f));
+    EXPECT_TRUE(CallLuaFunction(lua, "key", hole.get(), 65, 2));
+    Piece window;
+    EXPECT_TRUE(CallLuaFunction(&lua, "action", &window, std::string("value_changed"), hole));
+    EXPECT_TRUE(CallLuaFunction(lua, "flags", true, false, "literal"));
+    EXPECT_TRUE(CallLuaFunction(lua, "results"));
+
+    EXPECT_EQ(Global(lua, "called"), "true");
+    EXPECT_EQ(Global(lua, "got_ms"), "10");
+    EXPECT_EQ(hole->value, 2);  // the script worked on the program's own object
+    EXPECT_EQ(Global(lua, "got"), "652");
+    EXPECT_EQ(Global(lua, "got_name"), "value_changed");
+    EXPECT_EQ(Global(lua, "got_depth"), "7");
+    EXPECT_EQ(Global(lua, "got_self"), "1");
+    EXPECT_EQ(Global(lua, "got_flags"), "true,false,literal");
+    EXPECT_EQ(lua_gettop(L), depth);  // results dropped
+    EXPECT_EQ(boxes_.Count(), 0u);
+
+    // Lua keeps a shared object alive only while it holds it.
+    ASSERT_TRUE(lua.RunString("kept = nil; collectgarbage()"));
+    std::weak_ptr<Hole> weak = hole;
+    ASSERT_TRUE(lua.RunString("function keep(o) kept = o end"));
+    EXPECT_TRUE(CallLuaFunction(lua, "keep", hole));
+    hole.reset();
+    EXPECT_FALSE(weak.expired());
+    ASSERT_TRUE(lua.RunString("kept = nil; collectgarbage()"));
+    EXPECT_TRUE(weak.expired());
+
+    EXPECT_FALSE(CallLuaFunction(static_cast<CLua*>(nullptr), "none"));
+}
+
+TEST_F(LuaTest, FailedCallsReportOnceAndLeaveTheStackBalanced) {
+    struct Case {
+        const char* function;
+        bool unregisteredArgument;
+        std::vector<std::pair<std::string, std::string>> boxes;  // caption, text (prefix)
+    };
+    const std::vector<Case> cases = {
+        {"missing", false,
+         {{"Luabind Exception!", "lua runtime error"}, {"Lua Error!", "attempt to call a nil value"}}},
+        {"not_a_function", false,
+         {{"Luabind Exception!", "lua runtime error"}, {"Lua Error!", "attempt to call a number value"}}},
+        {"fails", false, {{"Luabind Exception!", "lua runtime error"}, {"Lua Error!", "[string"}}},
+        {"fails_with_table", false,
+         {{"Luabind Exception!", "lua runtime error"}, {"Lua Error!", "(error object is a table value)"}}},
+        {"fails_with_nothing", false,
+         {{"Luabind Exception!", "lua runtime error"}, {"Lua Error!", "(error object is a nil value)"}}},
+        {"none", true, {{"Luabind Exception!", "Trying to use unregistered class"}}},
+        {"undeclared", false, {{"Luabind Exception!", "lua runtime error"}, {"Lua Error!", "undeclared global"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.function);
+        platform::MessageBoxRecorder boxes;
+        CLua lua("", false);
+        ASSERT_TRUE(lua.RunString(
+            "not_a_function = 3\n"
+            "function none() end\n"
+            "function fails() local t = nil; return t.x end\n"
+            "function fails_with_table() error({}) end\n"
+            "function fails_with_nothing() error() end"));
+        // Scripts may guard globals: the fetch itself then raises the error.
+        if (std::string(c.function) == "undeclared") {
+            ASSERT_TRUE(lua.RunString(
+                "setmetatable(_G, { __index = function(_, k) error('undeclared global ' .. k, 2) end })"));
+        }
+        lua_State* L = lua.GetState();
+        lua_pushinteger(L, 99);  // something of the caller's own on the stack
+        const int depth = lua_gettop(L);
+        NotRegistered object;
+        bool ok = c.unregisteredArgument ? CallLuaFunction(lua, c.function, 1, &object)
+                                         : CallLuaFunction(lua, c.function, 1, "two");
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(lua_gettop(L), depth);
+        EXPECT_EQ(lua_tointeger(L, -1), 99);
+        ASSERT_EQ(boxes.Count(), c.boxes.size());
+        for (size_t i = 0; i < c.boxes.size(); ++i) {
+            EXPECT_EQ(boxes.Boxes()[i].caption, c.boxes[i].first);
+            EXPECT_EQ(boxes.Boxes()[i].text.rfind(c.boxes[i].second, 0), 0u) << boxes.Boxes()[i].text;
+        }
+        // The machine goes on.
+        EXPECT_TRUE(CallLuaFunction(lua, "none"));
+        EXPECT_EQ(lua_gettop(L), depth);
+    }
+}
+
+TEST_F(LuaTest, ScriptFileNamesAreDataPaths) {
+    Write("Scripts/Helper.lua", "helper = 'loaded'\nreturn 4");
+    Write("Scripts/Mods/Util.lua", "return { answer = 42 }");
+    Write("Data/Table.TXT", "first line\nsecond line\n");
+    std::string main = Write("Scripts/Main.lua",
+                             "local dir = ...\n"
+                             "r = dofile(dir .. '\\\\scripts\\\\helper.lua')\n"
+                             "local f = assert(io.open(dir .. '\\\\DATA\\\\table.txt'))\n"
+                             "first = f:read('*l'); f:close()\n"
+                             "n = 0; for line in io.lines(dir .. '\\\\data\\\\table.txt') do n = n + 1 end\n"
+                             "package.path = dir .. '/scripts/?.lua'\n"
+                             "answer = require('mods.util').answer\n"
+                             "assert(loadfile(dir .. '\\\\SCRIPTS\\\\HELPER.LUA'))\n"
+                             "assert(os.rename(dir .. '\\\\data\\\\table.txt', dir .. '/Data/moved.txt'))\n"
+                             "assert(os.remove(dir .. '\\\\data\\\\MOVED.txt'))\n");
+    CLua lua("", false);
+    // The script itself is named with backslashes and the wrong case.
+    std::string dataPath = dir_.string() + "\\scripts\\MAIN.lua";
+    ASSERT_TRUE(lua.RunString("function run(dir, main) assert(loadfile(main))(dir) end"));
+    EXPECT_TRUE(CallLuaFunction(lua, "run", dir_.string(), dataPath));
+    for (const auto& box : boxes_.Boxes()) ADD_FAILURE() << box.text;
+    EXPECT_EQ(Global(lua, "helper"), "loaded");
+    EXPECT_EQ(Global(lua, "r"), "4");
+    EXPECT_EQ(Global(lua, "first"), "first line");
+    EXPECT_EQ(Global(lua, "n"), "2");
+    EXPECT_EQ(Global(lua, "answer"), "42");
+    EXPECT_FALSE(fs::exists(dir_ / "Data" / "moved.txt"));
+    EXPECT_FALSE(fs::exists(dir_ / "Data" / "Table.TXT"));
+
+    // LoadScript maps its path too; a module not found names the files tried.
+    Write("Scripts/Plain.lua", "plain = true");
+    lua.LoadScript(dir_.string() + "\\SCRIPTS\\plain.LUA");
+    EXPECT_EQ(Global(lua, "plain"), "true");
+    EXPECT_FALSE(lua.RunString("require('missing.module')"));
+    ASSERT_EQ(boxes_.Count(), 1u);
+    EXPECT_NE(boxes_.Boxes()[0].text.find("no file '"), std::string::npos) << boxes_.Boxes()[0].text;
+}
+
+TEST_F(LuaTest, CheckFileChangesReloadsChangedScripts) {
+    wv::CFileWatcher::SetDisabled(false);
+    std::string a = Write("a.lua", "a = 1; keep = (keep or 0) + 1");
+    std::string b = Write("b.lua", "b = 1");
+    {
+        CLua lua("", true);
+        lua.LoadScript(a);
+        lua.LoadScript(b);
+        lua.LoadScript(a);
+        EXPECT_EQ(lua.GetWatcher().GetFileCount(), 2u);
+        lua.CheckFileChanges();  // nothing changed
+        EXPECT_EQ(Global(lua, "keep"), "2");
+
+        Write("a.lua", "a = 2");
+        lua.GetWatcher().MarkChanged({a});
+        lua.CheckFileChanges();
+        EXPECT_EQ(Global(lua, "a"), "2");
+        EXPECT_EQ(Global(lua, "keep"), "2");  // globals the new text does not set stay
+        EXPECT_FALSE(lua.GetWatcher().HasChanges());
+    }
+    {
+        CLua untracked("", false);
+        untracked.LoadScript(a);
+        EXPECT_EQ(untracked.GetWatcher().GetFileCount(), 0u);
+    }
+    wv::CFileWatcher::SetDisabled(true);
+    {
+        CLua tracked("", true);
+        tracked.LoadScript(a);
+        EXPECT_EQ(tracked.GetWatcher().GetFileCount(), 0u);  // watching switched off
+    }
+    EXPECT_EQ(boxes_.Count(), 0u);
+}
+
+}  // namespace
