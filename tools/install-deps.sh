@@ -10,6 +10,8 @@ packages=(
   liblua5.2-dev libluabind-dev libboost-dev libtinyxml-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # locale sources: a test compiles a decimal-comma locale when none is installed
+  locales
 )
 
 missing=()

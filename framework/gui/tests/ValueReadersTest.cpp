@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -109,6 +110,16 @@ TEST(ValueReaders, IgnoreTheProcessLocale) {
             found = name;
             break;
         }
+    if (!found) {
+        // None installed: compile one into a private folder (needs the locale
+        // sources of Debian's "locales" package) and point glibc at it.
+        std::string dir = "/tmp/readers_locale_" + std::to_string(::getpid());
+        std::string command = "mkdir -p " + dir + " && localedef -i de_DE -f UTF-8 " + dir + "/de_DE.UTF-8 >/dev/null 2>&1";
+        if (std::system(command.c_str()) == 0) {
+            ::setenv("LOCPATH", dir.c_str(), 1);
+            if (std::setlocale(LC_ALL, "de_DE.UTF-8")) found = "de_DE.UTF-8 (compiled)";
+        }
+    }
     if (!found) GTEST_SKIP() << "no locale with a decimal comma is installed";
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%.1f", 1.5);
