@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # toolchain
   g++ cmake ninja-build make pkg-config
+  # window, input and audio output; the benchmarks compare against it too
+  libsdl2-dev
   # scripting and data
   liblua5.2-dev libluabind-dev libboost-dev libtinyxml-dev
   # tests and benchmarks

@@ -38,8 +38,13 @@ struct RasterTexture {
 
 // Draws `count` vertices as a triangle strip (0-1-2, 1-2-3, ...) into the
 // destination at `pixels` (pixel (0, 0), `pitch` bytes per row, `destWidth` x
-// `destHeight` pixels, laid out as `format` says), clipped to `clip` and to the
-// destination. `texture` may be null. `drawMode` is accepted and not used.
+// `destHeight` pixels, laid out as `format` says), clipped to `clip` (its last
+// column and row included) and to the destination, whatever the coordinates.
+// With a texture its picture is drawn, multiplied by `color` unless that is
+// opaque white, and blended when it has alpha or transparent pixels or
+// `smooth` asks for bilinear filtering; without one the vertex colours are
+// interpolated. `texture` may be null. `drawMode` is accepted and not used.
+// Calls must not share a destination at the same time; nothing else is shared.
 void RasterizeTriangleStrip(const StripVertex* vertices, int count, const RasterTexture* texture,
                             const Brisk::Color& color, int drawMode, const Brisk::TRect<int>& clip,
                             void* pixels, int pitch, int destWidth, int destHeight, int format, bool smooth);

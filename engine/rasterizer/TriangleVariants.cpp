@@ -1,0 +1,175 @@
+#include "engine/rasterizer/TriangleVariants.h"
+
+#include <array>
+#include <cstddef>
+
+#include "engine/rasterizer/PixelFormats.h"
+#include "engine/rasterizer/PixelOps.h"
+#include "engine/rasterizer/ScanConvert.h"
+#include "engine/rasterizer/TexelFetch.h"
+
+namespace raster {
+namespace {
+
+// Interpolates u and v and hands the texel (or the bilinear sample) under
+// them to the kind's pixel operation.
+template <class F, class Kind, bool Bilinear>
+struct TexturedOp {
+    using Pixel = typename F::Pixel;
+    static constexpr int kAttributes = 2;
+    static void Load(const FixedVertex& v, int32_t* q) {
+        q[0] = v.u;
+        q[1] = v.v;
+    }
+    TextureDesc tex;
+    Kind kind;
+    void operator()(Pixel* d, const uint32_t* q) const {
+        const uint32_t t = Bilinear ? SampleBilinear(tex.texels, tex.width, tex.height, tex.size, q[0], q[1])
+                                    : PointFetch(tex.texels, tex.width, tex.size, q[0], q[1]);
+        kind(d, t);
+    }
+};
+
+// Interpolates a, r, g, b.
+template <class F>
+struct GouraudOp {
+    using Pixel = typename F::Pixel;
+    static constexpr int kAttributes = 4;
+    static void Load(const FixedVertex& v, int32_t* q) {
+        q[0] = v.a;
+        q[1] = v.r;
+        q[2] = v.g;
+        q[3] = v.b;
+    }
+    GouraudKind<F> kind;
+    void operator()(Pixel* d, const uint32_t* q) const { kind(d, q[0], q[1], q[2], q[3]); }
+};
+
+template <class Op>
+void Run(const FixedVertex* v, void* pixels, int pitch, const PixelBounds& bounds, const Op& op) {
+    using Pixel = typename Op::Pixel;
+    ScanTriangle(v[0], v[1], v[2], static_cast<Pixel*>(pixels), ptrdiff_t(pitch / int(sizeof(Pixel))), bounds, op);
+}
+
+template <class F, class Kind, bool Bilinear = false>
+void RunTextured(const FixedVertex* v, void* pixels, int pitch, const TextureDesc* tex, const PixelBounds& bounds,
+                 Kind kind) {
+    Run(v, pixels, pitch, bounds, TexturedOp<F, Kind, Bilinear>{*tex, kind});
+}
+
+template <class F>
+void FillGouraud(const FixedVertex* v, void* pixels, int pitch, const TextureDesc*, const ModulateColor*,
+                 const PixelBounds& bounds) {
+    Run(v, pixels, pitch, bounds, GouraudOp<F>{});
+}
+
+// The vertex colours multiplied by the drawing colour, on copies, once per
+// triangle; then as the gouraud kind.
+template <class F>
+void FillGouraudModulate(const FixedVertex* v, void* pixels, int pitch, const TextureDesc*, const ModulateColor* c,
+                         const PixelBounds& bounds) {
+    FixedVertex m[3] = {v[0], v[1], v[2]};
+    for (FixedVertex& x : m) {
+        x.a = int32_t((uint32_t(x.a) * uint32_t(c->alpha)) >> 8);
+        x.r = int32_t((uint32_t(x.r) * uint32_t(c->red)) >> 8);
+        x.g = int32_t((uint32_t(x.g) * uint32_t(c->green)) >> 8);
+        x.b = int32_t((uint32_t(x.b) * uint32_t(c->blue)) >> 8);
+    }
+    Run(m, pixels, pitch, bounds, GouraudOp<F>{});
+}
+
+template <class F>
+void FillCopy(const FixedVertex* v, void* pixels, int pitch, const TextureDesc* tex, const ModulateColor*,
+              const PixelBounds& bounds) {
+    RunTextured<F>(v, pixels, pitch, tex, bounds, CopyKind<F>{});
+}
+
+// The factor depends only on the colour, so the opaque and the blending
+// forms are separate loops.
+template <class F>
+void FillModulate(const FixedVertex* v, void* pixels, int pitch, const TextureDesc* tex, const ModulateColor* c,
+                  const PixelBounds& bounds) {
+    const uint32_t f = (uint32_t(c->alpha) * 255) >> 8;
+    if (f >= kOpaqueFactor)
+        RunTextured<F>(v, pixels, pitch, tex, bounds, ModulateOpaqueKind<F>{*c});
+    else
+        RunTextured<F>(v, pixels, pitch, tex, bounds, ModulateBlendKind<F>{*c, f});
+}
+
+template <class F>
+void FillBlend(const FixedVertex* v, void* pixels, int pitch, const TextureDesc* tex, const ModulateColor*,
+               const PixelBounds& bounds) {
+    RunTextured<F>(v, pixels, pitch, tex, bounds, BlendKind<F>{});
+}
+
+template <class F>
+void FillBlendModulate(const FixedVertex* v, void* pixels, int pitch, const TextureDesc* tex, const ModulateColor* c,
+                       const PixelBounds& bounds) {
+    RunTextured<F>(v, pixels, pitch, tex, bounds, BlendModulateKind<F>{*c});
+}
+
+template <class F>
+void FillSmoothBlend(const FixedVertex* v, void* pixels, int pitch, const TextureDesc* tex, const ModulateColor*,
+                     const PixelBounds& bounds) {
+    RunTextured<F, SmoothBlendKind<F>, true>(v, pixels, pitch, tex, bounds, SmoothBlendKind<F>{});
+}
+
+template <class F>
+void FillSmoothBlendModulate(const FixedVertex* v, void* pixels, int pitch, const TextureDesc* tex,
+                             const ModulateColor* c, const PixelBounds& bounds) {
+    RunTextured<F, SmoothBlendModulateKind<F>, true>(v, pixels, pitch, tex, bounds, SmoothBlendModulateKind<F>{*c});
+}
+
+template <class F, class CopyFormat = F>
+constexpr std::array<FillTriangleFn, 32> VariantTable() {
+    std::array<FillTriangleFn, 32> t{};
+    for (auto& fn : t) fn = &FillTriangleEmpty;
+    for (int smooth : {0, 16}) {
+        for (int blend : {0, 4}) {
+            t[smooth + blend + 2] = &FillGouraud<F>;
+            t[smooth + blend + 3] = &FillGouraudModulate<F>;
+        }
+    }
+    t[8] = &FillCopy<CopyFormat>;
+    t[9] = &FillModulate<F>;
+    t[12] = &FillBlend<F>;
+    t[13] = &FillBlendModulate<F>;
+    t[28] = &FillSmoothBlend<F>;
+    t[29] = &FillSmoothBlendModulate<F>;
+    return t;
+}
+
+// The copy variant writes texels as they are, so both 32-bit formats share it.
+constexpr std::array<FillTriangleFn, 32> kTable888 = VariantTable<Format888>();
+constexpr std::array<FillTriangleFn, 32> kTable8888 = VariantTable<Format8888, Format888>();
+constexpr std::array<FillTriangleFn, 32> kTable565 = VariantTable<Format565>();
+constexpr std::array<FillTriangleFn, 32> kTable555 = VariantTable<Format555>();
+
+}  // namespace
+}  // namespace raster
+
+void FillTriangleEmpty(const FixedVertex*, void*, int, const TextureDesc*, const ModulateColor*, const PixelBounds&) {}
+
+FillTriangleFn SelectTriangleVariant(int key, int format) {
+    if (key < 0 || key > 31) return nullptr;
+    switch (format) {
+        case 0x888:
+            return raster::kTable888[size_t(key)];
+        case 0x8888:
+            return raster::kTable8888[size_t(key)];
+        case 0x565:
+            return raster::kTable565[size_t(key)];
+        case 0x555:
+            return raster::kTable555[size_t(key)];
+        default:
+            return nullptr;
+    }
+}
+
+void DispatchTriangleVariant(bool textured, bool blend, bool untextured, bool modulate, const FixedVertex* vertices,
+                             void* pixels, int pitch, const TextureDesc* texture, const ModulateColor* color,
+                             int format, bool smooth, const PixelBounds& bounds) {
+    if (textured && texture == nullptr) return;
+    const int key = 8 * textured + 4 * blend + 2 * untextured + int(modulate) + 16 * smooth;
+    if (FillTriangleFn fn = SelectTriangleVariant(key, format)) fn(vertices, pixels, pitch, texture, color, bounds);
+}
