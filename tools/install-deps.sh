@@ -8,6 +8,10 @@ packages=(
   g++ cmake ninja-build make pkg-config
   # window, input and audio output; the benchmarks compare against it too
   libsdl2-dev
+  # graphics: picture files
+  libpng-dev libjpeg-dev zlib1g-dev
+  # benchmarks compare our blitters with pixman
+  libpixman-1-dev
   # scripting and data
   liblua5.2-dev libluabind-dev libboost-dev libtinyxml-dev
   # tests and benchmarks
