@@ -12,6 +12,8 @@ packages=(
   libpng-dev libjpeg-dev zlib1g-dev
   # benchmarks compare our blitters with pixman
   libpixman-1-dev
+  # sound effects and music (Tremor for Ogg; libvorbis only to encode test fixtures)
+  libvorbisidec-dev libogg-dev libopenmpt-dev libvorbis-dev binutils
   # scripting and data
   liblua5.2-dev libluabind-dev libboost-dev libtinyxml-dev
   # tests and benchmarks
