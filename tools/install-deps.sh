@@ -8,6 +8,8 @@ packages=(
   g++ cmake ninja-build make pkg-config
   # window, input and audio output; the benchmarks compare against it too
   libsdl2-dev
+  # graphics: system fonts
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core
   # graphics: picture files
   libpng-dev libjpeg-dev zlib1g-dev
   # benchmarks compare our blitters with pixman
