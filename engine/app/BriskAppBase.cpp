@@ -1,0 +1,811 @@
+#include "engine/app/BriskAppBase.h"
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+
+#include "engine/app/MersenneTwister.h"
+#include "platform/DataPath.h"
+
+namespace Brisk {
+
+std::atomic<BriskAppBase*> gBriskApp{nullptr};
+std::atomic<bool> gSceneBeginFailed{false};
+
+namespace {
+
+// Where the player can get what the program needs to show a picture and play sound.
+const char* const kRuntimeAddress = "https://www.libsdl.org/";
+
+const char* const k3DCaption = " Hardware Acceleration Confirmation";
+const char* const k3DSwitchedOnQuestion =
+    "Hardware Acceleration was switched on during this session.\r\n"
+    "If this resulted in slower performance, it should be switched off.\r\n"
+    "Would you like to keep Hardware Acceleration switched on?";
+const char* const k3DFailedQuestion =
+    "Hardware Acceleration may not have been working correctly during this session.\r\n"
+    "If you noticed graphics problems, you may want to turn off Hardware Acceleration.\r\n"
+    "Would you like to keep Hardware Acceleration switched on?";
+
+uint32_t CurrentThreadNumber() { return uint32_t(::syscall(SYS_gettid)); }
+
+// Only web addresses are handed to the desktop's opener: anything else (a
+// local file, a program, a text with control characters) could make the
+// opener do more than show a page.
+bool IsWebAddress(const std::string& url) {
+    std::string lower;
+    for (char c : url.substr(0, 8)) lower += char(std::tolower(static_cast<unsigned char>(c)));
+    size_t schemeLength = 0;
+    if (lower.compare(0, 7, "http://") == 0) schemeLength = 7;
+    else if (lower.compare(0, 8, "https://") == 0) schemeLength = 8;
+    if (schemeLength == 0 || url.size() <= schemeLength) return false;
+    for (unsigned char c : url)
+        if (c < 0x20 || c == 0x7F) return false;
+    return true;
+}
+
+}  // namespace
+
+uint32_t TintPixel(uint32_t pixel, const Color& color) {
+    // Each channel becomes channel x component / 255, limited to 0..255: a
+    // component of 255 keeps the channel, higher components brighten it.
+    auto tint = [](uint32_t channel, int component) -> uint32_t {
+        if (component <= 0) return 0;
+        uint64_t v = uint64_t(channel) * uint64_t(component) / 255u;
+        return uint32_t(std::min<uint64_t>(v, 255u));
+    };
+    uint32_t a = tint(pixel >> 24, color.alpha);
+    uint32_t r = tint((pixel >> 16) & 0xFF, color.red);
+    uint32_t g = tint((pixel >> 8) & 0xFF, color.green);
+    uint32_t b = tint(pixel & 0xFF, color.blue);
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+BriskAppBase::BriskAppBase(std::unique_ptr<AppFactory> factory)
+    : mFactory(factory ? std::move(factory) : std::make_unique<AppFactory>()) {
+    mClock = &mFactory->Clock();
+    // Until StartUp records the thread that runs the program, the thread
+    // that made the object counts as the main thread.
+    mMainThread = std::this_thread::get_id();
+    mMainThreadNumber = CurrentThreadNumber();
+    const uint32_t now = mClock->Milliseconds();
+    mConstructionTick = now;
+    mLastPresentTime = now;
+    mNextPresentTime = now;
+    mProductVersion = ReadProductVersion(mFactory->ProgramFolder());
+    mWidgetManager = mFactory->MakeWidgetManager(*this);
+    mResourceManager = mFactory->MakeResourceManager(*this);
+    mWindows = mFactory->MakeWindows(*this);
+    mDemo = mFactory->MakeDemo(*this);
+    mCommandLine = mFactory->MakeCommandLine(*this);
+    gBriskApp = this;
+}
+
+BriskAppBase::~BriskAppBase() {
+    Shutdown();
+    // The worker threads use the objects deleted below: they stop first.
+    StopWorkerThreads();
+    Exit3DQuestions();
+
+    for (DialogPort* dialog : mDialogList) {
+        if (mWidgetManager) mWidgetManager->DetachChild(dialog);
+        delete dialog;
+    }
+    mDialogList.clear();
+    mDialogMap.clear();
+    for (auto& entry : mSafeDeleteList) delete entry.second;
+    mSafeDeleteList.clear();
+
+    mWidgetManager.reset();
+    mDisplay.reset();
+    mMusicInterface.reset();
+    mSoundManager.reset();
+    mResourceManager.reset();
+    if (mWindows) mWindows->DestroyWindows();
+
+    BriskAppBase* self = this;
+    gBriskApp.compare_exchange_strong(self, nullptr);
+    if (mDemo) mDemo->Save();
+    if (mInstanceAcquired && mCommandLine) mCommandLine->ReleaseSingleInstance();
+}
+
+bool BriskAppBase::IsMainThread() const { return std::this_thread::get_id() == mMainThread; }
+
+void BriskAppBase::ParseCommandLine() {
+    mCommandLineParsed = true;
+    if (!mCommandLine->Parse(*this)) ExitProgram(0);
+}
+
+void BriskAppBase::StartUp() {
+    if (mShuttingDown) return;
+    mMainThread = std::this_thread::get_id();
+    mMainThreadNumber = CurrentThreadNumber();
+
+    if (!mFactory->PlatformAvailable()) {
+        platform::BoxRequest box;
+        box.caption = "You need DirectX";
+        box.text = std::string("This application requires DirectX to run.  You can get DirectX at ") + kRuntimeAddress;
+        box.icon = platform::BoxIcon::Error;
+        platform::ShowMessageBox(box);
+        ExitProgram(0);
+        return;
+    }
+
+    if (!mCommandLineParsed) {
+        ParseCommandLine();
+        if (mShuttingDown) return;
+    }
+    if (mScreensaverMode) mSingleInstance = false;
+    if (mSingleInstance) {
+        if (!mCommandLine->AcquireSingleInstance(*this)) {
+            ExitProgram(0);
+            return;
+        }
+        mInstanceAcquired = true;
+    }
+
+    const std::string folder = mFactory->ProgramFolder();
+    if (!KeepWorkingDirectory(folder)) mFactory->ChangeDirectory(folder);
+
+    mRandomSeed = mClock->Milliseconds();
+    EngineRandom().Seed(mRandomSeed);
+    if (mDemo->IsPlaying()) {
+        std::string error;
+        if (!mDemo->Load(error)) {
+            ShowFatalError(error);
+            ExitProgram(0);
+            return;
+        }
+        mRandomSeed = mDemo->Seed();
+        EngineRandom().Seed(mRandomSeed);
+    }
+
+    PreLoadSettings();
+    // The C generator gets the run's seed, so that a replayed demo draws the
+    // same numbers as the recorded run.
+    std::srand(mRandomSeed);
+    LoadSettings();
+
+    mWindows->CreateInvisibleWindow(mTitle);
+    PreDisplayInit();
+    mWidgetManager->SetScreenSize(mWidth, mHeight);
+
+    if (mIsWindowed) {
+        int desktopWidth = 0, desktopHeight = 0;
+        mWindows->DesktopSize(desktopWidth, desktopHeight);
+        if (mWidth >= desktopWidth || mHeight >= desktopHeight) mIsWindowed = false;
+    }
+
+    CreateMainWindow();
+    if (mShuttingDown) return;
+
+    if (mDemo->IsPlaying()) {
+        bool windowed = mIsWindowed;
+        int rate = mRefreshRate;
+        mDemo->ReadDisplayRecord(windowed, rate);
+        mIsWindowed = windowed;
+        mRefreshRate = rate;
+    }
+
+    if (!mSoundManager) mSoundManager = mFactory->MakeSoundManager(*this);
+    SetSfxVolume(mSfxVolume);
+    mMusicInterface = MakeMusicInterface();
+    SetMusicVolume(mMusicVolume);
+
+    if (mScreensaverMode) {
+        mCursorKind = 5;
+        RefreshCursor();
+    }
+    StartUpHook();
+    mInitialized = true;
+}
+
+std::unique_ptr<MusicPort> BriskAppBase::MakeMusicInterface() { return mFactory->MakeMusicInterface(*this); }
+
+void BriskAppBase::Shutdown() {
+    if (!IsMainThread()) {
+        mQuitRequest = true;
+        return;
+    }
+    if (mShuttingDown) return;
+    mLeaveLoop = true;
+    mShuttingDown = true;
+    {
+        std::lock_guard<std::mutex> lock(mWakeLock);
+    }
+    mWake.notify_all();
+    PreShutdown();
+
+    if (mDemo && mDemo->IsPlaying()) {
+        mMusicVolume = mSavedMusicVolume;
+        mSfxVolume = mSavedSfxVolume;
+    }
+    if (mCursorThread.joinable() && mCursorThread.get_id() != std::this_thread::get_id()) mCursorThread.join();
+
+    // An early exit comes here before the music or the display exist.
+    if (mMusicInterface) mMusicInterface->StopAllMusic();
+    if (!mWindowedNow && mDisplay) mDisplay->RestoreDisplayMode();
+    if (mWindows) mWindows->HideMainWindow();
+    if (mSettingsLoaded) SaveSettings();
+}
+
+void BriskAppBase::StopWorkerThreads() {
+    mShuttingDown = true;
+    {
+        std::lock_guard<std::mutex> lock(mWakeLock);
+    }
+    mWake.notify_all();
+    for (std::thread* worker : {&mLoadingThread, &mCursorThread}) {
+        if (!worker->joinable()) continue;
+        if (worker->get_id() == std::this_thread::get_id())
+            worker->detach();  // the process ends from this very thread
+        else
+            worker->join();
+    }
+}
+
+void BriskAppBase::ExitProgram(int code) {
+    if (!IsMainThread()) {
+        // Ending the process here would destroy the application under the
+        // main thread's feet: the main thread ends it at its next timed step.
+        mPendingExitCode = code;
+        mQuitRequest = true;
+        return;
+    }
+    StopWorkerThreads();
+    mFactory->TerminateProcess(code);
+}
+
+void BriskAppBase::Exit3DQuestions() {
+    if (!mDisplay) return;
+    auto ask = [this](const char* text) {
+        if (mScreensaverMode) return true;
+        platform::BoxRequest box;
+        box.text = text;
+        box.caption = k3DCaption;
+        box.buttons = platform::BoxButtons::YesNo;
+        box.icon = platform::BoxIcon::Question;
+        return platform::ShowMessageBox(box) == platform::BoxAnswer::Yes;
+    };
+    if (m3DChanged) {
+        uint32_t stored = 0;
+        const bool hasStored = ReadSettingDword("Is3D", stored);
+        const bool testGood = mDisplay->HasTestResult() && !mDisplay->TestFailed() && !mDisplay->TestWarned();
+        if (hasStored || testGood) {
+            WriteSettingDword("Is3D", mDisplay->Is3D() ? 1 : 0);
+        } else if (mDisplay->Is3D()) {
+            const bool keep = ask(k3DSwitchedOnQuestion);
+            mDisplay->Set3D(keep);
+            if (keep) WriteSettingDword("Is3D", 1);
+            return;
+        }
+    }
+    if (gSceneBeginFailed && !mScreensaverMode) {
+        if (!ask(k3DFailedQuestion)) WriteSettingDword("Is3D", 0);
+    }
+}
+
+// ---------------------------------------------------------------- display and windows
+
+void BriskAppBase::CreateMainWindow() {
+    if (mWidgetManager) mWidgetManager->AttachScreenImage(false);
+    const bool framed = mDemo->IsPlaying() || mIsWindowed;
+    mWindows->CreateMainWindow(framed, mWidth, mHeight, mPreferredX, mPreferredY);
+    mWindowedNow = framed;
+
+    if (!mDisplay) {
+        mDisplay = mFactory->MakeDisplay(*this);
+        uint32_t stored = 0;
+        if (ReadSettingDword("Is3D", stored)) {
+            if (mAutoD3D) {
+                mAutoD3D = false;
+                mRunD3DTest = true;
+            }
+            if (stored != 0) mRunD3DTest = true;
+            mDisplay->Set3D(stored != 0);
+        }
+    }
+
+    PreDisplayReset();
+    ReleaseImageSurfaces();
+    int result = mDisplay->Init(mWindowedNow);
+    AfterDisplayInit();
+    if (mDisplay->TestRanFirstTime()) EraseSettingValue("Is3D");
+
+    if (mIsWindowed && result == RESULT_INVALID_COLORDEPTH) {
+        if (mFullscreenFailed) {
+            ShowFatalError("Please set your desktop color depth to 16 bit.");
+            ExitProgram(1);
+            return;
+        }
+        mForceFullscreen = true;
+        SwitchScreenModeTo(false);
+        return;
+    }
+    if (!mIsWindowed && (result == RESULT_EXCLUSIVE_FAIL || result == RESULT_DISPCHANGE_FAIL)) {
+        mFullscreenFailed = true;
+        SwitchScreenModeTo(true);
+    } else if (result == RESULT_3D_FAIL) {
+        InitDirectDraw(false, true);
+        return;
+    } else if (result != RESULT_OK) {
+        if (mDisplay->Is3D()) {
+            InitDirectDraw(false, true);
+        } else {
+            ShowFatalError(std::string("Failed to initialize DirectDraw: ") + DisplayResultName(result) + " " +
+                           mDisplay->LastError());
+            ExitProgram(1);
+        }
+        return;
+    }
+
+    if (mMinimized) {
+        Unmute(true);
+        mMinimized = false;
+        RefreshFocusState();
+    }
+    RestoreImages();
+    mWidgetManager->AttachScreenImage(true);
+    mWidgetManager->InvalidateAll();
+}
+
+void BriskAppBase::SwitchScreenMode(bool windowed, bool threeD, bool force) {
+    if (mForceFullscreen) windowed = false;
+    if (windowed == mIsWindowed && !force) {
+        InitDirectDraw(threeD, true);
+        return;
+    }
+    InitDirectDraw(threeD, false);
+    mIsWindowed = windowed;
+    CreateMainWindow();
+    if (mShuttingDown) return;
+    mWindows->ShowMainWindow(!mOpeningUrl);
+    if (mSoundManager) mSoundManager->SetWindow(mWindowedNow);
+}
+
+void BriskAppBase::SwitchScreenModeTo(bool windowed) { SwitchScreenMode(windowed, Is3DAccelerated(), false); }
+
+void BriskAppBase::ReapplyScreenMode() { SwitchScreenMode(mIsWindowed, Is3DAccelerated(), true); }
+
+void BriskAppBase::InitDirectDraw(bool threeD, bool rebuild) {
+    if (!mDisplay || mDisplay->Is3D() == threeD) return;
+    m3DChanged = true;
+    mDisplay->Set3D(threeD);
+    if (!rebuild) return;
+    PreDisplayReset();
+    ReleaseImageTextures();
+    int result = mDisplay->Init(mWindowedNow);
+    AfterDisplayInit();
+    if (result != RESULT_OK) {
+        if (threeD) {
+            InitDirectDraw(false, rebuild);
+        } else {
+            ShowFatalError(std::string("Failed to initialize DirectDraw: ") + DisplayResultName(result) + " " +
+                           mDisplay->LastError());
+            ExitProgram(1);
+        }
+        return;
+    }
+    RestoreImages();
+    mWidgetManager->AttachScreenImage(true);
+    mWidgetManager->InvalidateAll();
+}
+
+void BriskAppBase::AfterDisplayInit() {
+    if (!mDisplay) return;
+    // Refresh pacing works for 60..100 Hz only; an unreadable or other rate
+    // is limited to that range and vertical-sync pacing is given up.
+    int rate = mDisplay->RefreshRate();
+    if (rate < 60 || rate > 100) {
+        rate = rate < 60 ? 60 : 100;
+        mRefreshUnusable = true;
+    }
+    mRefreshRate = rate;
+    if (mDemo->IsRecording()) mDemo->RecordDisplay(mIsWindowed, rate);
+}
+
+void BriskAppBase::EnableCustomCursors(bool enabled) {
+    mCustomCursorsEnabled = enabled;
+    RefreshCursor();
+}
+
+void BriskAppBase::RestoreImages() {
+    platform::ScopedLock lock(mDisplayLock);
+    for (LiveImage* image : mLiveImages) image->DisplayRebuilt();
+}
+
+void BriskAppBase::ReleaseImageSurfaces() {
+    platform::ScopedLock lock(mDisplayLock);
+    for (LiveImage* image : mLiveImages) image->DisplayReleasing();
+}
+
+void BriskAppBase::ReleaseImageTextures() {
+    platform::ScopedLock lock(mDisplayLock);
+    for (LiveImage* image : mLiveImages) image->DropTextures();
+}
+
+void BriskAppBase::RegisterImage(LiveImage* image) {
+    platform::ScopedLock lock(mDisplayLock);
+    mLiveImages.insert(image);
+}
+
+void BriskAppBase::UnregisterImage(LiveImage* image) {
+    platform::ScopedLock lock(mDisplayLock);
+    mLiveImages.erase(image);
+    if (mDisplay) mDisplay->DropImageTexture(image);
+}
+
+void BriskAppBase::DropImageTexture(LiveImage* image) {
+    if (mDisplay) mDisplay->DropImageTexture(image);
+}
+
+size_t BriskAppBase::LiveImageCount() {
+    platform::ScopedLock lock(mDisplayLock);
+    return mLiveImages.size();
+}
+
+bool BriskAppBase::Is3DAccelerationSupported() const {
+    return mDisplay && mDisplay->HasTestResult() && !mDisplay->TestFailed();
+}
+
+bool BriskAppBase::Is3DAccelerationRecommended() const {
+    return mDisplay && mDisplay->HasTestResult() && !mDisplay->TestFailed() && !mDisplay->TestWarned();
+}
+
+bool BriskAppBase::Is3DAccelerated() const { return mDisplay && mDisplay->Is3D(); }
+
+void BriskAppBase::RefreshFocusState() {
+    const bool focus = mActive && !mMinimized;
+    if (focus == mHasFocus) return;
+    mHasFocus = focus;
+    if (focus) {
+        if (mMuteWhenInactive) Unmute(true);
+        mWidgetManager->OnAppFocusGained();
+        GotFocus();
+    } else {
+        if (mMuteWhenInactive) Mute(true);
+        mWidgetManager->OnAppFocusLost();
+        LostFocus();
+        mWindows->ReleaseCapture();
+        mWidgetManager->ReleasePressedButtons();
+    }
+}
+
+void BriskAppBase::HideForCrash() {
+    if (mMusicInterface) mMusicInterface->SetVolume(0.0);
+    mWindows->HideMainWindow();
+    mHiddenForCrash = true;
+    RefreshCursor();
+}
+
+std::string BriskAppBase::CrashInfoText() {
+    const uint32_t seconds = (mClock->Milliseconds() - mConstructionTick) / 1000;
+    char loaded[64];
+    std::snprintf(loaded, sizeof loaded, "%02d:%02d:%02d", int(seconds / 3600), int(seconds / 60 % 60),
+                  int(seconds % 60));
+    char thread[32];
+    std::snprintf(thread, sizeof thread, "%X", mMainThreadNumber);
+    return "Product: " + mProductName + "\r\n" + "Version: " + mProductVersion + "\r\n" + "Time Loaded: " + loaded +
+           "\r\n" + "Fullscreen: " + (mIsWindowed ? "No" : "Yes") + "\r\n" + "Primary ThreadId: " + thread + "\r\n";
+}
+
+void BriskAppBase::SetClipboardText(const std::string& text) {
+    if (mDemo->IsPlaying()) return;
+    mWindows->SetClipboardText(text);
+}
+
+// ---------------------------------------------------------------- image copies
+
+std::unique_ptr<DisplayImage> BriskAppBase::GetImage(const std::string& path) {
+    return mDisplay ? mDisplay->LoadImage(path) : nullptr;
+}
+
+std::unique_ptr<DisplayImage> BriskAppBase::CloneToDisplayImage(const SourceImage& image, const Color& color) {
+    if (!image.IsMemoryImage() || !mDisplay) return nullptr;
+    std::unique_ptr<DisplayImage> copy = mDisplay->CreateImage(image.Width(), image.Height());
+    if (!copy) return nullptr;
+    const size_t count = size_t(std::max(image.Width(), 0)) * size_t(std::max(image.Height(), 0));
+    if (!image.ColorIndices().empty() && image.ColorTable().size() == 256) {
+        std::vector<uint32_t> table(image.ColorTable());
+        for (uint32_t& entry : table) entry = TintPixel(entry, color);
+        copy->SetColorIndices(image.ColorIndices(), table);
+    } else if (const uint32_t* src = image.Pixels()) {
+        uint32_t* dst = copy->Pixels();
+        for (size_t i = 0; i < count; ++i) dst[i] = TintPixel(src[i], color);
+    }
+    copy->PixelsChanged();
+    return copy;
+}
+
+std::unique_ptr<DisplayImage> BriskAppBase::CopyToDisplayImage(const SourceImage& image, const Rect& rect) {
+    if (!mDisplay) return nullptr;
+    std::unique_ptr<DisplayImage> copy = mDisplay->CreateImage(rect.width, rect.height);
+    if (!copy) return nullptr;
+    copy->DrawFrom(image, -rect.x, -rect.y);
+    copy->CopyCelSettings(image);
+    return copy;
+}
+
+std::unique_ptr<DisplayImage> BriskAppBase::CloneWholeToDisplayImage(const SourceImage& image) {
+    return CopyToDisplayImage(image, Rect(0, 0, image.Width(), image.Height()));
+}
+
+// ---------------------------------------------------------------- volumes
+
+void BriskAppBase::PlaySoundEffect(int soundId, int pan) {
+    if (mSoundManager) mSoundManager->PlayOnce(soundId, pan, true);
+}
+
+void BriskAppBase::PlaySoundEffect(int soundId) {
+    if (mSoundManager) mSoundManager->PlayOnce(soundId, 0, false);
+}
+
+double BriskAppBase::GetSystemVolume() { return mSoundManager ? mSoundManager->GetWaveOutVolume() : 1.0; }
+
+void BriskAppBase::SetSystemVolume(double volume) {
+    mSfxVolume = volume;
+    if (mSoundManager) mSoundManager->SetWaveOutVolume(volume);
+}
+
+void BriskAppBase::SetMusicVolume(double volume) {
+    mMusicVolume = volume;
+    if (mMusicInterface) mMusicInterface->SetVolume(mMuteCount > 0 ? 0.0 : volume);
+}
+
+void BriskAppBase::SetSfxVolume(double volume) {
+    mSfxVolume = volume;
+    if (mSoundManager) mSoundManager->SetVolume(mMuteCount > 0 ? 0.0 : volume);
+}
+
+void BriskAppBase::ApplyVolumes() {
+    SetMusicVolume(mMusicVolume);
+    SetSfxVolume(mSfxVolume);
+}
+
+void BriskAppBase::Mute(bool automatic) {
+    ++mMuteCount;
+    if (automatic) ++mAutoMuteCount;
+    ApplyVolumes();
+}
+
+void BriskAppBase::Unmute(bool automatic) {
+    if (mMuteCount > 0) {
+        --mMuteCount;
+        if (automatic && mAutoMuteCount > 0) --mAutoMuteCount;
+    }
+    ApplyVolumes();
+}
+
+// ---------------------------------------------------------------- dialogs
+
+DialogPort* BriskAppBase::BuildDialog(int id, bool modal, const std::string& header, const std::string& lines,
+                                      const std::string& footer, int buttonMode) {
+    return mFactory->MakeDialog(*this, id, modal, header, lines, footer, buttonMode).release();
+}
+
+DialogPort* BriskAppBase::ShowNewDialog(int id, bool modal, const std::string& header, const std::string& lines,
+                                        const std::string& footer, int buttonMode) {
+    RemoveDialog(id);
+    DialogPort* dialog = BuildDialog(id, modal, header, lines, footer, buttonMode);
+    if (dialog) AttachDialog(id, dialog);
+    return dialog;
+}
+
+DialogPort* BriskAppBase::FindDialog(int id) {
+    auto it = mDialogMap.find(id);
+    return it == mDialogMap.end() ? nullptr : it->second;
+}
+
+void BriskAppBase::AttachDialog(DialogPort* dialog) {
+    if (dialog) AttachDialog(dialog->DialogId(), dialog);
+}
+
+void BriskAppBase::AttachDialog(int id, DialogPort* dialog) {
+    if (!dialog) return;
+    // Attaching the dialog that is already shown under this id leaves it as
+    // it is; removing it first would hand it to the deferred deletion.
+    if (FindDialog(id) == dialog) return;
+    RemoveDialog(id);
+    if (dialog->Width() == 0) {
+        const int width = mWidth / 2;
+        const int height = dialog->PreferredHeight(width);
+        dialog->Resize((mWidth - width) / 2, mHeight / 5, width, height);
+    }
+    mDialogMap[id] = dialog;
+    mDialogList.push_back(dialog);
+    mWidgetManager->AppendChild(dialog);
+    if (dialog->IsModal()) {
+        mWidgetManager->PushModal(dialog);
+        ModalDialogShown();
+    }
+}
+
+bool BriskAppBase::RemoveDialog(DialogPort* dialog) { return dialog ? RemoveDialog(dialog->DialogId()) : false; }
+
+bool BriskAppBase::RemoveDialog(int id) {
+    auto it = mDialogMap.find(id);
+    if (it == mDialogMap.end()) return false;
+    DialogPort* dialog = it->second;
+    if (dialog->Result() == -1) dialog->SetResult(0);
+    mDialogList.remove(dialog);
+    mDialogMap.erase(it);
+    mWidgetManager->DetachChild(dialog);
+    if (dialog->IsModal()) {
+        ModalDialogRemoved();
+        mWidgetManager->PopModal();
+    }
+    DeferWidgetDeletion(dialog);
+    return true;
+}
+
+void BriskAppBase::DeferWidgetDeletion(DeletableWidget* widget) {
+    if (!widget) return;
+    for (auto& entry : mSafeDeleteList)
+        if (entry.second == widget) return;  // deleted once only
+    mSafeDeleteList.emplace_back(mLoopDepth, widget);
+}
+
+void BriskAppBase::ProcessSafeDeletes() {
+    std::vector<DeletableWidget*> due;
+    for (auto it = mSafeDeleteList.begin(); it != mSafeDeleteList.end();) {
+        if (it->first >= mLoopDepth) {
+            due.push_back(it->second);
+            it = mSafeDeleteList.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (DeletableWidget* widget : due) delete widget;
+}
+
+void BriskAppBase::DialogButtonPress(int dialogId, int buttonId) {
+    if (buttonId == 1000) ButtonPress(dialogId + 2000);
+    else if (buttonId == 1001) ButtonPress(dialogId + 3000);
+}
+
+void BriskAppBase::DialogButtonDepress(int dialogId, int buttonId) {
+    if (buttonId == 1000) ButtonDepress(dialogId + 2000);
+    else if (buttonId == 1001) ButtonDepress(dialogId + 3000);
+}
+
+// ---------------------------------------------------------------- message boxes
+
+void BriskAppBase::EnterMessageBoxMode() {
+    if (!mWindowedNow && mDisplay) {
+        mDisplay->ShowSystemSurface();
+        mPopupShowing = true;
+    }
+}
+
+void BriskAppBase::LeaveMessageBoxMode() {
+    if (!mWindowedNow) mPopupShowing = false;
+    // The time a box was up is not game time.
+    RestartElapsed();
+    mWidgetManager->ClearKeyTable();
+}
+
+platform::BoxAnswer BriskAppBase::ShowMessageBox(const std::string& text, const std::string& caption,
+                                                 platform::BoxButtons buttons, platform::BoxIcon icon) {
+    if (mScreensaverMode) {
+        AppendErrorLog(text);
+        return platform::BoxAnswer::Ok;
+    }
+    EnterMessageBoxMode();
+    platform::BoxRequest box;
+    box.text = text;
+    box.caption = caption;
+    box.buttons = buttons;
+    box.icon = icon;
+    platform::BoxAnswer answer = platform::ShowMessageBox(box);
+    LeaveMessageBoxMode();
+    return answer;
+}
+
+void BriskAppBase::ShowFatalError(const std::string& text) {
+    if (!IsMainThread()) {
+        // Boxes and the display belong to the main thread: it shows the text
+        // at its next update.
+        std::lock_guard<std::mutex> lock(mPendingErrorsLock);
+        mPendingErrors.push_back(text);
+        mHasPendingErrors = true;
+        return;
+    }
+    if (mScreensaverMode) {
+        AppendErrorLog(text);
+        return;
+    }
+    EnterMessageBoxMode();
+    if (!mShuttingDown) {
+        platform::BoxRequest box;
+        box.text = text;
+        box.caption = "FATAL ERROR";
+        box.icon = platform::BoxIcon::Error;
+        platform::ShowMessageBox(box);
+    }
+    LeaveMessageBoxMode();
+}
+
+void BriskAppBase::ShowPendingErrors() {
+    if (!mHasPendingErrors || !IsMainThread()) return;
+    std::vector<std::string> texts;
+    {
+        std::lock_guard<std::mutex> lock(mPendingErrorsLock);
+        texts.swap(mPendingErrors);
+        mHasPendingErrors = false;
+    }
+    for (const std::string& text : texts) ShowFatalError(text);
+}
+
+void BriskAppBase::AppendErrorLog(const std::string& text) {
+    // The first line of the process starts the file afresh.
+    static std::atomic<bool> first{true};
+    const char* mode = first.exchange(false) ? "w" : "a+";
+    FILE* file = platform::OpenFile(mErrorLogFile, mode);
+    if (!file) return;
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char clock[16];
+    std::snprintf(clock, sizeof clock, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
+    std::fprintf(file, "%s %s %u\n", text.c_str(), clock, unsigned(mClock->Milliseconds()));
+    std::fclose(file);
+}
+
+void BriskAppBase::ReportResourceError(bool quit) {
+    ShowFatalError(mResourceManager ? mResourceManager->ErrorText() : std::string());
+    if (quit) ExitProgram(0);
+}
+
+void BriskAppBase::LoadResourceManifest() {
+    if (mResourceManager->LoadManifest("properties\\resources.xml")) return;
+    ShowFatalError(mResourceManager->ErrorText());
+    ExitProgram(0);
+}
+
+// ---------------------------------------------------------------- opening a URL
+
+bool BriskAppBase::OpenInBrowser(const std::string& url, bool quitAfter) {
+    if (mOpeningUrl && url == mUrl) return true;
+    mQuitAfterUrl = quitAfter;
+    mOpeningUrl = true;
+    mUrl = url;
+    mUrlTick = mClock->Milliseconds();
+    if (IsWebAddress(url) && mFactory->OpenUrl(url)) return true;
+    if (!IsWebAddress(url)) mFactory->DebugOutput("Refused to open \"" + url + "\": not a web address\r\n");
+    OnUrlOpenFailed(url);
+    return false;
+}
+
+void BriskAppBase::OnUrlOpenFailed(const std::string& /*url*/) { mOpeningUrl = false; }
+
+void BriskAppBase::OnUrlOpened(const std::string& /*url*/) {
+    mOpeningUrl = false;
+    if (mQuitAfterUrl) Shutdown();
+}
+
+std::string BriskAppBase::ReadProductVersion(const std::string& /*path*/) {
+#ifdef BRISK_PRODUCT_VERSION
+    return BRISK_PRODUCT_VERSION;
+#else
+    return std::string();
+#endif
+}
+
+// ---------------------------------------------------------------- engine strings
+
+std::string BriskAppBase::GetEngineString(const std::string& id, const std::string& def) const {
+    auto it = mEngineStrings.find(id);
+    return it == mEngineStrings.end() ? def : it->second;
+}
+
+void BriskAppBase::SetString(const std::string& id, const std::string& text) { mEngineStrings[id] = text; }
+
+}  // namespace Brisk

@@ -1,0 +1,373 @@
+#pragma once
+// The engine's application object: one per process, reached through
+// gBriskApp. It owns the display, the widget manager, the resource manager,
+// the sound manager, the music interface and the windows (through the ports
+// of AppPorts.h), keeps the player's settings, runs start-up, the fixed-tick
+// main loop and shutdown, and offers message boxes, dialogs, volumes and a
+// set of hooks to the game that derives from it.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "engine/app/AppFactory.h"
+#include "engine/app/AppPorts.h"
+#include "engine/app/ButtonListener.h"
+#include "engine/app/Color.h"
+#include "engine/app/SettingsBackend.h"
+#include "engine/app/TRect.h"
+#include "platform/Lock.h"
+#include "platform/MessageBox.h"
+
+namespace Brisk {
+
+class BriskAppBase;
+
+// The one application object; null before it is made and after it is gone.
+extern std::atomic<BriskAppBase*> gBriskApp;
+
+// Set by the 3D drawing path when a scene could not be begun; cleared when a
+// present fails. Read at exit to ask whether 3D should stay on.
+extern std::atomic<bool> gSceneBeginFailed;
+
+// Tints one 0xAARRGGBB pixel with a colour: components up to 255 scale a
+// channel by component / 255 (opaque white leaves the pixel as it is);
+// components above 255 brighten it, limited to 255.
+uint32_t TintPixel(uint32_t pixel, const Color& color);
+
+class BriskAppBase : public ButtonListener, public DialogListener {
+public:
+    // `factory` makes the owned objects; null gives the default factory.
+    explicit BriskAppBase(std::unique_ptr<AppFactory> factory = nullptr);
+    ~BriskAppBase() override;
+    BriskAppBase(const BriskAppBase&) = delete;
+    BriskAppBase& operator=(const BriskAppBase&) = delete;
+
+    // ---- Lifecycle
+    virtual void StartUp();
+    virtual void RunMainLoop();
+    virtual void Shutdown();
+    // Ends the process: stops the worker threads, then exits with the code.
+    // Called on another thread it returns, and the main thread ends the
+    // process at its next timed step.
+    virtual void ExitProgram(int code);
+    virtual void ParseCommandLine();
+    // Sets shutting down and joins the loading and the cursor thread. A
+    // derived class whose loading work uses its own members calls it from its
+    // destructor, before those members go.
+    void StopWorkerThreads();
+    bool IsShuttingDown() const { return mShuttingDown; }
+    bool IsMainThread() const;
+
+    // ---- Hooks for the game (do nothing by default)
+    virtual void StartUpHook() {}
+    virtual void PreShutdown() {}
+    virtual void PostMainLoop() {}
+    virtual void LoadingThreadWork() {}
+    virtual void LoadingCompleted() {}
+    virtual void PreDisplayInit() {}
+    virtual void PreDisplayReset() {}
+    virtual void PreLoadSettings() {}
+    virtual void GotFocus() {}
+    virtual void LostFocus() {}
+    virtual void ModalDialogShown() {}
+    virtual void ModalDialogRemoved() {}
+    virtual void CloseRequested() {}
+    virtual void On3DTestRun() {}
+    virtual bool HandleHotKey(int /*key*/, bool /*ctrl*/, bool /*alt*/) { return false; }
+    virtual bool IsSystemCharConsumed(int character) { return character == 'r' || character == 'R'; }
+    // False: start-up makes the program's folder the working directory.
+    virtual bool KeepWorkingDirectory(const std::string& /*folder*/) { return false; }
+
+    // ---- Main loop and timing
+    virtual void MainLoop();
+    virtual bool LoopStep();
+    virtual bool RunLoopPass(bool& updated);
+    virtual bool TimedStep(bool maySleep);
+    virtual bool UpdateStep();
+    virtual void TickUpdate();
+    virtual void UpdateFraction(float ticks);
+    virtual bool DrawAndPresent();
+    virtual void Redraw();
+    void UpdateElapsed();
+    void RestartElapsed();
+    void LaunchLoadingThread();
+    void JoinLoadingThread();
+    double GetLoadingThreadProgress() const;
+    void SetLoadingTotal(int total) { mLoadingTotal = total; }
+    void AddLoadingCount(int n = 1) { mLoadingCount += n; }
+    // Checks the system screen saver (the window layer fills this in).
+    virtual void ScreensaverIdleCheck(uint32_t /*now*/) {}
+
+    // ---- Deferred input
+    void QueueMessage(const DeferredMessage& message);
+    bool HandleQueuedMessage(bool onlyOne);
+    // Handles one message taken from the queue (the window layer fills this in).
+    virtual void HandleDeferredMessage(const DeferredMessage& /*message*/) {}
+
+    // ---- Display and windows
+    virtual void CreateMainWindow();
+    virtual void SwitchScreenMode(bool windowed, bool threeD, bool force);
+    void SwitchScreenModeTo(bool windowed);
+    void ReapplyScreenMode();
+    void InitDirectDraw(bool threeD, bool rebuild);
+    void AfterDisplayInit();
+    virtual void RefreshCursor() {}
+    void EnableCustomCursors(bool enabled);
+    virtual void RestoreImages();
+    virtual void ReleaseImageSurfaces();
+    virtual void ReleaseImageTextures();
+    void RegisterImage(LiveImage* image);
+    void UnregisterImage(LiveImage* image);
+    void DropImageTexture(LiveImage* image);
+    size_t LiveImageCount();
+    platform::RecursiveLock& DisplayLock() { return mDisplayLock; }
+    bool Is3DAccelerationSupported() const;
+    bool Is3DAccelerationRecommended() const;
+    bool Is3DAccelerated() const;
+    void RefreshFocusState();
+    virtual void HideForCrash();
+    virtual std::string CrashInfoText();
+    void SetClipboardText(const std::string& text);
+
+    // ---- Image copies
+    std::unique_ptr<DisplayImage> GetImage(const std::string& path);
+    std::unique_ptr<DisplayImage> CloneToDisplayImage(const SourceImage& image, const Color& color);
+    std::unique_ptr<DisplayImage> CopyToDisplayImage(const SourceImage& image, const Rect& rect);
+    std::unique_ptr<DisplayImage> CloneWholeToDisplayImage(const SourceImage& image);
+
+    // ---- Volumes and muting
+    virtual void PlaySoundEffect(int soundId, int pan);
+    virtual void PlaySoundEffect(int soundId);
+    virtual double GetSystemVolume();
+    virtual void SetSystemVolume(double volume);
+    virtual double GetMusicVolume() { return mMusicVolume; }
+    virtual double GetSfxVolume() { return mSfxVolume; }
+    virtual void SetMusicVolume(double volume);
+    virtual void SetSfxVolume(double volume);
+    virtual bool IsMuteActive() { return mMuteCount > 0; }
+    virtual void Mute(bool automatic);
+    virtual void Unmute(bool automatic);
+
+    // ---- Dialogs
+    virtual DialogPort* BuildDialog(int id, bool modal, const std::string& header, const std::string& lines,
+                                    const std::string& footer, int buttonMode);
+    DialogPort* ShowNewDialog(int id, bool modal, const std::string& header, const std::string& lines,
+                              const std::string& footer, int buttonMode);
+    DialogPort* FindDialog(int id);
+    void AttachDialog(DialogPort* dialog);
+    void AttachDialog(int id, DialogPort* dialog);
+    bool RemoveDialog(DialogPort* dialog);
+    bool RemoveDialog(int id);
+    int CountDialogs() const { return int(mDialogMap.size()); }
+    void DeferWidgetDeletion(DeletableWidget* widget);
+    void ProcessSafeDeletes();
+    void DialogButtonPress(int dialogId, int buttonId) override;
+    void DialogButtonDepress(int dialogId, int buttonId) override;
+
+    // ---- Message boxes and the error log
+    virtual void EnterMessageBoxMode();
+    virtual void LeaveMessageBoxMode();
+    virtual platform::BoxAnswer ShowMessageBox(const std::string& text, const std::string& caption,
+                                               platform::BoxButtons buttons = platform::BoxButtons::Ok,
+                                               platform::BoxIcon icon = platform::BoxIcon::None);
+    // Off the main thread the text is kept and shown by the main thread at its next update.
+    virtual void ShowFatalError(const std::string& text);
+    virtual void AppendErrorLog(const std::string& text);
+    void ReportResourceError(bool quit);
+    void LoadResourceManifest();
+
+    // ---- Opening a URL
+    virtual bool OpenInBrowser(const std::string& url, bool quitAfter);
+    virtual void OnUrlOpenFailed(const std::string& url);
+    virtual void OnUrlOpened(const std::string& url);
+    virtual std::string ReadProductVersion(const std::string& path);
+
+    // ---- Settings and engine strings
+    virtual void LoadSettings();
+    virtual void SaveSettings();
+    bool WriteSettingValue(const std::string& name, const SettingsBackend::Value& value);
+    bool ReadSettingValue(const std::string& name, SettingsBackend::Value& out);
+    bool WriteSettingDword(const std::string& name, uint32_t value);
+    bool ReadSettingDword(const std::string& name, uint32_t& out);
+    bool WriteSettingString(const std::string& name, const std::string& text);
+    void EraseSettingValue(const std::string& name);
+    std::string GetEngineString(const std::string& id, const std::string& def) const;
+    void SetString(const std::string& id, const std::string& text);
+
+    // ---- Access to the owned objects
+    AppFactory& Factory() { return *mFactory; }
+    platform::Clock& Clock() { return *mClock; }
+    WidgetManagerPort* GetWidgetManager() { return mWidgetManager.get(); }
+    DisplayPort* GetDisplay() { return mDisplay.get(); }
+    SoundPort* GetSoundManager() { return mSoundManager.get(); }
+    WindowPort* GetWindows() { return mWindows.get(); }
+    DemoPort* GetDemo() { return mDemo.get(); }
+    CommandLinePort* GetCommandLine() { return mCommandLine.get(); }
+
+    // ---- Fields (defaults as the constructor sets them; the game configures
+    // some of them before StartUp)
+    std::string mProductName = "Product";
+    std::string mTitle = "BriskApp";
+    std::string mRegistryKey;
+    uint32_t mRandomSeed = 0;
+    int mPreferredX = -1;
+    int mPreferredY = -1;
+    int mWidth = 640;
+    int mHeight = 480;
+    int mColorDepth = 16;
+    double mMusicVolume = 0.85;
+    double mSfxVolume = 0.85;
+    double mSavedMusicVolume = 0.0;
+    double mSavedSfxVolume = 0.0;
+    bool mCommandLineParsed = false;
+    bool mSingleInstance = true;
+    bool mHiddenForCrash = false;
+    std::atomic<bool> mShuttingDown{false};
+    std::atomic<bool> mLeaveLoop{false};
+    bool mIsWindowed = true;
+    bool mWindowedNow = true;
+    bool mForceFullscreen = false;
+    bool mFullscreenFailed = false;
+    bool mInitialized = false;
+    uint32_t mConstructionTick = 0;
+    bool mScreensaverMode = false;
+    bool mPopupShowing = false;
+    bool mSettingsLoaded = false;
+    std::string mProductVersion;
+    bool mOpeningUrl = false;
+    bool mQuitAfterUrl = false;
+    std::string mUrl;
+    uint32_t mUrlTick = 0;
+    int mMuteCount = 0;
+    int mAutoMuteCount = 0;
+    bool mFastForwardMuted = false;
+    bool mMuteWhenInactive = true;
+    bool mMouseInside = false;
+    bool mInMainLoop = false;
+    bool mActive = true;
+    bool mMinimized = false;
+    bool mHasFocus = true;
+    int mCursorKind = 0;
+    bool mCustomCursorsEnabled = false;
+    bool mCursorChanged = false;
+    bool mDeveloperMode = false;
+    bool mWaitForVSync = false;
+    bool m3DChanged = false;
+    bool mAutoD3D = false;
+    bool mRunD3DTest = false;
+    int mMinVidMemory = 6;
+    int mRecommendedVidMemory = 14;
+    bool mScreensaverRunning = false;  // the system screen saver is taken to be running
+    std::string mErrorLogFile = "ScrError.txt";
+
+    // Timing
+    int mUpdateInterval = 10;
+    int mUpdatesSinceDraw = 0;
+    bool mDrawing = false;
+    bool mLastDrawSkipped = false;
+    bool mUpdatedSinceDraw = true;
+    double mUpdateCarry = 0.0;
+    double mAccumulatedTime = 0.0;
+    uint32_t mLastTime = 0;
+    int mSleepCount = 0;
+    std::atomic<int> mDrawCount{0};
+    int mUpdateCount = 0;
+    int mPassState = 0;
+    int mLoopDepth = 0;
+    double mSpeed = 1.0;
+    bool mPaused = false;
+    int mFastForwardTarget = 0;
+    bool mFastForwardToEnd = false;
+    bool mStepAndDraw = false;
+    uint32_t mLastPresentTime = 0;
+    std::atomic<uint32_t> mNextPresentTime{0};
+    int mSingleStepMode = 0;
+    int64_t mDrawTimeTotal = 0;
+    int64_t mScreenBlitTotal = 0;
+    std::atomic<int> mRefreshRate{100};
+    bool mPaceByRefresh = false;
+    bool mRefreshUnusable = false;
+    int mStallRunCount = 0;
+    uint32_t mStallCheckTime = 0;
+    uint32_t mStallUpdates = 0;
+
+    // Loading and threads
+    bool mStartLoadingAutomatically = true;
+    std::atomic<bool> mLoadingStarted{false};
+    std::atomic<bool> mLoadingDone{false};
+    std::atomic<bool> mLoadingHandled{false};
+    std::atomic<bool> mLoadingRunning{false};
+    std::atomic<bool> mQuitRequest{false};
+    std::atomic<bool> mCursorThreadRunning{false};
+    std::atomic<int> mLoadingTotal{0};
+    std::atomic<int> mLoadingCount{0};
+
+    // Owned objects
+    std::unique_ptr<ResourcePort> mResourceManager;
+    std::unique_ptr<MusicPort> mMusicInterface;
+
+protected:
+    virtual std::unique_ptr<MusicPort> MakeMusicInterface();
+    void HandleLoadingCompleted();
+    void ShowPendingErrors();
+    void Exit3DQuestions();
+    void ApplyVolumes();
+    std::atomic<bool> mHasPendingErrors{false};
+    std::atomic<int> mPendingExitCode{-1};
+
+private:
+    bool FastForwardStep(double updatesPerDraw);
+    void AfterUpdateCarry(double updatesPerDraw, bool countUpdates);
+    void CursorThreadMain();
+    void LoadingThreadMain();
+    void IdleSleep(bool maySleep);
+    SettingsBackend* Settings();
+    void SplitSettingName(const std::string& name, std::string& key, std::string& value) const;
+
+    std::unique_ptr<AppFactory> mFactory;
+    platform::Clock* mClock = nullptr;
+    std::unique_ptr<WidgetManagerPort> mWidgetManager;
+    std::unique_ptr<WindowPort> mWindows;
+    std::unique_ptr<DisplayPort> mDisplay;
+    std::unique_ptr<SoundPort> mSoundManager;
+    std::unique_ptr<DemoPort> mDemo;
+    std::unique_ptr<CommandLinePort> mCommandLine;
+    std::unique_ptr<SettingsBackend> mSettings;
+    std::string mSettingsKey;
+    bool mInstanceAcquired = false;
+
+    std::thread::id mMainThread;
+    uint32_t mMainThreadNumber = 0;
+    std::map<int, DialogPort*> mDialogMap;
+    std::list<DialogPort*> mDialogList;
+    std::list<std::pair<int, DeletableWidget*>> mSafeDeleteList;
+    std::deque<DeferredMessage> mDeferredMessages;
+    std::map<std::string, std::string> mEngineStrings;
+    platform::RecursiveLock mDisplayLock;
+    std::set<LiveImage*> mLiveImages;
+    std::mutex mPendingErrorsLock;
+    std::vector<std::string> mPendingErrors;
+
+    std::thread mLoadingThread;
+    std::thread mCursorThread;
+    std::mutex mWakeLock;
+    std::condition_variable mWake;
+
+    uint32_t mFastForwardFirstTick = 0;
+    bool mFastForwardFirstTickTaken = false;
+    uint32_t mLastIdleCheck = 0;
+    uint32_t mLastRebuildTime = 0;
+    bool mDisplayLost = false;
+};
+
+}  // namespace Brisk

@@ -1,0 +1,537 @@
+// The fixed-tick main loop of the application object: update ticks of a
+// fixed length, drawing between them paced by the wall clock or the display's
+// refresh, the deferred input queue, and the loading and cursor threads.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+
+#include "engine/app/BriskAppBase.h"
+
+namespace Brisk {
+
+namespace {
+
+// Elapsed time is never accumulated beyond this, so a long stall does not
+// cause a burst of catch-up updates.
+constexpr double kMaxAccumulatedMs = 200.0;
+// Without a present for this long, one is made even when nothing was painted.
+constexpr uint32_t kForcedPresentMs = 1000;
+// Wall time within which 100 update ticks prove that the refresh does not
+// hold the loop back.
+constexpr uint32_t kStallWindowMs = 800;
+constexpr int kStallRunsToGiveUp = 3;
+constexpr int kMaxLoadingYieldMs = 250;
+
+std::string Format(const char* format, double value) {
+    char text[96];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::string Format(const char* format, long long value) {
+    char text[96];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+}  // namespace
+
+void BriskAppBase::RunMainLoop() {
+    if (mShuttingDown) return;
+    if (!mCursorThreadRunning) {
+        if (mCursorThread.joinable()) mCursorThread.join();
+        mCursorThreadRunning = true;
+        mCursorThread = std::thread(&BriskAppBase::CursorThreadMain, this);
+    }
+    if (mStartLoadingAutomatically) LaunchLoadingThread();
+    mWindows->ShowMainWindow(true);
+
+    const uint32_t t0 = mClock->Milliseconds();
+    mInMainLoop = true;
+    MainLoop();
+    ProcessSafeDeletes();
+    mInMainLoop = false;
+    JoinLoadingThread();
+
+    std::string stats;
+    stats += Format("Seconds       = %g\r\n", double(uint32_t(mClock->Milliseconds() - t0)) * 0.001);
+    stats += Format("Sleep Count   = %lld\r\n", (long long)mSleepCount);
+    stats += Format("Update Count  = %lld\r\n", (long long)mUpdateCount);
+    stats += Format("Draw Count    = %lld\r\n", (long long)mDrawCount.load());
+    stats += Format("Draw Time     = %lld\r\n", (long long)mDrawTimeTotal);
+    stats += Format("Screen Blt    = %lld\r\n", (long long)mScreenBlitTotal);
+    if (mDrawTimeTotal + mScreenBlitTotal > 0)
+        stats += Format("Avg FPS       = %lld\r\n",
+                        (long long)(int64_t(mDrawCount) * 1000 / (mDrawTimeTotal + mScreenBlitTotal)));
+    mFactory->DebugOutput(stats);
+
+    PostMainLoop();
+    if (mSettingsLoaded) SaveSettings();
+}
+
+void BriskAppBase::MainLoop() {
+    while (!mShuttingDown) {
+        if (mLeaveLoop) mLeaveLoop = false;
+        LoopStep();
+    }
+}
+
+bool BriskAppBase::LoopStep() {
+    bool updated = false;
+    for (;;) {
+        if (!RunLoopPass(updated)) return false;
+        if (updated) return true;
+        if (mShuttingDown) return false;
+    }
+}
+
+bool BriskAppBase::RunLoopPass(bool& updated) {
+    updated = false;
+    if (mLeaveLoop) return false;
+    if (mPassState == 3) mPassState = 0;
+    ++mLoopDepth;
+    if (mPassState == 0) {
+        while (!mShuttingDown && mWindows->DispatchOne()) {
+        }
+        if (mDemo->IsPlaying()) mDemo->PlayDueInput();
+        if (!HandleQueuedMessage(true)) mPassState = 1;
+    } else if (mSingleStepMode == 2) {
+        mClock->Sleep(uint32_t(mUpdateInterval));
+        mPassState = 3;
+    } else if (mSingleStepMode == 1) {
+        mSingleStepMode = 2;
+        UpdateStep();
+        UpdateFraction(1.0f);
+        DrawAndPresent();
+    } else {
+        const int before = mUpdateCount;
+        TimedStep(true);
+        updated = mUpdateCount != before;
+    }
+    --mLoopDepth;
+    return true;
+}
+
+void BriskAppBase::IdleSleep(bool maySleep) {
+    if (!maySleep) return;
+    ++mSleepCount;
+    mClock->Sleep(uint32_t(std::max(mUpdateInterval, 1)));
+}
+
+void BriskAppBase::AfterUpdateCarry(double updatesPerDraw, bool countUpdates) {
+    (void)updatesPerDraw;
+    while (mUpdateCarry >= 1.0) {
+        if (mDemo->IsPlaying()) mDemo->PlayDueInput();
+        if (countUpdates) ++mUpdatesSinceDraw;
+        if (!UpdateStep()) break;
+        ProcessSafeDeletes();
+        mUpdateCarry -= 1.0;
+    }
+}
+
+bool BriskAppBase::FastForwardStep(double updatesPerDraw) {
+    if (!mStepAndDraw && !mFastForwardMuted) {
+        mFastForwardMuted = true;
+        Mute(true);
+    }
+    if (!mFastForwardFirstTickTaken) {
+        mFastForwardFirstTick = mClock->Milliseconds();
+        mFastForwardFirstTickTaken = true;
+    }
+    do {
+        RestartElapsed();
+        const int before = mUpdateCount;
+        // Records due at this tick are replayed (and their input handled)
+        // before the update, as in real-time playback.
+        mDemo->PlayDueInput();
+        HandleQueuedMessage(false);
+        if (mShuttingDown) break;
+        if (UpdateStep()) {
+            mUpdateCarry += updatesPerDraw - 1.0;
+            ProcessSafeDeletes();
+            AfterUpdateCarry(updatesPerDraw, false);
+            UpdateFraction(float(updatesPerDraw));
+            ProcessSafeDeletes();
+        }
+        if (mUpdateCount == before) {
+            // The demo waits (for the loading thread, say): let the next pass
+            // pump messages and give the time away.
+            mPassState = 3;
+            IdleSleep(true);
+            return true;
+        }
+        const uint32_t now = mClock->Milliseconds();
+        if (uint32_t(now - mFastForwardFirstTick) >= 1000 || mStepAndDraw) {
+            mStepAndDraw = false;
+            mFastForwardFirstTick = now;
+            DrawAndPresent();
+            mPassState = 3;  // the next pass pumps messages
+            return true;
+        }
+    } while ((mUpdateCount < mFastForwardTarget || mFastForwardToEnd) && !mShuttingDown);
+    if (mShuttingDown) {
+        mPassState = 3;
+        return true;
+    }
+    return false;  // the target is reached: the normal step goes on
+}
+
+bool BriskAppBase::TimedStep(bool maySleep) {
+    // Errors reported by other threads are shown before a quit they asked for.
+    ShowPendingErrors();
+    if (mPendingExitCode >= 0) {
+        ExitProgram(mPendingExitCode.exchange(-1));
+        return true;
+    }
+    if (mQuitRequest) Shutdown();
+    if (mShuttingDown) {
+        mPassState = 3;
+        return true;
+    }
+    const bool playing = mDemo->IsPlaying();
+    const bool vsync = !playing && mPaceByRefresh && !mLastDrawSkipped && !mRefreshUnusable && !mWindowedNow;
+    const int rate = std::max(int(mRefreshRate), 1);
+
+    double msPerDraw;
+    double updatesPerDraw;
+    if (mPaceByRefresh) {
+        msPerDraw = 1000.0 / rate / mSpeed;
+        updatesPerDraw = 1000.0 / double(mUpdateInterval * rate);
+    } else {
+        msPerDraw = mUpdateInterval / mSpeed;
+        updatesPerDraw = 1.0;
+    }
+
+    if (playing && (mUpdateCount < mFastForwardTarget || mFastForwardToEnd)) {
+        if (FastForwardStep(updatesPerDraw)) return true;
+    }
+    if (mFastForwardMuted) {
+        mFastForwardMuted = false;
+        if (mSoundManager) mSoundManager->StopAllInstances();
+        Unmute(true);
+    }
+
+    if (mPaused || mSpeed <= 0.0) {
+        // Nothing is timed; the pass ends so that input (an unpause key) is
+        // still pumped, and the time is given away.
+        ProcessSafeDeletes();
+        mPassState = 3;
+        IdleSleep(maySleep);
+        return true;
+    }
+
+    const uint32_t start = mClock->Milliseconds();
+    int slept = 0;
+    if (!vsync) UpdateElapsed();
+
+    enum class Next { Update, AfterUpdate, Draw } next;
+    if (mPassState == 1) {
+        ++mUpdatesSinceDraw;
+        if (mUpdatesSinceDraw >= int(std::ceil(mSpeed * 10.0)) && mLoadingHandled) {
+            next = Next::Draw;
+        } else if (vsync) {
+            if (!mUpdatedSinceDraw)
+                next = Next::Update;
+            else if (double(int(msPerDraw * 0.75)) <= mAccumulatedTime)
+                next = Next::Update;
+            else
+                next = Next::Draw;
+        } else {
+            next = mAccumulatedTime < msPerDraw ? Next::Draw : Next::Update;
+        }
+    } else if (mPassState == 2) {
+        next = Next::AfterUpdate;
+    } else {
+        next = Next::Draw;
+    }
+
+    switch (next) {
+        case Next::Update: {
+            if (!playing && mSpeed == 1.0) {
+                ++mStallUpdates;
+                if (mStallUpdates >= uint32_t((mUpdateInterval + 999) / mUpdateInterval)) {
+                    if (uint32_t(start - mStallCheckTime) <= kStallWindowMs) {
+                        if (++mStallRunCount >= kStallRunsToGiveUp) mRefreshUnusable = true;
+                    } else {
+                        mStallRunCount = 0;
+                    }
+                    mStallCheckTime = start;
+                    mStallUpdates = 0;
+                }
+            }
+            const bool ran = UpdateStep();
+            mUpdatedSinceDraw = true;
+            if (ran) {
+                mPassState = 2;
+            } else {
+                // Refused (screen saver running, demo catching up): the pass
+                // ends and the time is given away instead of spinning.
+                mPassState = 3;
+                if (!maySleep) return false;
+                IdleSleep(true);
+                slept = std::max(mUpdateInterval, 1);
+            }
+            break;
+        }
+        case Next::AfterUpdate: {
+            mPassState = 3;
+            mUpdateCarry += updatesPerDraw - 1.0;
+            ProcessSafeDeletes();
+            AfterUpdateCarry(updatesPerDraw, true);
+            UpdateFraction(float(updatesPerDraw));
+            ProcessSafeDeletes();
+            mAccumulatedTime -= msPerDraw;
+            if (vsync) mAccumulatedTime -= 0.2;
+            if (mAccumulatedTime <= 0.0) mAccumulatedTime = 0.0;
+            break;
+        }
+        case Next::Draw: {
+            mPassState = 3;
+            mUpdatesSinceDraw = 0;
+            if (mUpdatedSinceDraw) {
+                DrawAndPresent();
+            } else {
+                // Nothing changed since the last draw: sleep until the next
+                // one is due (at least 1 ms, so that the loop never spins).
+                int sleep = int(msPerDraw - mAccumulatedTime);
+                if (sleep < 1) sleep = 1;
+                if (!maySleep) return false;
+                ++mSleepCount;
+                mClock->Sleep(uint32_t(sleep));
+                slept = sleep;
+            }
+            break;
+        }
+    }
+
+    if (mLoadingRunning) {
+        // Give the loading thread about twice the time this step was busy.
+        int extra = 2 * (int(mClock->Milliseconds() - start) - slept) - slept;
+        extra = std::min(extra, kMaxLoadingYieldMs);
+        if (extra >= 0) {
+            if (!maySleep) return false;
+            mClock->Sleep(uint32_t(extra));
+        }
+    }
+    ProcessSafeDeletes();
+    return true;
+}
+
+bool BriskAppBase::UpdateStep() {
+    ShowPendingErrors();
+    if (mScreensaverRunning) return false;
+    if (mDemo->IsPlaying()) {
+        if (mLoadingDone && !mLoadingHandled && mDemo->LoadingCompletedReached()) HandleLoadingCompleted();
+        if (bool(mLoadingHandled) != mDemo->RecordedLoadingHandled() ||
+            int64_t(mUpdateCount) == mDemo->NextRecordTick())
+            return false;
+    } else if (mLoadingDone && !mLoadingHandled) {
+        HandleLoadingCompleted();
+        if (mDemo->IsRecording()) mDemo->RecordLoadingCompleted();
+    }
+    TickUpdate();
+    return true;
+}
+
+void BriskAppBase::HandleLoadingCompleted() {
+    mLoadingHandled = true;
+    mLoadingRunning = false;
+    ShowPendingErrors();
+    LoadingCompleted();
+}
+
+void BriskAppBase::TickUpdate() {
+    ++mUpdateCount;
+    if (!mMinimized) mWidgetManager->TickAll();
+    if (mMusicInterface) mMusicInterface->StepFades();
+}
+
+void BriskAppBase::UpdateFraction(float ticks) {
+    if (mPaceByRefresh && !mMinimized) mWidgetManager->TickAllFraction(ticks);
+}
+
+bool BriskAppBase::DrawAndPresent() {
+    const uint32_t callStart = mClock->Milliseconds();
+    auto skipped = [this]() {
+        mUpdatedSinceDraw = false;
+        mLastDrawSkipped = true;
+        return false;
+    };
+    if (mDisplayLost) {
+        Redraw();
+        return skipped();
+    }
+    if (uint32_t(callStart - mLastIdleCheck) > 1000) {
+        mLastIdleCheck = callStart;
+        ScreensaverIdleCheck(callStart);
+    }
+    if (mScreensaverRunning) return skipped();
+
+    mDrawing = true;
+    const bool painted = mWidgetManager->PaintScreen();
+    mDrawing = false;
+    const uint32_t paintEnd = mClock->Milliseconds();
+
+    if (!painted && uint32_t(paintEnd - mLastPresentTime) < kForcedPresentMs && !mCursorChanged) return skipped();
+    if (int32_t(mNextPresentTime.load() - paintEnd) > 0) return skipped();
+
+    ++mDrawCount;
+    mLastDrawSkipped = false;
+    mDrawTimeTotal += uint32_t(paintEnd - callStart);
+
+    if (mWaitForVSync && mWindowedNow) {
+        const int perRefresh = 1000 / std::max(int(mRefreshRate), 1);
+        const int wait = perRefresh - int(mClock->Milliseconds() - mLastPresentTime);
+        if (wait > 0) mClock->Sleep(uint32_t(wait));
+    }
+
+    mLastPresentTime = mClock->Milliseconds();
+    const uint32_t blitStart = mLastPresentTime;
+    Redraw();
+    const uint32_t blitEnd = mClock->Milliseconds();
+    mScreenBlitTotal += uint32_t(blitEnd - blitStart);
+    UpdateElapsed();
+
+    if (mLoadingStarted && !mLoadingDone) {
+        // While loading, presents are at least 50 ms apart.
+        const uint32_t now = mClock->Milliseconds();
+        uint32_t next = mNextPresentTime.load() + std::max<uint32_t>(now - callStart, 15) + 35;
+        if (int32_t(next - now) < 0) next = now;
+        mNextPresentTime = next;
+    } else {
+        mNextPresentTime = mClock->Milliseconds();
+    }
+    mUpdatedSinceDraw = false;
+    mCursorChanged = false;
+    return true;
+}
+
+void BriskAppBase::Redraw() {
+    if (mDrawing || mShuttingDown || mScreensaverRunning || !mDisplay) return;
+    if (mDisplay->Present()) {
+        if (mDisplayLost) {
+            mDisplayLost = false;
+            mLastRebuildTime = 0;
+        }
+        return;
+    }
+    gSceneBeginFailed = false;
+    mDisplayLost = true;
+    const uint32_t now = mClock->Milliseconds();
+    if (!mActive && !(uint32_t(now - mLastRebuildTime) > 1000 && mWindowedNow)) return;
+    if (mMinimized) return;
+    mLastRebuildTime = now;
+    mWidgetManager->AttachScreenImage(false);
+    PreDisplayReset();
+    ReleaseImageSurfaces();
+    const int result = mDisplay->Init(mWindowedNow);
+    AfterDisplayInit();
+    if (mIsWindowed && result == RESULT_INVALID_COLORDEPTH) {
+        if (mActive) {
+            SwitchScreenModeTo(false);
+            mForceFullscreen = true;
+        }
+    } else if (result == RESULT_3D_FAIL) {
+        InitDirectDraw(false, true);
+    } else if (result == RESULT_OK) {
+        RestoreImages();
+        mWidgetManager->AttachScreenImage(true);
+        mWidgetManager->InvalidateAll();
+    }
+}
+
+void BriskAppBase::UpdateElapsed() {
+    const uint32_t now = mClock->Milliseconds();
+    if (mLastTime == 0) {
+        mLastTime = now;
+        return;
+    }
+    mAccumulatedTime += double(int32_t(now - mLastTime));
+    if (mAccumulatedTime > kMaxAccumulatedMs) mAccumulatedTime = kMaxAccumulatedMs;
+    mLastTime = now;
+}
+
+void BriskAppBase::RestartElapsed() {
+    mAccumulatedTime = 0.0;
+    mLastTime = mClock->Milliseconds();
+}
+
+// ---------------------------------------------------------------- deferred input
+
+void BriskAppBase::QueueMessage(const DeferredMessage& message) { mDeferredMessages.push_back(message); }
+
+bool BriskAppBase::HandleQueuedMessage(bool onlyOne) {
+    while (!mDeferredMessages.empty()) {
+        const DeferredMessage message = mDeferredMessages.front();
+        mDeferredMessages.pop_front();
+        if (mDemo->IsRecording() && !mShuttingDown) mDemo->RecordMessage(message);
+        if (!mDemo->IsPlaying()) HandleDeferredMessage(message);
+        if (message.message == kMessageClose) {
+            if (mDemo->IsPlaying()) mDemo->SetClosedDuringPlayback();
+            Shutdown();
+        }
+        if (onlyOne) break;
+    }
+    return !mDeferredMessages.empty();
+}
+
+// ---------------------------------------------------------------- threads
+
+void BriskAppBase::LaunchLoadingThread() {
+    if (mLoadingStarted) return;
+    mLoadingRunning = true;
+    mLoadingStarted = true;
+    mLoadingThread = std::thread(&BriskAppBase::LoadingThreadMain, this);
+}
+
+void BriskAppBase::LoadingThreadMain() {
+    try {
+        LoadingThreadWork();
+    } catch (const std::exception& error) {
+        ShowFatalError(error.what());
+    } catch (...) {
+        ShowFatalError("Loading failed.");
+    }
+    mFactory->DebugOutput(Format("Resource Loading Time: %lld\r\n",
+                                 (long long)uint32_t(mClock->Milliseconds() - mConstructionTick)));
+    mLoadingDone = true;
+}
+
+void BriskAppBase::JoinLoadingThread() {
+    if (mLoadingThread.joinable() && mLoadingThread.get_id() != std::this_thread::get_id()) mLoadingThread.join();
+}
+
+double BriskAppBase::GetLoadingThreadProgress() const {
+    if (mLoadingHandled) return 1.0;
+    const int total = mLoadingTotal;
+    if (!mLoadingStarted || total <= 0) return 0.0;
+    return std::min(1.0, double(mLoadingCount) / double(total));
+}
+
+void BriskAppBase::CursorThreadMain() {
+    while (!mShuttingDown) {
+        int x = 0, y = 0;
+        if (mDemo->IsPlaying())
+            mDemo->PointerPosition(x, y);
+        else
+            mWindows->PointerPosition(x, y);
+        DisplayPort* display = mDisplay.get();
+        if (display && mDrawCount > 0) {
+            int drawnX = 0, drawnY = 0;
+            display->DrawnCursorPosition(drawnX, drawnY);
+            const int perRefresh = 1000 / std::max(int(mRefreshRate), 1);
+            const int sincePresent = int32_t(mClock->Milliseconds() - mNextPresentTime.load());
+            if ((x != drawnX || y != drawnY) && sincePresent > perRefresh + 5)
+                display->MoveSoftwareCursor(x, y);
+            else
+                display->SetPendingCursorPosition(x, y);
+        }
+        std::unique_lock<std::mutex> lock(mWakeLock);
+        mWake.wait_for(lock, std::chrono::milliseconds(10), [this] { return mShuttingDown.load(); });
+    }
+    mCursorThreadRunning = false;
+}
+
+}  // namespace Brisk

@@ -1,0 +1,34 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/SettingsStore.h"
+
+namespace Brisk {
+
+// Where the application's registry settings are kept: typed values under key
+// paths ("Veltrane Studio\Zelq", "Veltrane Studio\Zelq\Test3D").
+class SettingsBackend {
+public:
+    using Value = platform::SettingsStore::Value;
+    virtual ~SettingsBackend() = default;
+    virtual bool Read(const std::string& key, const std::string& name, Value& out) = 0;
+    // False when the value could not be stored durably.
+    virtual bool Write(const std::string& key, const std::string& name, const Value& value) = 0;
+    virtual bool Erase(const std::string& key, const std::string& name) = 0;
+};
+
+// The settings file of the platform layer. Every write is saved at once, so a
+// failed save is reported by the write that caused it.
+class StoreSettingsBackend : public SettingsBackend {
+public:
+    explicit StoreSettingsBackend(const std::string& file);
+    bool Read(const std::string& key, const std::string& name, Value& out) override;
+    bool Write(const std::string& key, const std::string& name, const Value& value) override;
+    bool Erase(const std::string& key, const std::string& name) override;
+
+private:
+    platform::SettingsStore store_;
+};
+
+}  // namespace Brisk

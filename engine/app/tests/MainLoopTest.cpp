@@ -1,0 +1,514 @@
+// The main loop in simulated time: the clock moves only when the loop sleeps
+// or when presenting waits for the (simulated) monitor.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/app/tests/AppTestSupport.h"
+#include "platform/MessageBoxRecorder.h"
+
+using namespace apptest;
+
+namespace {
+
+class LoopFixture : public ::testing::Test {
+protected:
+    // Starts the game; its loading counts as finished, so the first update
+    // handles the completion.
+    void Start(const std::function<void(TestGame&)>& configure = {}) {
+        game = std::make_unique<TestGame>(world);
+        game->Configure();
+        if (configure) configure(*game);
+        game->StartUp();
+        game->mLoadingDone = true;
+    }
+    // Runs loop steps until the simulated clock has moved on by `ms`.
+    void RunFor(uint32_t ms) {
+        const uint32_t end = world.clock.Milliseconds() + ms;
+        int guard = 0;
+        while (world.clock.Milliseconds() < end && ++guard < 200000) game->LoopStep();
+        ASSERT_LT(guard, 200000) << "the simulated clock stopped";
+    }
+    // Waits (in real time, for a worker thread) until the condition holds.
+    template <typename F>
+    static bool WaitFor(F condition) {
+        for (int i = 0; i < 5000 && !condition(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return condition();
+    }
+    void TearDown() override { game.reset(); }
+
+    platform::MessageBoxRecorder boxes;
+    TestWorld world;
+    std::unique_ptr<TestGame> game;
+};
+
+Brisk::DeferredMessage Message(uint32_t code) {
+    Brisk::DeferredMessage m;
+    m.message = code;
+    return m;
+}
+
+}  // namespace
+
+// Two seconds of play full screen, paced by the display: the game always runs
+// 100 updates a second; the frame rate follows the refresh where it can be
+// used (60..100 Hz) and falls back to the wall clock where it cannot.
+TEST_F(LoopFixture, TickCountsAndPacingByRefreshRate) {
+    struct Case {
+        const char* name;
+        int reported;      // as the display reads it; 0 = unreadable
+        double monitorHz;  // what presenting really waits for
+        int rate;          // what the loop paces by
+        bool unusable;
+        int minDraws, maxDraws;
+    };
+    const Case cases[] = {
+        {"60 Hz", 60, 60, 60, false, 118, 121},
+        {"75 Hz", 75, 75, 75, false, 148, 151},
+        {"100 Hz", 100, 100, 100, false, 198, 201},
+        {"144 Hz", 144, 144, 100, true, 100, 201},
+        {"unreadable", 0, 75, 60, true, 100, 121},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        world.configureDisplay = [&c](FakeDisplay& d) {
+            d.reportedRate = c.reported;
+            d.monitorHz = c.monitorHz;
+            d.blockOnRefresh = true;
+        };
+        Start();
+        EXPECT_EQ(game->mRefreshRate, c.rate);
+        EXPECT_EQ(game->mRefreshUnusable, c.unusable);
+        const int updates0 = game->mUpdateCount, draws0 = game->mDrawCount;
+        RunFor(2000);
+        const int updates = game->mUpdateCount - updates0;
+        const int draws = game->mDrawCount - draws0;
+        EXPECT_GE(updates, 198);
+        EXPECT_LE(updates, 202);
+        EXPECT_GE(draws, c.minDraws);
+        EXPECT_LE(draws, c.maxDraws);
+        EXPECT_EQ(world.widgets->ticks, game->mUpdateCount);
+        EXPECT_EQ(game->mRefreshUnusable, c.unusable);  // a monitor that holds the loop keeps refresh pacing
+    }
+}
+
+// At 60 Hz a frame is worth 1.667 updates: the fraction is carried, so the
+// updates per frame run 1, 2, 2, 1, 2, 2 ... and the fraction handed to the
+// widgets is the whole 1.667.
+TEST_F(LoopFixture, FractionalUpdatesAreCarried) {
+    world.configureDisplay = [](FakeDisplay& d) { d.reportedRate = 60; };
+    Start([](TestGame& g) { g.mIsWindowed = true; });
+    RunFor(3000);
+    const auto& perFrame = world.widgets->ticksPerFraction;
+    ASSERT_GT(perFrame.size(), 150u);
+    for (size_t i = 3; i + 3 <= perFrame.size(); i += 3) {
+        EXPECT_EQ(perFrame[i] + perFrame[i + 1] + perFrame[i + 2], 5) << "at frame " << i;
+        EXPECT_GE(perFrame[i], 1);
+        EXPECT_LE(perFrame[i], 2);
+    }
+    EXPECT_FLOAT_EQ(world.widgets->fractions.back(), float(1000.0 / 600.0));
+    EXPECT_NEAR(game->mUpdateCount, 300, 3);
+}
+
+TEST_F(LoopFixture, ElapsedTimeIsCappedAt200Milliseconds) {
+    Start([](TestGame& g) {
+        g.mPaceByRefresh = false;
+        g.mIsWindowed = true;
+    });
+    RunFor(100);
+    const int before = game->mUpdateCount;
+    world.clock.Advance(5000);  // a long stall
+    const uint32_t resumed = world.clock.Milliseconds();
+    // Everything up to the first sleep is the catch-up burst.
+    bool updated = false;
+    for (int i = 0; i < 10000 && world.clock.Milliseconds() == resumed; ++i) game->RunLoopPass(updated);
+    // 200 ms are owed, the update that ran just before the stall included.
+    EXPECT_GE(game->mUpdateCount - before, 19);
+    EXPECT_LE(game->mUpdateCount - before, 20);
+    EXPECT_LT(game->mAccumulatedTime, 10.0);
+}
+
+// Once loading is handled a draw is forced after ceil(10 x speed) updates
+// without one; before that, the updates run as long as time is owed.
+TEST_F(LoopFixture, DrawIsForcedAfterTenTimesSpeedUpdates) {
+    for (bool handled : {true, false}) {
+        SCOPED_TRACE(handled ? "loading handled" : "loading not handled");
+        TearDown();
+        Start([](TestGame& g) {
+            g.mPaceByRefresh = false;
+            g.mIsWindowed = true;
+        });
+        if (!handled) game->mLoadingDone = false;
+        game->mSpeed = 2.0;
+        game->UpdateElapsed();
+        world.clock.Advance(1000);  // 200 ms are owed: 40 updates at speed 2
+        bool updated = false;
+        for (int i = 0; i < 1000 && game->mDrawCount == 0; ++i) game->RunLoopPass(updated);
+        ASSERT_EQ(game->mDrawCount, 1);
+        if (handled) {
+            EXPECT_LE(game->mUpdateCount, 20);
+            EXPECT_GE(game->mUpdateCount, 19);
+        } else {
+            EXPECT_EQ(game->mUpdateCount, 40);
+        }
+    }
+}
+
+TEST_F(LoopFixture, PresentRules) {
+    Start();
+    EXPECT_TRUE(game->DrawAndPresent());
+    const size_t presents = world.display->presents.size();
+
+    // Nothing painted: no present, unless the cursor moved or a second passed.
+    world.widgets->paintResult = false;
+    world.clock.Advance(500);
+    EXPECT_FALSE(game->DrawAndPresent());
+    EXPECT_TRUE(game->mLastDrawSkipped);
+    EXPECT_EQ(world.display->presents.size(), presents);
+    game->mCursorChanged = true;
+    EXPECT_TRUE(game->DrawAndPresent());
+    EXPECT_FALSE(game->mCursorChanged);
+    world.clock.Advance(999);
+    EXPECT_FALSE(game->DrawAndPresent());
+    world.clock.Advance(2);
+    EXPECT_TRUE(game->DrawAndPresent());
+    EXPECT_EQ(world.display->presents.size(), presents + 2);
+
+    // A lost display is rebuilt and the frame is skipped until it presents again.
+    world.widgets->paintResult = true;
+    const int inits = world.log.Count("Display.Init fullscreen");
+    world.display->presentOk = false;
+    world.clock.Advance(10);
+    game->DrawAndPresent();
+    EXPECT_EQ(world.log.Count("Display.Init fullscreen"), inits + 1);
+    world.display->presentOk = true;
+    EXPECT_FALSE(game->DrawAndPresent());
+    EXPECT_TRUE(game->DrawAndPresent());
+}
+
+TEST_F(LoopFixture, PresentsAreAtLeast50MillisecondsApartWhileLoading) {
+    Start();
+    game->mLoadingDone = false;
+    game->mLoadingStarted = true;
+    std::vector<uint32_t> times;
+    for (int i = 0; i < 200; ++i) {
+        world.clock.Advance(5);
+        if (game->DrawAndPresent()) times.push_back(world.clock.Milliseconds());
+    }
+    ASSERT_GT(times.size(), 15u);
+    for (size_t i = 2; i < times.size(); ++i) EXPECT_GE(times[i] - times[i - 1], 50u);
+
+    // Once loading is over, presents follow the frames again.
+    game->mLoadingDone = true;
+    world.clock.Advance(60);
+    EXPECT_TRUE(game->DrawAndPresent());
+    world.clock.Advance(5);
+    EXPECT_TRUE(game->DrawAndPresent());
+}
+
+// A loop that can neither update nor draw must still pump messages and give
+// its time away, so that a close request (or an unpause key) gets through.
+TEST_F(LoopFixture, PassThatCanNeitherUpdateNorDrawReturnsControl) {
+    struct Case {
+        const char* name;
+        std::function<void(TestWorld&)> arrange;
+        std::function<void(TestGame&)> configure;
+    };
+    const Case cases[] = {
+        {"paused", {}, [](TestGame& g) { g.mPaused = true; }},
+        {"speed 0", {}, [](TestGame& g) { g.mSpeed = 0.0; }},
+        {"screen saver running before loading is handled", {},
+         [](TestGame& g) {
+             g.mScreensaverRunning = true;
+             g.mLoadingDone = false;
+         }},
+        {"demo waiting for a record",
+         [](TestWorld& w) {
+             w.configureDemo = [](FakeDemo& d) {
+                 d.playing = true;
+                 d.nextRecordTick = 0;  // due now, and never played
+             };
+         },
+         {}},
+        {"demo waiting during fast-forward",
+         [](TestWorld& w) {
+             w.configureDemo = [](FakeDemo& d) {
+                 d.playing = true;
+                 d.nextRecordTick = 0;
+             };
+         },
+         [](TestGame& g) { g.mFastForwardTarget = 500; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        world.configureWindows = [this](FakeWindows& w) {
+            w.onDispatch = [this, &w] {
+                if (w.dispatches == 25) game->QueueMessage(Message(Brisk::kMessageClose));
+                return false;
+            };
+        };
+        if (c.arrange) c.arrange(world);
+        Start();
+        if (c.configure) c.configure(*game);
+        const uint32_t t0 = world.clock.Milliseconds();
+        // Passes one at a time (as a modal wait runs them): a pass that kept
+        // control would never pump the close.
+        bool updated = false;
+        int passes = 0;
+        while (passes < 1000 && game->RunLoopPass(updated)) ++passes;
+        EXPECT_TRUE(game->IsShuttingDown());
+        EXPECT_LT(passes, 1000);
+        EXPECT_GE(world.windows->dispatches, 25);
+        EXPECT_GE(world.clock.Milliseconds() - t0, 10u);  // slept rather than spun
+        EXPECT_EQ(game->mUpdateCount, 0);
+        world.configureDemo = {};
+    }
+}
+
+TEST_F(LoopFixture, TimedStepWithoutSleepingReportsWhereItWouldSleep) {
+    Start([](TestGame& g) {
+        g.mPaceByRefresh = false;
+        g.mIsWindowed = true;
+    });
+    RunFor(50);
+    const uint32_t t0 = world.clock.Milliseconds();
+    // Nothing updated since the last draw and no time owed: the step would sleep.
+    game->mPassState = 1;
+    game->mUpdatedSinceDraw = false;
+    game->RestartElapsed();
+    EXPECT_FALSE(game->TimedStep(false));
+    EXPECT_EQ(world.clock.Milliseconds(), t0);
+
+    // While loading runs, the step would yield time to the loading thread.
+    game->mLoadingRunning = true;
+    game->mPassState = 2;
+    EXPECT_FALSE(game->TimedStep(false));
+    game->mLoadingRunning = false;
+
+    // Paused: nothing is timed and the step reports success.
+    game->mPaused = true;
+    game->mPassState = 1;
+    EXPECT_TRUE(game->TimedStep(false));
+    EXPECT_EQ(world.clock.Milliseconds(), t0);
+}
+
+// Three runs of 100 updates that each take 800 ms or less of wall time prove
+// that the refresh does not hold the loop back: refresh pacing is dropped.
+TEST_F(LoopFixture, StallDetectorDropsRefreshPacing) {
+    struct Case {
+        uint32_t presentCost;  // ms per frame at 100 Hz, one update per frame
+        bool unusable;
+    };
+    for (const Case& c : {Case{0, true}, Case{8, true}, Case{9, false}}) {
+        SCOPED_TRACE(c.presentCost);
+        TearDown();
+        world.configureDisplay = [&c](FakeDisplay& d) {
+            d.reportedRate = 100;
+            d.presentCost = c.presentCost;
+        };
+        Start();
+        ASSERT_FALSE(game->mRefreshUnusable);
+        for (int i = 0; i < 20000 && game->mUpdateCount < 600; ++i) game->LoopStep();
+        EXPECT_GE(game->mUpdateCount, 600);
+        EXPECT_EQ(game->mRefreshUnusable, c.unusable);
+    }
+}
+
+TEST_F(LoopFixture, DeferredMessagesAreHandledOneAPassBeforeTheNextUpdate) {
+    world.configureDemo = [](FakeDemo& d) { d.recording = true; };
+    Start();
+    for (uint32_t code : {0x100u, 0x101u, 0x200u}) game->QueueMessage(Message(code));
+    bool updated = false;
+    for (int i = 0; i < 3; ++i) {
+        game->RunLoopPass(updated);
+        EXPECT_EQ(world.log.Count("Message " + std::to_string(i == 0 ? 0x100 : i == 1 ? 0x101 : 0x200)), 1);
+        EXPECT_EQ(game->mUpdateCount, 0);
+    }
+    EXPECT_EQ(game->mPassState, 1);
+    EXPECT_EQ(std::count(world.demo->records.begin(), world.demo->records.end(), "message"), 3);
+
+    game->QueueMessage(Message(Brisk::kMessageClose));
+    game->mPassState = 0;
+    game->RunLoopPass(updated);
+    EXPECT_TRUE(game->IsShuttingDown());
+    EXPECT_FALSE(game->RunLoopPass(updated));
+}
+
+TEST_F(LoopFixture, FastForwardReachesItsTargetThroughDueRecordsAndUnmutes) {
+    int mutedAt50 = -1;
+    world.configureDemo = [this, &mutedAt50](FakeDemo& d) {
+        d.playing = true;
+        d.nextRecordTick = 7;
+        d.onPlayDue = [this, &d, &mutedAt50] {
+            if (!game) return;
+            if (game->mUpdateCount == d.nextRecordTick) d.nextRecordTick += 7;
+            if (game->mUpdateCount == 50) mutedAt50 = game->mMuteCount;
+        };
+    };
+    Start([](TestGame& g) { g.mFastForwardTarget = 100; });
+    for (int i = 0; i < 1000 && game->mUpdateCount < 100; ++i) game->LoopStep();
+    EXPECT_GE(game->mUpdateCount, 100);
+    EXPECT_EQ(mutedAt50, 1);  // muted while fast-forwarding
+    game->LoopStep();
+    EXPECT_EQ(game->mMuteCount, 0);
+    EXPECT_FALSE(game->mFastForwardMuted);
+    EXPECT_EQ(world.sound->stops, 1);
+}
+
+TEST_F(LoopFixture, LoadingThreadReportsProgressAndCompletesOnTheMainThread) {
+    Start([](TestGame& g) { g.resourcesToLoad = 4; });
+    game->mLoadingDone = false;
+    EXPECT_EQ(game->GetLoadingThreadProgress(), 0.0);
+    game->LaunchLoadingThread();
+    game->Release(3);
+    ASSERT_TRUE(WaitFor([this] { return game->mLoadingCount == 3; }));
+    EXPECT_DOUBLE_EQ(game->GetLoadingThreadProgress(), 0.75);
+    game->Release(1);
+    ASSERT_TRUE(WaitFor([this] { return bool(game->mLoadingDone); }));
+    EXPECT_EQ(game->loadingCompletedCalls, 0);  // only the main thread handles completion
+    EXPECT_TRUE(game->mLoadingRunning);
+    EXPECT_TRUE(game->UpdateStep());
+    EXPECT_TRUE(game->UpdateStep());
+    EXPECT_EQ(game->loadingCompletedCalls, 1);
+    EXPECT_FALSE(game->mLoadingRunning);
+    EXPECT_EQ(game->GetLoadingThreadProgress(), 1.0);
+    // The volumes applied at completion respect the mute.
+    EXPECT_DOUBLE_EQ(world.music->volumes.back(), 0.85);
+}
+
+TEST_F(LoopFixture, LoadingProgressWithNothingToLoad) {
+    Start();
+    game->mLoadingDone = false;
+    game->LaunchLoadingThread();
+    ASSERT_TRUE(WaitFor([this] { return bool(game->mLoadingDone); }));
+    EXPECT_EQ(game->GetLoadingThreadProgress(), 0.0);
+    game->UpdateStep();
+    EXPECT_EQ(game->GetLoadingThreadProgress(), 1.0);
+}
+
+TEST_F(LoopFixture, LoadingStopsOnShutdown) {
+    Start([](TestGame& g) { g.resourcesToLoad = 10; });
+    game->mLoadingDone = false;
+    game->LaunchLoadingThread();
+    game->Release(2);
+    ASSERT_TRUE(WaitFor([this] { return game->mLoadingCount == 2; }));
+    game->Shutdown();
+    game->JoinLoadingThread();
+    EXPECT_TRUE(game->mLoadingDone);
+    EXPECT_EQ(game->mLoadingCount, 2);
+    EXPECT_EQ(game->loadingCompletedCalls, 0);
+}
+
+// Destroying the application while the loading thread still works (an early
+// exit) stops the thread before the objects it uses are deleted.
+TEST_F(LoopFixture, DestructionJoinsTheLoadingThreadFirst) {
+    // Loading work that keeps using an object the application owns until it
+    // is told to stop; the class leaves the stopping to the engine.
+    struct BusyLoader : Brisk::BriskAppBase {
+        explicit BusyLoader(TestWorld& w) : BriskAppBase(std::make_unique<TestFactory>(w)) {}
+        void LoadingThreadWork() override {
+            while (!IsShuttingDown()) {
+                // One resource: some work, then the resource manager is used.
+                const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(3);
+                while (std::chrono::steady_clock::now() < until) {
+                }
+                (void)mResourceManager->ErrorText();
+                std::atomic_thread_fence(std::memory_order_seq_cst);
+                ++rounds;
+            }
+        }
+        std::atomic<int> rounds{0};
+    };
+    auto loader = std::make_unique<BusyLoader>(world);
+    loader->LaunchLoadingThread();
+    ASSERT_TRUE(WaitFor([&] { return loader->rounds > 1; }));
+    loader.reset();  // a use after the deletion would be reported by AddressSanitizer
+}
+
+TEST_F(LoopFixture, LoadingFailureIsShownAndEndsTheLoopOnTheMainThread) {
+    Start([](TestGame& g) {
+        g.resourcesToLoad = 3;
+        g.failOnResource = true;
+    });
+    game->mLoadingDone = false;
+    game->LaunchLoadingThread();
+    game->Release(1);
+    ASSERT_TRUE(WaitFor([this] { return bool(game->mLoadingDone); }));
+    EXPECT_EQ(boxes.Count(), 0u);
+    EXPECT_TRUE(game->mQuitRequest);
+    EXPECT_FALSE(game->LoopStep());
+    EXPECT_TRUE(game->IsShuttingDown());
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, "Failed to load resource 0");
+}
+
+// A fatal resource error on the loading thread ends the process from the
+// main thread, after its message was shown there.
+TEST_F(LoopFixture, ExitRequestedOnTheLoadingThreadIsCarriedOutByTheMainThread) {
+    struct FatalLoader : TestGame {
+        using TestGame::TestGame;
+        void LoadingThreadWork() override {
+            world.resources->manifestOk = false;
+            ReportResourceError(true);
+            returned = true;
+        }
+        std::atomic<bool> returned{false};
+    };
+    auto loader = std::make_unique<FatalLoader>(world);
+    loader->Configure();
+    loader->StartUp();
+    loader->LaunchLoadingThread();
+    ASSERT_TRUE(WaitFor([&] { return bool(loader->mLoadingDone); }));
+    EXPECT_TRUE(loader->returned);
+    EXPECT_FALSE(world.log.Has("Exit 0"));
+    EXPECT_EQ(boxes.Count(), 0u);
+    bool updated = false;
+    EXPECT_THROW(while (loader->RunLoopPass(updated)) {}, ProcessExit);
+    EXPECT_TRUE(world.log.Has("Exit 0"));
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, "Failed to open properties\\resources.xml");
+}
+
+TEST_F(LoopFixture, InactiveGameSleepsBeforeEachUpdateOnceLoaded) {
+    Start();
+    game->UpdateStep();  // handles the loading completion
+    game->mActive = false;
+    game->pendingRequests = 2;
+    const uint32_t t0 = world.clock.Milliseconds();
+    game->UpdateStep();
+    EXPECT_EQ(world.clock.Milliseconds() - t0, 100u);
+    EXPECT_EQ(game->requestsCarriedOut, 2);
+    EXPECT_EQ(world.music->fadeSteps, 2);
+}
+
+// The cursor thread moves the software cursor itself when no present is
+// coming soon, and otherwise leaves the position for the next present.
+TEST_F(LoopFixture, CursorThreadMovesTheCursorOnlyBetweenPresents) {
+    for (bool presentDue : {false, true}) {
+        SCOPED_TRACE(presentDue ? "present coming" : "no present coming");
+        TearDown();
+        world.configureWindows = [this](FakeWindows& w) {
+            w.onDispatch = [this] {
+                if (world.display->cursorMoves + world.display->cursorPending >= 3 && !game->IsShuttingDown())
+                    game->QueueMessage(Message(Brisk::kMessageClose));
+                return false;
+            };
+        };
+        Start();
+        ASSERT_TRUE(game->DrawAndPresent());  // the cursor is handled once a frame was drawn
+        game->mPaused = true;                 // no further presents
+        const uint32_t now = world.clock.Milliseconds();
+        game->mNextPresentTime = presentDue ? now + 0x40000000u : now - 1000;
+        game->RunMainLoop();
+        EXPECT_FALSE(game->mCursorThreadRunning);
+        if (presentDue) {
+            EXPECT_EQ(world.display->cursorMoves, 0);
+            EXPECT_GE(world.display->cursorPending, 3);
+        } else {
+            EXPECT_GE(world.display->cursorMoves, 3);
+        }
+    }
+}

@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "engine/app/tests/AppTestSupport.h"
+#include "platform/MessageBoxRecorder.h"
+
+using namespace apptest;
+
+namespace {
+
+const char* const kKey = "Veltrane Studio\\Zelq";
+
+class SettingsFixture : public ::testing::Test {
+protected:
+    // A fresh application object that has read its settings.
+    std::unique_ptr<TestGame> Load() {
+        auto game = std::make_unique<TestGame>(world);
+        game->Configure();
+        game->LoadSettings();
+        return game;
+    }
+    uint32_t Stored(const std::string& name) {
+        uint32_t v = 0xDEAD;
+        EXPECT_TRUE(world.settings.Dword(kKey, name, v)) << name;
+        return v;
+    }
+
+    platform::MessageBoxRecorder boxes;
+    TestWorld world;
+};
+
+}  // namespace
+
+TEST_F(SettingsFixture, ValuesReadBackAreTakenOverAndClamped) {
+    struct Case {
+        const char* name;
+        uint32_t stored;
+        std::function<void(TestGame&)> check;
+    };
+    const Case cases[] = {
+        {"MusicVolume", 37, [](TestGame& g) { EXPECT_DOUBLE_EQ(g.mMusicVolume, 0.37); }},
+        {"MusicVolume", 5000, [](TestGame& g) { EXPECT_DOUBLE_EQ(g.mMusicVolume, 1.0); }},
+        {"SfxVolume", 0, [](TestGame& g) { EXPECT_DOUBLE_EQ(g.mSfxVolume, 0.0); }},
+        {"Muted", 1, [](TestGame& g) { EXPECT_EQ(g.mMuteCount, 1); }},
+        {"Muted", 0xFFFFFFFF, [](TestGame& g) { EXPECT_EQ(g.mMuteCount, 1); }},
+        {"ScreenMode", 0, [](TestGame& g) { EXPECT_TRUE(g.mIsWindowed); }},
+        {"ScreenMode", 7, [](TestGame& g) { EXPECT_FALSE(g.mIsWindowed); }},
+        {"PreferredX", uint32_t(-1), [](TestGame& g) { EXPECT_EQ(g.mPreferredX, -1); }},
+        {"PreferredY", 240, [](TestGame& g) { EXPECT_EQ(g.mPreferredY, 240); }},
+        {"CustomCursors", 5, [](TestGame& g) { EXPECT_TRUE(g.mCustomCursorsEnabled); }},
+        {"WaitForVSync", 1, [](TestGame& g) { EXPECT_TRUE(g.mWaitForVSync); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " = " + std::to_string(c.stored));
+        world.settings.values.clear();
+        world.settings.SetDword(kKey, c.name, c.stored);
+        auto game = Load();
+        c.check(*game);
+    }
+}
+
+TEST_F(SettingsFixture, MissingOrMistypedValuesKeepTheDefaults) {
+    Value text;
+    text.type = platform::SettingsStore::Type::String;
+    text.text = "37";
+    world.settings.values[{kKey, "MusicVolume"}] = text;
+    auto game = Load();
+    EXPECT_DOUBLE_EQ(game->mMusicVolume, 0.85);
+    EXPECT_DOUBLE_EQ(game->mSfxVolume, 0.85);
+    EXPECT_EQ(game->mMuteCount, 0);
+    EXPECT_FALSE(game->mIsWindowed);  // as the game configured it
+    EXPECT_EQ(game->mPreferredX, -1);
+    EXPECT_FALSE(game->mCustomCursorsEnabled);
+    EXPECT_TRUE(game->mSettingsLoaded);
+}
+
+// Volumes go through any number of save and load rounds unchanged.
+TEST_F(SettingsFixture, VolumesSurviveSaveAndLoad) {
+    for (double volume : {0.0, 0.29, 0.37, 0.58, 0.85, 1.0}) {
+        SCOPED_TRACE(volume);
+        double value = volume;
+        for (int round = 0; round < 3; ++round) {
+            auto game = Load();
+            game->mMusicVolume = value;
+            game->mSfxVolume = value;
+            game->SaveSettings();
+            game = Load();
+            value = game->mMusicVolume;
+            EXPECT_DOUBLE_EQ(game->mSfxVolume, value);
+        }
+        EXPECT_NEAR(value, volume, 1e-12);
+        EXPECT_EQ(Stored("MusicVolume"), uint32_t(volume * 100 + 0.5));
+    }
+}
+
+TEST_F(SettingsFixture, SaveWritesEveryValueInOrder) {
+    world.configureDemo = [](FakeDemo& d) { d.recording = true; };
+    auto game = Load();
+    EXPECT_EQ(Stored("InProgress"), 1u);  // written at once by the load
+    game->mMusicVolume = 0.85;
+    game->mIsWindowed = true;
+    game->mPreferredX = -1;
+    game->mPreferredY = 64;
+    game->mCustomCursorsEnabled = true;
+    game->Mute(false);
+    game->Mute(true);
+    world.demo->records.clear();
+    game->SaveSettings();
+    EXPECT_EQ(Stored("MusicVolume"), 85u);
+    EXPECT_EQ(Stored("Muted"), 1u);
+    EXPECT_EQ(Stored("ScreenMode"), 0u);
+    EXPECT_EQ(Stored("PreferredX"), 0xFFFFFFFFu);
+    EXPECT_EQ(Stored("PreferredY"), 64u);
+    EXPECT_EQ(Stored("CustomCursors"), 1u);
+    EXPECT_EQ(Stored("InProgress"), 0u);
+    EXPECT_EQ(Stored("WaitForVSync"), 0u);
+    // Nine writes, each a demo record, in the order of the demo format.
+    EXPECT_EQ(world.demo->records, std::vector<std::string>(9, "write 1"));
+}
+
+TEST_F(SettingsFixture, ScreensaverModeDoesNotMarkTheRunInProgress) {
+    auto game = std::make_unique<TestGame>(world);
+    game->Configure();
+    game->mScreensaverMode = true;
+    game->LoadSettings();
+    EXPECT_EQ(world.settings.values.count({kKey, "InProgress"}), 0u);
+}
+
+TEST_F(SettingsFixture, EmptyKeyDisablesEveryReadAndWrite) {
+    world.configureDemo = [](FakeDemo& d) { d.recording = true; };
+    auto game = std::make_unique<TestGame>(world);
+    game->LoadSettings();  // not configured: no registry key
+    EXPECT_TRUE(game->mSettingsLoaded);
+    EXPECT_FALSE(game->WriteSettingDword("Is3D", 1));
+    uint32_t v = 0;
+    EXPECT_FALSE(game->ReadSettingDword("Is3D", v));
+    game->SaveSettings();
+    EXPECT_EQ(world.settings.accesses, 0);
+    EXPECT_TRUE(world.demo->records.empty());
+}
+
+TEST_F(SettingsFixture, NamesWithABackslashAddressASubKey) {
+    auto game = Load();
+    game->mRegistryKey = "Veltrane Studio\\Zelq\\";  // one trailing separator is dropped
+    EXPECT_TRUE(game->WriteSettingString("Test3D\\RuntimeError", "device lost"));
+    auto it = world.settings.values.find({"Veltrane Studio\\Zelq\\Test3D", "RuntimeError"});
+    ASSERT_NE(it, world.settings.values.end());
+    EXPECT_EQ(it->second.type, platform::SettingsStore::Type::String);
+    EXPECT_EQ(it->second.text, "device lost");
+    game->EraseSettingValue("Test3D\\RuntimeError");
+    EXPECT_EQ(world.settings.values.count({"Veltrane Studio\\Zelq\\Test3D", "RuntimeError"}), 0u);
+}
+
+TEST_F(SettingsFixture, RegistryKeyEngineStringOverridesTheKey) {
+    world.settings.SetDword("Other\\Key", "MusicVolume", 12);
+    auto game = std::make_unique<TestGame>(world);
+    game->Configure();
+    EXPECT_EQ(game->GetEngineString("RegistryKey", "none"), "none");
+    game->SetString("RegistryKey", "Other\\Key");
+    game->LoadSettings();
+    EXPECT_EQ(game->mRegistryKey, "Other\\Key");
+    EXPECT_DOUBLE_EQ(game->mMusicVolume, 0.12);
+}
+
+TEST_F(SettingsFixture, FailedWriteIsReportedAndRecordedAsFailed) {
+    world.configureDemo = [](FakeDemo& d) { d.recording = true; };
+    auto game = Load();
+    world.settings.writable = false;
+    world.demo->records.clear();
+    EXPECT_FALSE(game->WriteSettingDword("Is3D", 1));
+    EXPECT_EQ(world.demo->records, std::vector<std::string>{"write 0"});
+}
+
+// While a demo plays, the recorded outcomes stand in for the settings, which
+// are never touched (not even erased).
+TEST_F(SettingsFixture, PlaybackReplaysRecordedOutcomes) {
+    Value recorded;
+    recorded.type = platform::SettingsStore::Type::Dword;
+    recorded.dword = 40;
+    world.configureDemo = [&recorded](FakeDemo& d) {
+        d.playing = true;
+        d.readOutcomes = {{true, recorded}, {false, Value()}};
+        d.writeOutcomes = {false};
+    };
+    world.settings.SetDword(kKey, "Is3D", 1);
+    auto game = std::make_unique<TestGame>(world);
+    game->Configure();
+    uint32_t v = 0;
+    EXPECT_TRUE(game->ReadSettingDword("MusicVolume", v));
+    EXPECT_EQ(v, 40u);
+    EXPECT_FALSE(game->ReadSettingDword("SfxVolume", v));
+    EXPECT_FALSE(game->WriteSettingDword("Is3D", 0));
+    game->EraseSettingValue("Is3D");
+    EXPECT_EQ(world.settings.accesses, 0);
+
+    world.demo->closed = true;  // closed during playback: writes succeed, reads fail
+    EXPECT_TRUE(game->WriteSettingDword("Is3D", 0));
+    EXPECT_FALSE(game->ReadSettingDword("Is3D", v));
+    EXPECT_EQ(world.settings.accesses, 0);
+}
+
+// The settings file of the platform layer behind the application's settings.
+TEST(StoreSettingsBackend, KeepsTypedValuesAcrossInstancesAndReportsFailedSaves) {
+    const auto dir = std::filesystem::temp_directory_path() / ("app-settings-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string file = (dir / "settings.ini").string();
+    using Type = platform::SettingsStore::Type;
+    {
+        Brisk::StoreSettingsBackend store(file);
+        Value dword;
+        dword.type = Type::Dword;
+        dword.dword = 85;
+        Value text;
+        text.type = Type::String;
+        text.text = "a \\ b";
+        EXPECT_TRUE(store.Write(kKey, "MusicVolume", dword));
+        EXPECT_TRUE(store.Write(std::string(kKey) + "\\Test3D", "RuntimeError", text));
+        EXPECT_TRUE(store.Write(kKey, "Is3D", dword));
+        EXPECT_TRUE(store.Erase(kKey, "Is3D"));
+        EXPECT_FALSE(store.Erase(kKey, "Is3D"));
+    }
+    {
+        Brisk::StoreSettingsBackend store(file);
+        Value v;
+        ASSERT_TRUE(store.Read(kKey, "MusicVolume", v));
+        EXPECT_EQ(v.type, Type::Dword);
+        EXPECT_EQ(v.dword, 85u);
+        ASSERT_TRUE(store.Read(std::string(kKey) + "\\Test3D", "RuntimeError", v));
+        EXPECT_EQ(v.type, Type::String);
+        EXPECT_EQ(v.text, "a \\ b");
+        EXPECT_FALSE(store.Read(kKey, "Is3D", v));
+
+        // A value written meanwhile through another handle on the file survives.
+        Brisk::StoreSettingsBackend other(file);
+        Value jump;
+        jump.type = Type::String;
+        jump.text = "120";
+        EXPECT_TRUE(other.Write(kKey, "DemoJumpTime", jump));
+        EXPECT_TRUE(store.Write(kKey, "SfxVolume", v));
+        ASSERT_TRUE(other.Read(kKey, "DemoJumpTime", v));
+        EXPECT_EQ(v.text, "120");
+    }
+    {
+        // A file stands where the settings folder would be: nothing can be saved.
+        std::ofstream((dir / "blocker").string()) << "x";
+        Brisk::StoreSettingsBackend store((dir / "blocker" / "settings.ini").string());
+        Value v;
+        v.dword = 1;
+        EXPECT_FALSE(store.Write(kKey, "Is3D", v));
+    }
+    std::filesystem::remove_all(dir);
+}
