@@ -11,6 +11,7 @@
 #include <exception>
 
 #include "engine/app/MersenneTwister.h"
+#include "engine/app/WindowProc.h"
 #include "platform/DataPath.h"
 
 namespace Brisk {
@@ -104,6 +105,9 @@ BriskAppBase::~BriskAppBase() {
     for (auto& entry : mSafeDeleteList) delete entry.second;
     mSafeDeleteList.clear();
 
+    // The window procedure reaches the widget manager: no input goes there
+    // once the manager is gone.
+    mWindowProc = nullptr;
     mWidgetManager.reset();
     mDisplay.reset();
     mMusicInterface.reset();
@@ -115,6 +119,8 @@ BriskAppBase::~BriskAppBase() {
     gBriskApp.compare_exchange_strong(self, nullptr);
     if (mDemo) mDemo->Save();
     if (mInstanceAcquired && mCommandLine) mCommandLine->ReleaseSingleInstance();
+    // The windows go last: the window system stops with them.
+    mWindows.reset();
 }
 
 bool BriskAppBase::IsMainThread() const { return std::this_thread::get_id() == mMainThread; }
@@ -298,7 +304,12 @@ void BriskAppBase::Exit3DQuestions() {
 void BriskAppBase::CreateMainWindow() {
     if (mWidgetManager) mWidgetManager->AttachScreenImage(false);
     const bool framed = mDemo->IsPlaying() || mIsWindowed;
-    mWindows->CreateMainWindow(framed, mWidth, mHeight, mPreferredX, mPreferredY);
+    if (!mWindows->CreateMainWindow(framed, mWidth, mHeight, mPreferredX, mPreferredY)) {
+        // Without a window there is nothing to show the game in.
+        ShowFatalError("Failed to create the main window.");
+        ExitProgram(1);
+        return;
+    }
     mWindowedNow = framed;
 
     if (!mDisplay) {
@@ -410,6 +421,21 @@ void BriskAppBase::AfterDisplayInit() {
     }
     mRefreshRate = rate;
     if (mDemo->IsRecording()) mDemo->RecordDisplay(mIsWindowed, rate);
+}
+
+void BriskAppBase::RefreshCursor() {
+    if (mWindowProc) mWindowProc->RefreshCursor();
+}
+
+void BriskAppBase::SetCursorKind(int kind) {
+    if (mWindowProc)
+        mWindowProc->SetCursorKind(kind);
+    else
+        mCursorKind = kind;
+}
+
+void BriskAppBase::SetCustomCursorImage(int kind, LiveImage* image) {
+    if (mWindowProc) mWindowProc->SetCustomCursorImage(kind, image);
 }
 
 void BriskAppBase::EnableCustomCursors(bool enabled) {

@@ -23,6 +23,7 @@
 #include "engine/app/AppPorts.h"
 #include "engine/app/ButtonListener.h"
 #include "engine/app/Color.h"
+#include "engine/app/DeferredMessages.h"
 #include "engine/app/SettingsBackend.h"
 #include "engine/app/TRect.h"
 #include "platform/Lock.h"
@@ -31,6 +32,7 @@
 namespace Brisk {
 
 class BriskAppBase;
+class WindowProc;
 
 // The one application object; null before it is made and after it is gone.
 extern std::atomic<BriskAppBase*> gBriskApp;
@@ -105,14 +107,23 @@ public:
     double GetLoadingThreadProgress() const;
     void SetLoadingTotal(int total) { mLoadingTotal = total; }
     void AddLoadingCount(int n = 1) { mLoadingCount += n; }
-    // Checks the system screen saver (the window layer fills this in).
-    virtual void ScreensaverIdleCheck(uint32_t /*now*/) {}
+    // Asks the window procedure whether the system screen saver is taken to
+    // be running; while it is, no updates run and nothing is drawn.
+    virtual void ScreensaverIdleCheck(uint32_t now);
 
     // ---- Deferred input
+    // Appends a message as it stands, without the queue's rules (replayed
+    // demo input); the window procedure queues live input with the rules.
     void QueueMessage(const DeferredMessage& message);
     bool HandleQueuedMessage(bool onlyOne);
-    // Handles one message taken from the queue (the window layer fills this in).
-    virtual void HandleDeferredMessage(const DeferredMessage& /*message*/) {}
+    // Handles one message taken from the queue: live input goes to the
+    // window procedure (nothing happens without one).
+    virtual void HandleDeferredMessage(const DeferredMessage& message);
+    DeferredMessages& GetDeferredMessages() { return mDeferredMessages; }
+    // The window procedure that handles queued input and picks the cursor;
+    // the windows set it when they are made (null: none, headless).
+    void SetWindowProcedure(WindowProc* procedure) { mWindowProc = procedure; }
+    WindowProc* GetWindowProcedure() { return mWindowProc; }
 
     // ---- Display and windows
     virtual void CreateMainWindow();
@@ -121,7 +132,15 @@ public:
     void ReapplyScreenMode();
     void InitDirectDraw(bool threeD, bool rebuild);
     void AfterDisplayInit();
-    virtual void RefreshCursor() {}
+    // Picks the cursor for the requested kind (through the window procedure).
+    virtual void RefreshCursor();
+    // Stores the requested cursor kind (0 arrow, 1 hand, 2 drag, 3 text,
+    // 4 slashed circle, 5 none) and refreshes the cursor.
+    void SetCursorKind(int kind);
+    // The image drawn as the software cursor for a kind 0..5 while custom
+    // cursors are enabled (null: the system cursor). Not owned; other kinds
+    // are ignored.
+    void SetCustomCursorImage(int kind, LiveImage* image);
     void EnableCustomCursors(bool enabled);
     virtual void RestoreImages();
     virtual void ReleaseImageSurfaces();
@@ -351,7 +370,8 @@ private:
     std::map<int, DialogPort*> mDialogMap;
     std::list<DialogPort*> mDialogList;
     std::list<std::pair<int, DeletableWidget*>> mSafeDeleteList;
-    std::deque<DeferredMessage> mDeferredMessages;
+    DeferredMessages mDeferredMessages;
+    WindowProc* mWindowProc = nullptr;  // owned by mWindows
     std::map<std::string, std::string> mEngineStrings;
     platform::RecursiveLock mDisplayLock;
     std::set<LiveImage*> mLiveImages;

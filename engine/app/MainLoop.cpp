@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "engine/app/BriskAppBase.h"
+#include "engine/app/WindowProc.h"
 
 namespace Brisk {
 
@@ -462,10 +463,17 @@ void BriskAppBase::RestartElapsed() {
 
 void BriskAppBase::QueueMessage(const DeferredMessage& message) { mDeferredMessages.push_back(message); }
 
+void BriskAppBase::HandleDeferredMessage(const DeferredMessage& message) {
+    if (mWindowProc) mWindowProc->HandleMessage(message);
+}
+
+void BriskAppBase::ScreensaverIdleCheck(uint32_t now) {
+    if (mWindowProc) mScreensaverRunning = mWindowProc->ScreensaverIdleCheck(now);
+}
+
 bool BriskAppBase::HandleQueuedMessage(bool onlyOne) {
-    while (!mDeferredMessages.empty()) {
-        const DeferredMessage message = mDeferredMessages.front();
-        mDeferredMessages.pop_front();
+    DeferredMessage message;
+    while (mDeferredMessages.TakeFront(message)) {
         if (mDemo->IsRecording() && !mShuttingDown) mDemo->RecordMessage(message);
         if (!mDemo->IsPlaying()) HandleDeferredMessage(message);
         if (message.message == kMessageClose) {

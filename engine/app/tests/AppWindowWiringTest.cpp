@@ -1,0 +1,384 @@
+// The application object on SDL's dummy video driver with its real windows,
+// window procedure and widget manager: synthetic SDL events travel through
+// the application's own main loop into a widget, and the cursor and the
+// screen-saver state come from the window procedure.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/tests/AppTestSupport.h"
+#include "engine/app/SdlWindowsFactory.h"
+#include "engine/app/Widget.h"
+#include "engine/app/WidgetManager.h"
+#include "engine/app/WindowProc.h"
+#include "platform/MessageBoxRecorder.h"
+
+namespace {
+
+using apptest::TestWorld;
+
+class WiredApp;
+
+// The real widget manager behind the application's port; cursor requests go
+// back to the application.
+class ManagerPort : public Brisk::WidgetManagerPort, public Brisk::WidgetManagerHost {
+public:
+    explicit ManagerPort(Brisk::BriskAppBase& app) : app(app), manager(this) {}
+    Brisk::BriskAppBase& app;
+    Brisk::WidgetManager manager;
+
+    void SetCursorKind(int kind) override { app.SetCursorKind(kind); }
+    bool Is3DMode() const override { return false; }
+
+    void SetScreenSize(int w, int h) override { manager.SetScreenSize(w, h); }
+    bool TickAll() override { return manager.TickAll(); }
+    void TickAllFraction(float t) override { manager.TickAllFraction(t); }
+    bool PaintScreen() override { return manager.PaintScreen(); }
+    void AttachScreenImage(bool) override {}
+    void InvalidateAll() override { manager.InvalidateAll(); }
+    void OnAppFocusGained() override { manager.OnAppFocusGained(); }
+    void OnAppFocusLost() override { manager.OnAppFocusLost(); }
+    void ReleasePressedButtons() override { manager.ReleasePressedButtons(); }
+    void ClearKeyTable() override { manager.ClearKeyTable(); }
+    void AppendChild(Brisk::DialogPort*) override {}
+    void DetachChild(Brisk::DialogPort*) override {}
+    void PushModal(Brisk::DialogPort*) override {}
+    void PopModal() override {}
+};
+
+// A display that notes the software cursor image it is given.
+struct CursorDisplay : apptest::FakeDisplay {
+    using FakeDisplay::FakeDisplay;
+    Brisk::LiveImage* cursorImage = nullptr;
+    bool SetSoftwareCursorImage(Brisk::LiveImage* image) override {
+        const bool changed = image != cursorImage;
+        cursorImage = image;
+        return changed;
+    }
+};
+
+class WiringFactory : public apptest::TestFactory {
+public:
+    explicit WiringFactory(TestWorld& world) : TestFactory(world), world(world) {}
+    TestWorld& world;
+    ManagerPort* port = nullptr;
+    Brisk::SdlWindows* windows = nullptr;
+    CursorDisplay* display = nullptr;
+
+    std::unique_ptr<Brisk::WidgetManagerPort> MakeWidgetManager(Brisk::BriskAppBase& app) override {
+        auto p = std::make_unique<ManagerPort>(app);
+        port = p.get();
+        return p;
+    }
+    std::unique_ptr<Brisk::WindowPort> MakeWindows(Brisk::BriskAppBase& app) override {
+        std::string error;
+        auto w = Brisk::MakeSdlWindows(app, port->manager, &error);
+        if (!w) {
+            ADD_FAILURE() << error;
+            return TestFactory::MakeWindows(app);
+        }
+        windows = w.get();
+        return w;
+    }
+    std::unique_ptr<Brisk::DisplayPort> MakeDisplay(Brisk::BriskAppBase&) override {
+        auto p = std::make_unique<CursorDisplay>(world.log, world.clock);
+        display = p.get();
+        world.display = p.get();
+        return p;
+    }
+};
+
+class WiredApp : public Brisk::BriskAppBase {
+public:
+    WiredApp(TestWorld& world, std::unique_ptr<WiringFactory> factory)
+        : BriskAppBase(std::move(factory)), world(world) {
+        mWidth = 800;
+        mHeight = 600;
+        mIsWindowed = true;
+    }
+    TestWorld& world;
+    int updates = 0;
+
+    // A loop that never sees its close still ends, and the test fails on it.
+    void TickUpdate() override {
+        BriskAppBase::TickUpdate();
+        if (++updates > 5000) {
+            ADD_FAILURE() << "the close request never ended the loop";
+            Shutdown();
+        }
+    }
+    void PostMainLoop() override { world.log.Add("PostMainLoop"); }
+};
+
+// A widget that takes the focus and notes what reaches it.
+struct RecordingWidget : Brisk::Widget {
+    std::vector<std::string> seen;
+    bool AcceptsFocus() override { return true; }
+    void OnPress(int x, int y, int code) override {
+        seen.push_back("press " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(code));
+        Brisk::Widget::OnPress(x, y, code);
+    }
+    void OnRelease(int x, int y, int code) override {
+        seen.push_back("release " + std::to_string(code));
+        Brisk::Widget::OnRelease(x, y, code);
+    }
+    void OnChar(char c) override { seen.push_back("char " + std::to_string(int(static_cast<unsigned char>(c)))); }
+    void OnKeyPressed(int key) override { seen.push_back("key " + std::to_string(key)); }
+    void OnKeyReleased(int key) override { seen.push_back("key up " + std::to_string(key)); }
+    void OnWheel(int delta) override { seen.push_back("wheel " + std::to_string(delta)); }
+};
+
+// A cursor picture; only its address matters here.
+struct CursorImage : Brisk::LiveImage {
+    void DisplayRebuilt() override {}
+    void DisplayReleasing() override {}
+    void DropTextures() override {}
+};
+
+void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+
+SDL_Event Motion(uint32_t window, int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = window;
+    e.motion.x = x;
+    e.motion.y = y;
+    return e;
+}
+
+SDL_Event Button(uint32_t window, bool down, int x, int y) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = window;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+SDL_Event Key(uint32_t window, bool down, SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod = KMOD_NONE) {
+    SDL_Event e{};
+    e.key.keysym.mod = mod;
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = window;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = scancode;
+    return e;
+}
+
+SDL_Event Text(uint32_t window, const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = window;
+    SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
+    return e;
+}
+
+SDL_Event Wheel(uint32_t window, int notches) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.windowID = window;
+    e.wheel.y = notches;
+    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    return e;
+}
+
+SDL_Event Close(uint32_t window) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = window;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    return e;
+}
+
+class AppWindowWiring : public ::testing::Test {
+protected:
+    void SetUp() override { setenv("SDL_VIDEODRIVER", "dummy", 1); }
+
+    void Start() {
+        auto factory = std::make_unique<WiringFactory>(world);
+        f = factory.get();
+        app = std::make_unique<WiredApp>(world, std::move(factory));
+        ASSERT_NE(f->windows, nullptr);
+        ASSERT_EQ(app->GetWindowProcedure(), &f->windows->Procedure());
+        app->StartUp();
+        ASSERT_FALSE(app->IsShuttingDown());
+        ASSERT_TRUE(f->windows->System().HasMainWindow());
+        // Only the test's own events from here on.
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        widget.Reposition(100, 50, 200, 100);
+        f->port->manager.AppendChild(&widget);
+    }
+    uint32_t MainId() { return SDL_GetWindowID(f->windows->System().Handle()); }
+
+    // A few loop passes: enough to pump the window's messages and handle
+    // every queued one, whatever pass the loop was at.
+    void RunPasses() {
+        for (int i = 0; i < 16 && !app->IsShuttingDown(); ++i) {
+            bool updated = false;
+            app->RunLoopPass(updated);
+        }
+    }
+
+    TestWorld world;
+    WiringFactory* f = nullptr;
+    RecordingWidget widget;
+    std::unique_ptr<WiredApp> app;
+};
+
+TEST_F(AppWindowWiring, InputTravelsThroughTheMainLoopIntoAWidgetUntilTheCloseEndsIt) {
+    Start();
+    const uint32_t id = MainId();
+    Push(Motion(id, 150, 80));
+    Push(Button(id, true, 150, 80));
+    Push(Button(id, false, 150, 80));
+    Push(Button(id, true, 151, 81));  // quickly at the same place: a double click
+    Push(Button(id, false, 151, 81));
+    Push(Key(id, true, SDLK_a, SDL_SCANCODE_A));
+    Push(Text(id, "\xC3\xA9"));  // é, 0xE9 in the game's code page
+    Push(Key(id, false, SDLK_a, SDL_SCANCODE_A));
+    Push(Wheel(id, -2));
+    Push(Close(id));
+    Push(Key(id, true, SDLK_b, SDL_SCANCODE_B));  // behind the close: never handled
+
+    app->RunMainLoop();
+
+    const std::vector<std::string> expected = {"press 50,30 1", "release 1", "press 51,31 2", "release 1",
+                                               "key 65",        "char 233",  "key up 65",     "wheel -2"};
+    EXPECT_EQ(widget.seen, expected);
+    EXPECT_TRUE(app->IsShuttingDown());
+    EXPECT_TRUE(world.log.Has("PostMainLoop"));
+    EXPECT_FALSE(app->mInMainLoop);
+    EXPECT_LT(app->updates, 5000);
+}
+
+TEST_F(AppWindowWiring, AltEnterSwitchesToFullScreenFromInsideTheDispatch) {
+    Start();
+    Push(Key(MainId(), true, SDLK_LALT, SDL_SCANCODE_LALT));
+    Push(Key(MainId(), true, SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT));
+    RunPasses();
+    EXPECT_FALSE(app->mIsWindowed);
+    EXPECT_FALSE(app->mWindowedNow);
+    EXPECT_TRUE(f->windows->System().IsFullScreen());
+    EXPECT_EQ(world.log.Count("Display.Init fullscreen"), 1);
+    // Alt+Enter's own message was taken back: the widgets never saw Enter.
+    EXPECT_FALSE(f->port->manager.IsKeyDown(13));
+
+    // The new window's close still ends the program.
+    Push(Close(MainId()));
+    RunPasses();
+    EXPECT_TRUE(app->IsShuttingDown());
+}
+
+TEST_F(AppWindowWiring, CursorKindsAndImagesGoThroughTheWindowProcedure) {
+    Start();
+    CursorImage hand;
+    app->SetCustomCursorImage(1, &hand);
+    app->EnableCustomCursors(true);
+    widget.SetHoverCursor(true);
+
+    // Hovering the widget asks for the hand; with the pointer inside, its
+    // custom image becomes the display's software cursor.
+    Push(Motion(MainId(), 150, 80));
+    RunPasses();
+    EXPECT_EQ(app->mCursorKind, 1);
+    EXPECT_EQ(f->display->cursorImage, &hand);
+    EXPECT_FALSE(f->windows->Procedure().SystemCursorShown());
+
+    // Off the widget: the arrow has no image, the system cursor comes back.
+    Push(Motion(MainId(), 10, 10));
+    RunPasses();
+    EXPECT_EQ(app->mCursorKind, 0);
+    EXPECT_EQ(f->display->cursorImage, nullptr);
+    EXPECT_TRUE(f->windows->Procedure().SystemCursorShown());
+
+    // Custom cursors switched off: the hand is the system's again.
+    app->EnableCustomCursors(false);
+    app->SetCursorKind(1);
+    EXPECT_EQ(f->display->cursorImage, nullptr);
+}
+
+// A system screen saver with a 3-second time-out, so a 1-second idle limit.
+struct TestSaver : Brisk::ScreensaverSource {
+    bool running = false;
+    uint32_t lastInput = 0;
+    int TimeoutSeconds() override { return 3; }
+    bool Active() override { return true; }
+    bool Running() override { return running; }
+    bool LastInputTime(uint32_t& time) override {
+        time = lastInput;
+        return true;
+    }
+};
+
+TEST_F(AppWindowWiring, TheScreenSaverStateComesFromTheIdleCheck) {
+    Start();
+    TestSaver saver;
+    app->GetWindowProcedure()->SetScreensaverSource(&saver);
+    const uint32_t now = world.clock.Milliseconds();
+    saver.lastInput = now;
+
+    app->ScreensaverIdleCheck(now + 500);
+    EXPECT_FALSE(app->mScreensaverRunning);
+    app->ScreensaverIdleCheck(now + 1500);
+    EXPECT_TRUE(app->mScreensaverRunning);
+    EXPECT_FALSE(app->UpdateStep());  // no updates while it runs
+
+    saver.lastInput = now + 1900;
+    app->ScreensaverIdleCheck(now + 2000);
+    EXPECT_FALSE(app->mScreensaverRunning);
+    EXPECT_TRUE(app->UpdateStep());
+}
+
+// Without a video system there are no windows, and the caller hears why.
+TEST(AppWindowFactory, AFailedVideoStartGivesNoWindowsAndTheReason) {
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    TestWorld world;
+    apptest::TestGame game(world);
+    Brisk::WidgetManager manager(nullptr);
+    std::string error;
+    auto windows = Brisk::MakeSdlWindows(game, manager, &error);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    EXPECT_EQ(windows, nullptr);
+    EXPECT_EQ(error.rfind("Failed to start the video system: ", 0), 0u) << error;
+    EXPECT_EQ(game.GetWindowProcedure(), nullptr);
+}
+
+// A main window that cannot be made ends the program with a clear message
+// before any display is set up.
+struct NoMainWindow : apptest::FakeWindows {
+    using FakeWindows::FakeWindows;
+    bool CreateMainWindow(bool, int, int, int, int) override { return false; }
+};
+
+struct NoMainWindowFactory : apptest::TestFactory {
+    explicit NoMainWindowFactory(TestWorld& world) : TestFactory(world), world(world) {}
+    TestWorld& world;
+    std::unique_ptr<Brisk::WindowPort> MakeWindows(Brisk::BriskAppBase&) override {
+        return std::make_unique<NoMainWindow>(world.log);
+    }
+};
+
+TEST(AppWindowFactory, AMainWindowThatCannotBeMadeIsAFatalError) {
+    platform::MessageBoxRecorder boxes;
+    TestWorld world;
+    Brisk::BriskAppBase app(std::make_unique<NoMainWindowFactory>(world));
+    try {
+        app.StartUp();
+        ADD_FAILURE() << "the program went on without a window";
+    } catch (const apptest::ProcessExit& exit) {
+        EXPECT_EQ(exit.code, 1);
+    }
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].caption, "FATAL ERROR");
+    EXPECT_EQ(boxes.Boxes()[0].text, "Failed to create the main window.");
+    EXPECT_FALSE(world.log.Has("MakeDisplay"));
+}
+
+}  // namespace
