@@ -1,6 +1,7 @@
 #include "engine/services/RealAppFactory.h"
 
 #include "engine/app/BriskAppBase.h"
+#include "engine/app/SdlWindowsFactory.h"
 #include "engine/app/WidgetManagerAdapter.h"
 #include "engine/services/AudioPorts.h"
 
@@ -12,6 +13,16 @@ RealAppFactory::~RealAppFactory() = default;
 
 std::unique_ptr<WidgetManagerPort> RealAppFactory::MakeWidgetManager(BriskAppBase& app) {
     return std::make_unique<WidgetManagerAdapter>(app);
+}
+
+std::unique_ptr<WindowPort> RealAppFactory::MakeWindows(BriskAppBase& app) {
+    mWindowError.clear();
+    if (WidgetManager* manager = AppWidgetManager(app)) {
+        if (std::unique_ptr<SdlWindows> windows = MakeSdlWindows(app, *manager, &mWindowError)) return windows;
+    } else {
+        mWindowError = "The widget manager is missing.";
+    }
+    return AppFactory::MakeWindows(app);
 }
 
 std::shared_ptr<AudioSystem> RealAppFactory::Audio() {

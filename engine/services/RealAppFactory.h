@@ -1,9 +1,10 @@
 #pragma once
 // The factory of a real application: the engine widget manager, the sound
 // manager and the music interface on one audio system, and memory images
-// joining the application's live-image set. The display and the windows are
-// still the default stand-ins.
+// joining the application's live-image set, and the windows on SDL. The
+// display is still the default stand-in.
 #include <memory>
+#include <string>
 
 #include "engine/app/AppFactory.h"
 #include "engine/app/ImageRegistryAdapter.h"
@@ -23,6 +24,11 @@ public:
     // output device they are the silent ones.
     std::unique_ptr<SoundPort> MakeSoundManager(BriskAppBase& app) override;
     std::unique_ptr<MusicPort> MakeMusicInterface(BriskAppBase& app) override;
+    // The SDL windows over the real widget manager. When the video system
+    // cannot start, the stand-in windows are made instead and WindowError()
+    // says why, so that the program can end with that reason.
+    std::unique_ptr<WindowPort> MakeWindows(BriskAppBase& app) override;
+    const std::string& WindowError() const { return mWindowError; }
 
     // The audio system, made and opened on first use.
     std::shared_ptr<AudioSystem> Audio();
@@ -34,6 +40,7 @@ protected:
 private:
     ImageRegistryAdapter::Installation mImageRegistry;
     std::shared_ptr<AudioSystem> mAudio;
+    std::string mWindowError;
 };
 
 }  // namespace Brisk
