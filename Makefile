@@ -5,7 +5,7 @@ TESTDIR  := build/test
 GAMEDIR  := $(CURDIR)/build/game
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 
-.PHONY: all deps build run test bench clean
+.PHONY: all deps build run test bench fuzz clean
 
 all: build
 
@@ -28,6 +28,10 @@ bench: deps
 	@cmake -S . -B $(RELEASE) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DBRISK_GAME_DIR=$(GAMEDIR)
 	@cmake --build $(RELEASE) -j $(JOBS)
 	@for b in $(RELEASE)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+
+# Fuzzes each file reader for FUZZ_SECONDS (default 60) with libFuzzer.
+fuzz: deps
+	tools/fuzz.sh $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build

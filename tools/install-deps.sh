@@ -20,6 +20,8 @@ packages=(
   liblua5.2-dev libluabind-dev libboost-dev libtinyxml-dev libloki-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # fuzzing the file readers (make fuzz)
+  clang libclang-rt-14-dev
   # locale sources: a test compiles a decimal-comma locale when none is installed
   locales
 )

@@ -1,0 +1,75 @@
+#!/bin/sh
+# Builds the fuzz targets of the picture and XML readers (libFuzzer, clang,
+# AddressSanitizer and UndefinedBehaviorSanitizer) into build/fuzz/ and runs
+# each of them for a while on the seed corpus in engine/graphics/fuzz/corpus/.
+#
+# usage: tools/fuzz.sh [seconds per target, default 60] [target ...]
+#   targets: xml tga png jpeg gif (default: all)
+#   tools/fuzz.sh --seeds   rewrites the checked-in seed corpus
+#
+# Inputs the fuzzers find interesting are kept in build/fuzz/corpus/<target>;
+# a crashing input is written to build/fuzz/artifacts/ and makes the script
+# fail. The output of each run is in build/fuzz/<target>.log.
+set -eu
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+SRC=$ROOT/engine/graphics
+OUT=$ROOT/build/fuzz
+SEEDS=$SRC/fuzz/corpus
+CXX=${FUZZ_CXX:-clang++}
+JOBS=${FUZZ_JOBS:-4}
+
+command -v "$CXX" >/dev/null 2>&1 || { echo "fuzz: $CXX not found (apt-get install clang libclang-rt-14-dev)" >&2; exit 1; }
+
+PNG_CFLAGS=$(pkg-config --cflags libpng16)
+PNG_LIBS=$(pkg-config --libs libpng16)
+JPEG_LIBS=$(pkg-config --libs libjpeg)
+CXXFLAGS="-std=c++17 -g -O1 -I$ROOT $PNG_CFLAGS"
+# Pictures up to 4 M pixels, so that hostile headers are cheap to try.
+# Checksums are not enforced there (the conventional fuzzing-build switch).
+LIMITS="-DBRISK_IMAGE_MAX_PIXELS=4194304 -DFUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION"
+SANITIZE="-fsanitize=address,undefined -fno-sanitize-recover=all"
+
+mkdir -p "$OUT/obj" "$OUT/artifacts"
+
+if [ "${1:-}" = "--seeds" ]; then
+    "$CXX" $CXXFLAGS "$SRC/fuzz/make_seeds.cpp" -o "$OUT/make_seeds" $PNG_LIBS $JPEG_LIBS
+    rm -rf "$SEEDS"
+    "$OUT/make_seeds" "$SEEDS"
+    echo "fuzz: seeds written to $SEEDS"
+    exit 0
+fi
+
+SECONDS_EACH=${1:-60}
+[ $# -gt 0 ] && shift
+TARGETS=${*:-xml tga png jpeg gif}
+
+# The readers and the one file-path funnel they use, built once.
+OBJS=""
+for f in XMLParser ImageFiles ImageFilesTga ImageFilesPng ImageFilesJpeg ImageFilesGif; do
+    "$CXX" $CXXFLAGS $LIMITS $SANITIZE -fsanitize=fuzzer-no-link -c "$SRC/$f.cpp" -o "$OUT/obj/$f.o"
+    OBJS="$OBJS $OUT/obj/$f.o"
+done
+"$CXX" $CXXFLAGS $SANITIZE -fsanitize=fuzzer-no-link -c "$ROOT/platform/DataPath.cpp" -o "$OUT/obj/DataPath.o"
+OBJS="$OBJS $OUT/obj/DataPath.o"
+
+status=0
+for t in $TARGETS; do
+    "$CXX" $CXXFLAGS $LIMITS $SANITIZE -fsanitize=fuzzer "$SRC/fuzz/fuzz_$t.cpp" $OBJS -o "$OUT/fuzz_$t" \
+        $PNG_LIBS $JPEG_LIBS
+    mkdir -p "$OUT/corpus/$t"
+    echo "fuzz: $t for ${SECONDS_EACH}s"
+    DICT=""
+    [ -f "$SRC/fuzz/$t.dict" ] && DICT="-dict=$SRC/fuzz/$t.dict"
+    if "$OUT/fuzz_$t" "$OUT/corpus/$t" "$SEEDS/$t" $DICT \
+        -max_total_time="$SECONDS_EACH" -max_len=20000 -timeout=10 -rss_limit_mb=2048 \
+        -print_final_stats=1 -artifact_prefix="$OUT/artifacts/$t-" \
+        >"$OUT/$t.log" 2>&1; then
+        grep -E '^(#[0-9]+.*DONE|stat::number_of_executed_units)' "$OUT/$t.log" | tail -2 | sed "s/^/fuzz: $t: /"
+    else
+        status=1
+        echo "fuzz: $t FAILED, see $OUT/$t.log and $OUT/artifacts/" >&2
+        grep -E 'ERROR|SUMMARY|Test unit written' "$OUT/$t.log" | head -5 >&2 || true
+    fi
+done
+exit $status
