@@ -30,7 +30,8 @@ bench: deps
 	@for b in $(RELEASE)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true
 
 # Fuzzes each file reader for FUZZ_SECONDS (default 60) with libFuzzer.
-fuzz: deps
+fuzz:
+	@tools/install-deps.sh fuzz
 	tools/fuzz.sh $(FUZZ_SECONDS)
 
 clean:

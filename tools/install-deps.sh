@@ -20,11 +20,14 @@ packages=(
   liblua5.2-dev libluabind-dev libboost-dev libtinyxml-dev libloki-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  # fuzzing the file readers (make fuzz)
-  clang libclang-rt-14-dev
   # locale sources: a test compiles a decimal-comma locale when none is installed
   locales
 )
+
+# `install-deps.sh fuzz` adds what fuzzing the file readers needs (make fuzz).
+if [[ "${1:-}" == "fuzz" ]]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
