@@ -16,6 +16,14 @@ bool SizeAllowed(long long width, long long height) {
            static_cast<size_t>(width) * static_cast<size_t>(height) <= kMaxImagePixels;
 }
 
+Image* Image::Adopt(uint32_t* bits, int width, int height) {
+    Image* image = new Image;
+    image->mWidth = width;
+    image->mHeight = height;
+    image->mBits = bits;
+    return image;
+}
+
 bool Image::Allocate(int width, int height) {
     delete[] mBits;
     mBits = nullptr;

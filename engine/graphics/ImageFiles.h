@@ -34,6 +34,8 @@ public:
     // False (and an empty image) when the size is outside the limits above
     // or memory is short.
     bool Allocate(int width, int height);
+    // Wraps pixels a decoder made with new[]; the image owns them from then on.
+    static Image* Adopt(uint32_t* bits, int width, int height);
 
     int GetWidth() const { return mWidth; }
     int GetHeight() const { return mHeight; }

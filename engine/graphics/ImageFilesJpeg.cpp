@@ -141,12 +141,7 @@ bool EncodeJpeg(FILE* file, const uint32_t* bits, int width, int height) {
 Image* DecodeJpeg(const uint8_t* data, size_t size) {
     int width = 0, height = 0;
     uint32_t* bits = DecodeJpegPixels(data, size, &width, &height);
-    if (!bits) return nullptr;
-    Image* image = new Image;
-    image->mWidth = width;
-    image->mHeight = height;
-    image->mBits = bits;
-    return image;
+    return bits ? Image::Adopt(bits, width, height) : nullptr;
 }
 
 bool WriteJpegFile(const std::string& fileName, const Image* image) {

@@ -134,12 +134,7 @@ bool EncodePng(FILE* file, const uint32_t* bits, int width, int height) {
 Image* DecodePng(const uint8_t* data, size_t size) {
     int width = 0, height = 0;
     uint32_t* bits = DecodePngPixels(data, size, &width, &height);
-    if (!bits) return nullptr;
-    Image* image = new Image;
-    image->mWidth = width;
-    image->mHeight = height;
-    image->mBits = bits;
-    return image;
+    return bits ? Image::Adopt(bits, width, height) : nullptr;
 }
 
 bool WritePngFile(const std::string& fileName, const Image* image) {
