@@ -1,0 +1,363 @@
+// Transformed copies onto the surface image: at float positions, rotated,
+// stretched and mirrored-stretched. Each goes to the memory copy when the
+// destination has transparency or alpha (or the display draws in 3D), else
+// straight into the locked surface by loops written for its depth.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "engine/graphics/DDImage.h"
+#include "engine/graphics/DDImageSurfaceOps.h"
+#include "engine/graphics/DDInterface.h"
+
+namespace Brisk {
+
+using namespace surface_ops;
+using platform::SurfaceRect;
+
+namespace {
+
+// ---- rotated loops: rows, source positions, span cutting and the bilinear
+// sample are those of the memory image's rotated copy.
+
+struct DirectTaps {
+    const uint32_t* bits;
+    size_t pitch;
+    uint32_t At(int col, int row) const { return bits[size_t(row) * pitch + size_t(col)]; }
+};
+
+struct PaletteTaps {
+    const uint32_t* table;
+    const uint8_t* indices;
+    size_t pitch;
+    uint32_t At(int col, int row) const { return table[indices[size_t(row) * pitch + size_t(col)]]; }
+};
+
+struct Sample {
+    uint64_t t;        // total alpha T
+    uint64_t p[3];     // premultiplied channel sums P (red, green, blue)
+};
+
+// Bilinear sample at 16.16 (u, v) from the source rectangle's corner (rx, ry).
+// With a tint alpha `ca` below 256 every tap alpha is scaled by it.
+template <typename Taps>
+inline Sample Bilinear(const Taps& taps, int rx, int ry, int u, int v, uint32_t ca, bool tinted) {
+    const int col = (u >> 16) + rx;
+    const int row = (v >> 16) + ry;
+    const uint32_t px[4] = {taps.At(col, row), taps.At(col + 1, row), taps.At(col, row + 1),
+                            taps.At(col + 1, row + 1)};
+    const uint32_t fu = (uint32_t(u) & 0xFFFE) | 1;
+    const uint32_t fv = (uint32_t(v) & 0xFFFE) | 1;
+    const uint32_t w[4] = {((65536 - fu) * (65536 - fv)) >> 16, (fu * (65536 - fv)) >> 16,
+                           ((65536 - fu) * fv) >> 16, (fu * fv) >> 16};
+    Sample s{0, {0, 0, 0}};
+    for (int i = 0; i < 4; ++i) {
+        uint64_t a = (uint64_t(w[i]) * (px[i] >> 24)) >> 16;
+        if (tinted) a = (a * ca) >> 8;
+        s.t += a;
+        s.p[0] += ((px[i] >> 16) & 0xFF) * a;
+        s.p[1] += ((px[i] >> 8) & 0xFF) * a;
+        s.p[2] += (px[i] & 0xFF) * a;
+    }
+    return s;
+}
+
+bool CutSpan(int64_t c, int64_t s, int64_t n, bool isU, int64_t& f, int64_t& l) {
+    if (s > 0) {
+        if ((c >> 16) >= n - 1) return false;
+        f = std::max(f, (65536 - c) / s);
+        l = std::min(l, (n * 65536 - c - 98303) / s);
+    } else if (s < 0) {
+        if ((c >> 16) < 0) return false;
+        f = std::max(f, (n * 65536 - c - 163839) / s);
+        l = std::min(l, isU ? (32767 - c) / s : -(c / s));
+    } else {
+        if (c < 0 || c >= (n - 1) * 65536) return false;
+    }
+    return true;
+}
+
+enum RotateKind { kRotNormal, kRotNormalTinted, kRotAdditive };
+
+struct RotateTint {
+    uint32_t ca;    // colour alpha
+    uint64_t K[3];  // colour channels (normal, tinted)
+    uint64_t k[3];  // K x ca / 255 (additive)
+};
+
+template <typename T, typename Taps, int Kind>
+void RotateRows(const Pixels<T>& px, const Layout& L, const Taps& taps, const Rect& sr, const FRect& bounds, float x,
+                float y, float cx, float cy, double cosA, double sinA, const RotateTint& tint) {
+    const int du = TruncToInt(cosA * 65536), dv = TruncToInt(sinA * 65536);
+    const int top = int(bounds.y);
+    const int c0 = int(bounds.x);
+    const int lastIndex = int(bounds.width - 1);
+    for (int i = 0; float(i) < bounds.height; ++i) {
+        const int r = top + i;
+        const double ex = double(c0) - cx - x;
+        const double ey = double(r) - cy - y;
+        int u = TruncToInt((cx + ex * cosA - ey * sinA) * 65536);
+        int v = TruncToInt((cy + ex * sinA + ey * cosA) * 65536);
+        int64_t f = 0, l = lastIndex;
+        if (!CutSpan(u, du, sr.width, true, f, l) || !CutSpan(v, dv, sr.height, false, f, l) || f > l) continue;
+        u += int(f) * du;
+        v += int(f) * dv;
+        T* d = px.Row(r) + c0;
+        for (int64_t k = f; k <= l; ++k, u += du, v += dv) {
+            const Sample s = Bilinear(taps, sr.x, sr.y, u, v, tint.ca, Kind == kRotNormalTinted);
+            if (s.t == 0) continue;
+            T& out = d[k];
+            uint64_t word = 0;
+            for (int c = 0; c < 3; ++c) {
+                const Channel& ch = L.ch[c];
+                if (Kind == kRotNormal) {
+                    word += (s.p[c] >> (16 - ch.w)) << ch.s;
+                    word += (((out & ch.m) * (256 - s.t)) >> 8) & ch.m;
+                } else if (Kind == kRotNormalTinted) {
+                    const uint64_t term = c < 2 ? ((s.p[c] * (tint.K[c] + 1)) >> (24 - ch.w)) << ch.s
+                                                : (((s.p[c] >> 8) * (tint.K[c] + 1)) >> (16 - ch.w)) << ch.s;
+                    word += term + ((((out & ch.m) * (256 - s.t)) >> 8) & ch.m);
+                } else {
+                    const uint64_t add = c == 0 ? ((s.p[c] >> (16 - ch.w)) * tint.k[c]) >> 8
+                                                : (s.p[c] * tint.k[c]) >> (24 - ch.w);
+                    const uint64_t index = std::min<uint64_t>(add + ((out & ch.m) >> ch.s), uint64_t(2 << ch.w) - 2);
+                    word |= uint64_t(ch.sat[index]) << ch.s;
+                }
+            }
+            out = T(word);
+        }
+    }
+}
+
+template <typename T, typename Taps>
+void RotateDispatch(int kind, const Pixels<T>& px, const Layout& L, const Taps& taps, const Rect& sr,
+                    const FRect& bounds, float x, float y, float cx, float cy, double c, double s,
+                    const RotateTint& tint) {
+    switch (kind) {
+        case kRotNormal: RotateRows<T, Taps, kRotNormal>(px, L, taps, sr, bounds, x, y, cx, cy, c, s, tint); break;
+        case kRotNormalTinted:
+            RotateRows<T, Taps, kRotNormalTinted>(px, L, taps, sr, bounds, x, y, cx, cy, c, s, tint);
+            break;
+        default: RotateRows<T, Taps, kRotAdditive>(px, L, taps, sr, bounds, x, y, cx, cy, c, s, tint); break;
+    }
+}
+
+// ---- stretched loops: 16.16 nearest pixel from the source's display-format values.
+
+enum StretchKind { kStrNormal, kStrNormalTinted, kStrAdditive, kStrAdditiveTinted };
+
+template <typename T, int Kind>
+void StretchRows(const Pixels<T>& px, const Layout& L, const NativeWords& n, int srcW, int srcH, const Rect& dr,
+                 const FRect& sf, const uint64_t k[3], uint64_t ca, bool mirrored) {
+    int64_t rowPos = int64_t(TruncToInt(double(sf.y) * 65536));
+    const int64_t rowStep = TruncToInt(double(sf.height) * 65536 / dr.height);
+    const int64_t colStart = TruncToInt(double(sf.x) * 65536);
+    const int64_t colStep = TruncToInt(double(sf.width) * 65536 / dr.width);
+    for (int r = 0; r < dr.height; ++r, rowPos += rowStep) {
+        const int sy = std::min(std::max(int(rowPos >> 16), 0), srcH - 1);
+        T* row = px.Row(dr.y + r);
+        int64_t colPos = colStart;
+        for (int i = 0; i < dr.width; ++i, colPos += colStep) {
+            const int sx = std::min(std::max(int(colPos >> 16), 0), srcW - 1);
+            const uint64_t v = n[size_t(sy) * size_t(srcW) + size_t(sx)];
+            T& d = mirrored ? row[dr.x + dr.width - 1 - i] : row[dr.x + i];
+            const uint64_t a = v >> 24;
+            uint64_t out = 0;
+            if (Kind == kStrNormal) {
+                if (a == 0) continue;
+                out = v & L.rgb;
+                for (int c = 0; c < 3; ++c) out += (((d & L.ch[c].m) * (256 - a)) >> 8) & L.ch[c].m;
+            } else if (Kind == kStrNormalTinted) {
+                const uint64_t b = a * ca / 255;
+                if (b == 0) continue;
+                for (int c = 0; c < 3; ++c) {
+                    const uint64_t m = L.ch[c].m;
+                    out += ((((d & m) * (256 - b)) + ((v & m) * k[c])) >> 8) & m;
+                }
+            } else {
+                if (v == 0) continue;
+                for (int c = 0; c < 3; ++c) {
+                    const Channel& ch = L.ch[c];
+                    const uint64_t index = Kind == kStrAdditive ? ((v & ch.m) + (d & ch.m)) >> ch.s
+                                                                : (((v & ch.m) >> ch.s) * k[c]) / 256 + ((d & ch.m) >> ch.s);
+                    out |= uint64_t(ch.sat[index]) << ch.s;
+                }
+            }
+            d = T(out);
+        }
+    }
+}
+
+template <typename T>
+void StretchDispatch(int kind, const Pixels<T>& px, const Layout& L, const NativeWords& n, int srcW, int srcH,
+                     const Rect& dr, const FRect& sf, const uint64_t k[3], uint64_t ca, bool mirrored) {
+    switch (kind) {
+        case kStrNormal: StretchRows<T, kStrNormal>(px, L, n, srcW, srcH, dr, sf, k, ca, mirrored); break;
+        case kStrNormalTinted: StretchRows<T, kStrNormalTinted>(px, L, n, srcW, srcH, dr, sf, k, ca, mirrored); break;
+        case kStrAdditive: StretchRows<T, kStrAdditive>(px, L, n, srcW, srcH, dr, sf, k, ca, mirrored); break;
+        default: StretchRows<T, kStrAdditiveTinted>(px, L, n, srcW, srcH, dr, sf, k, ca, mirrored); break;
+    }
+}
+
+bool SourceRectInside(const Rect& r, const Image& src) {
+    return r.width > 0 && r.height > 0 && r.x >= 0 && r.y >= 0 && r.x + r.width <= src.mWidth &&
+           r.y + r.height <= src.mHeight;
+}
+
+}  // namespace
+
+void DDImage::BlitAtFloat(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
+                          int drawMode) {
+    if (Is3DScreen()) return;
+    BlitRotated(src, x, y, srcRect, clip, color, drawMode, 0.0, 0.0f, 0.0f);
+}
+
+void DDImage::BlitRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
+                          int drawMode, double angle, float centerX, float centerY) {
+    if (Is3DScreen()) return;
+    CheckAlpha();
+    if (UsesMemoryPath()) {
+        if (PixelData()) MemoryImage::BlitRotated(src, x, y, srcRect, clip, color, drawMode, angle, centerX, centerY);
+        return;
+    }
+    MemoryImage* source = dynamic_cast<MemoryImage*>(src);
+    if (!source || (drawMode != DRAWMODE_NORMAL && drawMode != DRAWMODE_ADDITIVE)) return;
+    if (!SourceRectInside(srcRect, *source)) return;
+    const Rect area = clip.Intersection(Rect(0, 0, mWidth, mHeight));
+    FRect bounds;
+    if (!GetRotatedBounds(x, y, srcRect, area, angle, centerX, centerY, bounds)) return;
+    source->CheckAlpha();
+
+    const bool white = IsOpaqueWhite(color);
+    RotateTint tint{};
+    tint.ca = Clamp8(color.alpha);
+    for (int c = 0; c < 3; ++c) {
+        tint.K[c] = ColorChannel(color, c);
+        tint.k[c] = white ? 255 : tint.K[c] * tint.ca / 255;
+    }
+    const int kind = drawMode == DRAWMODE_ADDITIVE ? kRotAdditive : (white ? kRotNormal : kRotNormalTinted);
+    const double c = std::cos(angle), s = std::sin(angle);
+    const bool palette = source->IsPalettized();
+    const uint32_t* bits = palette ? nullptr : source->PixelData();
+    if (!palette && !bits) return;
+
+    if (!LockSurface()) return;
+    const platform::SurfaceLock& lock = mLockDesc;
+    bool drawn = false;
+    if ((lock.format.bits == 16 || lock.format.bits == 32) && mDisplay) {
+        const Layout L = MakeLayout(*mDisplay, lock.format);
+        auto run = [&](auto pixels) {
+            if (palette)
+                RotateDispatch(kind, pixels, L,
+                               PaletteTaps{source->ColorTable(), source->ColorIndices(), size_t(source->mWidth)},
+                               srcRect, bounds, x, y, centerX, centerY, c, s, tint);
+            else
+                RotateDispatch(kind, pixels, L, DirectTaps{bits, size_t(source->mWidth)}, srcRect, bounds, x, y,
+                               centerX, centerY, c, s, tint);
+        };
+        if (lock.format.bits == 16)
+            run(Pixels<uint16_t>{lock.pixels, lock.pitch});
+        else
+            run(Pixels<uint32_t>{lock.pixels, lock.pitch});
+        drawn = true;
+    }
+    UnlockSurface();
+    if (drawn) DropMemoryCopies();
+}
+
+void DDImage::BlitStretched(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip,
+                            const Color& color, int drawMode, bool fast) {
+    if (Is3DScreen()) return;
+    CheckAlpha();
+    // Fast stretches too go to the memory copy of a destination with
+    // transparency or alpha: its surface could not show them.
+    if (UsesMemoryPath()) {
+        if (PixelData()) MemoryImage::BlitStretched(src, destRect, srcRect, clip, color, drawMode, fast);
+        return;
+    }
+    MemoryImage* source = dynamic_cast<MemoryImage*>(src);
+    if (!source || !SourceRectInside(srcRect, *source)) return;
+    if (drawMode != DRAWMODE_NORMAL && drawMode != DRAWMODE_ADDITIVE) return;
+    Rect dr;
+    FRect sf;
+    if (!MapStretchSource(destRect, srcRect, clip.Intersection(Rect(0, 0, mWidth, mHeight)), dr, sf)) return;
+
+    if (!fast) {
+        // Resample into a temporary picture once, then one ordinary copy.
+        MemoryImage temp(GetRegistry());
+        if (!temp.Create(dr.width, dr.height)) return;
+        temp.StretchSmooth(source, Rect(0, 0, dr.width, dr.height), sf);
+        Blit(&temp, dr.x, dr.y, Rect(0, 0, dr.width, dr.height), color, drawMode);
+        return;
+    }
+
+    DDImage* surfaceSource = dynamic_cast<DDImage*>(source);
+    if (surfaceSource && IsOpaqueWhite(color) && drawMode == DRAWMODE_NORMAL) {
+        surfaceSource->CheckAlpha();
+        if (!surfaceSource->HasAlpha() && surfaceSource->Surface() &&
+            (!mSurface || surfaceSource->CurrentSurface()->Format() == mSurface->Format())) {
+            // The display stretches, the colour key doing the transparency.
+            const int left = TruncToInt(sf.x), top = TruncToInt(sf.y);
+            const int right = std::max(left + 1, TruncToInt(double(sf.x) + sf.width));
+            const int bottom = std::max(top + 1, TruncToInt(double(sf.y) + sf.height));
+            if (!LockSurface()) return;
+            const bool ok = SurfaceCopy(surfaceSource, SurfaceRect{left, top, right, bottom},
+                                        SurfaceRect{dr.x, dr.y, dr.x + dr.width, dr.y + dr.height});
+            UnlockSurface();
+            if (ok) DropMemoryCopies();
+            return;
+        }
+    }
+    BlitStretchedLoops(source, dr, sf, color, drawMode, false);
+}
+
+void DDImage::BlitStretchedMirrored(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip,
+                                    const Color& color, int drawMode, bool fast) {
+    if (Is3DScreen()) return;
+    CheckAlpha();
+    if (UsesMemoryPath()) {
+        if (PixelData()) MemoryImage::BlitStretchedMirrored(src, destRect, srcRect, clip, color, drawMode, fast);
+        return;
+    }
+    MemoryImage* source = dynamic_cast<MemoryImage*>(src);
+    if (!source || !SourceRectInside(srcRect, *source)) return;
+    if (drawMode != DRAWMODE_NORMAL && drawMode != DRAWMODE_ADDITIVE) return;
+    Rect dr;
+    FRect sf;
+    if (!MapMirroredStretchSource(destRect, srcRect, clip.Intersection(Rect(0, 0, mWidth, mHeight)), dr, sf))
+        return;
+    BlitStretchedLoops(source, dr, sf, color, drawMode, true);
+}
+
+void DDImage::BlitStretchedLoops(MemoryImage* source, const Rect& dr, const FRect& sf, const Color& color,
+                                 int drawMode, bool mirrored) {
+    if (dr.width <= 0 || dr.height <= 0 || source->mWidth <= 0 || source->mHeight <= 0) return;
+    source->CheckAlpha();
+    const PixelFormat format = mDisplay ? mDisplay->GetPixelFormat() : DisplayFormat();
+    const uint32_t* native = source->GetNativeAlphaData(format);
+    if (!native) return;
+    const NativeWords n(*source, native);
+    const bool white = IsOpaqueWhite(color);
+    const uint64_t ca = Clamp8(color.alpha);
+    uint64_t k[3];
+    for (int c = 0; c < 3; ++c) k[c] = ColorChannel(color, c) * ca / 255;
+    const int kind = drawMode == DRAWMODE_ADDITIVE ? (white ? kStrAdditive : kStrAdditiveTinted)
+                                                   : (white ? kStrNormal : kStrNormalTinted);
+    if (!LockSurface()) return;
+    const platform::SurfaceLock& lock = mLockDesc;
+    bool drawn = false;
+    if ((lock.format.bits == 16 || lock.format.bits == 32) && mDisplay) {
+        const Layout L = MakeLayout(*mDisplay, lock.format);
+        if (lock.format.bits == 16)
+            StretchDispatch(kind, Pixels<uint16_t>{lock.pixels, lock.pitch}, L, n, source->mWidth, source->mHeight,
+                            dr, sf, k, ca, mirrored);
+        else
+            StretchDispatch(kind, Pixels<uint32_t>{lock.pixels, lock.pitch}, L, n, source->mWidth, source->mHeight,
+                            dr, sf, k, ca, mirrored);
+        drawn = true;
+    }
+    UnlockSurface();
+    if (drawn) DropMemoryCopies();
+}
+
+}  // namespace Brisk

@@ -1,0 +1,61 @@
+#pragma once
+// Shows the display's primary surface in the main SDL window: one streaming
+// texture in the surface's format, scaled into the window as the window's
+// picture view says (letterboxed in full screen). Main thread only, like all
+// SDL calls; the cursor thread never gets here.
+#include <cstdint>
+#include <vector>
+
+#include "platform/DisplaySurfaces.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace platform {
+
+class SdlWindow;
+
+class SdlPresenter : public FramePresenter {
+public:
+    // `window` is the application's window; the presenter follows it when it
+    // is made again (mode switches).
+    explicit SdlPresenter(SdlWindow& window);
+    ~SdlPresenter() override;
+    SdlPresenter(const SdlPresenter&) = delete;
+    SdlPresenter& operator=(const SdlPresenter&) = delete;
+
+    bool Show(const Surface& primary) override;
+    bool Desktop(DesktopMode& mode) const override;
+    // The window itself is framed or full screen as the window layer made it;
+    // this only records the wish.
+    bool SetFullScreen(bool on, int width, int height) override;
+
+    // Keeps a copy (0xAARRGGBB, window size) of each picture shown, read back
+    // from the renderer before it is presented: for screenshots and tests.
+    void SetCapture(bool on) { mCapture = on; }
+    const std::vector<uint32_t>& Captured(int& width, int& height) const {
+        width = mCaptureWidth;
+        height = mCaptureHeight;
+        return mCaptured;
+    }
+    bool FullScreenWanted() const { return mFullScreen; }
+
+private:
+    void Release();
+
+    SdlWindow& mWindow;
+    SDL_Window* mBound = nullptr;
+    SDL_Renderer* mRenderer = nullptr;
+    SDL_Texture* mTexture = nullptr;
+    uint32_t mTextureFormat = 0;
+    int mTextureWidth = 0;
+    int mTextureHeight = 0;
+    bool mFullScreen = false;
+    bool mCapture = false;
+    std::vector<uint32_t> mCaptured;
+    int mCaptureWidth = 0;
+    int mCaptureHeight = 0;
+};
+
+}  // namespace platform
