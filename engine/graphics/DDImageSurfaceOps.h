@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/app/Color.h"
+#include "engine/app/TruncToInt.h"
 #include "engine/app/TRect.h"
 #include "engine/graphics/DDInterface.h"
 #include "engine/graphics/MemoryImage.h"
@@ -18,12 +19,7 @@
 namespace Brisk {
 namespace surface_ops {
 
-inline int TruncToInt(double v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0) return 2147483647;
-    if (v <= -2147483648.0) return int(-2147483647 - 1);
-    return int(v);
-}
+using Brisk::TruncToInt;
 
 inline uint32_t Clamp8(int c) { return uint32_t(std::min(std::max(c, 0), 255)); }
 

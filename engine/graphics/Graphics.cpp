@@ -1,4 +1,5 @@
 #include "engine/graphics/Graphics.h"
+#include "engine/app/TruncToInt.h"
 
 #include <algorithm>
 #include <climits>
@@ -13,14 +14,6 @@ namespace Brisk {
 
 namespace {
 
-// Truncates toward zero; NaN and infinities give 0, values beyond the int
-// range are clamped, so a broken position never becomes undefined behaviour.
-int Trunc(double v) {
-    if (!std::isfinite(v)) return 0;
-    if (v >= double(INT_MAX)) return INT_MAX;
-    if (v <= double(INT_MIN)) return INT_MIN;
-    return int(v);
-}
 
 // True when the rectangle has a size and lies wholly inside an image of the
 // given size. Sums are formed in 64 bits so that huge values cannot wrap.
@@ -93,7 +86,7 @@ void Graphics::TranslateF(float dx, float dy) {
 }
 
 void Graphics::NarrowClip(int x, int y, int width, int height) {
-    mClipRect = Intersect(mClipRect, Rect(Trunc(double(x) + mTransX), Trunc(double(y) + mTransY), width, height));
+    mClipRect = Intersect(mClipRect, Rect(TruncToInt(double(x) + mTransX), TruncToInt(double(y) + mTransY), width, height));
 }
 
 void Graphics::NarrowClip(const Rect& rect) { NarrowClip(rect.x, rect.y, rect.width, rect.height); }
@@ -114,7 +107,7 @@ Color Graphics::TintColor() const { return mTintImages ? mColor : Color::White; 
 void Graphics::FillRect(int x, int y, int width, int height) {
     if (mColor.alpha == 0) return;
     const Rect r =
-        Intersect(Rect(Trunc(double(x) + mTransX), Trunc(double(y) + mTransY), width, height), mClipRect);
+        Intersect(Rect(TruncToInt(double(x) + mTransX), TruncToInt(double(y) + mTransY), width, height), mClipRect);
     if (IsEmpty(r)) return;
     mDestImage->FillRect(r, mColor, mDrawMode);
 }
@@ -126,8 +119,8 @@ void Graphics::DrawRect(int x, int y, int width, int height) {
     // A negative size covers no pixel; the side fills would otherwise draw
     // stray lines outside the rectangle.
     if (width < 0 || height < 0 || width == INT_MAX || height == INT_MAX) return;
-    const int X = Trunc(double(x) + mTransX);
-    const int Y = Trunc(double(y) + mTransY);
+    const int X = TruncToInt(double(x) + mTransX);
+    const int Y = TruncToInt(double(y) + mTransY);
     const Rect covered(X, Y, width + 1, height + 1);
     // The image's own outline is used only for a rectangle wholly inside the
     // clip with sides of two pixels or more; thinner ones go through the
@@ -193,8 +186,8 @@ void Graphics::DrawLine(int x1, int y1, int x2, int y2) {
 // Images
 
 void Graphics::BlitClipped(Image* image, int x, int y, const Rect& srcRect) {
-    const int X = Trunc(double(x) + mTransX);
-    const int Y = Trunc(double(y) + mTransY);
+    const int X = TruncToInt(double(x) + mTransX);
+    const int Y = TruncToInt(double(y) + mTransY);
     const Rect clipped = Intersect(Rect(X, Y, srcRect.width, srcRect.height), mClipRect);
     if (IsEmpty(clipped)) return;
     // The source moves by what the clip cut away on the left and top.
@@ -226,7 +219,7 @@ void Graphics::DrawImage(Image* image, const Rect& destRect, const Rect& srcRect
 
 void Graphics::DrawImageFlipped(Image* image, const Rect& destRect, const Rect& srcRect, bool mirror) {
     if (!image || !SourceInside(srcRect, image->GetWidth(), image->GetHeight()) || IsEmpty(destRect)) return;
-    const Rect dest(Trunc(double(destRect.x) + mTransX), Trunc(double(destRect.y) + mTransY), destRect.width,
+    const Rect dest(TruncToInt(double(destRect.x) + mTransX), TruncToInt(double(destRect.y) + mTransY), destRect.width,
                     destRect.height);
     if (mirror)
         mDestImage->BlitStretchedMirrored(image, dest, srcRect, mClipRect, TintColor(), mDrawMode, mQuickScaling);
@@ -298,17 +291,17 @@ void Graphics::DrawImageTransformed(Image* image, const Transform2D& t, const Re
         const float cy = hh - t.mTransY1;
         const float px = x + t.mTransX2 - cx + 0.5f;
         const float py = y + t.mTransY2 - cy + 0.5f;
-        DrawImageAtAngle(image, Trunc(px), Trunc(py), double(t.mAngle), Trunc(cx), Trunc(cy), srcRect);
+        DrawImageAtAngle(image, TruncToInt(px), TruncToInt(py), double(t.mAngle), TruncToInt(cx), TruncToInt(cy), srcRect);
     } else if (t.mHasScale) {
         const float w2 = hw * t.mScaleX;
         const float h2 = hh * t.mScaleY;
         DrawImage(image,
-                  Rect(Trunc(x + t.mTransX2 - w2), Trunc(y + t.mTransY2 - h2), Trunc(2.0f * w2), Trunc(2.0f * h2)),
+                  Rect(TruncToInt(x + t.mTransX2 - w2), TruncToInt(y + t.mTransY2 - h2), TruncToInt(2.0f * w2), TruncToInt(2.0f * h2)),
                   srcRect);
     } else {
         const float px = t.mTransX2 + t.mTransX1 + x - hw + 0.5f;
         const float py = t.mTransY2 + t.mTransY1 + y - hh + 0.5f;
-        DrawImage(image, Trunc(px), Trunc(py), srcRect);
+        DrawImage(image, TruncToInt(px), TruncToInt(py), srcRect);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "engine/graphics/ImageFont.h"
+#include "engine/app/TruncToInt.h"
 
 #include <algorithm>
 #include <climits>
@@ -12,14 +13,6 @@ namespace Brisk {
 
 namespace {
 
-// Truncates toward zero, kept within the int range (NaN gives 0).
-int TruncToInt(double value) {
-    if (std::isnan(value)) return 0;
-    const double t = std::trunc(value);
-    if (t >= double(INT_MAX)) return INT_MAX;
-    if (t <= double(INT_MIN)) return INT_MIN;
-    return int(t);
-}
 
 int ClampToInt(long long value) { return int(std::clamp<long long>(value, INT_MIN, INT_MAX)); }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/graphics/MemoryImage.h"
+#include "engine/app/TruncToInt.h"
 #include "engine/graphics/PixelBlend.h"
 
 namespace Brisk {
@@ -14,12 +15,6 @@ using namespace blend;
 
 namespace {
 
-int SafeInt(double v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0) return 2147483647;
-    if (v <= -2147483648.0) return int(-2147483647 - 1);
-    return int(v);
-}
 
 float Limit(float v) { return std::min(std::max(v, -10000000.0f), 10000000.0f); }
 
@@ -104,7 +99,7 @@ void RotateRows(MemoryImage* dest, const Taps& taps, const Rect& sr, const FRect
                 float cx, float cy, double cosA, double sinA, const Tint& tint) {
     uint32_t* bits = dest->Bits();
     const size_t pitch = size_t(dest->mWidth);
-    const int du = SafeInt(cosA * 65536), dv = SafeInt(sinA * 65536);
+    const int du = TruncToInt(cosA * 65536), dv = TruncToInt(sinA * 65536);
     const int top = int(bounds.y);
     const int c0 = int(bounds.x);
     const int lastIndex = int(bounds.width - 1);
@@ -112,8 +107,8 @@ void RotateRows(MemoryImage* dest, const Taps& taps, const Rect& sr, const FRect
         const int r = top + i;
         const double ex = double(c0) - cx - x;
         const double ey = double(r) - cy - y;
-        int u = SafeInt((cx + ex * cosA - ey * sinA) * 65536);
-        int v = SafeInt((cy + ex * sinA + ey * cosA) * 65536);
+        int u = TruncToInt((cx + ex * cosA - ey * sinA) * 65536);
+        int v = TruncToInt((cy + ex * sinA + ey * cosA) * 65536);
         int64_t f = 0, l = lastIndex;
         if (!CutSpan(u, du, sr.width, true, f, l) || !CutSpan(v, dv, sr.height, false, f, l) || f > l) continue;
         u += int(f) * du;

@@ -1,4 +1,5 @@
 #include "engine/graphics/SysFont.h"
+#include "engine/app/TruncToInt.h"
 
 #include <cmath>
 
@@ -9,11 +10,7 @@ namespace Brisk {
 
 namespace {
 
-int TruncSum(int value, float translation) {
-    const double sum = std::trunc(double(value) + double(translation));
-    if (!(sum > -2147483648.0 && sum < 2147483647.0)) return 0;
-    return int(sum);
-}
+int TruncSum(int value, float translation) { return TruncToInt(double(value) + double(translation)); }
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "engine/rasterizer/Rasterizer.h"
+#include "engine/app/TruncToInt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,13 +14,6 @@ namespace {
 // Positions are held in 16.16: the drawable area ends at this coordinate.
 constexpr int kMaxCoordinate = 32767;
 
-// Truncates toward zero into the int32 range; NaN and infinities give 0.
-int32_t ToFixed(double value) {
-    if (!std::isfinite(value)) return 0;
-    if (value >= 2147483647.0) return INT32_MAX;
-    if (value <= -2147483648.0) return INT32_MIN;
-    return int32_t(value);
-}
 
 int ClampChannel(int c) { return std::clamp(c, 0, 255); }
 
@@ -102,11 +96,11 @@ void RasterizeTriangleStrip(const StripVertex* vertices, int count, const Raster
             const StripVertex& s = *clipped[i];
             FixedVertex& f = fixed[i];
             f = FixedVertex();
-            f.x = ToFixed(double(s.x) * 65536.0);
-            f.y = ToFixed(double(s.y) * 65536.0);
+            f.x = Brisk::TruncToInt(double(s.x) * 65536.0);
+            f.y = Brisk::TruncToInt(double(s.y) * 65536.0);
             if (textured) {
-                f.u = ToFixed(texWidth * s.u * 65536.0);
-                f.v = ToFixed(texHeight * s.v * 65536.0);
+                f.u = Brisk::TruncToInt(texWidth * s.u * 65536.0);
+                f.v = Brisk::TruncToInt(texHeight * s.v * 65536.0);
             } else {
                 f.a = int32_t((s.color >> 24) << 16);
                 f.r = int32_t(((s.color >> 16) & 0xFF) << 16);

@@ -1,4 +1,5 @@
 #include "engine/services/BassMusicInterface.h"
+#include "engine/app/TruncToInt.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,11 +10,7 @@ namespace Brisk {
 namespace {
 
 // truncate(value x 100) within the int range; NaN gives 0.
-int Hundredths(double value) {
-    const double v = std::trunc(value * 100.0);
-    if (!(v == v)) return 0;
-    return static_cast<int>(std::clamp(v, -2147483648.0, 2147483647.0));
-}
+int Hundredths(double value) { return TruncToInt(value * 100.0); }
 
 std::string LowerExtension(const std::string& fileName) {
     const size_t dot = fileName.rfind('.');

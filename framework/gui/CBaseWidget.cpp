@@ -1,4 +1,5 @@
 #include "framework/gui/CBaseWidget.h"
+#include "engine/app/TruncToInt.h"
 
 #include <boost/format.hpp>
 #include <cmath>
@@ -12,12 +13,7 @@
 namespace wv {
 namespace gui {
 
-int TruncateToInt(float value) {
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483647.0f) return std::numeric_limits<int>::max();
-    if (value <= -2147483648.0f) return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
-}
+int TruncateToInt(float value) { return Brisk::TruncToInt(value); }
 
 const std::string CBaseWidget::kTypeId = "CBaseWidget";
 
