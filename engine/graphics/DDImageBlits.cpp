@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/graphics/DDImage.h"
+#include "engine/graphics/SourceTaps.h"
 #include "engine/graphics/DDImageSurfaceOps.h"
 #include "engine/graphics/DDInterface.h"
 
@@ -19,19 +20,6 @@ namespace {
 
 // ---- rotated loops: rows, source positions, span cutting and the bilinear
 // sample are those of the memory image's rotated copy.
-
-struct DirectTaps {
-    const uint32_t* bits;
-    size_t pitch;
-    uint32_t At(int col, int row) const { return bits[size_t(row) * pitch + size_t(col)]; }
-};
-
-struct PaletteTaps {
-    const uint32_t* table;
-    const uint8_t* indices;
-    size_t pitch;
-    uint32_t At(int col, int row) const { return table[indices[size_t(row) * pitch + size_t(col)]]; }
-};
 
 struct Sample {
     uint64_t t;        // total alpha T

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/graphics/MemoryImage.h"
+#include "engine/graphics/SourceTaps.h"
 #include "engine/app/TruncToInt.h"
 #include "engine/graphics/PixelBlend.h"
 
@@ -17,19 +18,6 @@ namespace {
 
 
 float Limit(float v) { return std::min(std::max(v, -10000000.0f), 10000000.0f); }
-
-struct DirectTaps {
-    const uint32_t* bits;
-    size_t pitch;
-    uint32_t At(int col, int row) const { return bits[size_t(row) * pitch + size_t(col)]; }
-};
-
-struct PaletteTaps {
-    const uint32_t* table;
-    const uint8_t* indices;
-    size_t pitch;
-    uint32_t At(int col, int row) const { return table[indices[size_t(row) * pitch + size_t(col)]]; }
-};
 
 struct Sample {
     uint32_t t;
