@@ -3,6 +3,7 @@
 // 32-bit surfaces. Channel arithmetic is done in 64 bits: for every value the
 // 32-bit products stay in range the results are the same, and none can wrap.
 #include "engine/graphics/DDImage.h"
+#include "engine/graphics/CopyClip.h"
 
 #include <algorithm>
 #include <bitset>
@@ -520,22 +521,6 @@ bool WithSurface(DDImage& image, Body body) {
 
 Rect ClipToImage(const Rect& r, const Image& image) { return r.Intersection(Rect(0, 0, image.mWidth, image.mHeight)); }
 
-// Plain-copy clipping, as the memory image does it (the drawing context has
-// clipped already; this only guards against reading or writing outside).
-bool ClipCopy(const Image& dest, const Image& src, int& x, int& y, Rect& sr, bool mirrored) {
-    Rect s = sr.Intersection(Rect(0, 0, src.mWidth, src.mHeight));
-    if (s.width <= 0 || s.height <= 0) return false;
-    x += mirrored ? (sr.x + sr.width) - (s.x + s.width) : s.x - sr.x;
-    y += s.y - sr.y;
-    const int left = std::max(x, 0), top = std::max(y, 0);
-    const int right = std::min(x + s.width, dest.mWidth), bottom = std::min(y + s.height, dest.mHeight);
-    if (right <= left || bottom <= top) return false;
-    const int srcX = mirrored ? s.x + s.width - (right - x) : s.x + (left - x);
-    sr = Rect(srcX, s.y + (top - y), right - left, bottom - top);
-    x = left;
-    y = top;
-    return true;
-}
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/graphics/MemoryImage.h"
+#include "engine/graphics/CopyClip.h"
 #include "engine/graphics/PixelBlend.h"
 
 namespace Brisk {
@@ -18,23 +19,6 @@ bool IsOpaqueWhite(const Color& c) { return c.red == 255 && c.green == 255 && c.
 // which the products cannot overflow 32 bits.
 uint32_t TintChannel(int c) { return uint32_t(std::min(std::max(c, 0), 65535)); }
 
-// Limits a copy to the parts of both images that exist; the drawing context
-// clips first, so this changes nothing for its calls. A mirrored copy shows
-// the source rectangle's first column at the right edge.
-bool ClipCopy(const Image& dest, const Image& src, int& x, int& y, Rect& sr, bool mirrored) {
-    Rect s = sr.Intersection(Rect(0, 0, src.mWidth, src.mHeight));
-    if (s.width <= 0 || s.height <= 0) return false;
-    x += mirrored ? (sr.x + sr.width) - (s.x + s.width) : s.x - sr.x;
-    y += s.y - sr.y;
-    const int left = std::max(x, 0), top = std::max(y, 0);
-    const int right = std::min(x + s.width, dest.mWidth), bottom = std::min(y + s.height, dest.mHeight);
-    if (right <= left || bottom <= top) return false;
-    const int srcX = mirrored ? s.x + s.width - (right - x) : s.x + (left - x);
-    sr = Rect(srcX, s.y + (top - y), right - left, bottom - top);
-    x = left;
-    y = top;
-    return true;
-}
 
 // One row of the source rectangle as 32-bit words: straight from mBits, or
 // through the colour table (or mirrored) into `scratch`.
