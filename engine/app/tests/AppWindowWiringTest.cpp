@@ -10,109 +10,24 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/tests/AppTestSupport.h"
 #include "engine/app/SdlWindowsFactory.h"
 #include "engine/app/Widget.h"
 #include "engine/app/WidgetManager.h"
 #include "engine/app/WindowProc.h"
+#include "engine/app/tests/AppTestSupport.h"
+#include "engine/app/tests/SdlAppTestSupport.h"
 #include "platform/MessageBoxRecorder.h"
 
 namespace {
 
+using apptest::Button;
+using apptest::Close;
+using apptest::Key;
+using apptest::Motion;
+using apptest::Push;
+using apptest::Text;
 using apptest::TestWorld;
-
-class WiredApp;
-
-// The real widget manager behind the application's port; cursor requests go
-// back to the application.
-class ManagerPort : public Brisk::WidgetManagerPort, public Brisk::WidgetManagerHost {
-public:
-    explicit ManagerPort(Brisk::BriskAppBase& app) : app(app), manager(this) {}
-    Brisk::BriskAppBase& app;
-    Brisk::WidgetManager manager;
-
-    void SetCursorKind(int kind) override { app.SetCursorKind(kind); }
-    bool Is3DMode() const override { return false; }
-
-    void SetScreenSize(int w, int h) override { manager.SetScreenSize(w, h); }
-    bool TickAll() override { return manager.TickAll(); }
-    void TickAllFraction(float t) override { manager.TickAllFraction(t); }
-    bool PaintScreen() override { return manager.PaintScreen(); }
-    void AttachScreenImage(bool) override {}
-    void InvalidateAll() override { manager.InvalidateAll(); }
-    void OnAppFocusGained() override { manager.OnAppFocusGained(); }
-    void OnAppFocusLost() override { manager.OnAppFocusLost(); }
-    void ReleasePressedButtons() override { manager.ReleasePressedButtons(); }
-    void ClearKeyTable() override { manager.ClearKeyTable(); }
-    void AppendChild(Brisk::DialogPort*) override {}
-    void DetachChild(Brisk::DialogPort*) override {}
-    void PushModal(Brisk::DialogPort*) override {}
-    void PopModal() override {}
-};
-
-// A display that notes the software cursor image it is given.
-struct CursorDisplay : apptest::FakeDisplay {
-    using FakeDisplay::FakeDisplay;
-    Brisk::LiveImage* cursorImage = nullptr;
-    bool SetSoftwareCursorImage(Brisk::LiveImage* image) override {
-        const bool changed = image != cursorImage;
-        cursorImage = image;
-        return changed;
-    }
-};
-
-class WiringFactory : public apptest::TestFactory {
-public:
-    explicit WiringFactory(TestWorld& world) : TestFactory(world), world(world) {}
-    TestWorld& world;
-    ManagerPort* port = nullptr;
-    Brisk::SdlWindows* windows = nullptr;
-    CursorDisplay* display = nullptr;
-
-    std::unique_ptr<Brisk::WidgetManagerPort> MakeWidgetManager(Brisk::BriskAppBase& app) override {
-        auto p = std::make_unique<ManagerPort>(app);
-        port = p.get();
-        return p;
-    }
-    std::unique_ptr<Brisk::WindowPort> MakeWindows(Brisk::BriskAppBase& app) override {
-        std::string error;
-        auto w = Brisk::MakeSdlWindows(app, port->manager, &error);
-        if (!w) {
-            ADD_FAILURE() << error;
-            return TestFactory::MakeWindows(app);
-        }
-        windows = w.get();
-        return w;
-    }
-    std::unique_ptr<Brisk::DisplayPort> MakeDisplay(Brisk::BriskAppBase&) override {
-        auto p = std::make_unique<CursorDisplay>(world.log, world.clock);
-        display = p.get();
-        world.display = p.get();
-        return p;
-    }
-};
-
-class WiredApp : public Brisk::BriskAppBase {
-public:
-    WiredApp(TestWorld& world, std::unique_ptr<WiringFactory> factory)
-        : BriskAppBase(std::move(factory)), world(world) {
-        mWidth = 800;
-        mHeight = 600;
-        mIsWindowed = true;
-    }
-    TestWorld& world;
-    int updates = 0;
-
-    // A loop that never sees its close still ends, and the test fails on it.
-    void TickUpdate() override {
-        BriskAppBase::TickUpdate();
-        if (++updates > 5000) {
-            ADD_FAILURE() << "the close request never ended the loop";
-            Shutdown();
-        }
-    }
-    void PostMainLoop() override { world.log.Add("PostMainLoop"); }
-};
+using apptest::Wheel;
 
 // A widget that takes the focus and notes what reaches it.
 struct RecordingWidget : Brisk::Widget {
@@ -139,97 +54,24 @@ struct CursorImage : Brisk::LiveImage {
     void DropTextures() override {}
 };
 
-void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
-
-SDL_Event Motion(uint32_t window, int x, int y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.windowID = window;
-    e.motion.x = x;
-    e.motion.y = y;
-    return e;
-}
-
-SDL_Event Button(uint32_t window, bool down, int x, int y) {
-    SDL_Event e{};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.windowID = window;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = x;
-    e.button.y = y;
-    return e;
-}
-
-SDL_Event Key(uint32_t window, bool down, SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod = KMOD_NONE) {
-    SDL_Event e{};
-    e.key.keysym.mod = mod;
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.windowID = window;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = sym;
-    e.key.keysym.scancode = scancode;
-    return e;
-}
-
-SDL_Event Text(uint32_t window, const char* utf8) {
-    SDL_Event e{};
-    e.type = SDL_TEXTINPUT;
-    e.text.windowID = window;
-    SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
-    return e;
-}
-
-SDL_Event Wheel(uint32_t window, int notches) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEWHEEL;
-    e.wheel.windowID = window;
-    e.wheel.y = notches;
-    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-    return e;
-}
-
-SDL_Event Close(uint32_t window) {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.windowID = window;
-    e.window.event = SDL_WINDOWEVENT_CLOSE;
-    return e;
-}
-
 class AppWindowWiring : public ::testing::Test {
 protected:
-    void SetUp() override { setenv("SDL_VIDEODRIVER", "dummy", 1); }
-
     void Start() {
-        auto factory = std::make_unique<WiringFactory>(world);
-        f = factory.get();
-        app = std::make_unique<WiredApp>(world, std::move(factory));
-        ASSERT_NE(f->windows, nullptr);
-        ASSERT_EQ(app->GetWindowProcedure(), &f->windows->Procedure());
-        app->StartUp();
-        ASSERT_FALSE(app->IsShuttingDown());
-        ASSERT_TRUE(f->windows->System().HasMainWindow());
-        // Only the test's own events from here on.
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        harness.Start();
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        f = harness.factory;
         widget.Reposition(100, 50, 200, 100);
         f->port->manager.AppendChild(&widget);
     }
-    uint32_t MainId() { return SDL_GetWindowID(f->windows->System().Handle()); }
+    uint32_t MainId() { return harness.MainId(); }
+    void RunPasses() { harness.RunPasses(); }
 
-    // A few loop passes: enough to pump the window's messages and handle
-    // every queued one, whatever pass the loop was at.
-    void RunPasses() {
-        for (int i = 0; i < 16 && !app->IsShuttingDown(); ++i) {
-            bool updated = false;
-            app->RunLoopPass(updated);
-        }
-    }
-
-    TestWorld world;
-    WiringFactory* f = nullptr;
+    // The widget outlives the application and the widget manager it is in.
     RecordingWidget widget;
-    std::unique_ptr<WiredApp> app;
+    apptest::SdlAppHarness harness;
+    TestWorld& world = harness.world;
+    std::unique_ptr<apptest::SdlTestApp>& app = harness.app;
+    apptest::SdlWindowsTestFactory* f = nullptr;
 };
 
 TEST_F(AppWindowWiring, InputTravelsThroughTheMainLoopIntoAWidgetUntilTheCloseEndsIt) {
