@@ -87,6 +87,7 @@ public:
     // Main thread: shows the primary again when the cursor thread changed it.
     void ShowCursorChanges();
     void GetWantedCursorPosition(int& x, int& y) const;
+    void SetWantedCursorPosition(int x, int y) { mWantedCursor = (uint64_t(uint32_t(x)) << 32) | uint32_t(y); }
     void GetDrawnCursorPosition(int& x, int& y) const;
     bool IsCursorDrawn() const { return mCursorDrawn; }
 

@@ -4,6 +4,8 @@
 #include "engine/app/SdlWindowsFactory.h"
 #include "engine/app/WidgetManagerAdapter.h"
 #include "engine/services/AudioPorts.h"
+#include "engine/services/DisplayPorts.h"
+#include "engine/services/ResourcePorts.h"
 
 namespace Brisk {
 
@@ -23,6 +25,18 @@ std::unique_ptr<WindowPort> RealAppFactory::MakeWindows(BriskAppBase& app) {
         mWindowError = "The widget manager is missing.";
     }
     return AppFactory::MakeWindows(app);
+}
+
+std::unique_ptr<DisplayPort> RealAppFactory::MakeDisplay(BriskAppBase& app) {
+    mDisplayError.clear();
+    if (auto* windows = dynamic_cast<SdlWindows*>(app.GetWindows()))
+        return std::make_unique<SdlDisplayPort>(app, windows->System());
+    mDisplayError = mWindowError.empty() ? "The display needs the SDL windows." : mWindowError;
+    return AppFactory::MakeDisplay(app);
+}
+
+std::unique_ptr<ResourcePort> RealAppFactory::MakeResourceManager(BriskAppBase& app) {
+    return std::make_unique<ResourceManagerPort>(app);
 }
 
 std::shared_ptr<AudioSystem> RealAppFactory::Audio() {

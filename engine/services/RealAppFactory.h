@@ -1,8 +1,9 @@
 #pragma once
 // The factory of a real application: the engine widget manager, the sound
 // manager and the music interface on one audio system, and memory images
-// joining the application's live-image set, and the windows on SDL. The
-// display is still the default stand-in.
+// joining the application's live-image set, the windows on SDL, the display
+// on CPU surfaces presented into the SDL window, and the resource manager
+// whose images live on that display.
 #include <memory>
 #include <string>
 
@@ -29,6 +30,12 @@ public:
     // says why, so that the program can end with that reason.
     std::unique_ptr<WindowPort> MakeWindows(BriskAppBase& app) override;
     const std::string& WindowError() const { return mWindowError; }
+    // The display over the SDL windows. Without them (the video system could
+    // not start) the stand-in display is made and DisplayError() says why.
+    std::unique_ptr<DisplayPort> MakeDisplay(BriskAppBase& app) override;
+    const std::string& DisplayError() const { return mDisplayError; }
+    // The engine resource manager on the application's display.
+    std::unique_ptr<ResourcePort> MakeResourceManager(BriskAppBase& app) override;
 
     // The audio system, made and opened on first use.
     std::shared_ptr<AudioSystem> Audio();
@@ -41,6 +48,7 @@ private:
     ImageRegistryAdapter::Installation mImageRegistry;
     std::shared_ptr<AudioSystem> mAudio;
     std::string mWindowError;
+    std::string mDisplayError;
 };
 
 }  // namespace Brisk
