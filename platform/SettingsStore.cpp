@@ -154,9 +154,9 @@ std::string Trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-bool ParseValue(const std::string& spec, SettingsStore::Value& v, std::string& error) {
-    if (spec.compare(0, 6, "dword:") == 0) {
-        std::string digits = spec.substr(6);
+bool ParseValue(const std::string& text, SettingsStore::Value& v, std::string& error) {
+    if (text.compare(0, 6, "dword:") == 0) {
+        std::string digits = text.substr(6);
         if (digits.empty() || digits.size() > 10 ||
             digits.find_first_not_of("0123456789") != std::string::npos) {
             error = "a DWORD must be a decimal number";
@@ -171,17 +171,17 @@ bool ParseValue(const std::string& spec, SettingsStore::Value& v, std::string& e
         v.dword = static_cast<uint32_t>(n);
         return true;
     }
-    if (spec.compare(0, 7, "string:") == 0) {
+    if (text.compare(0, 7, "string:") == 0) {
         v.type = SettingsStore::Type::String;
-        if (!UnquoteText(spec.substr(7), v.text)) {
+        if (!UnquoteText(text.substr(7), v.text)) {
             error = "a string must be one quoted text";
             return false;
         }
         return true;
     }
-    if (spec.compare(0, 7, "binary:") == 0) {
+    if (text.compare(0, 7, "binary:") == 0) {
         v.type = SettingsStore::Type::Binary;
-        std::string hex = spec.substr(7);
+        std::string hex = text.substr(7);
         if (hex.size() % 2 != 0) {
             error = "binary data must be pairs of hex digits";
             return false;
@@ -267,7 +267,7 @@ SettingsStore::SettingsStore(std::string file) : file_(std::move(file)) {}
 std::string SettingsStore::DefaultFile(const std::string& key) {
     std::string base;
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    // The base directory specification ignores relative paths here.
+    // The base directory setting ignores relative paths here.
     if (xdg && xdg[0] == '/') {
         base = xdg;
     } else {

@@ -71,26 +71,26 @@ struct PngSpec {
     int transparentGray = -1;  // tRNS for grey pictures
 };
 
-void WritePngFixture(const std::string& path, const PngSpec& spec) {
+void WritePngFixture(const std::string& path, const PngSpec& fixture) {
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_init_io(png, f);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, fixture.width, fixture.height, fixture.bitDepth, fixture.colorType,
+                 fixture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty()) png_set_PLTE(png, info, spec.palette.data(), int(spec.palette.size()));
-    if (!spec.paletteAlpha.empty())
-        png_set_tRNS(png, info, spec.paletteAlpha.data(), int(spec.paletteAlpha.size()), nullptr);
-    if (spec.transparentGray >= 0) {
+    if (!fixture.palette.empty()) png_set_PLTE(png, info, fixture.palette.data(), int(fixture.palette.size()));
+    if (!fixture.paletteAlpha.empty())
+        png_set_tRNS(png, info, fixture.paletteAlpha.data(), int(fixture.paletteAlpha.size()), nullptr);
+    if (fixture.transparentGray >= 0) {
         png_color_16 gray{};
-        gray.gray = png_uint_16(spec.transparentGray);
+        gray.gray = png_uint_16(fixture.transparentGray);
         png_set_tRNS(png, info, nullptr, 0, &gray);
     }
     png_write_info(png, info);
     std::vector<png_bytep> rows;
-    for (const Bytes& r : spec.rows) rows.push_back(const_cast<png_bytep>(r.data()));
+    for (const Bytes& r : fixture.rows) rows.push_back(const_cast<png_bytep>(r.data()));
     png_write_image(png, rows.data());
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
@@ -295,7 +295,7 @@ protected:
 TEST_F(ImageFiles, PngColorTypesReadAsArgb) {
     struct Case {
         const char* name;
-        PngSpec spec;
+        PngSpec fixture;
         Pixels expected;
     };
     const Case cases[] = {
@@ -319,17 +319,17 @@ TEST_F(ImageFiles, PngColorTypesReadAsArgb) {
          {0x40FF0000, 0xFF00FF00, 0xFF0000FF}},
     };
     for (const Case& c : cases) {
-        WritePngFixture(Path("t.png"), c.spec);
+        WritePngFixture(Path("t.png"), c.fixture);
         ImagePtr image(ImageLib::ReadPngFile(Path("t.png")));
         ASSERT_TRUE(image) << c.name;
-        EXPECT_EQ(image->mWidth, c.spec.width) << c.name;
-        EXPECT_EQ(image->mHeight, c.spec.height) << c.name;
+        EXPECT_EQ(image->mWidth, c.fixture.width) << c.name;
+        EXPECT_EQ(image->mHeight, c.fixture.height) << c.name;
         EXPECT_EQ(PixelsOf(image.get()), c.expected) << c.name;
     }
 }
 
 TEST_F(ImageFiles, InterlacedPngReadsEveryPixel) {
-    PngSpec spec{9, 9, PNG_COLOR_TYPE_RGB, 8, true, {}};
+    PngSpec fixture{9, 9, PNG_COLOR_TYPE_RGB, 8, true, {}};
     Pixels expected;
     for (int y = 0; y < 9; ++y) {
         Bytes row;
@@ -337,9 +337,9 @@ TEST_F(ImageFiles, InterlacedPngReadsEveryPixel) {
             row.insert(row.end(), {uint8_t(x * 20), uint8_t(y * 20), uint8_t(x + y)});
             expected.push_back(0xFF000000u | uint32_t(x * 20) << 16 | uint32_t(y * 20) << 8 | uint32_t(x + y));
         }
-        spec.rows.push_back(row);
+        fixture.rows.push_back(row);
     }
-    WritePngFixture(Path("i.png"), spec);
+    WritePngFixture(Path("i.png"), fixture);
     ImagePtr image(ImageLib::ReadPngFile(Path("i.png")));
     ASSERT_TRUE(image);
     EXPECT_EQ(PixelsOf(image.get()), expected);
@@ -520,10 +520,10 @@ TEST_F(ImageFiles, GifLzwFullTableClearsAndDeferredClear) {
     for (uint8_t i : indices) expected.push_back(0xFF000000u | table[i]);
 
     for (int mode = 0; mode < 3; ++mode) {
-        GifSpec spec{200, 100, table};
-        spec.minCodeSize = 4;
-        spec.lzw = LzwEncode(indices, 4, mode == 1, mode == 2 ? 777 : 0);
-        WriteBytes("l.gif", GifFixture(spec));
+        GifSpec fixture{200, 100, table};
+        fixture.minCodeSize = 4;
+        fixture.lzw = LzwEncode(indices, 4, mode == 1, mode == 2 ? 777 : 0);
+        WriteBytes("l.gif", GifFixture(fixture));
         ImagePtr image(ImageLib::ReadGifFile(Path("l.gif")));
         ASSERT_TRUE(image) << mode;
         EXPECT_EQ(PixelsOf(image.get()), expected) << "mode " << mode;
@@ -532,19 +532,19 @@ TEST_F(ImageFiles, GifLzwFullTableClearsAndDeferredClear) {
 
 TEST_F(ImageFiles, GifTransparencyTablesAndInterlace) {
     // Transparent index 5 becomes 0; a local table replaces the global one.
-    GifSpec spec{4, 2, {0x000000, 0x111111, 0x222222, 0x333333, 0x444444, 0x555555, 0x666666, 0x777777}};
-    spec.minCodeSize = 3;
-    spec.transparent = 5;
-    spec.lzw = LzwEncode({5, 1, 5, 2, 3, 5, 4, 0}, 3, false);
-    WriteBytes("t.gif", GifFixture(spec));
+    GifSpec fixture{4, 2, {0x000000, 0x111111, 0x222222, 0x333333, 0x444444, 0x555555, 0x666666, 0x777777}};
+    fixture.minCodeSize = 3;
+    fixture.transparent = 5;
+    fixture.lzw = LzwEncode({5, 1, 5, 2, 3, 5, 4, 0}, 3, false);
+    WriteBytes("t.gif", GifFixture(fixture));
     ImagePtr image(ImageLib::ReadGifFile(Path("t.gif")));
     ASSERT_TRUE(image);
     EXPECT_EQ(PixelsOf(image.get()),
               (Pixels{0, 0xFF111111, 0, 0xFF222222, 0xFF333333, 0, 0xFF444444, 0xFF000000}));
 
-    spec.transparent = -1;
-    spec.localTable = {0xAAAAAA, 0xBBBBBB};  // indices 2 and up lie beyond it
-    WriteBytes("t.gif", GifFixture(spec));
+    fixture.transparent = -1;
+    fixture.localTable = {0xAAAAAA, 0xBBBBBB};  // indices 2 and up lie beyond it
+    WriteBytes("t.gif", GifFixture(fixture));
     image.reset(ImageLib::ReadGifFile(Path("t.gif")));
     ASSERT_TRUE(image);
     EXPECT_EQ(PixelsOf(image.get()), (Pixels{0, 0xFFBBBBBB, 0, 0, 0, 0, 0, 0xFFAAAAAA}));
@@ -564,9 +564,9 @@ TEST_F(ImageFiles, GifTransparencyTablesAndInterlace) {
 }
 
 TEST_F(ImageFiles, DamagedGifs) {
-    GifSpec spec{3, 2, {0x000000, 0xFF0000, 0x00FF00, 0x0000FF}};
-    spec.lzw = LzwEncode({1, 2, 3, 3, 2, 1}, 2, false);
-    const Bytes good = GifFixture(spec);
+    GifSpec fixture{3, 2, {0x000000, 0xFF0000, 0x00FF00, 0x0000FF}};
+    fixture.lzw = LzwEncode({1, 2, 3, 3, 2, 1}, 2, false);
+    const Bytes good = GifFixture(fixture);
     const size_t headerEnd = 13 + 4 * 3;
 
     struct Case {
