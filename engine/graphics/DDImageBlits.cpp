@@ -10,6 +10,7 @@
 #include "engine/graphics/SourceTaps.h"
 #include "engine/graphics/DDImageSurfaceOps.h"
 #include "engine/graphics/DDInterface.h"
+#include "engine/graphics/RotatedSpans.h"
 
 namespace Brisk {
 
@@ -18,52 +19,8 @@ using platform::SurfaceRect;
 
 namespace {
 
-// ---- rotated loops: rows, source positions, span cutting and the bilinear
-// sample are those of the memory image's rotated copy.
-
-struct Sample {
-    uint64_t t;        // total alpha T
-    uint64_t p[3];     // premultiplied channel sums P (red, green, blue)
-};
-
-// Bilinear sample at 16.16 (u, v) from the source rectangle's corner (rx, ry).
-// With a tint alpha `ca` below 256 every tap alpha is scaled by it.
-template <typename Taps>
-inline Sample Bilinear(const Taps& taps, int rx, int ry, int u, int v, uint32_t ca, bool tinted) {
-    const int col = (u >> 16) + rx;
-    const int row = (v >> 16) + ry;
-    const uint32_t px[4] = {taps.At(col, row), taps.At(col + 1, row), taps.At(col, row + 1),
-                            taps.At(col + 1, row + 1)};
-    const uint32_t fu = (uint32_t(u) & 0xFFFE) | 1;
-    const uint32_t fv = (uint32_t(v) & 0xFFFE) | 1;
-    const uint32_t w[4] = {((65536 - fu) * (65536 - fv)) >> 16, (fu * (65536 - fv)) >> 16,
-                           ((65536 - fu) * fv) >> 16, (fu * fv) >> 16};
-    Sample s{0, {0, 0, 0}};
-    for (int i = 0; i < 4; ++i) {
-        uint64_t a = (uint64_t(w[i]) * (px[i] >> 24)) >> 16;
-        if (tinted) a = (a * ca) >> 8;
-        s.t += a;
-        s.p[0] += ((px[i] >> 16) & 0xFF) * a;
-        s.p[1] += ((px[i] >> 8) & 0xFF) * a;
-        s.p[2] += (px[i] & 0xFF) * a;
-    }
-    return s;
-}
-
-bool CutSpan(int64_t c, int64_t s, int64_t n, bool isU, int64_t& f, int64_t& l) {
-    if (s > 0) {
-        if ((c >> 16) >= n - 1) return false;
-        f = std::max(f, (65536 - c) / s);
-        l = std::min(l, (n * 65536 - c - 98303) / s);
-    } else if (s < 0) {
-        if ((c >> 16) < 0) return false;
-        f = std::max(f, (n * 65536 - c - 163839) / s);
-        l = std::min(l, isU ? (32767 - c) / s : -(c / s));
-    } else {
-        if (c < 0 || c >= (n - 1) * 65536) return false;
-    }
-    return true;
-}
+// ---- rotated loops: the shared rotated row walk (RotatedSpans.h), written
+// into the surface by its channel layout.
 
 enum RotateKind { kRotNormal, kRotNormalTinted, kRotAdditive };
 
@@ -73,60 +30,48 @@ struct RotateTint {
     uint64_t k[3];  // K x ca / 255 (additive)
 };
 
+// A tinted normal copy scales every tap alpha by the colour alpha.
+template <bool Tinted>
+struct TintTapAlpha {
+    uint32_t ca;
+    uint32_t operator()(uint32_t a) const { return Tinted ? (a * ca) >> 8 : a; }
+};
+
 template <typename T, typename Taps, int Kind>
-void RotateRows(const Pixels<T>& px, const Layout& L, const Taps& taps, const Rect& sr, const FRect& bounds, float x,
-                float y, float cx, float cy, double cosA, double sinA, const RotateTint& tint) {
-    const int du = TruncToInt(cosA * 65536), dv = TruncToInt(sinA * 65536);
-    const int top = int(bounds.y);
-    const int c0 = int(bounds.x);
-    const int lastIndex = int(bounds.width - 1);
-    for (int i = 0; float(i) < bounds.height; ++i) {
-        const int r = top + i;
-        const double ex = double(c0) - cx - x;
-        const double ey = double(r) - cy - y;
-        int u = TruncToInt((cx + ex * cosA - ey * sinA) * 65536);
-        int v = TruncToInt((cy + ex * sinA + ey * cosA) * 65536);
-        int64_t f = 0, l = lastIndex;
-        if (!CutSpan(u, du, sr.width, true, f, l) || !CutSpan(v, dv, sr.height, false, f, l) || f > l) continue;
-        u += int(f) * du;
-        v += int(f) * dv;
-        T* d = px.Row(r) + c0;
-        for (int64_t k = f; k <= l; ++k, u += du, v += dv) {
-            const Sample s = Bilinear(taps, sr.x, sr.y, u, v, tint.ca, Kind == kRotNormalTinted);
-            if (s.t == 0) continue;
-            T& out = d[k];
-            uint64_t word = 0;
-            for (int c = 0; c < 3; ++c) {
-                const Channel& ch = L.ch[c];
-                if (Kind == kRotNormal) {
-                    word += (s.p[c] >> (16 - ch.w)) << ch.s;
-                    word += (((out & ch.m) * (256 - s.t)) >> 8) & ch.m;
-                } else if (Kind == kRotNormalTinted) {
-                    const uint64_t term = c < 2 ? ((s.p[c] * (tint.K[c] + 1)) >> (24 - ch.w)) << ch.s
-                                                : (((s.p[c] >> 8) * (tint.K[c] + 1)) >> (16 - ch.w)) << ch.s;
-                    word += term + ((((out & ch.m) * (256 - s.t)) >> 8) & ch.m);
-                } else {
-                    const uint64_t add = c == 0 ? ((s.p[c] >> (16 - ch.w)) * tint.k[c]) >> 8
-                                                : (s.p[c] * tint.k[c]) >> (24 - ch.w);
-                    const uint64_t index = std::min<uint64_t>(add + ((out & ch.m) >> ch.s), uint64_t(2 << ch.w) - 2);
-                    word |= uint64_t(ch.sat[index]) << ch.s;
-                }
+void RotateRows(const Pixels<T>& px, const Layout& L, const Taps& taps, const rotated::Placement& at,
+                const RotateTint& tint) {
+    auto rowAt = [&px](int r) { return px.Row(r); };
+    auto blend = [&L, &tint](T& out, const rotated::Sample& s) {
+        const uint64_t t = s.t;
+        uint64_t word = 0;
+        for (int c = 0; c < 3; ++c) {
+            const Channel& ch = L.ch[c];
+            const uint64_t p = s.p[c];
+            if (Kind == kRotNormal) {
+                word += (p >> (16 - ch.w)) << ch.s;
+                word += (((out & ch.m) * (256 - t)) >> 8) & ch.m;
+            } else if (Kind == kRotNormalTinted) {
+                const uint64_t term = c < 2 ? ((p * (tint.K[c] + 1)) >> (24 - ch.w)) << ch.s
+                                            : (((p >> 8) * (tint.K[c] + 1)) >> (16 - ch.w)) << ch.s;
+                word += term + ((((out & ch.m) * (256 - t)) >> 8) & ch.m);
+            } else {
+                const uint64_t add = c == 0 ? ((p >> (16 - ch.w)) * tint.k[c]) >> 8 : (p * tint.k[c]) >> (24 - ch.w);
+                const uint64_t index = std::min<uint64_t>(add + ((out & ch.m) >> ch.s), uint64_t(2 << ch.w) - 2);
+                word |= uint64_t(ch.sat[index]) << ch.s;
             }
-            out = T(word);
         }
-    }
+        out = T(word);
+    };
+    rotated::WalkRotatedRows(at, taps, TintTapAlpha<Kind == kRotNormalTinted>{tint.ca}, rowAt, blend);
 }
 
 template <typename T, typename Taps>
-void RotateDispatch(int kind, const Pixels<T>& px, const Layout& L, const Taps& taps, const Rect& sr,
-                    const FRect& bounds, float x, float y, float cx, float cy, double c, double s,
+void RotateDispatch(int kind, const Pixels<T>& px, const Layout& L, const Taps& taps, const rotated::Placement& at,
                     const RotateTint& tint) {
     switch (kind) {
-        case kRotNormal: RotateRows<T, Taps, kRotNormal>(px, L, taps, sr, bounds, x, y, cx, cy, c, s, tint); break;
-        case kRotNormalTinted:
-            RotateRows<T, Taps, kRotNormalTinted>(px, L, taps, sr, bounds, x, y, cx, cy, c, s, tint);
-            break;
-        default: RotateRows<T, Taps, kRotAdditive>(px, L, taps, sr, bounds, x, y, cx, cy, c, s, tint); break;
+        case kRotNormal: RotateRows<T, Taps, kRotNormal>(px, L, taps, at, tint); break;
+        case kRotNormalTinted: RotateRows<T, Taps, kRotNormalTinted>(px, L, taps, at, tint); break;
+        default: RotateRows<T, Taps, kRotAdditive>(px, L, taps, at, tint); break;
     }
 }
 
@@ -187,9 +132,31 @@ void StretchDispatch(int kind, const Pixels<T>& px, const Layout& L, const Nativ
     }
 }
 
-bool SourceRectInside(const Rect& r, const Image& src) {
-    return r.width > 0 && r.height > 0 && r.x >= 0 && r.y >= 0 && r.x + r.width <= src.mWidth &&
-           r.y + r.height <= src.mHeight;
+// The memory image a transformed surface copy reads; null when `src` is no
+// memory image, the draw mode is neither normal nor additive, or the source
+// rectangle is empty or does not lie inside the source.
+MemoryImage* CopySource(Image* src, const Rect& r, int drawMode) {
+    MemoryImage* source = dynamic_cast<MemoryImage*>(src);
+    if (!source || (drawMode != DRAWMODE_NORMAL && drawMode != DRAWMODE_ADDITIVE)) return nullptr;
+    if (r.width <= 0 || r.height <= 0 || r.x < 0 || r.y < 0 || r.x + r.width > source->mWidth ||
+        r.y + r.height > source->mHeight)
+        return nullptr;
+    return source;
+}
+
+// The clip limited to the destination image.
+Rect ClipInside(const Image& dest, const Rect& clip) {
+    return clip.Intersection(Rect(0, 0, dest.mWidth, dest.mHeight));
+}
+
+// The source of a stretched surface copy, with the clipped destination
+// rectangle and the source window it shows, mapped straight or mirrored by
+// `map`; null when nothing is drawn.
+using StretchMap = bool (*)(const Rect&, const Rect&, const Rect&, Rect&, FRect&);
+MemoryImage* StretchSource(const Image& dest, Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip,
+                           int drawMode, StretchMap map, Rect& dr, FRect& sf) {
+    MemoryImage* source = CopySource(src, srcRect, drawMode);
+    return source && map(destRect, srcRect, ClipInside(dest, clip), dr, sf) ? source : nullptr;
 }
 
 }  // namespace
@@ -208,12 +175,9 @@ void DDImage::BlitRotated(Image* src, float x, float y, const Rect& srcRect, con
         if (PixelData()) MemoryImage::BlitRotated(src, x, y, srcRect, clip, color, drawMode, angle, centerX, centerY);
         return;
     }
-    MemoryImage* source = dynamic_cast<MemoryImage*>(src);
-    if (!source || (drawMode != DRAWMODE_NORMAL && drawMode != DRAWMODE_ADDITIVE)) return;
-    if (!SourceRectInside(srcRect, *source)) return;
-    const Rect area = clip.Intersection(Rect(0, 0, mWidth, mHeight));
+    MemoryImage* source = CopySource(src, srcRect, drawMode);
     FRect bounds;
-    if (!GetRotatedBounds(x, y, srcRect, area, angle, centerX, centerY, bounds)) return;
+    if (!source || !GetRotatedBounds(x, y, srcRect, ClipInside(*this, clip), angle, centerX, centerY, bounds)) return;
     source->CheckAlpha();
 
     const bool white = IsOpaqueWhite(color);
@@ -224,7 +188,7 @@ void DDImage::BlitRotated(Image* src, float x, float y, const Rect& srcRect, con
         tint.k[c] = white ? 255 : tint.K[c] * tint.ca / 255;
     }
     const int kind = drawMode == DRAWMODE_ADDITIVE ? kRotAdditive : (white ? kRotNormal : kRotNormalTinted);
-    const double c = std::cos(angle), s = std::sin(angle);
+    const rotated::Placement at{srcRect, bounds, x, y, centerX, centerY, std::cos(angle), std::sin(angle)};
     const bool palette = source->IsPalettized();
     const uint32_t* bits = palette ? nullptr : source->PixelData();
     if (!palette && !bits) return;
@@ -237,11 +201,10 @@ void DDImage::BlitRotated(Image* src, float x, float y, const Rect& srcRect, con
         auto run = [&](auto pixels) {
             if (palette)
                 RotateDispatch(kind, pixels, L,
-                               PaletteTaps{source->ColorTable(), source->ColorIndices(), size_t(source->mWidth)},
-                               srcRect, bounds, x, y, centerX, centerY, c, s, tint);
+                               PaletteTaps{source->ColorTable(), source->ColorIndices(), size_t(source->mWidth)}, at,
+                               tint);
             else
-                RotateDispatch(kind, pixels, L, DirectTaps{bits, size_t(source->mWidth)}, srcRect, bounds, x, y,
-                               centerX, centerY, c, s, tint);
+                RotateDispatch(kind, pixels, L, DirectTaps{bits, size_t(source->mWidth)}, at, tint);
         };
         if (lock.format.bits == 16)
             run(Pixels<uint16_t>{lock.pixels, lock.pitch});
@@ -263,12 +226,10 @@ void DDImage::BlitStretched(Image* src, const Rect& destRect, const Rect& srcRec
         if (PixelData()) MemoryImage::BlitStretched(src, destRect, srcRect, clip, color, drawMode, fast);
         return;
     }
-    MemoryImage* source = dynamic_cast<MemoryImage*>(src);
-    if (!source || !SourceRectInside(srcRect, *source)) return;
-    if (drawMode != DRAWMODE_NORMAL && drawMode != DRAWMODE_ADDITIVE) return;
     Rect dr;
     FRect sf;
-    if (!MapStretchSource(destRect, srcRect, clip.Intersection(Rect(0, 0, mWidth, mHeight)), dr, sf)) return;
+    MemoryImage* source = StretchSource(*this, src, destRect, srcRect, clip, drawMode, MapStretchSource, dr, sf);
+    if (!source) return;
 
     if (!fast) {
         // Resample into a temporary picture once, then one ordinary copy.
@@ -307,14 +268,11 @@ void DDImage::BlitStretchedMirrored(Image* src, const Rect& destRect, const Rect
         if (PixelData()) MemoryImage::BlitStretchedMirrored(src, destRect, srcRect, clip, color, drawMode, fast);
         return;
     }
-    MemoryImage* source = dynamic_cast<MemoryImage*>(src);
-    if (!source || !SourceRectInside(srcRect, *source)) return;
-    if (drawMode != DRAWMODE_NORMAL && drawMode != DRAWMODE_ADDITIVE) return;
     Rect dr;
     FRect sf;
-    if (!MapMirroredStretchSource(destRect, srcRect, clip.Intersection(Rect(0, 0, mWidth, mHeight)), dr, sf))
-        return;
-    BlitStretchedLoops(source, dr, sf, color, drawMode, true);
+    if (MemoryImage* source =
+            StretchSource(*this, src, destRect, srcRect, clip, drawMode, MapMirroredStretchSource, dr, sf))
+        BlitStretchedLoops(source, dr, sf, color, drawMode, true);
 }
 
 void DDImage::BlitStretchedLoops(MemoryImage* source, const Rect& dr, const FRect& sf, const Color& color,

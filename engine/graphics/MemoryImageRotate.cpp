@@ -1,14 +1,13 @@
-// Rotated and float-position copies of memory images: 16.16 fixed-point
-// stepping through the source with per-row span cutting, so that the inner
-// loop needs no bounds tests, and a bilinear sample of four taps.
+// Rotated and float-position copies of memory images: the shared rotated row
+// walk (RotatedSpans.h) with the memory image's blend formulas.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 #include "engine/graphics/MemoryImage.h"
 #include "engine/graphics/SourceTaps.h"
-#include "engine/app/TruncToInt.h"
 #include "engine/graphics/PixelBlend.h"
+#include "engine/graphics/RotatedSpans.h"
 
 namespace Brisk {
 
@@ -16,46 +15,17 @@ using namespace blend;
 
 namespace {
 
-
 float Limit(float v) { return std::min(std::max(v, -10000000.0f), 10000000.0f); }
 
-struct Sample {
-    uint32_t t;
-    uint32_t r, g, b;
-};
-
-// Bilinear sample at 16.16 (u, v) relative to the source rectangle's corner
-// (rx, ry). Fractions are made odd; each tap's weight is multiplied by its
-// alpha; the channels come out premultiplied, about 256 times too large.
-template <typename Taps>
-inline Sample Bilinear(const Taps& taps, int rx, int ry, int u, int v) {
-    const int col = (u >> 16) + rx;
-    const int row = (v >> 16) + ry;
-    const uint32_t p00 = taps.At(col, row), p10 = taps.At(col + 1, row);
-    const uint32_t p01 = taps.At(col, row + 1), p11 = taps.At(col + 1, row + 1);
-    const uint32_t fu = (uint32_t(u) & 0xFFFE) | 1;
-    const uint32_t fv = (uint32_t(v) & 0xFFFE) | 1;
-    const uint32_t w00 = ((65536 - fu) * (65536 - fv)) >> 16;
-    const uint32_t w10 = (fu * (65536 - fv)) >> 16;
-    const uint32_t w01 = ((65536 - fu) * fv) >> 16;
-    const uint32_t w11 = (fu * fv) >> 16;
-    const uint32_t a00 = (w00 * Alpha(p00)) >> 16, a10 = (w10 * Alpha(p10)) >> 16;
-    const uint32_t a01 = (w01 * Alpha(p01)) >> 16, a11 = (w11 * Alpha(p11)) >> 16;
-    Sample s;
-    s.t = a00 + a10 + a01 + a11;
-    s.r = Red(p00) * a00 + Red(p10) * a10 + Red(p01) * a01 + Red(p11) * a11;
-    s.g = Green(p00) * a00 + Green(p10) * a10 + Green(p01) * a01 + Green(p11) * a11;
-    s.b = Blue(p00) * a00 + Blue(p10) * a10 + Blue(p01) * a01 + Blue(p11) * a11;
-    return s;
-}
-
-inline uint32_t BlendNormal(uint32_t d, const Sample& s) {
-    if (s.t > 250) return Pack(255, s.r >> 8, s.g >> 8, s.b >> 8);
+// Normal blend of a sample: nearly opaque samples are stored; otherwise the
+// composed alpha divides the blended channels.
+inline uint32_t BlendNormal(uint32_t d, const rotated::Sample& s) {
+    if (s.t > 250) return Pack(255, s.p[0] >> 8, s.p[1] >> 8, s.p[2] >> 8);
     const uint32_t da = Alpha(d);
     const uint32_t it = 256 - s.t;
     const uint32_t outA = 256 - ((256 - da) * it) / 256;
     auto ch = [&](uint32_t dc, uint32_t p) { return Sat((((dc * da) / 256) * it + (p / 256) * 256) / outA); };
-    return Pack(outA - 1, ch(Red(d), s.r), ch(Green(d), s.g), ch(Blue(d), s.b));
+    return Pack(outA - 1, ch(Red(d), s.p[0]), ch(Green(d), s.p[1]), ch(Blue(d), s.p[2]));
 }
 
 enum RotateMode { kNormal, kNormalTinted, kAdditive, kAdditiveTinted };
@@ -65,77 +35,34 @@ struct Tint {
     uint32_t k[3];      // normal: channels 0..255; additive: channel x alpha / 255
 };
 
-// Narrows [f, l] to the indices whose 2 x 2 samples stay inside a source side
-// of n pixels, for coordinate c stepping by s; false when the row is empty.
-bool CutSpan(int64_t c, int64_t s, int64_t n, bool isU, int64_t& f, int64_t& l) {
-    if (s > 0) {
-        if ((c >> 16) >= n - 1) return false;
-        f = std::max(f, (65536 - c) / s);
-        l = std::min(l, (n * 65536 - c - 98303) / s);
-    } else if (s < 0) {
-        if ((c >> 16) < 0) return false;
-        f = std::max(f, (n * 65536 - c - 163839) / s);
-        l = std::min(l, isU ? (32767 - c) / s : -(c / s));
-    } else {
-        if (c < 0 || c >= (n - 1) * 65536) return false;
-    }
-    return true;
-}
-
 template <typename Taps, int Mode>
-void RotateRows(MemoryImage* dest, const Taps& taps, const Rect& sr, const FRect& bounds, float x, float y,
-                float cx, float cy, double cosA, double sinA, const Tint& tint) {
+void RotateRows(MemoryImage* dest, const Taps& taps, const rotated::Placement& at, const Tint& tint) {
     uint32_t* bits = dest->Bits();
     const size_t pitch = size_t(dest->mWidth);
-    const int du = TruncToInt(cosA * 65536), dv = TruncToInt(sinA * 65536);
-    const int top = int(bounds.y);
-    const int c0 = int(bounds.x);
-    const int lastIndex = int(bounds.width - 1);
-    for (int i = 0; float(i) < bounds.height; ++i) {
-        const int r = top + i;
-        const double ex = double(c0) - cx - x;
-        const double ey = double(r) - cy - y;
-        int u = TruncToInt((cx + ex * cosA - ey * sinA) * 65536);
-        int v = TruncToInt((cy + ex * sinA + ey * cosA) * 65536);
-        int64_t f = 0, l = lastIndex;
-        if (!CutSpan(u, du, sr.width, true, f, l) || !CutSpan(v, dv, sr.height, false, f, l) || f > l) continue;
-        u += int(f) * du;
-        v += int(f) * dv;
-        uint32_t* d = bits + size_t(r) * pitch + size_t(c0);
-        for (int64_t k = f; k <= l; ++k, u += du, v += dv) {
-            Sample s = Bilinear(taps, sr.x, sr.y, u, v);
-            if (s.t == 0) continue;
-            uint32_t& out = d[k];
-            if (Mode == kNormal) {
-                out = BlendNormal(out, s);
-            } else if (Mode == kNormalTinted) {
-                s.t = s.t * tint.alpha / 255;
-                if (s.t == 0) continue;
-                s.r = s.r * tint.k[0] / 255 * tint.alpha / 255;
-                s.g = s.g * tint.k[1] / 255 * tint.alpha / 255;
-                s.b = s.b * tint.k[2] / 255 * tint.alpha / 255;
-                out = BlendNormal(out, s);
-            } else if (Mode == kAdditive) {
-                out = Add(out, s.r >> 8, s.g >> 8, s.b >> 8);
-            } else {
-                out = Add(out, ((s.r >> 8) * tint.k[0]) >> 8, (s.g * tint.k[1]) >> 16, (s.b * tint.k[2]) >> 16);
-            }
+    auto rowAt = [bits, pitch](int r) { return bits + size_t(r) * pitch; };
+    rotated::WalkRotatedRows(at, taps, rotated::PlainTapAlpha{}, rowAt, [&tint](uint32_t& out, rotated::Sample s) {
+        if (Mode == kNormal) {
+            out = BlendNormal(out, s);
+        } else if (Mode == kNormalTinted) {
+            s.t = s.t * tint.alpha / 255;
+            if (s.t == 0) return;
+            for (int c = 0; c < 3; ++c) s.p[c] = s.p[c] * tint.k[c] / 255 * tint.alpha / 255;
+            out = BlendNormal(out, s);
+        } else if (Mode == kAdditive) {
+            out = Add(out, s.p[0] >> 8, s.p[1] >> 8, s.p[2] >> 8);
+        } else {
+            out = Add(out, ((s.p[0] >> 8) * tint.k[0]) >> 8, (s.p[1] * tint.k[1]) >> 16, (s.p[2] * tint.k[2]) >> 16);
         }
-    }
+    });
 }
 
 template <typename Taps>
-void RotateDispatch(int mode, MemoryImage* dest, const Taps& taps, const Rect& sr, const FRect& bounds, float x,
-                    float y, float cx, float cy, double cosA, double sinA, const Tint& tint) {
+void RotateDispatch(int mode, MemoryImage* dest, const Taps& taps, const rotated::Placement& at, const Tint& tint) {
     switch (mode) {
-        case kNormal: RotateRows<Taps, kNormal>(dest, taps, sr, bounds, x, y, cx, cy, cosA, sinA, tint); break;
-        case kNormalTinted:
-            RotateRows<Taps, kNormalTinted>(dest, taps, sr, bounds, x, y, cx, cy, cosA, sinA, tint);
-            break;
-        case kAdditive: RotateRows<Taps, kAdditive>(dest, taps, sr, bounds, x, y, cx, cy, cosA, sinA, tint); break;
-        default:
-            RotateRows<Taps, kAdditiveTinted>(dest, taps, sr, bounds, x, y, cx, cy, cosA, sinA, tint);
-            break;
+        case kNormal: RotateRows<Taps, kNormal>(dest, taps, at, tint); break;
+        case kNormalTinted: RotateRows<Taps, kNormalTinted>(dest, taps, at, tint); break;
+        case kAdditive: RotateRows<Taps, kAdditive>(dest, taps, at, tint); break;
+        default: RotateRows<Taps, kAdditiveTinted>(dest, taps, at, tint); break;
     }
 }
 
@@ -194,13 +121,13 @@ void MemoryImage::BlitRotated(Image* src, float x, float y, const Rect& srcRect,
         tint.k[2] = ClampChannel(color.blue) * tint.alpha / 255;
     }
     PixelData();
-    const double c = std::cos(angle), s = std::sin(angle);
+    const rotated::Placement at{srcRect, bounds, x, y, centerX, centerY, std::cos(angle), std::sin(angle)};
     if (source->IsPalettized()) {
         PaletteTaps taps{source->ColorTable(), source->ColorIndices(), size_t(source->mWidth)};
-        RotateDispatch(mode, this, taps, srcRect, bounds, x, y, centerX, centerY, c, s, tint);
+        RotateDispatch(mode, this, taps, at, tint);
     } else {
         DirectTaps taps{source->PixelData(), size_t(source->mWidth)};
-        RotateDispatch(mode, this, taps, srcRect, bounds, x, y, centerX, centerY, c, s, tint);
+        RotateDispatch(mode, this, taps, at, tint);
     }
     BitsChanged();
 }
