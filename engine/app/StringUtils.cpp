@@ -12,6 +12,12 @@ inline bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 inline char ToLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 inline char ToUpper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
+// Where the digits of a number begin: after a leading "-", which sets `negative`.
+inline size_t SkipSign(const std::string& text, bool& negative) {
+    negative = !text.empty() && text[0] == '-';
+    return negative ? 1 : 0;
+}
+
 }  // namespace
 
 std::string TrimString(const std::string& text) {
@@ -53,12 +59,8 @@ int FindNoCase(const std::string& text, const std::string& pattern) {
 bool ParseInteger(const std::string& text, int& value) {
     value = 0;
     if (text.empty()) return false;
-    size_t i = 0;
-    bool negative = false;
-    if (text[0] == '-') {
-        negative = true;
-        i = 1;
-    }
+    bool negative;
+    size_t i = SkipSign(text, negative);
     // Accumulated unsigned, so that overflow wraps instead of being undefined.
     uint32_t v = 0;
     unsigned base = 10;
@@ -88,12 +90,8 @@ bool ParseInteger(const std::string& text, int& value) {
 bool ParseDouble(const std::string& text, double& value) {
     value = 0;
     if (text.empty()) return false;
-    size_t i = 0;
-    bool negative = false;
-    if (text[0] == '-') {
-        negative = true;
-        i = 1;
-    }
+    bool negative;
+    size_t i = SkipSign(text, negative);
     double v = 0;
     for (; i < text.size() && text[i] != '.'; ++i) {
         const char c = text[i];

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "engine/app/SdlWindowsFactory.h"
-#include "engine/app/Widget.h"
 #include "engine/app/WidgetManager.h"
 #include "engine/app/WindowProc.h"
 #include "engine/app/tests/AppTestSupport.h"
@@ -25,27 +24,10 @@ using apptest::Close;
 using apptest::Key;
 using apptest::Motion;
 using apptest::Push;
+using apptest::RecordingWidget;
 using apptest::Text;
 using apptest::TestWorld;
 using apptest::Wheel;
-
-// A widget that takes the focus and notes what reaches it.
-struct RecordingWidget : Brisk::Widget {
-    std::vector<std::string> seen;
-    bool AcceptsFocus() override { return true; }
-    void OnPress(int x, int y, int code) override {
-        seen.push_back("press " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(code));
-        Brisk::Widget::OnPress(x, y, code);
-    }
-    void OnRelease(int x, int y, int code) override {
-        seen.push_back("release " + std::to_string(code));
-        Brisk::Widget::OnRelease(x, y, code);
-    }
-    void OnChar(char c) override { seen.push_back("char " + std::to_string(int(static_cast<unsigned char>(c)))); }
-    void OnKeyPressed(int key) override { seen.push_back("key " + std::to_string(key)); }
-    void OnKeyReleased(int key) override { seen.push_back("key up " + std::to_string(key)); }
-    void OnWheel(int delta) override { seen.push_back("wheel " + std::to_string(delta)); }
-};
 
 // A cursor picture; only its address matters here.
 struct CursorImage : Brisk::LiveImage {

@@ -1,7 +1,8 @@
 #pragma once
 // A test application on SDL's dummy video driver with its real windows,
-// window procedure and widget manager, and builders of the SDL events that a
-// test pushes into SDL's queue for the application's own main loop to handle.
+// window procedure and widget manager, a widget that notes the input reaching
+// it, and builders of the SDL events that a test pushes into SDL's queue for
+// the application's own main loop (or a bare window) to handle.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -9,8 +10,10 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/app/SdlWindowsFactory.h"
+#include "engine/app/Widget.h"
 #include "engine/app/WidgetManager.h"
 #include "engine/app/tests/AppTestSupport.h"
 
@@ -143,6 +146,24 @@ public:
     TestWorld world;
     SdlWindowsTestFactory* factory = nullptr;
     std::unique_ptr<SdlTestApp> app;
+};
+
+// A widget that takes the focus and notes what reaches it.
+struct RecordingWidget : Brisk::Widget {
+    std::vector<std::string> seen;
+    bool AcceptsFocus() override { return true; }
+    void OnPress(int x, int y, int code) override {
+        seen.push_back("press " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(code));
+        Brisk::Widget::OnPress(x, y, code);
+    }
+    void OnRelease(int x, int y, int code) override {
+        seen.push_back("release " + std::to_string(code));
+        Brisk::Widget::OnRelease(x, y, code);
+    }
+    void OnChar(char c) override { seen.push_back("char " + std::to_string(int(static_cast<unsigned char>(c)))); }
+    void OnKeyPressed(int key) override { seen.push_back("key " + std::to_string(key)); }
+    void OnKeyReleased(int key) override { seen.push_back("key up " + std::to_string(key)); }
+    void OnWheel(int delta) override { seen.push_back("wheel " + std::to_string(delta)); }
 };
 
 // ---- SDL events as the platform layer receives them

@@ -3,9 +3,8 @@
 // usage: make_seeds <folder>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
-// jpeglib.h needs size_t and FILE declared first.
-#include <jpeglib.h>
 #include <png.h>
 
 #include <filesystem>
@@ -14,6 +13,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "engine/graphics/tests/WriteJpegFile.h"
 
 namespace {
 
@@ -71,29 +72,14 @@ void Png(const std::string& name, int w, int h, int colorType, int depth, bool i
 void Jpeg(const std::string& name, int w, int h, int components, J_COLOR_SPACE space, bool progressive) {
     const fs::path path = gRoot / "jpeg" / name;
     fs::create_directories(path.parent_path());
-    FILE* f = std::fopen(path.c_str(), "wb");
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    jpeg_stdio_dest(&c, f);
-    c.image_width = JDIMENSION(w);
-    c.image_height = JDIMENSION(h);
-    c.input_components = components;
-    c.in_color_space = space;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 50, TRUE);
-    if (progressive) jpeg_simple_progression(&c);
-    jpeg_start_compress(&c, TRUE);
-    Bytes row(size_t(w) * components);
-    while (c.next_scanline < c.image_height) {
-        for (size_t i = 0; i < row.size(); ++i) row[i] = uint8_t(i * 13 + c.next_scanline * 7);
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&c, &r, 1);
+    const size_t rowBytes = size_t(w) * size_t(components);
+    Bytes samples(rowBytes * size_t(h));
+    for (size_t y = 0; y < size_t(h); ++y)
+        for (size_t i = 0; i < rowBytes; ++i) samples[y * rowBytes + i] = uint8_t(i * 13 + y * 7);
+    if (!imagetest::WriteJpegFile(path.string(), w, h, components, space, samples.data(), 50, progressive)) {
+        std::fprintf(stderr, "make_seeds: cannot write %s\n", path.c_str());
+        std::exit(1);
     }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    std::fclose(f);
 }
 
 void Word(Bytes& b, unsigned v) {

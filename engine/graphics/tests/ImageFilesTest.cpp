@@ -16,6 +16,7 @@
 #include <png.h>
 
 #include "engine/graphics/ImageFiles.h"
+#include "engine/graphics/tests/WriteJpegFile.h"
 
 namespace {
 
@@ -99,27 +100,7 @@ void WritePngFixture(const std::string& path, const PngSpec& fixture) {
 
 void WriteJpegFixture(const std::string& path, int w, int h, int components, J_COLOR_SPACE space,
                       const Bytes& samples) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    jpeg_stdio_dest(&c, f);
-    c.image_width = JDIMENSION(w);
-    c.image_height = JDIMENSION(h);
-    c.input_components = components;
-    c.in_color_space = space;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 95, TRUE);
-    jpeg_start_compress(&c, TRUE);
-    while (c.next_scanline < c.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(samples.data() + size_t(c.next_scanline) * w * components);
-        jpeg_write_scanlines(&c, &row, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    std::fclose(f);
+    ASSERT_TRUE(imagetest::WriteJpegFile(path, w, h, components, space, samples.data(), 95)) << path;
 }
 
 Bytes TgaFixture(int w, int h, int depth, int descriptor, const Pixels& pixels, const std::string& id = "",

@@ -3,8 +3,9 @@
 
 #include <climits>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
+
+#include "platform/TestTempFolder.h"
 
 namespace audiotest {
 
@@ -12,23 +13,21 @@ namespace audiotest {
 // the game folder is for the program.
 class TempFolder {
 public:
-    TempFolder() {
+    TempFolder() : folder_("brisk-sound-"), path_(folder_.Path().string()) {
         char here[PATH_MAX];
         old_ = getcwd(here, sizeof here) ? here : ".";
-        char name[] = "/tmp/brisk-sound-XXXXXX";
-        path_ = mkdtemp(name);
         if (chdir(path_.c_str()) != 0) std::abort();
     }
+    // Back to the old working directory before the folder goes.
     ~TempFolder() {
         if (chdir(old_.c_str()) != 0) std::abort();
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
     }
     const std::string& Path() const { return path_; }
 
 private:
-    std::string old_;
+    platform::TestTempFolder folder_;
     std::string path_;
+    std::string old_;
 };
 
 }  // namespace audiotest

@@ -1,8 +1,8 @@
 #include "framework/gui/CLoader.h"
 #include "framework/gui/CTemplateTarget.h"
+#include "platform/TestTempFolder.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -31,18 +31,10 @@ public:
 
 class LoaderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("loader_test_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        CFileWatcher::SetDisabled(false);
-    }
-    void TearDown() override {
-        CFileWatcher::SetDisabled(true);
-        fs::remove_all(dir_);
-    }
+    // The watcher polls only while a test runs. The folder goes with the
+    // fixture, after TearDown has stopped the polling.
+    void SetUp() override { CFileWatcher::SetDisabled(false); }
+    void TearDown() override { CFileWatcher::SetDisabled(true); }
     std::string Write(const std::string& name, const std::string& xml) {
         fs::path p = dir_ / name;
         std::ofstream(p) << xml;
@@ -59,7 +51,8 @@ protected:
         loader.UpdateFileChanges();
     }
 
-    fs::path dir_;
+    platform::TestTempFolder folder_{"loader_test_"};
+    const fs::path dir_ = folder_.Path();
 };
 
 TEST_F(LoaderTest, ReadsElementsWithLowerCasedNamesAndKeys) {

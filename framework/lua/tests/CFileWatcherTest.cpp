@@ -1,5 +1,6 @@
 #include "framework/lua/CFileWatcher.h"
 #include "platform/IniFile.h"
+#include "platform/TestTempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,18 +22,10 @@ constexpr uint32_t kPollMs = 20;
 
 class FileWatcherTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("watch_test_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        CFileWatcher::SetDisabled(false);
-    }
-    void TearDown() override {
-        CFileWatcher::SetDisabled(true);
-        fs::remove_all(dir_);
-    }
+    // The watcher polls only while a test runs. The folder goes with the
+    // fixture, after TearDown has stopped the polling.
+    void SetUp() override { CFileWatcher::SetDisabled(false); }
+    void TearDown() override { CFileWatcher::SetDisabled(true); }
 
     std::string Write(const std::string& name, const std::string& text, long seconds) {
         fs::path p = dir_ / name;
@@ -53,7 +46,8 @@ protected:
     // Lets several polls pass, for checks that nothing is reported.
     static void SeveralPolls() { std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs * 5)); }
 
-    fs::path dir_;
+    platform::TestTempFolder folder_{"watch_test_"};
+    const fs::path dir_ = folder_.Path();
 };
 
 TEST_F(FileWatcherTest, SeesAWriteAndReportsItUntilReset) {

@@ -13,56 +13,19 @@
 #include "engine/app/SystemWindows.h"
 #include "engine/app/WidgetManager.h"
 #include "engine/app/WindowProc.h"
+#include "engine/app/tests/SdlAppTestSupport.h"
 #include "engine/app/tests/WindowProcFakes.h"
 #include "platform/FakeClock.h"
 
 namespace {
 
 namespace msg = platform::msg;
+// The recording widget and the SDL event builders.
+using namespace apptest;
 
 struct DummyVideo : ::testing::Test {
     void SetUp() override { setenv("SDL_VIDEODRIVER", "dummy", 1); }
 };
-
-void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
-
-SDL_Event Motion(uint32_t window, int x, int y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.windowID = window;
-    e.motion.x = x;
-    e.motion.y = y;
-    return e;
-}
-
-SDL_Event Button(uint32_t window, bool down, uint8_t button, int x, int y) {
-    SDL_Event e{};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.windowID = window;
-    e.button.button = button;
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = x;
-    e.button.y = y;
-    return e;
-}
-
-SDL_Event Key(uint32_t window, bool down, SDL_Keycode sym, SDL_Scancode scancode) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.windowID = window;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = sym;
-    e.key.keysym.scancode = scancode;
-    return e;
-}
-
-SDL_Event WindowEvent(uint32_t window, uint8_t what) {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.windowID = window;
-    e.window.event = what;
-    return e;
-}
 
 std::vector<platform::WindowMessage> Drain(platform::SdlWindow& window) {
     std::vector<platform::WindowMessage> out;
@@ -82,7 +45,7 @@ TEST_F(DummyVideo, FramedAndFullScreenWindowsAndTheirMessages) {
     Drain(window);
     const uint32_t id = SDL_GetWindowID(window.Handle());
     Push(Motion(id, 10, 20));
-    Push(WindowEvent(id + 100, SDL_WINDOWEVENT_CLOSE));  // another window's event
+    Push(Close(id + 100));  // another window's event
     auto out = Drain(window);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].message, msg::kMouseMove);
@@ -126,24 +89,6 @@ TEST_F(DummyVideo, FramedAndFullScreenWindowsAndTheirMessages) {
     EXPECT_FALSE(window.HasMainWindow());
 }
 
-// A widget that takes focus and notes what reaches it.
-struct RecordingWidget : Brisk::Widget {
-    std::vector<std::string> seen;
-    bool AcceptsFocus() override { return true; }
-    void OnPress(int x, int y, int code) override {
-        seen.push_back("press " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(code));
-        Brisk::Widget::OnPress(x, y, code);
-    }
-    void OnRelease(int x, int y, int code) override {
-        seen.push_back("release " + std::to_string(code));
-        Brisk::Widget::OnRelease(x, y, code);
-    }
-    void OnChar(char c) override { seen.push_back("char " + std::to_string(int(static_cast<unsigned char>(c)))); }
-    void OnKeyPressed(int key) override { seen.push_back("key " + std::to_string(key)); }
-    void OnKeyReleased(int key) override { seen.push_back("key up " + std::to_string(key)); }
-    void OnWheel(int delta) override { seen.push_back("wheel " + std::to_string(delta)); }
-};
-
 TEST_F(DummyVideo, SyntheticEventsReachAWidgetThroughTheDeferredQueue) {
     wptest::CallLog log;
     wptest::FakeHost host(log);
@@ -166,25 +111,17 @@ TEST_F(DummyVideo, SyntheticEventsReachAWidgetThroughTheDeferredQueue) {
     const uint32_t id = SDL_GetWindowID(sdl.Handle());
 
     Push(Motion(id, 150, 120));
-    Push(Button(id, true, SDL_BUTTON_LEFT, 150, 120));
-    Push(Button(id, false, SDL_BUTTON_LEFT, 150, 120));
-    Push(Button(id, true, SDL_BUTTON_LEFT, 150, 120));  // at once: a double click
-    Push(Button(id, false, SDL_BUTTON_LEFT, 150, 120));
-    Push(Button(id, true, SDL_BUTTON_RIGHT, 160, 130));
-    Push(Button(id, false, SDL_BUTTON_RIGHT, 160, 130));
+    Push(Button(id, true, 150, 120, SDL_BUTTON_LEFT));
+    Push(Button(id, false, 150, 120, SDL_BUTTON_LEFT));
+    Push(Button(id, true, 150, 120, SDL_BUTTON_LEFT));  // at once: a double click
+    Push(Button(id, false, 150, 120, SDL_BUTTON_LEFT));
+    Push(Button(id, true, 160, 130, SDL_BUTTON_RIGHT));
+    Push(Button(id, false, 160, 130, SDL_BUTTON_RIGHT));
     Push(Key(id, true, SDLK_a, SDL_SCANCODE_A));
-    SDL_Event text{};
-    text.type = SDL_TEXTINPUT;
-    text.text.windowID = id;
-    SDL_strlcpy(text.text.text, "\xC3\xA9", sizeof text.text.text);  // e acute
-    Push(text);
+    Push(Text(id, "\xC3\xA9"));  // e acute
     Push(Key(id, false, SDLK_a, SDL_SCANCODE_A));
-    SDL_Event wheel{};
-    wheel.type = SDL_MOUSEWHEEL;
-    wheel.wheel.windowID = id;
-    wheel.wheel.y = -1;
-    Push(wheel);
-    Push(WindowEvent(id, SDL_WINDOWEVENT_CLOSE));
+    Push(Wheel(id, -1));
+    Push(Close(id));
     Push(Key(id, true, SDLK_b, SDL_SCANCODE_B));  // after the close: never handled
 
     // The main loop's passes: pump the window, then handle one deferred message.
