@@ -72,6 +72,19 @@ FILE* OpenFile(const std::string& dataPath, const char* mode) {
     return std::fopen(FilePath(dataPath).c_str(), mode);
 }
 
+bool ReadWholeFile(const std::string& dataPath, std::string& out) {
+    out.clear();
+    FILE* file = OpenFile(dataPath, "rb");
+    if (!file) return false;
+    char buffer[16384];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) out.append(buffer, n);
+    const bool ok = !std::ferror(file);
+    std::fclose(file);
+    if (!ok) out.clear();
+    return ok;
+}
+
 bool PathExists(const std::string& dataPath) { return Exists(FilePath(dataPath)); }
 
 }  // namespace platform

@@ -15,6 +15,10 @@ std::string FilePath(const std::string& dataPath);
 // fopen through FilePath.
 FILE* OpenFile(const std::string& dataPath, const char* mode);
 
+// Reads a whole file (through FilePath) into `out`; false, with `out` empty,
+// when it cannot be opened or read.
+bool ReadWholeFile(const std::string& dataPath, std::string& out);
+
 // True when the path names an existing file or folder (through FilePath).
 bool PathExists(const std::string& dataPath);
 

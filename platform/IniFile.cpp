@@ -34,15 +34,8 @@ int DigitValue(char c) {
 
 bool IniFile::Load(const std::string& dataPath) {
     sections_.clear();
-    FILE* f = OpenFile(dataPath, "rb");
-    if (!f) return false;
     std::string text;
-    char buf[8192];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    if (!ok) return false;
+    if (!ReadWholeFile(dataPath, text)) return false;
     return Parse(text);
 }
 

@@ -51,13 +51,8 @@ DataElement* DescParser::LookupDefine(const std::string& name) {
 }
 
 bool DescParser::ParseDescriptorFile(const std::string& path) {
-    FILE* file = platform::OpenFile(path, "rb");
-    if (!file) return false;
     std::string text;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-    std::fclose(file);
+    if (!platform::ReadWholeFile(path, text)) return false;
     return ParseDescriptorText(text);
 }
 

@@ -66,13 +66,8 @@ bool FontData::LoadWithImage(FontImageLoader* app, MemoryImage* image, const std
     if (mInitialized || !image) return false;
     mApp = app;
     mSourceFile = metricsPath;
-    FILE* file = platform::OpenFile(metricsPath, "rb");
-    if (!file) return false;
     std::string text;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-    std::fclose(file);
+    if (!platform::ReadWholeFile(metricsPath, text)) return false;
 
     size_t pos = 0;
     int blankWidth = 0;
