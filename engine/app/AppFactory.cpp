@@ -124,6 +124,7 @@ public:
     void MoveSoftwareCursor(int, int) override {}
     void SetPendingCursorPosition(int, int) override {}
     void DrawnCursorPosition(int& x, int& y) const override { x = y = 0; }
+    void ShowCursorChanges() override {}
     void DropImageTexture(LiveImage*) override {}
     std::unique_ptr<DisplayImage> CreateImage(int width, int height) override {
         return std::make_unique<MemoryDisplayImage>(width, height);

@@ -126,6 +126,10 @@ public:
     virtual void MoveSoftwareCursor(int x, int y) = 0;
     virtual void SetPendingCursorPosition(int x, int y) = 0;
     virtual void DrawnCursorPosition(int& x, int& y) const = 0;
+    // Main thread: brings to the screen what the cursor thread drew since the
+    // last present (only the main thread may show frames). Cheap when nothing
+    // changed.
+    virtual void ShowCursorChanges() = 0;
     virtual void DropImageTexture(LiveImage* image) = 0;
     virtual std::unique_ptr<DisplayImage> CreateImage(int width, int height) = 0;
     virtual std::unique_ptr<DisplayImage> LoadImage(const std::string& path) = 0;

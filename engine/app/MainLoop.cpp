@@ -96,6 +96,14 @@ bool BriskAppBase::RunLoopPass(bool& updated) {
     if (mPassState == 0) {
         while (!mShuttingDown && mWindows->DispatchOne()) {
         }
+        // Between frames the cursor thread may have moved the software cursor
+        // on the primary, and only this thread may put the primary on the
+        // screen. Every pass after an update or a draw comes here, so a moved
+        // cursor shows within one pass, even while nothing is painted or the
+        // game is paused. Skipped where `Redraw` would show nothing, and while
+        // a lost display waits for the rebuild of the next present.
+        if (mDisplay && !mDrawing && !mShuttingDown && !mScreensaverRunning && !mDisplayLost)
+            mDisplay->ShowCursorChanges();
         if (mDemo->IsPlaying()) mDemo->PlayDueInput();
         if (!HandleQueuedMessage(true)) mPassState = 1;
     } else if (mSingleStepMode == 2) {

@@ -88,6 +88,7 @@ public:
     void MoveSoftwareCursor(int x, int y) override { mInterface->MoveSoftwareCursor(x, y); }
     void SetPendingCursorPosition(int x, int y) override { mInterface->SetWantedCursorPosition(x, y); }
     void DrawnCursorPosition(int& x, int& y) const override { mInterface->GetDrawnCursorPosition(x, y); }
+    void ShowCursorChanges() override { mInterface->ShowCursorChanges(); }
     // No 3D device keeps textures.
     void DropImageTexture(LiveImage*) override {}
     // Null for a size no image can have.

@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 
+#include "engine/app/BriskVector2.h"
 #include "framework/gui/CBaseWidget.h"
 #include "framework/gui/CIntVector.h"
 

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -127,6 +128,11 @@ struct FakeDisplay : Brisk::DisplayPort {
     bool hasTest = false, testFailed = false, testWarned = false;
     std::vector<uint32_t> presents;
     std::atomic<int> cursorMoves{0}, cursorPending{0};
+    // A move draws on the primary; only ShowCursorChanges puts that on screen.
+    std::atomic<bool> cursorOnPrimaryChanged{false};
+    std::atomic<int> cursorShows{0};
+    std::atomic<bool> cursorShownOffMainThread{false};
+    std::thread::id mainThread = std::this_thread::get_id();
     int Init(bool windowed) override {
         log.Add(std::string("Display.Init ") + (windowed ? "windowed" : "fullscreen"));
         if (initResults.empty()) return Brisk::RESULT_OK;
@@ -144,6 +150,7 @@ struct FakeDisplay : Brisk::DisplayPort {
             clock.Set(uint32_t(std::ceil(next - 1e-6)));
         }
         presents.push_back(clock.Milliseconds());
+        if (presentOk) cursorOnPrimaryChanged = false;  // the whole primary went out
         return presentOk;
     }
     int RefreshRate() const override { return reportedRate; }
@@ -157,8 +164,15 @@ struct FakeDisplay : Brisk::DisplayPort {
     void RestoreDisplayMode() override { log.Add("RestoreDisplayMode"); }
     void ShowSystemSurface() override {}
     bool SetSoftwareCursorImage(LiveImage*) override { return false; }
-    void MoveSoftwareCursor(int, int) override { ++cursorMoves; }
+    void MoveSoftwareCursor(int, int) override {
+        cursorOnPrimaryChanged = true;
+        ++cursorMoves;
+    }
     void SetPendingCursorPosition(int, int) override { ++cursorPending; }
+    void ShowCursorChanges() override {
+        if (std::this_thread::get_id() != mainThread) cursorShownOffMainThread = true;
+        if (cursorOnPrimaryChanged.exchange(false)) ++cursorShows;
+    }
     void DrawnCursorPosition(int& x, int& y) const override { x = y = -1; }
     void DropImageTexture(LiveImage*) override {}
     std::unique_ptr<DisplayImage> CreateImage(int w, int h) override;

@@ -507,8 +507,56 @@ TEST_F(LoopFixture, CursorThreadMovesTheCursorOnlyBetweenPresents) {
         if (presentDue) {
             EXPECT_EQ(world.display->cursorMoves, 0);
             EXPECT_GE(world.display->cursorPending, 3);
+            EXPECT_EQ(world.display->cursorShows, 0);
         } else {
             EXPECT_GE(world.display->cursorMoves, 3);
+            // The paused loop presented nothing, yet the moves reached the
+            // screen, shown by the main thread.
+            EXPECT_GE(world.display->cursorShows, 1);
+            EXPECT_FALSE(world.display->cursorOnPrimaryChanged);
         }
+        EXPECT_FALSE(world.display->cursorShownOffMainThread);
     }
+}
+
+// A cursor moved on the primary between frames is shown by the next pass of
+// the loop without a frame being painted or presented, and not while the
+// display cannot show anything.
+TEST_F(LoopFixture, CursorMovedBetweenFramesIsShownWithoutAFrame) {
+    Start();
+    ASSERT_TRUE(game->DrawAndPresent());
+    world.widgets->paintResult = false;  // nothing to paint from now on
+    const size_t presents = world.display->presents.size();
+    bool updated = false;
+    const auto passUntilPumped = [&] {
+        game->mPassState = 3;  // the next pass pumps messages
+        return game->RunLoopPass(updated);
+    };
+
+    std::thread([this] { world.display->MoveSoftwareCursor(40, 30); }).join();  // the cursor thread
+    ASSERT_TRUE(passUntilPumped());
+    EXPECT_EQ(world.display->cursorShows, 1);
+    EXPECT_FALSE(world.display->cursorOnPrimaryChanged);
+    RunFor(100);  // frames come and go: nothing new to show
+    EXPECT_EQ(world.display->cursorShows, 1);
+    EXPECT_EQ(world.display->presents.size(), presents);
+
+    // While the screen saver runs nothing is shown; the change waits.
+    world.display->MoveSoftwareCursor(41, 30);
+    game->mScreensaverRunning = true;
+    ASSERT_TRUE(passUntilPumped());
+    EXPECT_EQ(world.display->cursorShows, 1);
+    game->mScreensaverRunning = false;
+    ASSERT_TRUE(passUntilPumped());
+    EXPECT_EQ(world.display->cursorShows, 2);
+
+    // A lost display is left to the rebuild that the next present starts.
+    world.widgets->paintResult = true;
+    world.display->presentOk = false;
+    world.clock.Advance(20);
+    game->DrawAndPresent();
+    world.display->MoveSoftwareCursor(42, 30);
+    ASSERT_TRUE(passUntilPumped());
+    EXPECT_EQ(world.display->cursorShows, 2);
+    EXPECT_FALSE(world.display->cursorShownOffMainThread);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/app/BriskVector2.h"
 #include "engine/app/Color.h"
 #include "engine/app/TRect.h"
 
@@ -58,4 +59,39 @@ TEST(TRect, IntersectionFloatAndDoubleForms) {
 }
 
 }  // namespace
+TEST(BriskVector2, Arithmetic) {
+    using V = BriskVector2;
+    struct Case {
+        const char* name;
+        V got, expected;
+    } cases[] = {
+        {"sum", V(1, 2) + V(3, -5), V(4, -3)},
+        {"difference", V(1, 2) - V(3, -5), V(-2, 7)},
+        {"negation", -V(1.5f, -2), V(-1.5f, 2)},
+        {"scaled", V(1.5f, -2) * 2.0f, V(3, -4)},
+        {"divided", V(3, -4) / 2.0f, V(1.5f, -2)},
+        {"+=", V(1, 2) += V(0.5f, 0.5f), V(1.5f, 2.5f)},
+        {"-=", V(1, 2) -= V(0.5f, 0.5f), V(0.5f, 1.5f)},
+        {"*=", V(1, 2) *= -3.0f, V(-3, -6)},
+        {"default", V(), V(0, 0)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.name;
+    // Equality looks at both components.
+    EXPECT_NE(V(1, 2), V(1, 3));
+    EXPECT_NE(V(1, 2), V(0, 2));
+}
+
+TEST(BriskVector2, MagnitudeAndNormalize) {
+    const BriskVector2 v(3, -4);
+    EXPECT_FLOAT_EQ(v.MagnitudeSquared(), 25.0f);
+    EXPECT_FLOAT_EQ(v.Magnitude(), 5.0f);
+    EXPECT_FLOAT_EQ(v.Dot(BriskVector2(2, 1)), 2.0f);
+    const BriskVector2 n = v.Normalize();
+    EXPECT_FLOAT_EQ(n.x, 0.6f);
+    EXPECT_FLOAT_EQ(n.y, -0.8f);
+    EXPECT_EQ(v, BriskVector2(3, -4));  // the vector itself is left as it was
+    // The zero vector has no direction and stays zero instead of becoming NaN.
+    EXPECT_EQ(BriskVector2().Normalize(), BriskVector2());
+}
+
 }  // namespace Brisk

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/app/BriskAppBase.h"
@@ -134,6 +135,39 @@ TEST_F(DisplayPortsTest, DisplayImagesAndTheCursorEntries) {
     EXPECT_EQ(x, 120);
     EXPECT_EQ(y, 80);
     EXPECT_FALSE(port->Interface().IsCursorDrawn());
+}
+
+// What the cursor thread draws on the primary between frames reaches the
+// window only when the main thread shows the changes through the port.
+TEST_F(DisplayPortsTest, CursorMovedBetweenFramesIsShownThroughThePort) {
+    StartApp(true);
+    {
+        Brisk::Graphics g(port->ScreenImage());
+        g.SetColor(Brisk::Color(0, 0, 0));
+        g.FillRect(0, 0, 800, 600);
+    }
+    Brisk::MemoryImage cursor;
+    const std::vector<uint32_t> arrow(16 * 16, 0xFFFFFFFF);
+    ASSERT_TRUE(cursor.SetBits(arrow.data(), 16, 16));
+    ASSERT_TRUE(port->SetSoftwareCursorImage(Brisk::ImageRegistryAdapter::Instance().LiveImageOf(&cursor)));
+    port->Presenter().SetCapture(true);
+    port->SetPendingCursorPosition(100, 100);
+    ASSERT_TRUE(port->Present());
+    const auto pixelAt = [this](int x, int y) {
+        int width = 0, height = 0;
+        const std::vector<uint32_t>& shown = port->Presenter().Captured(width, height);
+        return width == 800 && height == 600 ? shown[size_t(y) * 800 + size_t(x)] & 0xFFFFFF : 0xDEADu;
+    };
+    const auto white = [](uint32_t rgb) { return (rgb & 0xFEFEFE) == 0xFEFEFE; };
+    ASSERT_TRUE(white(pixelAt(100, 100)));
+    ASSERT_EQ(pixelAt(300, 200), 0u);
+
+    std::thread([this] { port->MoveSoftwareCursor(300, 200); }).join();  // the cursor thread
+    EXPECT_TRUE(white(pixelAt(100, 100)));  // not on screen yet
+    port->ShowCursorChanges();
+    EXPECT_TRUE(white(pixelAt(300, 200)));
+    EXPECT_EQ(pixelAt(100, 100), 0u);  // the old place shows what lies beneath
+    EXPECT_TRUE(port->SetSoftwareCursorImage(nullptr));
 }
 
 TEST_F(DisplayPortsTest, ResourcesBecomeSurfaceImagesOfTheDisplay) {

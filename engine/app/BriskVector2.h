@@ -1,6 +1,6 @@
 #pragma once
-// The engine's 2-D float vector (scripts: "CFloatVector"). It lives here until
-// the engine's value types gather it; nothing in it depends on the framework.
+// The engine's 2-D float vector (scripts: "CFloatVector"): positions and
+// offsets in the widget trees, with the usual arithmetic.
 #include <cmath>
 
 namespace Brisk {
