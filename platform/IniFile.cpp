@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 
+#include "platform/AsciiText.h"
 #include "platform/DataPath.h"
 
 #include <cstdint>
@@ -7,21 +8,6 @@
 
 namespace platform {
 namespace {
-
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
-
-std::string Trim(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && IsBlank(s[b])) ++b;
-    while (e > b && IsBlank(s[e - 1])) --e;
-    return s.substr(b, e - b);
-}
 
 int DigitValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -47,20 +33,20 @@ bool IniFile::Parse(const std::string& text) {
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
         if (end == std::string::npos) end = text.size();
-        std::string line = Trim(text.substr(pos, end - pos));
+        std::string line = AsciiTrim(text.substr(pos, end - pos));
         pos = end + 1;
         if (line.empty() || line[0] == ';' || line[0] == '#') continue;
         if (line[0] == '[') {
             size_t close = line.find(']');
-            section = Lower(Trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1)));
+            section = AsciiLower(AsciiTrim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1)));
             sections_[section];
             continue;
         }
         size_t eq = line.find('=');
         if (eq == std::string::npos) continue;  // not a key line
-        std::string key = Lower(Trim(line.substr(0, eq)));
+        std::string key = AsciiLower(AsciiTrim(line.substr(0, eq)));
         if (key.empty()) continue;
-        std::string value = Trim(line.substr(eq + 1));
+        std::string value = AsciiTrim(line.substr(eq + 1));
         if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
             value = value.substr(1, value.size() - 2);
         sections_[section].emplace(key, value);  // the first of two equal keys counts
@@ -69,15 +55,15 @@ bool IniFile::Parse(const std::string& text) {
 }
 
 bool IniFile::Has(const std::string& section, const std::string& key) const {
-    auto s = sections_.find(Lower(section));
-    return s != sections_.end() && s->second.count(Lower(key)) > 0;
+    auto s = sections_.find(AsciiLower(section));
+    return s != sections_.end() && s->second.count(AsciiLower(key)) > 0;
 }
 
 std::string IniFile::GetString(const std::string& section, const std::string& key,
                                const std::string& def) const {
-    auto s = sections_.find(Lower(section));
+    auto s = sections_.find(AsciiLower(section));
     if (s == sections_.end()) return def;
-    auto k = s->second.find(Lower(key));
+    auto k = s->second.find(AsciiLower(key));
     return k == s->second.end() ? def : k->second;
 }
 

@@ -1,5 +1,8 @@
 #include "platform/SettingsStore.h"
 
+#include "platform/AsciiText.h"
+#include "platform/AtomicFileWriter.h"
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -21,12 +24,6 @@ namespace fs = std::filesystem;
 constexpr size_t kMaxFileSize = 64u << 20;
 
 const char kHex[] = "0123456789abcdef";
-
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
 
 // "\a\\b\" -> "a\b": components joined by one "\", empty ones dropped.
 std::string NormalKey(const std::string& key) {
@@ -147,12 +144,8 @@ bool UnquoteText(const std::string& in, std::string& out) {
     return true;
 }
 
-std::string Trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return std::string();
-    size_t e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
-}
+// What lines and their parts are trimmed of.
+constexpr char kBlanks[] = " \t";
 
 bool ParseValue(const std::string& text, SettingsStore::Value& v, std::string& error) {
     if (text.compare(0, 6, "dword:") == 0) {
@@ -209,19 +202,6 @@ std::string TimeStamp() {
     return buf;
 }
 
-bool WriteAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // Reads a whole regular file; `error` says why not.
 enum class ReadResult { Ok, Missing, Failed };
 ReadResult ReadWholeFile(const std::string& path, std::string& data, std::string& error) {
@@ -262,7 +242,7 @@ ReadResult ReadWholeFile(const std::string& path, std::string& data, std::string
 
 }  // namespace
 
-SettingsStore::SettingsStore(std::string file) : file_(std::move(file)) {}
+SettingsStore::SettingsStore(std::string file) : mFile(std::move(file)) {}
 
 std::string SettingsStore::DefaultFile(const std::string& key) {
     std::string base;
@@ -296,13 +276,13 @@ std::string SettingsStore::DefaultFile(const std::string& key) {
 }
 
 bool SettingsStore::Load() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    keys_.clear();
-    setAside_.clear();
-    keepOffFile_ = false;
+    std::lock_guard<std::mutex> lock(mMutex);
+    mKeys.clear();
+    mSetAside.clear();
+    mKeepOffFile = false;
 
     std::string data, error;
-    switch (ReadWholeFile(file_, data, error)) {
+    switch (ReadWholeFile(mFile, data, error)) {
     case ReadResult::Missing: return false;
     case ReadResult::Failed: return SetAside(error);
     case ReadResult::Ok: break;
@@ -319,7 +299,7 @@ bool SettingsStore::Load() {
         pos = end + 1;
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        line = Trim(line);
+        line = AsciiTrim(line, kBlanks);
         if (line.empty() || line[0] == '#' || line[0] == ';') continue;
 
         auto fail = [&](const std::string& why) {
@@ -328,10 +308,10 @@ bool SettingsStore::Load() {
         if (line.find('\0') != std::string::npos) return fail("it holds a zero byte");
         if (line[0] == '[') {
             std::string name;
-            if (line.back() != ']' || !UnescapeName(Trim(line.substr(1, line.size() - 2)), name))
+            if (line.back() != ']' || !UnescapeName(AsciiTrim(line.substr(1, line.size() - 2), kBlanks), name))
                 return fail("a [key] header is malformed");
             std::string path = NormalKey(name);
-            Key& k = parsed[Lower(path)];
+            Key& k = parsed[AsciiLower(path)];
             if (k.path.empty()) k.path = path;
             current = &k;
             continue;
@@ -341,51 +321,51 @@ bool SettingsStore::Load() {
         if (!current) return fail("a value comes before any [key] header");
         std::string name;
         // An empty name is the key's default value, as in the registry.
-        if (!UnescapeName(Trim(line.substr(0, eq)), name)) return fail("a value name is malformed");
+        if (!UnescapeName(AsciiTrim(line.substr(0, eq), kBlanks), name)) return fail("a value name is malformed");
         Value v;
         std::string why;
-        if (!ParseValue(Trim(line.substr(eq + 1)), v, why)) return fail(why);
-        NamedValue& nv = current->values[Lower(name)];
+        if (!ParseValue(AsciiTrim(line.substr(eq + 1), kBlanks), v, why)) return fail(why);
+        NamedValue& nv = current->values[AsciiLower(name)];
         if (nv.name.empty()) nv.name = name;
         nv.value = std::move(v);
     }
-    keys_ = std::move(parsed);
+    mKeys = std::move(parsed);
     return true;
 }
 
 // Moves the unreadable file out of the way so that its contents survive and
 // the next Save does not write over them; always false (the store is empty).
 bool SettingsStore::SetAside(const std::string& reason) {
-    std::string base = file_ + ".damaged-" + TimeStamp();
+    std::string base = mFile + ".damaged-" + TimeStamp();
     std::string target = base;
     struct stat st;
     for (int n = 2; ::lstat(target.c_str(), &st) == 0 && n < 1000; ++n)
         target = base + "-" + std::to_string(n);
-    if (::rename(file_.c_str(), target.c_str()) == 0) {
-        setAside_ = target;
+    if (::rename(mFile.c_str(), target.c_str()) == 0) {
+        mSetAside = target;
         std::fprintf(stderr,
                      "Warning: the settings file \"%s\" is damaged (%s); it was kept as \"%s\" "
                      "and the default settings are used.\n",
-                     file_.c_str(), reason.c_str(), target.c_str());
+                     mFile.c_str(), reason.c_str(), target.c_str());
     } else {
         int err = errno;
-        keepOffFile_ = true;
+        mKeepOffFile = true;
         std::fprintf(stderr,
                      "Warning: the settings file \"%s\" is damaged (%s) and could not be set aside "
                      "(%s); the default settings are used and the file will not be written over.\n",
-                     file_.c_str(), reason.c_str(), std::strerror(err));
+                     mFile.c_str(), reason.c_str(), std::strerror(err));
     }
     return false;
 }
 
 bool SettingsStore::Save() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (keepOffFile_) return false;
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (mKeepOffFile) return false;
 
     std::string text =
         "# Settings, rewritten by the program on every save.\n"
         "# name = dword:<decimal> | string:\"<text>\" | binary:<hex>\n";
-    for (const auto& k : keys_) {
+    for (const auto& k : mKeys) {
         text += "\n[" + EscapeName(k.second.path) + "]\n";
         for (const auto& v : k.second.values) {
             text += EscapeName(v.second.name) + " = ";
@@ -405,7 +385,7 @@ bool SettingsStore::Save() const {
     // A settings file that is a symbolic link (even one to a file not yet
     // there) is replaced where it points, so the link survives.
     std::error_code ec;
-    fs::path target = file_;
+    fs::path target = mFile;
     for (int hops = 0; hops < 40 && fs::is_symlink(target, ec); ++hops) {
         fs::path link = fs::read_symlink(target, ec);
         if (ec) break;
@@ -417,41 +397,26 @@ bool SettingsStore::Save() const {
         if (ec) return false;
     }
 
-    std::string tmp = target.string() + ".tmp-XXXXXX";
-    int fd = ::mkostemp(&tmp[0], O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = ::rename(tmp.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    // Makes the rename itself durable.
-    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
+    // Settings are the user's own: the file is readable by its owner only.
+    return WriteFileAtomically(target.string(), text, nullptr, 0600);
 }
 
 bool SettingsStore::ReadValue(const std::string& key, const std::string& name, Value& out) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto k = keys_.find(Lower(NormalKey(key)));
-    if (k == keys_.end()) return false;
-    auto v = k->second.values.find(Lower(name));
+    std::lock_guard<std::mutex> lock(mMutex);
+    auto k = mKeys.find(AsciiLower(NormalKey(key)));
+    if (k == mKeys.end()) return false;
+    auto v = k->second.values.find(AsciiLower(name));
     if (v == k->second.values.end()) return false;
     out = v->second.value;
     return true;
 }
 
 void SettingsStore::WriteValue(const std::string& key, const std::string& name, const Value& value) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(mMutex);
     std::string path = NormalKey(key);
-    Key& k = keys_[Lower(path)];
+    Key& k = mKeys[AsciiLower(path)];
     if (k.path.empty()) k.path = path;
-    NamedValue& nv = k.values[Lower(name)];
+    NamedValue& nv = k.values[AsciiLower(name)];
     if (nv.name.empty()) nv.name = name;
     nv.value = value;
 }
@@ -501,53 +466,53 @@ void SettingsStore::WriteBinary(const std::string& key, const std::string& name,
 }
 
 bool SettingsStore::DeleteValue(const std::string& key, const std::string& name) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto k = keys_.find(Lower(NormalKey(key)));
-    return k != keys_.end() && k->second.values.erase(Lower(name)) > 0;
+    std::lock_guard<std::mutex> lock(mMutex);
+    auto k = mKeys.find(AsciiLower(NormalKey(key)));
+    return k != mKeys.end() && k->second.values.erase(AsciiLower(name)) > 0;
 }
 
 void SettingsStore::CreateKey(const std::string& key) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(mMutex);
     std::string path = NormalKey(key);
-    Key& k = keys_[Lower(path)];
+    Key& k = mKeys[AsciiLower(path)];
     if (k.path.empty()) k.path = path;
 }
 
 void SettingsStore::DeleteKey(const std::string& key) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    std::string low = Lower(NormalKey(key));
+    std::lock_guard<std::mutex> lock(mMutex);
+    std::string low = AsciiLower(NormalKey(key));
     if (low.empty()) {
-        keys_.clear();
+        mKeys.clear();
         return;
     }
     std::string below = low + "\\";
-    for (auto it = keys_.begin(); it != keys_.end();) {
+    for (auto it = mKeys.begin(); it != mKeys.end();) {
         if (it->first == low || it->first.compare(0, below.size(), below) == 0)
-            it = keys_.erase(it);
+            it = mKeys.erase(it);
         else
             ++it;
     }
 }
 
 bool SettingsStore::HasKey(const std::string& key) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    std::string low = Lower(NormalKey(key));
+    std::lock_guard<std::mutex> lock(mMutex);
+    std::string low = AsciiLower(NormalKey(key));
     if (low.empty()) return true;  // the root always exists
-    if (keys_.count(low)) return true;
+    if (mKeys.count(low)) return true;
     // A key exists when a key below it does.
     std::string below = low + "\\";
-    auto it = keys_.lower_bound(below);
-    return it != keys_.end() && it->first.compare(0, below.size(), below) == 0;
+    auto it = mKeys.lower_bound(below);
+    return it != mKeys.end() && it->first.compare(0, below.size(), below) == 0;
 }
 
 void SettingsStore::Clear() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    keys_.clear();
+    std::lock_guard<std::mutex> lock(mMutex);
+    mKeys.clear();
 }
 
 std::string SettingsStore::SetAsideFile() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return setAside_;
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mSetAside;
 }
 
 }  // namespace platform

@@ -72,7 +72,7 @@ public:
     // Removes every key and value (the file is untouched until Save).
     void Clear();
 
-    const std::string& File() const { return file_; }
+    const std::string& File() const { return mFile; }
     // Where Load set a damaged file aside; empty when it did not.
     std::string SetAsideFile() const;
 
@@ -88,12 +88,12 @@ private:
 
     bool SetAside(const std::string& reason);
 
-    std::string file_;
-    mutable std::mutex mutex_;
-    std::map<std::string, Key> keys_;  // by lower-cased normalised path
-    std::string setAside_;
+    std::string mFile;
+    mutable std::mutex mMutex;
+    std::map<std::string, Key> mKeys;  // by lower-cased normalised path
+    std::string mSetAside;
     // A damaged file that could not be set aside is never written over.
-    bool keepOffFile_ = false;
+    bool mKeepOffFile = false;
 };
 
 }  // namespace platform

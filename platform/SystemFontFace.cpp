@@ -1,7 +1,8 @@
 #include "platform/SystemFontFace.h"
 
+#include "platform/AsciiText.h"
+
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -34,15 +35,9 @@ std::mutex& FontConfigLock() {
     return lock;
 }
 
-std::string Lower(const std::string& s) {
-    std::string out = s;
-    for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 // The generic family standing behind a requested face name.
 const char* GenericFamilyFor(const std::string& faceName) {
-    const std::string name = Lower(faceName);
+    const std::string name = AsciiLower(faceName);
     static const char* const kMono[] = {"courier", "mono", "console", "consolas", "fixedsys", "terminal", "typewriter"};
     static const char* const kSerif[] = {"times", "georgia", "garamond", "serif", "roman", "book antiqua", "palatino"};
     for (const char* word : kMono)

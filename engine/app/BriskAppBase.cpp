@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -12,6 +11,7 @@
 
 #include "engine/app/MersenneTwister.h"
 #include "engine/app/WindowProc.h"
+#include "platform/AsciiText.h"
 #include "platform/DataPath.h"
 
 namespace Brisk {
@@ -40,8 +40,7 @@ uint32_t CurrentThreadNumber() { return uint32_t(::syscall(SYS_gettid)); }
 // local file, a program, a text with control characters) could make the
 // opener do more than show a page.
 bool IsWebAddress(const std::string& url) {
-    std::string lower;
-    for (char c : url.substr(0, 8)) lower += char(std::tolower(static_cast<unsigned char>(c)));
+    const std::string lower = platform::AsciiLower(url.substr(0, 8));
     size_t schemeLength = 0;
     if (lower.compare(0, 7, "http://") == 0) schemeLength = 7;
     else if (lower.compare(0, 8, "https://") == 0) schemeLength = 8;

@@ -3,14 +3,10 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/AsciiText.h"
+
 namespace Brisk {
 namespace {
-
-// The character classes and case mappings of the "C" locale, whatever locale
-// the process runs in; bytes above 0x7F are neither space nor letters.
-inline bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-inline char ToLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-inline char ToUpper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
 // Where the digits of a number begin: after a leading "-", which sets `negative`.
 inline size_t SkipSign(const std::string& text, bool& negative) {
@@ -20,25 +16,11 @@ inline size_t SkipSign(const std::string& text, bool& negative) {
 
 }  // namespace
 
-std::string TrimString(const std::string& text) {
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && IsSpace(text[begin])) ++begin;
-    while (end > begin && IsSpace(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
-}
+std::string TrimString(const std::string& text) { return platform::AsciiTrim(text); }
 
-std::string UpperCase(const std::string& text) {
-    std::string result(text);
-    for (char& c : result) c = ToUpper(c);
-    return result;
-}
+std::string UpperCase(const std::string& text) { return platform::AsciiUpper(text); }
 
-std::string LowerCase(const std::string& text) {
-    std::string result(text);
-    for (char& c : result) c = ToLower(c);
-    return result;
-}
+std::string LowerCase(const std::string& text) { return platform::AsciiLower(text); }
 
 std::string CommaSeparate(int value) {
     if (value < 0) return std::string();

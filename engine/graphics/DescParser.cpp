@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/AsciiText.h"
 #include "platform/DataPath.h"
 
 namespace Brisk {
@@ -18,11 +19,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 }  // namespace
 
-std::string DescUpper(const std::string& text) {
-    std::string out = text;
-    for (char& c : out) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
+std::string DescUpper(const std::string& text) { return platform::AsciiUpper(text); }
 
 DataElement::~DataElement() = default;
 

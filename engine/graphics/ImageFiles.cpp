@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/AsciiText.h"
 #include "platform/DataPath.h"
 
 namespace ImageLib {
@@ -79,17 +80,6 @@ Image* ReadWith(const std::string& fileName, Decoder decode) {
     return decode(bytes.data(), bytes.size());
 }
 
-bool SameNoCase(const std::string& a, const char* b) {
-    size_t i = 0;
-    for (; i < a.size() && b[i]; ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return i == a.size() && !b[i];
-}
-
 }  // namespace
 
 Image* ReadTgaFile(const std::string& fileName) { return ReadWith(fileName, DecodeTga); }
@@ -122,7 +112,7 @@ Image* LoadImageFile(const std::string& name, bool lookForAlpha) {
 
     std::unique_ptr<Image> image;
     for (const Format& f : kFormats) {
-        if (!ext.empty() && !SameNoCase(ext, f.ext)) continue;
+        if (!ext.empty() && !platform::EqualsNoCaseAscii(ext, f.ext)) continue;
         image.reset(f.read(base + f.ext));
         if (image) break;
     }

@@ -12,6 +12,7 @@
 #include "engine/graphics/MemoryImage.h"
 #include "engine/graphics/XMLParser.h"
 #include "engine/services/SoundManager.h"
+#include "platform/AsciiText.h"
 #include "platform/MessageBox.h"
 
 namespace Brisk {
@@ -53,12 +54,6 @@ std::vector<int> ReadIntList(const std::string& text) {
         start = comma + 1;
     }
     return values;
-}
-
-std::string Lower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return text;
 }
 
 std::string WithoutTrailingSlash(std::string text) {
@@ -318,7 +313,7 @@ bool ResourceManager::ParseImageAttributes(ImageRes& res) {
 
     int type = CelAnimationNone;
     if (Has(a, "anim")) {
-        const std::string anim = Lower(Value(a, "anim"));
+        const std::string anim = platform::AsciiLower(Value(a, "anim"));
         if (anim == "none")
             type = CelAnimationNone;
         else if (anim == "once")

@@ -1,8 +1,8 @@
 #include "engine/services/BassMusicInterface.h"
 #include "engine/app/TruncToInt.h"
+#include "platform/AsciiText.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -15,8 +15,7 @@ int Hundredths(double value) { return TruncToInt(value * 100.0); }
 std::string LowerExtension(const std::string& fileName) {
     const size_t dot = fileName.rfind('.');
     std::string ext = dot == std::string::npos ? std::string() : fileName.substr(dot + 1);
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext;
+    return platform::AsciiLower(ext);
 }
 
 }  // namespace

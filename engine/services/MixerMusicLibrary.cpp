@@ -1,10 +1,10 @@
 #include "engine/services/MixerMusicLibrary.h"
 
-#include <cctype>
 #include <cstdio>
 
 #include "engine/services/MusicSources.h"
 #include "engine/services/SoundFile.h"
+#include "platform/AsciiText.h"
 
 namespace Brisk {
 
@@ -20,8 +20,8 @@ MusicLibrary::Handle MixerMusicLibrary::LoadModule(const std::string& fileName, 
 }
 
 MusicLibrary::Handle MixerMusicLibrary::LoadStream(const std::string& fileName) {
-    std::string ext = fileName.substr(fileName.rfind('.') == std::string::npos ? fileName.size() : fileName.rfind('.') + 1);
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string ext = platform::AsciiLower(
+        fileName.substr(fileName.rfind('.') == std::string::npos ? fileName.size() : fileName.rfind('.') + 1));
     std::string error;
     std::unique_ptr<platform::AudioSource> source;
     if (ext == "ogg") {

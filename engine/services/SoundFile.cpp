@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine/services/ogg/TremorStream.h"
+#include "platform/AtomicFileWriter.h"
 #include "platform/DataPath.h"
 
 namespace Brisk {
@@ -307,17 +308,7 @@ std::string CachedWavBytes(const std::string& sourcePath, uint64_t sourceTime, c
 bool WriteCachedWavFile(const std::string& cachePath, const std::string& sourcePath, const platform::PcmBlock& pcm) {
     if (cachePath.empty()) return false;
     const std::string bytes = CachedWavBytes(sourcePath, SourceFileTime(sourcePath), pcm);
-    const std::string real = platform::FilePath(cachePath);
-    const std::string temp = real + ".tmp";
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(temp.c_str(), real.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    return platform::WriteFileAtomically(platform::FilePath(cachePath), bytes);
 }
 
 }  // namespace Brisk

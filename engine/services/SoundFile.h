@@ -25,7 +25,7 @@ bool ReadAuFile(const std::string& path, platform::PcmBlock& out, std::string& e
 
 // Writes a cached WAV: "fmt ", then "dep " with the source path as given and
 // the source's current last-write time, then "data"; chunks are not padded.
-// The file is written beside its final name and renamed over it.
+// The file is written atomically (platform::WriteFileAtomically).
 bool WriteCachedWavFile(const std::string& cachePath, const std::string& sourcePath, const platform::PcmBlock& pcm);
 
 // The bytes WriteCachedWavFile writes.

@@ -1,6 +1,7 @@
 #include "framework/gui/CLoader.h"
 
 #include "framework/gui/CTemplateTarget.h"
+#include "platform/AsciiText.h"
 #include "platform/DataPath.h"
 
 #include <tinyxml.h>
@@ -16,12 +17,7 @@ namespace gui {
 namespace {
 
 // Template names and keys are lower-cased byte-wise: only 'A' to 'Z' change.
-std::string LowerAZ(const char* text) {
-    std::string s = text ? text : "";
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 0x20);
-    return s;
-}
+std::string LowerAZ(const char* text) { return platform::AsciiLower(text ? text : ""); }
 
 const char kInheritKey[] = "inherite";
 

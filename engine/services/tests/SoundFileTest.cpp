@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <thread>
 
 #include "engine/services/tests/AudioFixtures.h"
 #include "engine/services/tests/TempFolder.h"
@@ -184,6 +186,29 @@ TEST_F(SoundFileTest, CachedWavIsValidUntilItsSourceChanges) {
     EXPECT_FALSE(Brisk::ReadWavFile("c.wav", pcm, error));
     EXPECT_NE(error.find("older than its source"), std::string::npos) << error;
     EXPECT_FALSE(Brisk::WriteCachedWavFile("", "src.ogg", p));
+}
+
+// Two sounds decoded at once may write the same cache file: each writes its
+// own temporary file, so the cache holds one whole file and nothing else.
+TEST_F(SoundFileTest, TwoWritersOfOneCachedWavLeaveOneWholeFile) {
+    ASSERT_TRUE(WriteFile("src.ogg", "x"));
+    platform::PcmBlock a, b;
+    a.format = {1, 22050, 16};
+    a.bytes.assign(200000, 0x11);
+    b.format = {2, 44100, 16};
+    b.bytes.assign(300000, 0x22);
+    auto writeMany = [](const platform::PcmBlock* p) {
+        for (int i = 0; i < 10; ++i) EXPECT_TRUE(Brisk::WriteCachedWavFile("cached\\c.wav", "src.ogg", *p));
+    };
+    ASSERT_TRUE(Brisk::CreateFoldersFor("cached\\c.wav"));
+    std::thread first(writeMany, &a), second(writeMany, &b);
+    first.join();
+    second.join();
+    ASSERT_TRUE(Brisk::ReadWavFile("cached\\c.wav", pcm, error)) << error;
+    EXPECT_TRUE(pcm.bytes == a.bytes || pcm.bytes == b.bytes) << pcm.bytes.size();
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator("cached")) names.push_back(e.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"c.wav"});  // no temporary file left
 }
 
 }  // namespace

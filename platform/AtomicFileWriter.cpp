@@ -1,0 +1,213 @@
+#include "platform/AtomicFileWriter.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+constexpr char kTemporaryMark[] = ".tmp-";
+constexpr size_t kBufferSize = 64 * 1024;
+
+std::atomic<unsigned long> gTemporaryCount{0};
+
+// "a/b/c.sav" gives "a/b" and "c.sav"; "c.sav" gives "." and "c.sav".
+void SplitPath(const std::string& path, std::string& folder, std::string& name) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        folder = ".";
+        name = path;
+    } else {
+        folder = slash == 0 ? "/" : path.substr(0, slash);
+        name = path.substr(slash + 1);
+    }
+}
+
+bool AllDigits(const std::string& text, size_t begin, size_t end) {
+    if (begin >= end) return false;
+    for (size_t i = begin; i < end; ++i)
+        if (text[i] < '0' || text[i] > '9') return false;
+    return true;
+}
+
+// "<name>.tmp-<digits>-<digits>", as Open names its temporary files.
+bool IsOurTemporary(const std::string& entry, const std::string& name) {
+    const std::string prefix = name + kTemporaryMark;
+    if (entry.compare(0, prefix.size(), prefix) != 0) return false;
+    const size_t dash = entry.find('-', prefix.size());
+    return dash != std::string::npos && AllDigits(entry, prefix.size(), dash) &&
+           AllDigits(entry, dash + 1, entry.size());
+}
+
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+// Syncs the folder that holds `path`, so that a rename in it is durable.
+// A file system that cannot sync folders (EINVAL) has nothing more to do.
+int SyncFolderOf(const std::string& path) {
+    std::string folder, name;
+    SplitPath(path, folder, name);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int err = 0;
+    if (::fsync(fd) != 0 && errno != EINVAL) err = errno;
+    ::close(fd);
+    return err;
+}
+
+}  // namespace
+
+AtomicFileWriter::~AtomicFileWriter() { Discard(); }
+
+bool AtomicFileWriter::Fail(const std::string& what, int err) {
+    if (!mFailed) {
+        mFailed = true;
+        mError = what + ": " + std::strerror(err);
+    }
+    return false;
+}
+
+bool AtomicFileWriter::Open(const std::string& path, mode_t mode) {
+    Discard();
+    mPath = path;
+    mError.clear();
+    mFailed = false;
+    mBuffer.clear();
+    if (path.empty() || path.back() == '/') return Fail("cannot write " + Quoted(path), EISDIR);
+    const std::string base = path + kTemporaryMark + std::to_string(::getpid()) + "-";
+    // A name left by an earlier process with the same id is passed over.
+    for (int tries = 0; tries < 100; ++tries) {
+        const std::string name = base + std::to_string(gTemporaryCount.fetch_add(1));
+        mFd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (mFd >= 0) {
+            mTemporary = name;
+            return true;
+        }
+        if (errno != EEXIST) break;
+    }
+    const int err = errno;
+    return Fail("cannot create a temporary file beside " + Quoted(path), err);
+}
+
+bool AtomicFileWriter::Flush() {
+    size_t done = 0;
+    while (done < mBuffer.size()) {
+        const ssize_t n = ::write(mFd, mBuffer.data() + done, mBuffer.size() - done);
+        if (n < 0) {
+            const int err = errno;
+            if (err == EINTR) continue;
+            mBuffer.clear();
+            return Fail("cannot write " + Quoted(mPath), err);
+        }
+        done += static_cast<size_t>(n);
+    }
+    mBuffer.clear();
+    return true;
+}
+
+bool AtomicFileWriter::Write(const void* data, size_t size) {
+    if (mFailed) return false;
+    if (mFd < 0) return Fail("cannot write " + Quoted(mPath) + " (no file is open)", EBADF);
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const size_t piece = std::min(size, kBufferSize - mBuffer.size());
+        mBuffer.append(bytes, piece);
+        bytes += piece;
+        size -= piece;
+        if (mBuffer.size() == kBufferSize && !Flush()) return false;
+    }
+    return true;
+}
+
+bool AtomicFileWriter::Commit() {
+    if (mFd < 0 && !mFailed) return Fail("cannot write " + Quoted(mPath) + " (no file is open)", EBADF);
+    if (!mFailed && Flush() && ::fsync(mFd) != 0) {
+        const int err = errno;
+        Fail("cannot sync " + Quoted(mPath) + " to disk", err);
+    }
+    if (mFd >= 0) {
+        // close reports write errors that a network file system keeps until then.
+        const int closed = ::close(mFd);
+        const int err = errno;
+        mFd = -1;
+        if (closed != 0) Fail("cannot write " + Quoted(mPath), err);
+    }
+    if (!mFailed && ::rename(mTemporary.c_str(), mPath.c_str()) != 0) {
+        const int err = errno;
+        Fail("cannot replace " + Quoted(mPath), err);
+    }
+    if (mFailed) {
+        Discard();
+        return false;
+    }
+    mTemporary.clear();
+    if (const int err = SyncFolderOf(mPath))
+        return Fail(Quoted(mPath) + " was replaced, but its folder could not be synced to disk", err);
+    return true;
+}
+
+void AtomicFileWriter::Discard() {
+    if (mFd >= 0) {
+        ::close(mFd);
+        mFd = -1;
+    }
+    mBuffer.clear();
+    if (!mTemporary.empty()) {
+        if (::unlink(mTemporary.c_str()) != 0 && errno != ENOENT) {
+            const int err = errno;
+            mError += (mError.empty() ? "" : "; ") + std::string("the temporary file ") + Quoted(mTemporary) +
+                      " could not be removed: " + std::strerror(err);
+        }
+        mTemporary.clear();
+    }
+}
+
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error, mode_t mode) {
+    AtomicFileWriter writer;
+    const bool ok = writer.Open(path, mode) && writer.Write(bytes) && writer.Commit();
+    if (!ok) writer.Discard();
+    if (error) *error = writer.Error();
+    return ok;
+}
+
+int RemoveStaleTemporaryFiles(const std::string& path, std::string* error) {
+    if (error) error->clear();
+    std::string folder, name;
+    SplitPath(path, folder, name);
+    if (name.empty()) return 0;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) {
+        // A folder that is not there holds no leftovers.
+        const int err = errno;
+        if (err != ENOENT && error)
+            *error = "cannot look for temporary files in " + Quoted(folder) + ": " + std::strerror(err);
+        return 0;
+    }
+    int removed = 0;
+    const std::string prefix = folder == "/" ? "/" : folder + "/";
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string entry = e->d_name;
+        if (!IsOurTemporary(entry, name)) continue;
+        const std::string stale = prefix + entry;
+        struct stat st;
+        if (::lstat(stale.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::unlink(stale.c_str()) == 0) {
+            ++removed;
+        } else if (error) {
+            const int err = errno;
+            *error += (error->empty() ? "" : "; ") + std::string("cannot remove ") + Quoted(stale) + ": " +
+                      std::strerror(err);
+        }
+    }
+    ::closedir(dir);
+    return removed;
+}
+
+}  // namespace platform

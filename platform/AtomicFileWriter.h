@@ -1,0 +1,74 @@
+#pragma once
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+
+namespace platform {
+
+// Replaces a file so that a reader, or the next start after a crash or a kill,
+// finds either the whole old content or the whole new one, never a mixture.
+// The bytes go to a temporary file of its own beside the target
+// ("<name>.tmp-<process>-<count>", made with O_EXCL, so two writers never
+// share one), which is flushed, synced to disk and renamed over the target;
+// then the folder is synced, so that the rename survives a power loss too.
+//
+// Paths are file-system paths (data paths go through FilePath first); the
+// folder must exist. A symbolic link at the target is replaced by the file.
+// Every step that fails is reported: the call returns false and Error() says
+// which step and why. Up to the rename, a failure removes the temporary file
+// and leaves the old target as it was. Only a failed sync of the folder comes
+// after the rename: the new content is then in place, but the call still
+// fails, since the replacement may not survive a crash.
+//
+// Pieces may be written one after the other; after the first failed Write
+// the following ones do nothing, and Commit fails with the first reason.
+// An object that is not committed discards its temporary file when it goes.
+class AtomicFileWriter {
+public:
+    AtomicFileWriter() = default;
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // Creates the temporary file for `path`; a new file gets `mode` less the
+    // process's umask, as an ordinary new file would.
+    bool Open(const std::string& path, mode_t mode = 0666);
+    bool Write(const void* data, size_t size);
+    bool Write(const std::string& bytes) { return Write(bytes.data(), bytes.size()); }
+    // Flushes, syncs and renames the temporary file over the target, then
+    // syncs the folder.
+    bool Commit();
+    // Drops the temporary file; the target stays as it was.
+    void Discard();
+
+    const std::string& Error() const { return mError; }
+    // The temporary file while one is open.
+    const std::string& TemporaryPath() const { return mTemporary; }
+
+private:
+    bool Flush();
+    bool Fail(const std::string& what, int err);
+
+    std::string mPath;
+    std::string mTemporary;
+    std::string mError;
+    std::string mBuffer;
+    int mFd = -1;
+    bool mFailed = false;
+};
+
+// Writes `bytes` as the whole new content of `path` through an
+// AtomicFileWriter; false, with the reason in `*error`, when it failed.
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error = nullptr,
+                         mode_t mode = 0666);
+
+// Removes the temporary files that writers of `path` left when they were
+// stopped between creating and renaming them; only regular files named as
+// AtomicFileWriter names its own are touched. Meant for the start of the
+// program, before anything writes `path`. Returns how many were removed; a
+// folder that cannot be read or a file that cannot be removed is reported in
+// `*error` (left empty when all went well).
+int RemoveStaleTemporaryFiles(const std::string& path, std::string* error = nullptr);
+
+}  // namespace platform

@@ -1,0 +1,197 @@
+#include "platform/AtomicFileWriter.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "platform/TestTempFolder.h"
+
+namespace fs = std::filesystem;
+using platform::AtomicFileWriter;
+using platform::RemoveStaleTemporaryFiles;
+using platform::WriteFileAtomically;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::UnorderedElementsAre;
+
+namespace {
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteFile(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+// A text of `size` bytes that differs from others of other seeds at every place.
+std::string Pattern(size_t size, char seed) {
+    std::string s(size, '\0');
+    for (size_t i = 0; i < size; ++i) s[i] = char(seed + i % 23);
+    return s;
+}
+
+class AtomicFileWriterTest : public ::testing::Test {
+protected:
+    std::vector<std::string> Entries(const fs::path& folder) const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+        return names;
+    }
+    std::vector<std::string> Entries() const { return Entries(folder.Path()); }
+
+    platform::TestTempFolder folder{"atomic_writer_"};
+    std::string target = (folder.Path() / "save.dat").string();
+    std::string error;
+};
+
+}  // namespace
+
+TEST_F(AtomicFileWriterTest, WritesNewAndReplacesOldContentWithNothingLeftOver) {
+    ASSERT_TRUE(WriteFileAtomically(target, "first", &error)) << error;
+    EXPECT_EQ(ReadFile(target), "first");
+    EXPECT_EQ(error, "");
+    ASSERT_TRUE(WriteFileAtomically(target, "", &error)) << error;
+    EXPECT_EQ(ReadFile(target), "");
+
+    // Pieces of odd sizes, together larger than the writer's buffer.
+    const std::string whole = Pattern(300000, 'a');
+    AtomicFileWriter writer;
+    ASSERT_TRUE(writer.Open(target, 0600)) << writer.Error();
+    EXPECT_THAT(writer.TemporaryPath(), HasSubstr("save.dat.tmp-"));
+    for (size_t pos = 0; pos < whole.size(); pos += 7777)
+        ASSERT_TRUE(writer.Write(whole.data() + pos, std::min<size_t>(7777, whole.size() - pos)));
+    EXPECT_EQ(ReadFile(target), "");  // nothing shows before the commit
+    ASSERT_TRUE(writer.Commit()) << writer.Error();
+    EXPECT_EQ(ReadFile(target), whole);
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_THAT(Entries(), ElementsAre("save.dat"));
+
+    // A relative path writes in the working folder.
+    const fs::path old = fs::current_path();
+    fs::current_path(folder.Path());
+    EXPECT_TRUE(WriteFileAtomically("here.txt", "x", &error)) << error;
+    fs::current_path(old);
+    EXPECT_EQ(ReadFile(folder.Path() / "here.txt"), "x");
+}
+
+TEST_F(AtomicFileWriterTest, FailureKeepsTheOldTargetAndLeavesNoTemporaryFile) {
+    WriteFile(folder.Path() / "plain", "x");
+    fs::create_directories(folder.Path() / "full" / "inner");
+    struct Case {
+        std::string path, reason;
+    } cases[] = {
+        {(folder.Path() / "plain" / "save.dat").string(), "cannot create a temporary file"},  // parent is a file
+        {(folder.Path() / "none" / "save.dat").string(), "cannot create a temporary file"},   // no such folder
+        {(folder.Path() / "full").string(), "cannot replace"},  // a non-empty folder stands there
+        {"", "cannot write"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(WriteFileAtomically(c.path, "new", &error)) << c.path;
+        EXPECT_THAT(error, HasSubstr(c.reason)) << c.path;
+    }
+    EXPECT_THAT(Entries(), UnorderedElementsAre("plain", "full"));
+    EXPECT_THAT(Entries(folder.Path() / "full"), ElementsAre("inner"));
+    EXPECT_EQ(ReadFile(folder.Path() / "plain"), "x");
+
+    // A writer given up, or never committed, leaves the old content alone.
+    WriteFile(target, "old");
+    {
+        AtomicFileWriter dropped;
+        ASSERT_TRUE(dropped.Open(target));
+        ASSERT_TRUE(dropped.Write("new"));
+        AtomicFileWriter discarded;
+        ASSERT_TRUE(discarded.Open(target));
+        ASSERT_TRUE(discarded.Write("new"));
+        discarded.Discard();
+        EXPECT_FALSE(discarded.Commit());
+        EXPECT_THAT(discarded.Error(), HasSubstr("no file is open"));
+    }
+    EXPECT_EQ(ReadFile(target), "old");
+    EXPECT_THAT(Entries(), UnorderedElementsAre("plain", "full", "save.dat"));
+}
+
+// Writing past the file-size limit fails cleanly once SIGXFSZ is ignored (as
+// the program does), instead of ending the process.
+TEST_F(AtomicFileWriterTest, WriteOverTheFileSizeLimitFailsAndKeepsTheOldTarget) {
+    WriteFile(target, "old");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
+        std::string why;
+        if (WriteFileAtomically(target, Pattern(100000, 'a'), &why)) ::_exit(1);
+        ::_exit(why.find("cannot write") != std::string::npos && why.find("too large") != std::string::npos ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: reported success, 2: no reason given, 3: no limit";
+    EXPECT_EQ(ReadFile(target), "old");
+    EXPECT_THAT(Entries(), ElementsAre("save.dat"));
+}
+
+TEST_F(AtomicFileWriterTest, TwoWritersAtOnceLeaveOneWholeFile) {
+    const std::string a = Pattern(200000, 'a'), b = Pattern(200001, 'A');
+    bool okA = true, okB = true;
+    auto writeMany = [this](const std::string& text, bool& ok) {
+        std::string why;
+        for (int i = 0; i < 20; ++i) ok = WriteFileAtomically(target, text, &why) && ok;
+    };
+    std::thread first(writeMany, std::cref(a), std::ref(okA));
+    std::thread second(writeMany, std::cref(b), std::ref(okB));
+    first.join();
+    second.join();
+    EXPECT_TRUE(okA);
+    EXPECT_TRUE(okB);
+    const std::string result = ReadFile(target);
+    EXPECT_TRUE(result == a || result == b) << "a mixture of " << result.size() << " bytes";
+    EXPECT_THAT(Entries(), ElementsAre("save.dat"));
+}
+
+TEST_F(AtomicFileWriterTest, StaleTemporaryFilesOfOneTargetAreRemoved) {
+    // What a writer killed before its commit leaves behind.
+    WriteFile(target, "kept");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        AtomicFileWriter writer;
+        if (writer.Open(target) && writer.Write(Pattern(100000, 'a'))) ::kill(::getpid(), SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    const std::vector<std::string> leftover = Entries();
+    ASSERT_EQ(leftover.size(), 2u);
+    const char* const ours[] = {"save.dat.tmp-12-0", "save.dat.tmp-4000000-17"};
+    const char* const others[] = {"save.dat.tmp-Ab12Cd", "save.dat.tmp-1-", "save.dat.tmp-1-2x", "save.dat.tmp--1",
+                                  "other.dat.tmp-1-2", "xsave.dat.tmp-1-2", "save.dat.tmp-1-2.bak"};
+    for (const char* name : ours) WriteFile(folder.Path() / name, "stale");
+    for (const char* name : others) WriteFile(folder.Path() / name, "keep");
+    fs::create_directory(folder.Path() / "save.dat.tmp-5-6");  // not a file we make
+
+    EXPECT_EQ(RemoveStaleTemporaryFiles(target, &error), 3);
+    EXPECT_EQ(error, "");
+    std::vector<std::string> expected(std::begin(others), std::end(others));
+    expected.push_back("save.dat");
+    expected.push_back("save.dat.tmp-5-6");
+    EXPECT_THAT(Entries(), ::testing::UnorderedElementsAreArray(expected));
+    EXPECT_EQ(ReadFile(target), "kept");
+
+    EXPECT_EQ(RemoveStaleTemporaryFiles((folder.Path() / "none" / "save.dat").string(), &error), 0);
+    EXPECT_EQ(error, "");  // no folder, no leftovers
+}
