@@ -5,7 +5,6 @@
 
 #include <climits>
 #include <filesystem>
-#include <fstream>
 
 namespace fs = std::filesystem;
 using wv::CDataTable;
@@ -14,12 +13,7 @@ namespace {
 
 class DataTableTest : public ::testing::Test {
 protected:
-    std::string Write(const std::string& name, const std::string& xml) {
-        fs::path p = dir_ / name;
-        fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << xml;
-        return p.string();
-    }
+    std::string Write(const std::string& name, const std::string& xml) { return folder_.Write(name, xml); }
     // Loads and returns the thrown text; empty when the load succeeds.
     static std::string LoadError(CDataTable& table, const std::string& path) {
         try {

@@ -14,7 +14,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -26,12 +25,7 @@ namespace {
 
 class StringTableTest : public ::testing::Test {
 protected:
-    std::string Write(const std::string& name, const std::string& xml) {
-        fs::path p = dir_ / name;
-        fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary | std::ios::trunc) << xml;
-        return p.string();
-    }
+    std::string Write(const std::string& name, const std::string& xml) { return folder_.Write(name, xml); }
 
     // Tests that watch switch watching on; it is off again after each.
     void TearDown() override { CFileWatcher::SetDisabled(true); }

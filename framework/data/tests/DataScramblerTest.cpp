@@ -52,11 +52,7 @@ TEST(DataScramblerTest, KeepsLengthAndStaysWithinAttributeSafeCharacters) {
 
 class CryptFileTest : public ::testing::Test {
 protected:
-    std::string Write(const std::string& name, const std::string& xml) {
-        fs::path p = dir_ / name;
-        std::ofstream(p, std::ios::binary) << xml;
-        return p.string();
-    }
+    std::string Write(const std::string& name, const std::string& xml) { return folder_.Write(name, xml); }
     static std::string Read(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         std::stringstream s;
