@@ -18,13 +18,6 @@ namespace platform {
 
 namespace {
 
-// Bytes 0x80..0x9F of Windows-1252; 0 where the code page defines nothing.
-const uint16_t kHighControls[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
 // Largest em size a face is opened at; keeps glyph bitmaps of a wild point
 // size within reason.
 constexpr int kMaxPixelHeight = 1024;
@@ -123,11 +116,6 @@ inline uint32_t Blend(uint32_t dst, uint32_t rgb, unsigned coverage) {
 }
 
 }  // namespace
-
-uint32_t Windows1252ToUnicode(unsigned char byte) {
-    if (byte >= 0x80 && byte <= 0x9F) return kHighControls[byte - 0x80];
-    return byte;
-}
 
 int PointsToPixels(int pointSize, int pixelsPerInch) {
     const long long product = (long long)pointSize * pixelsPerInch;

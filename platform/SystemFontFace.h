@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/CodePage.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,10 +23,6 @@ struct PixelTarget {
     int width = 0;
     int height = 0;
 };
-
-// The Unicode code point of a byte of the game's code page (Windows-1252);
-// 0 for the five bytes that code page leaves undefined.
-uint32_t Windows1252ToUnicode(unsigned char byte);
 
 // Pixels of a character height of `pointSize` points at `pixelsPerInch`:
 // pointSize x pixelsPerInch / 72, rounded to the nearest integer, halves

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -35,6 +36,15 @@ public:
     TestTempFolder& operator=(const TestTempFolder&) = delete;
 
     const std::filesystem::path& Path() const { return path_; }
+
+    // Writes `bytes` to the file `name` (folders below this one are made as
+    // needed, an existing file is replaced) and returns the file's path.
+    std::string Write(const std::string& name, const std::string& bytes) const {
+        const std::filesystem::path p = path_ / name;
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+        return p.string();
+    }
 
 private:
     std::filesystem::path path_;

@@ -1,5 +1,7 @@
 #include "platform/sdl/SdlEventTranslator.h"
 
+#include "platform/CodePage.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -49,95 +51,9 @@ void PictureView::ToPicture(int& x, int& y) const {
 
 // ---------------------------------------------------------------- code page
 
-namespace {
+std::string Utf8ToCp1252(const std::string& utf8) { return Utf8ToWindows1252(utf8, -1); }
 
-// Windows-1252 0x80..0x9F; 0 where the code page has no character.
-const uint16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
-}  // namespace
-
-int UnicodeToCp1252(uint32_t codePoint) {
-    if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) return int(codePoint);
-    for (int i = 0; i < 32; ++i)
-        if (kCp1252High[i] != 0 && kCp1252High[i] == codePoint) return 0x80 + i;
-    return -1;
-}
-
-std::string Utf8ToCp1252(const std::string& utf8) {
-    std::string out;
-    size_t i = 0;
-    const size_t n = utf8.size();
-    while (i < n) {
-        const unsigned char lead = static_cast<unsigned char>(utf8[i]);
-        int length = 0;
-        uint32_t cp = 0;
-        if (lead < 0x80) {
-            length = 1;
-            cp = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            length = 2;
-            cp = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3;
-            cp = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4;
-            cp = lead & 0x07;
-        } else {
-            ++i;  // a stray continuation or invalid byte
-            continue;
-        }
-        if (i + length > n) break;
-        bool valid = true;
-        for (int k = 1; k < length; ++k) {
-            const unsigned char c = static_cast<unsigned char>(utf8[i + k]);
-            if ((c & 0xC0) != 0x80) {
-                valid = false;
-                break;
-            }
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        if (!valid) {
-            ++i;
-            continue;
-        }
-        // Overlong forms do not count as the character they spell.
-        static const uint32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp >= kMinimum[length]) {
-            const int code = UnicodeToCp1252(cp);
-            if (code > 0) out += char(code);
-        }
-        i += length;
-    }
-    return out;
-}
-
-std::string Cp1252ToUtf8(const std::string& text) {
-    std::string out;
-    for (char ch : text) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        uint32_t cp = c;
-        if (c >= 0x80 && c < 0xA0) {
-            cp = kCp1252High[c - 0x80];
-            if (cp == 0) continue;
-        }
-        if (cp < 0x80) {
-            out += char(cp);
-        } else if (cp < 0x800) {
-            out += char(0xC0 | (cp >> 6));
-            out += char(0x80 | (cp & 0x3F));
-        } else {
-            out += char(0xE0 | (cp >> 12));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        }
-    }
-    return out;
-}
+std::string Cp1252ToUtf8(const std::string& text) { return Windows1252ToUtf8(text, 0); }
 
 // ---------------------------------------------------------------- keys
 

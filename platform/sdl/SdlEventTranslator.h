@@ -30,8 +30,6 @@ struct PictureView {
     void ToPicture(int& x, int& y) const;
 };
 
-// Windows-1252 code of a Unicode code point; -1 when the code page has none.
-int UnicodeToCp1252(uint32_t codePoint);
 // Text in the game's code page from UTF-8; characters without a code-page form
 // and malformed sequences are dropped.
 std::string Utf8ToCp1252(const std::string& utf8);
