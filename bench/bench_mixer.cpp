@@ -24,9 +24,19 @@ std::shared_ptr<const platform::PcmBlock> ToneBlock(uint16_t channels, uint32_t 
     return block;
 }
 
-std::unique_ptr<platform::AudioSource> TinyModule(std::string& error) {
+// A looping tiny module playing on a new channel; 0 (and the benchmark
+// skipped) when the module player refuses it.
+int PlayTinyModule(platform::AudioMixer& mixer, benchmark::State& state) {
     const std::string mod = audiotest::TinyMod();
-    return Brisk::ModuleSource::FromMemory(std::vector<uint8_t>(mod.begin(), mod.end()), error);
+    std::string error;
+    auto source = Brisk::ModuleSource::FromMemory(std::vector<uint8_t>(mod.begin(), mod.end()), error);
+    if (!source) {
+        state.SkipWithError(error.c_str());
+        return 0;
+    }
+    const int channel = mixer.CreateChannel(std::move(source));
+    mixer.PlayChannel(channel, 0, true);
+    return channel;
 }
 
 void BM_Mix32InstancesAndModule(benchmark::State& state) {
@@ -41,16 +51,7 @@ void BM_Mix32InstancesAndModule(benchmark::State& state) {
         mixer.SetFrequency(voice, rate + 37 * k);  // off the exact rate: interpolated
         mixer.Play(voice, true);
     }
-    if (withModule) {
-        std::string error;
-        auto source = TinyModule(error);
-        if (!source) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        int channel = mixer.CreateChannel(std::move(source));
-        mixer.PlayChannel(channel, 0, true);
-    }
+    if (withModule && PlayTinyModule(mixer, state) == 0) return;
     std::vector<int16_t> out(1024 * 2);
     for (auto _ : state) {
         // One second in the device's 1024-frame blocks.
@@ -71,18 +72,9 @@ BENCHMARK(BM_Mix32InstancesAndModule)->Arg(1)->Arg(0)->Unit(benchmark::kMillisec
 // "worst_us" is the longest single call, which is what a frame would feel.
 void BM_VolumeCallWhileRendering(benchmark::State& state) {
     platform::AudioMixer mixer;
-    int first = 0;
-    for (int k = 0; k < 8; ++k) {
-        std::string error;
-        auto source = TinyModule(error);
-        if (!source) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        int channel = mixer.CreateChannel(std::move(source));
-        mixer.PlayChannel(channel, 0, true);
-        if (k == 0) first = channel;
-    }
+    const int first = PlayTinyModule(mixer, state);
+    for (int k = 1; k < 8 && first != 0; ++k) PlayTinyModule(mixer, state);
+    if (first == 0) return;
     std::atomic<bool> stop{false};
     std::thread device;
     if (state.range(0) != 0) {
