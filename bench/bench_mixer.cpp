@@ -1,8 +1,13 @@
 // CPU time to mix one second of 44.1 kHz stereo: 32 playing sound instances
-// (at their own rates and pitches, panned) plus one tracker module.
+// (at their own rates and pitches, panned) plus one tracker module; and the
+// main thread's cost of a music volume change while the device thread mixes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "engine/services/MusicSources.h"
 #include "engine/services/tests/AudioFixtures.h"
@@ -19,6 +24,21 @@ std::shared_ptr<const platform::PcmBlock> ToneBlock(uint16_t channels, uint32_t 
     return block;
 }
 
+// A looping tiny module playing on a new channel; 0 (and the benchmark
+// skipped) when the module player refuses it.
+int PlayTinyModule(platform::AudioMixer& mixer, benchmark::State& state) {
+    const std::string mod = audiotest::TinyMod();
+    std::string error;
+    auto source = Brisk::ModuleSource::FromMemory(std::vector<uint8_t>(mod.begin(), mod.end()), error);
+    if (!source) {
+        state.SkipWithError(error.c_str());
+        return 0;
+    }
+    const int channel = mixer.CreateChannel(std::move(source));
+    mixer.PlayChannel(channel, 0, true);
+    return channel;
+}
+
 void BM_Mix32InstancesAndModule(benchmark::State& state) {
     platform::AudioMixer mixer;
     const bool withModule = state.range(0) != 0;
@@ -31,17 +51,7 @@ void BM_Mix32InstancesAndModule(benchmark::State& state) {
         mixer.SetFrequency(voice, rate + 37 * k);  // off the exact rate: interpolated
         mixer.Play(voice, true);
     }
-    if (withModule) {
-        const std::string mod = audiotest::TinyMod();
-        std::string error;
-        auto source = Brisk::ModuleSource::FromMemory(std::vector<uint8_t>(mod.begin(), mod.end()), error);
-        if (!source) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        int channel = mixer.CreateChannel(std::move(source));
-        mixer.PlayChannel(channel, 0, true);
-    }
+    if (withModule && PlayTinyModule(mixer, state) == 0) return;
     std::vector<int16_t> out(1024 * 2);
     for (auto _ : state) {
         // One second in the device's 1024-frame blocks.
@@ -54,6 +64,38 @@ void BM_Mix32InstancesAndModule(benchmark::State& state) {
     state.SetLabel("CPU time per second of audio");
 }
 BENCHMARK(BM_Mix32InstancesAndModule)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// Wall time of one SetChannelVolume on the main thread. Arg 1: a device
+// thread renders 1024-frame blocks of eight playing modules back to back (the
+// worst case: the mixer is never idle); arg 0, the peer: no device thread.
+// The ratio of the two is what the main thread pays for the audio thread;
+// "worst_us" is the longest single call, which is what a frame would feel.
+void BM_VolumeCallWhileRendering(benchmark::State& state) {
+    platform::AudioMixer mixer;
+    const int first = PlayTinyModule(mixer, state);
+    for (int k = 1; k < 8 && first != 0; ++k) PlayTinyModule(mixer, state);
+    if (first == 0) return;
+    std::atomic<bool> stop{false};
+    std::thread device;
+    if (state.range(0) != 0) {
+        device = std::thread([&] {
+            std::vector<int16_t> out(1024 * 2);
+            while (!stop.load(std::memory_order_relaxed)) mixer.Render(out.data(), 1024);
+        });
+    }
+    double volume = 0.0;
+    std::chrono::steady_clock::duration worst{};
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        mixer.SetChannelVolume(first, volume);
+        worst = std::max(worst, std::chrono::steady_clock::now() - start);
+        volume = volume >= 1.0 ? 0.0 : volume + 0.01;
+    }
+    stop = true;
+    if (device.joinable()) device.join();
+    state.counters["worst_us"] = std::chrono::duration<double, std::micro>(worst).count();
+}
+BENCHMARK(BM_VolumeCallWhileRendering)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

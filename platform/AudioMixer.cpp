@@ -47,31 +47,91 @@ struct AudioMixer::Voice {
     }
 };
 
+// A music channel. The fields down to `busy` are shared and belong to the
+// mixer's lock; the rest is the render thread's own once the channel is
+// published: the main thread only leaves orders for it and never touches the
+// source or the buffer again, and it destroys the channel only while `busy`
+// is clear.
 struct AudioMixer::Channel {
-    std::unique_ptr<AudioSource> source;
+    int id = 0;
     bool playing = false;
     bool paused = false;
-    bool ended = false;
+    bool ended = false;  // ran out; reported by the render thread, cleared by a seek
     bool loop = true;
-    bool sourceLoops = false;
     double volume = 1.0;
+    // Orders for the source, carried out by the render thread before it next reads.
+    bool loopOrdered = false;
+    bool seekOrdered = false;
+    int64_t seekTo = 0;
+    bool seekStarts = false;      // the seek belongs to a play: failing stops the channel
+    bool restartIfEnded = false;  // a play from where it stands: an ended source starts again
+    bool amplifyOrdered = false;
+    double amplification = 1.0;
+    uint32_t plays = 0;  // counts plays and seeks, so a block's outcome never overrides a newer one
+    bool busy = false;   // the render thread is working on the channel outside the lock
+
+    std::unique_ptr<AudioSource> source;
+    bool sourceLoops = false;
+    bool renderLoop = true;
     float appliedGain = -1.0f;  // gain of the last rendered frame; < 0 before the first render
     uint64_t step = kOne;
-    uint64_t position = 0;           // in buffered frames, 32.32
-    std::vector<int16_t> buffer;     // stereo frames from the source
+    uint64_t position = 0;        // in buffered frames, 32.32
+    std::vector<int16_t> buffer;  // kChannelChunk stereo frames from the source
     size_t frames = 0;
     bool sourceDone = false;
-    std::vector<int16_t> scratch;
+    bool drained = false;         // the render thread's own view of `ended`
+    std::vector<int16_t> mono;    // kChannelChunk frames of a mono source
 
     void Reset() {
         frames = 0;
         position = 0;
         sourceDone = false;
-        ended = false;
+        drained = false;
     }
 };
 
-AudioMixer::AudioMixer() = default;
+// What the render thread takes from a channel's shared fields for one block.
+struct AudioMixer::ChannelOrders {
+    bool loop;
+    bool setLooping;
+    bool seek;
+    int64_t seekTo;
+    bool seekStarts;
+    bool restartIfEnded;
+    bool amplify;
+    double amplification;
+    float gain;
+    uint32_t plays;
+};
+
+// The lock of a main-thread call. Once released, it destroys the retired
+// channels the render thread has let go of, so sources are never destroyed
+// on the render thread nor under the lock.
+class AudioMixer::MainThreadLock {
+public:
+    explicit MainThreadLock(AudioMixer& mixer) : mMixer(mixer), mLock(mixer.mMutex) {}
+    ~MainThreadLock() {
+        std::vector<std::unique_ptr<Channel>> idle;
+        auto& retired = mMixer.mRetired;
+        for (auto it = retired.begin(); it != retired.end();) {
+            if ((*it)->busy) {
+                ++it;
+            } else {
+                idle.push_back(std::move(*it));
+                it = retired.erase(it);
+            }
+        }
+        mLock.unlock();
+    }
+    MainThreadLock(const MainThreadLock&) = delete;
+    MainThreadLock& operator=(const MainThreadLock&) = delete;
+
+private:
+    AudioMixer& mMixer;
+    std::unique_lock<std::mutex> mLock;
+};
+
+AudioMixer::AudioMixer() : mAcc(kBlockFrames * 2) {}
 AudioMixer::~AudioMixer() = default;
 
 float AudioMixer::LevelToGain(long hundredthsDb) {
@@ -87,86 +147,86 @@ int AudioMixer::CreateBuffer(std::shared_ptr<const PcmBlock> data) {
     auto v = std::make_unique<Voice>();
     v->frequency = data->format.rate;
     v->data = std::move(data);
-    std::lock_guard<std::mutex> lock(mutex_);
-    int id = nextId_++;
-    voices_[id] = std::move(v);
+    MainThreadLock lock(*this);
+    int id = mNextId++;
+    mVoices[id] = std::move(v);
     return id;
 }
 
 int AudioMixer::DuplicateBuffer(int id) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = voices_.find(id);
-    if (it == voices_.end()) return 0;
+    MainThreadLock lock(*this);
+    auto it = mVoices.find(id);
+    if (it == mVoices.end()) return 0;
     auto v = std::make_unique<Voice>();
     v->data = it->second->data;
     v->frequency = it->second->frequency;
-    int dup = nextId_++;
-    voices_[dup] = std::move(v);
+    int dup = mNextId++;
+    mVoices[dup] = std::move(v);
     return dup;
 }
 
 void AudioMixer::ReleaseBuffer(int id) {
     std::unique_ptr<Voice> gone;  // freed outside the lock
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = voices_.find(id);
-    if (it == voices_.end()) return;
+    MainThreadLock lock(*this);
+    auto it = mVoices.find(id);
+    if (it == mVoices.end()) return;
     gone = std::move(it->second);
-    voices_.erase(it);
+    mVoices.erase(it);
 }
 
 bool AudioMixer::HasBuffer(int id) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return voices_.count(id) != 0;
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mVoices.count(id) != 0;
 }
 
 bool AudioMixer::SetVolume(int id, long hundredthsDb) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = voices_.find(id);
-    if (it == voices_.end()) return false;
+    MainThreadLock lock(*this);
+    auto it = mVoices.find(id);
+    if (it == mVoices.end()) return false;
     it->second->volume = std::clamp(hundredthsDb, kSilence, 0L);
     it->second->UpdateGains();
     return true;
 }
 
 long AudioMixer::GetVolume(int id) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = voices_.find(id);
-    return it == voices_.end() ? kSilence : it->second->volume;
+    std::lock_guard<std::mutex> lock(mMutex);
+    auto it = mVoices.find(id);
+    return it == mVoices.end() ? kSilence : it->second->volume;
 }
 
 bool AudioMixer::SetPan(int id, long pan) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = voices_.find(id);
-    if (it == voices_.end()) return false;
+    MainThreadLock lock(*this);
+    auto it = mVoices.find(id);
+    if (it == mVoices.end()) return false;
     it->second->pan = std::clamp(pan, -kMaxPan, kMaxPan);
     it->second->UpdateGains();
     return true;
 }
 
 long AudioMixer::GetPan(int id) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = voices_.find(id);
-    return it == voices_.end() ? 0 : it->second->pan;
+    std::lock_guard<std::mutex> lock(mMutex);
+    auto it = mVoices.find(id);
+    return it == mVoices.end() ? 0 : it->second->pan;
 }
 
 bool AudioMixer::SetFrequency(int id, uint32_t hz) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = voices_.find(id);
-    if (it == voices_.end()) return false;
+    MainThreadLock lock(*this);
+    auto it = mVoices.find(id);
+    if (it == mVoices.end()) return false;
     it->second->frequency = std::clamp(hz, kMinFrequency, kMaxFrequency);
     return true;
 }
 
 uint32_t AudioMixer::GetFrequency(int id) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = voices_.find(id);
-    return it == voices_.end() ? 0 : it->second->frequency;
+    std::lock_guard<std::mutex> lock(mMutex);
+    auto it = mVoices.find(id);
+    return it == mVoices.end() ? 0 : it->second->frequency;
 }
 
 bool AudioMixer::Play(int id, bool loop) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = voices_.find(id);
-    if (it == voices_.end()) return false;
+    MainThreadLock lock(*this);
+    auto it = mVoices.find(id);
+    if (it == mVoices.end()) return false;
     Voice& v = *it->second;
     if ((v.position >> 32) >= v.data->Frames()) v.position = 0;  // a finished buffer plays again from its start
     v.playing = v.data->Frames() > 0;
@@ -175,23 +235,23 @@ bool AudioMixer::Play(int id, bool loop) {
 }
 
 bool AudioMixer::Stop(int id) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = voices_.find(id);
-    if (it == voices_.end()) return false;
+    MainThreadLock lock(*this);
+    auto it = mVoices.find(id);
+    if (it == mVoices.end()) return false;
     it->second->playing = false;
     return true;
 }
 
 bool AudioMixer::IsPlaying(int id) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = voices_.find(id);
-    return it != voices_.end() && it->second->playing;
+    std::lock_guard<std::mutex> lock(mMutex);
+    auto it = mVoices.find(id);
+    return it != mVoices.end() && it->second->playing;
 }
 
 bool AudioMixer::SetPosition(int id, uint32_t bytes) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = voices_.find(id);
-    if (it == voices_.end()) return false;
+    MainThreadLock lock(*this);
+    auto it = mVoices.find(id);
+    if (it == mVoices.end()) return false;
     Voice& v = *it->second;
     uint64_t frame = std::min<uint64_t>(bytes / v.data->format.BlockAlign(), v.data->Frames());
     v.position = frame << 32;
@@ -199,16 +259,16 @@ bool AudioMixer::SetPosition(int id, uint32_t bytes) {
 }
 
 uint32_t AudioMixer::GetPosition(int id) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = voices_.find(id);
-    if (it == voices_.end()) return 0;
+    std::lock_guard<std::mutex> lock(mMutex);
+    auto it = mVoices.find(id);
+    if (it == mVoices.end()) return 0;
     const Voice& v = *it->second;
     return static_cast<uint32_t>((v.position >> 32) * v.data->format.BlockAlign());
 }
 
 size_t AudioMixer::BufferCount() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return voices_.size();
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mVoices.size();
 }
 
 // ---- music channels ----
@@ -217,108 +277,125 @@ int AudioMixer::CreateChannel(std::unique_ptr<AudioSource> source) {
     if (!source || source->Rate() < kMinFrequency || source->Rate() > kMaxFrequency ||
         (source->Channels() != 1 && source->Channels() != 2))
         return 0;
+    // Everything the render thread needs is allocated here, on the main thread.
     auto c = std::make_unique<Channel>();
     c->step = StepFor(source->Rate());
     c->sourceLoops = source->SetLooping(true);
     c->source = std::move(source);
     c->buffer.resize(kChannelChunk * 2);
-    std::lock_guard<std::mutex> lock(mutex_);
-    int id = nextId_++;
-    channels_[id] = std::move(c);
+    if (c->source->Channels() == 1) c->mono.resize(kChannelChunk);
+    MainThreadLock lock(*this);
+    c->id = mNextId++;
+    const int id = c->id;
+    mChannels[id] = std::move(c);
     return id;
 }
 
 void AudioMixer::FreeChannel(int channel) {
-    std::unique_ptr<Channel> gone;
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = channels_.find(channel);
-    if (it == channels_.end()) return;
-    gone = std::move(it->second);
-    channels_.erase(it);
+    MainThreadLock lock(*this);
+    auto it = mChannels.find(channel);
+    if (it == mChannels.end()) return;
+    // Retired rather than destroyed: the lock frees it now unless the render thread holds it.
+    mRetired.push_back(std::move(it->second));
+    mChannels.erase(it);
 }
 
 bool AudioMixer::HasChannel(int channel) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return channels_.count(channel) != 0;
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mChannels.count(channel) != 0;
 }
 
 bool AudioMixer::PlayChannel(int channel, int64_t position, bool loop) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = channels_.find(channel);
-    if (it == channels_.end()) return false;
+    MainThreadLock lock(*this);
+    auto it = mChannels.find(channel);
+    if (it == mChannels.end()) return false;
     Channel& c = *it->second;
     c.loop = loop;
-    c.sourceLoops = c.source->SetLooping(loop);
+    c.loopOrdered = true;
     if (position >= 0 || c.ended) {
-        if (!c.source->Seek(position >= 0 ? position : 0)) return false;
-        c.Reset();
+        c.seekOrdered = true;
+        c.seekTo = position >= 0 ? position : 0;
+        c.seekStarts = true;
+        c.ended = false;
+    } else {
+        // Not ended as far as the main thread knows; the block being mixed now may end it.
+        c.restartIfEnded = true;
     }
     c.playing = true;
     c.paused = false;
+    ++c.plays;
     return true;
 }
 
 bool AudioMixer::SeekChannel(int channel, int64_t position) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = channels_.find(channel);
-    if (it == channels_.end() || position < 0 || !it->second->source->Seek(position)) return false;
-    it->second->Reset();
+    MainThreadLock lock(*this);
+    auto it = mChannels.find(channel);
+    if (it == mChannels.end() || position < 0) return false;
+    Channel& c = *it->second;
+    if (!c.seekOrdered) c.seekStarts = false;
+    c.seekOrdered = true;
+    c.seekTo = position;
+    c.ended = false;
+    ++c.plays;
     return true;
 }
 
 void AudioMixer::StopChannel(int channel) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = channels_.find(channel);
-    if (it != channels_.end()) {
+    MainThreadLock lock(*this);
+    auto it = mChannels.find(channel);
+    if (it != mChannels.end()) {
         it->second->playing = false;
         it->second->paused = false;
     }
 }
 
 void AudioMixer::PauseChannel(int channel) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = channels_.find(channel);
-    if (it != channels_.end() && it->second->playing) it->second->paused = true;
+    MainThreadLock lock(*this);
+    auto it = mChannels.find(channel);
+    if (it != mChannels.end() && it->second->playing) it->second->paused = true;
 }
 
 void AudioMixer::ResumeChannel(int channel) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = channels_.find(channel);
-    if (it != channels_.end()) it->second->paused = false;
+    MainThreadLock lock(*this);
+    auto it = mChannels.find(channel);
+    if (it != mChannels.end()) it->second->paused = false;
 }
 
 void AudioMixer::SetChannelVolume(int channel, double volume) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = channels_.find(channel);
-    if (it != channels_.end()) it->second->volume = std::isnan(volume) ? 0.0 : std::clamp(volume, 0.0, 1.0);
+    MainThreadLock lock(*this);
+    auto it = mChannels.find(channel);
+    if (it != mChannels.end()) it->second->volume = std::isnan(volume) ? 0.0 : std::clamp(volume, 0.0, 1.0);
 }
 
 double AudioMixer::GetChannelVolume(int channel) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = channels_.find(channel);
-    return it == channels_.end() ? 0.0 : it->second->volume;
+    std::lock_guard<std::mutex> lock(mMutex);
+    auto it = mChannels.find(channel);
+    return it == mChannels.end() ? 0.0 : it->second->volume;
 }
 
 void AudioMixer::SetChannelAmplification(int channel, double amount) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = channels_.find(channel);
-    if (it != channels_.end()) it->second->source->SetAmplification(amount);
+    MainThreadLock lock(*this);
+    auto it = mChannels.find(channel);
+    if (it != mChannels.end()) {
+        it->second->amplifyOrdered = true;
+        it->second->amplification = amount;
+    }
 }
 
 bool AudioMixer::IsChannelPlaying(int channel) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = channels_.find(channel);
-    return it != channels_.end() && it->second->playing && !it->second->paused && !it->second->ended;
+    std::lock_guard<std::mutex> lock(mMutex);
+    auto it = mChannels.find(channel);
+    return it != mChannels.end() && it->second->playing && !it->second->paused && !it->second->ended;
 }
 
 void AudioMixer::SetMusicVolume(double volume) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    musicVolume_ = std::isnan(volume) ? 0.0 : std::clamp(volume, 0.0, 1.0);
+    MainThreadLock lock(*this);
+    mMusicVolume = std::isnan(volume) ? 0.0 : std::clamp(volume, 0.0, 1.0);
 }
 
 double AudioMixer::GetMusicVolume() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return musicVolume_;
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mMusicVolume;
 }
 
 // ---- mixing ----
@@ -374,24 +451,24 @@ void AudioMixer::Refill(Channel& c) {
         c.frames -= consumed;
         c.position -= uint64_t(consumed) << 32;
     }
-    const int channels = c.source->Channels();
+    const bool mono = c.source->Channels() != 2;
     bool rewound = false;
     while (c.frames < kChannelChunk && !c.sourceDone) {
         size_t want = kChannelChunk - c.frames;
         size_t got;
-        if (channels == 2) {
+        if (!mono) {
             got = c.source->Read(c.buffer.data() + c.frames * 2, want);
         } else {
-            c.scratch.resize(want);
-            got = c.source->Read(c.scratch.data(), want);
-            for (size_t k = 0; k < got; ++k) c.buffer[(c.frames + k) * 2] = c.buffer[(c.frames + k) * 2 + 1] = c.scratch[k];
+            got = c.source->Read(c.mono.data(), want);
+            for (size_t k = 0; k < std::min(got, want); ++k)
+                c.buffer[(c.frames + k) * 2] = c.buffer[(c.frames + k) * 2 + 1] = c.mono[k];
         }
         got = std::min(got, want);
         c.frames += got;
         if (got > 0) rewound = false;
         if (got < want) {
             // The end of the source: rewind once when looping (an empty source ends).
-            if (c.loop && !c.sourceLoops && !rewound && c.source->Seek(0)) {
+            if (c.renderLoop && !c.sourceLoops && !rewound && c.source->Seek(0)) {
                 rewound = true;
                 continue;
             }
@@ -400,8 +477,9 @@ void AudioMixer::Refill(Channel& c) {
     }
 }
 
-void AudioMixer::MixChannel(Channel& c, float* acc, size_t frames) {
-    const float target = static_cast<float>(c.volume * musicVolume_);
+// Mixes one block of a channel at `target` gain (ramped from the last block's);
+// true when the source ran out.
+bool AudioMixer::MixChannel(Channel& c, float target, float* acc, size_t frames) {
     float gain = c.appliedGain < 0.0f ? target : c.appliedGain;
     const size_t ramp = std::min(frames, kRampFrames);
     const float delta = ramp ? (target - gain) / ramp : 0.0f;
@@ -412,8 +490,7 @@ void AudioMixer::MixChannel(Channel& c, float* acc, size_t frames) {
             i = static_cast<size_t>(c.position >> 32);
         }
         if (i >= c.frames) {
-            c.ended = true;
-            c.playing = false;
+            c.drained = true;
             break;
         }
         const int16_t* a = &c.buffer[i * 2];
@@ -431,30 +508,84 @@ void AudioMixer::MixChannel(Channel& c, float* acc, size_t frames) {
         c.position += c.step;
     }
     c.appliedGain = target;
+    return c.drained;
+}
+
+bool AudioMixer::PlayChannelBlock(Channel& c, const ChannelOrders& orders, float* acc, size_t frames) {
+    c.renderLoop = orders.loop;
+    if (orders.setLooping) c.sourceLoops = c.source->SetLooping(orders.loop);
+    if (orders.amplify) c.source->SetAmplification(orders.amplification);
+    const bool restart = !orders.seek && orders.restartIfEnded && c.drained;
+    if (orders.seek || restart) {
+        if (c.source->Seek(restart ? 0 : orders.seekTo))
+            c.Reset();
+        else if (restart || orders.seekStarts)
+            return true;  // a play the source cannot start
+    }
+    return MixChannel(c, orders.gain, acc, frames);
+}
+
+void AudioMixer::RenderBlock(int16_t* stereo, size_t frames) {
+    float* acc = mAcc.data();
+    std::fill(acc, acc + frames * 2, 0.0f);
+    std::unique_lock<std::mutex> lock(mMutex);
+    for (auto& [id, v] : mVoices)
+        if (v->playing) MixVoice(*v, acc, frames);
+    mFramesRendered += frames;
+
+    // Music channels one at a time: take the channel's orders under the lock,
+    // decode and mix without it, then report the outcome under it again.
+    auto audible = [](const Channel& c) { return c.playing && !c.paused && !c.ended; };
+    auto it = mChannels.begin();
+    while (it != mChannels.end()) {
+        Channel& c = *it->second;
+        if (!audible(c)) {
+            ++it;
+            continue;
+        }
+        const ChannelOrders orders{c.loop,       c.loopOrdered,
+                                   c.seekOrdered, c.seekTo,
+                                   c.seekStarts,  c.restartIfEnded,
+                                   c.amplifyOrdered, c.amplification,
+                                   static_cast<float>(c.volume * mMusicVolume), c.plays};
+        c.loopOrdered = c.seekOrdered = c.seekStarts = c.restartIfEnded = c.amplifyOrdered = false;
+        c.busy = true;
+        lock.unlock();
+        const bool stopped = PlayChannelBlock(c, orders, acc, frames);
+        lock.lock();
+        c.busy = false;  // a channel freed meanwhile waits in mRetired for the main thread
+        if (stopped && c.plays == orders.plays) {
+            // A play or seek ordered meanwhile decides instead; a drained source ends again next block.
+            c.ended = c.drained;
+            c.playing = false;
+        }
+        it = mChannels.upper_bound(c.id);
+    }
+    lock.unlock();
+
+    for (size_t k = 0; k < frames * 2; ++k) {
+        float s = std::nearbyint(acc[k]);
+        stereo[k] = static_cast<int16_t>(std::clamp(s, -32768.0f, 32767.0f));
+    }
 }
 
 void AudioMixer::Render(int16_t* stereo, size_t frames) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    acc_.assign(frames * 2, 0.0f);
-    for (auto& [id, v] : voices_)
-        if (v->playing) MixVoice(*v, acc_.data(), frames);
-    for (auto& [id, c] : channels_)
-        if (c->playing && !c->paused && !c->ended) MixChannel(*c, acc_.data(), frames);
-    for (size_t k = 0; k < frames * 2; ++k) {
-        float s = std::nearbyint(acc_[k]);
-        stereo[k] = static_cast<int16_t>(std::clamp(s, -32768.0f, 32767.0f));
+    while (frames > 0) {
+        const size_t n = std::min(frames, kBlockFrames);
+        RenderBlock(stereo, n);
+        stereo += n * 2;
+        frames -= n;
     }
-    framesRendered_ += frames;
 }
 
 uint64_t AudioMixer::FramesRendered() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return framesRendered_;
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mFramesRendered;
 }
 
 std::vector<int16_t> NullAudioDevice::Render(size_t frames) {
     std::vector<int16_t> out(frames * 2);
-    mixer_.Render(out.data(), frames);
+    mMixer.Render(out.data(), frames);
     return out;
 }
 
@@ -463,7 +594,7 @@ void NullAudioDevice::AdvanceMs(uint32_t ms) {
     std::vector<int16_t> out(4096 * 2);
     while (frames > 0) {
         size_t n = std::min<size_t>(frames, 4096);
-        mixer_.Render(out.data(), n);
+        mMixer.Render(out.data(), n);
         frames -= n;
     }
 }

@@ -51,8 +51,18 @@ public:
 // playback frequency, duplicates that share the sample data, play (once or
 // looping), stop and a play cursor. Music channels play AudioSources with a
 // linear volume under a global music volume. Render() mixes everything into
-// 16-bit stereo at 44.1 kHz; it is called by the output device's thread, so
-// every operation takes the mixer's lock.
+// 16-bit stereo at 44.1 kHz.
+//
+// Threads: Render() runs on the output device's thread, every other call on
+// the main thread. The mixer's lock guards the settings both threads see and
+// is held while sound-effect buffers are mixed (arithmetic on samples in
+// memory), never while a source decodes. A music channel's source belongs to
+// the render thread once the channel exists: seeks, looping and amplification
+// asked for on the main thread are carried out by the render thread before it
+// next reads the source, and a channel freed while it is being decoded is only
+// retired then, to be destroyed by a later main-thread call once the render
+// thread has let go of it. Render() itself allocates and frees nothing (what
+// a source's decoder does inside Read is its own affair).
 class AudioMixer {
 public:
     static constexpr uint32_t kOutputRate = 44100;
@@ -60,6 +70,8 @@ public:
     static constexpr long kMaxPan = 10000;
     static constexpr uint32_t kMinFrequency = 100;
     static constexpr uint32_t kMaxFrequency = 100000;
+    // Render() mixes in blocks of at most this many frames (its scratch size).
+    static constexpr size_t kBlockFrames = 1024;
 
     AudioMixer();
     ~AudioMixer();
@@ -95,9 +107,13 @@ public:
     int CreateChannel(std::unique_ptr<AudioSource> source);
     void FreeChannel(int channel);
     bool HasChannel(int channel) const;
-    // Plays from `position` (in the source's unit), or from where it stands when position is -1.
+    // Plays from `position` (in the source's unit), or from where it stands when position is -1
+    // (from the beginning once it has ended). The source moves before its next block is mixed;
+    // a source that cannot move there stops the channel.
     bool PlayChannel(int channel, int64_t position, bool loop);
-    // Moves a channel to `position` (in the source's unit) without changing its play state.
+    // Moves a channel to `position` (in the source's unit) without changing its play state;
+    // false for an unknown channel or a negative position. A source that cannot move there
+    // keeps its place.
     bool SeekChannel(int channel, int64_t position);
     // Stops; the position is kept, so a later play with -1 continues.
     void StopChannel(int channel);
@@ -123,31 +139,38 @@ public:
 private:
     struct Voice;
     struct Channel;
-    void MixVoice(Voice& v, float* acc, size_t frames);
-    void MixChannel(Channel& c, float* acc, size_t frames);
+    struct ChannelOrders;
+    class MainThreadLock;
+    void RenderBlock(int16_t* stereo, size_t frames);
+    static void MixVoice(Voice& v, float* acc, size_t frames);
+    // Carries out the orders and mixes one block of a channel; true when the channel stopped.
+    static bool PlayChannelBlock(Channel& c, const ChannelOrders& orders, float* acc, size_t frames);
+    static bool MixChannel(Channel& c, float target, float* acc, size_t frames);
     static void Refill(Channel& c);
 
-    mutable std::mutex mutex_;
-    std::map<int, std::unique_ptr<Voice>> voices_;
-    std::map<int, std::unique_ptr<Channel>> channels_;
-    int nextId_ = 1;
-    double musicVolume_ = 1.0;
-    uint64_t framesRendered_ = 0;
-    std::vector<float> acc_;
+    mutable std::mutex mMutex;
+    std::map<int, std::unique_ptr<Voice>> mVoices;
+    std::map<int, std::unique_ptr<Channel>> mChannels;
+    // Freed channels, destroyed by the main thread once the render thread has let go of them.
+    std::vector<std::unique_ptr<Channel>> mRetired;
+    int mNextId = 1;
+    double mMusicVolume = 1.0;
+    uint64_t mFramesRendered = 0;
+    std::vector<float> mAcc;  // kBlockFrames stereo frames, sized once; used by Render() only
 };
 
 // The device of tests and of machines without audio output: renders into
 // memory on demand, or advances the mixer by a span of time.
 class NullAudioDevice {
 public:
-    explicit NullAudioDevice(AudioMixer& mixer) : mixer_(mixer) {}
+    explicit NullAudioDevice(AudioMixer& mixer) : mMixer(mixer) {}
     // `frames` interleaved stereo frames (2 x frames samples).
     std::vector<int16_t> Render(size_t frames);
     // Renders and discards the audio of `ms` milliseconds.
     void AdvanceMs(uint32_t ms);
 
 private:
-    AudioMixer& mixer_;
+    AudioMixer& mMixer;
 };
 
 }  // namespace platform

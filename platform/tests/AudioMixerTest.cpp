@@ -2,7 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// From the sanitizer runtime: hooks called on every allocation and free of any thread.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
+                                                         void (*onFree)(const volatile void*));
+#define BRISK_COUNTS_ALLOCATIONS 1
+#endif
 
 using platform::AudioMixer;
 using platform::NullAudioDevice;
@@ -137,27 +149,27 @@ TEST(AudioMixer, SumsSaturateAndBadInputIsRefused) {
 class CountingSource : public platform::AudioSource {
 public:
     CountingSource(size_t length, uint32_t rate = 44100, int channels = 2, int* seeks = nullptr)
-        : length_(length), rate_(rate), channels_(channels), seeks_(seeks) {}
-    uint32_t Rate() const override { return rate_; }
-    int Channels() const override { return channels_; }
+        : mLength(length), mRate(rate), mChannels(channels), mSeeks(seeks) {}
+    uint32_t Rate() const override { return mRate; }
+    int Channels() const override { return mChannels; }
     size_t Read(int16_t* out, size_t frames) override {
-        size_t n = std::min(frames, length_ - pos_);
+        size_t n = std::min(frames, mLength - mPos);
         for (size_t i = 0; i < n; ++i)
-            for (int c = 0; c < channels_; ++c) out[i * channels_ + c] = static_cast<int16_t>(pos_ + i + 1);
-        pos_ += n;
+            for (int c = 0; c < mChannels; ++c) out[i * mChannels + c] = static_cast<int16_t>(mPos + i + 1);
+        mPos += n;
         return n;
     }
     bool Seek(int64_t position) override {
-        if (seeks_) ++*seeks_;
-        pos_ = std::min<size_t>(static_cast<size_t>(position), length_);
+        if (mSeeks) ++*mSeeks;
+        mPos = std::min<size_t>(static_cast<size_t>(position), mLength);
         return true;
     }
 
 private:
-    size_t length_, pos_ = 0;
-    uint32_t rate_;
-    int channels_;
-    int* seeks_;
+    size_t mLength, mPos = 0;
+    uint32_t mRate;
+    int mChannels;
+    int* mSeeks;
 };
 
 TEST(AudioMixerMusic, ChannelPlaysToItsEndOrLoops) {
@@ -248,6 +260,215 @@ TEST(AudioMixer, NullDeviceAdvancesByTime) {
     device.AdvanceMs(200);
     EXPECT_FALSE(mixer.IsChannelPlaying(ch));
     EXPECT_EQ(mixer.FramesRendered(), 44100u * 600 / 1000);
+}
+
+TEST(AudioMixerMusic, ASourceThatCannotMoveStopsAPlayAndKeepsItsPlaceOnASeek) {
+    class Unseekable : public CountingSource {
+    public:
+        Unseekable() : CountingSource(100) {}
+        bool Seek(int64_t) override { return false; }
+    };
+    AudioMixer mixer;
+    NullAudioDevice device(mixer);
+    int ch = mixer.CreateChannel(std::make_unique<Unseekable>());
+    EXPECT_TRUE(mixer.PlayChannel(ch, 5, false));  // the render thread finds out
+    EXPECT_EQ(Side(device.Render(2), 0), (std::vector<int16_t>{0, 0}));
+    EXPECT_FALSE(mixer.IsChannelPlaying(ch));
+    EXPECT_TRUE(mixer.PlayChannel(ch, -1, false));  // from where it stands: the start
+    EXPECT_EQ(Side(device.Render(2), 0), (std::vector<int16_t>{1, 2}));
+    EXPECT_TRUE(mixer.SeekChannel(ch, 50));
+    EXPECT_EQ(Side(device.Render(1), 0), (std::vector<int16_t>{3}));
+    EXPECT_TRUE(mixer.IsChannelPlaying(ch));
+    EXPECT_FALSE(mixer.SeekChannel(ch, -1));
+    EXPECT_FALSE(mixer.SeekChannel(999, 0));
+}
+
+// ---- the render thread against the main thread ----
+
+// Counts the allocations and frees this thread makes while the counter lives.
+class AllocationCounter {
+public:
+    static bool Available() {
+#ifdef BRISK_COUNTS_ALLOCATIONS
+        static const bool installed = __sanitizer_install_malloc_and_free_hooks(&OnMalloc, &OnFree) != 0;
+        return installed;
+#else
+        return false;
+#endif
+    }
+    AllocationCounter() {
+        Available();
+        tCount = 0;
+        tCounting = true;
+    }
+    ~AllocationCounter() { tCounting = false; }
+    int Count() const { return tCount; }
+
+private:
+    static void OnMalloc(const volatile void*, size_t) {
+        if (tCounting) ++tCount;
+    }
+    static void OnFree(const volatile void*) {
+        if (tCounting) ++tCount;
+    }
+    static thread_local bool tCounting;
+    static thread_local int tCount;
+};
+thread_local bool AllocationCounter::tCounting = false;
+thread_local int AllocationCounter::tCount = 0;
+
+TEST(AudioMixer, RenderAllocatesNothingAndSplitsLongRequestsIntoBlocks) {
+    // Voices and channels of every kind: 8-bit mono and 16-bit stereo voices, a
+    // looping stereo channel the mixer rewinds, a mono channel that ends, and
+    // orders (seek, amplification) waiting for the render thread.
+    auto setUp = [](AudioMixer& m) {
+        auto u8 = std::make_shared<PcmBlock>();
+        u8->format = {1, 11025, 8};
+        u8->bytes = {0x80, 0xC0, 0xFF, 0x40};
+        m.Play(m.CreateBuffer(u8), true);
+        int stereo = m.CreateBuffer(Block16(2, 22050, {100, -200, 300, -400, 500, -600}));
+        m.SetPan(stereo, 1500);
+        m.Play(stereo, true);
+        m.PlayChannel(m.CreateChannel(std::make_unique<CountingSource>(700)), 0, true);
+        int mono = m.CreateChannel(std::make_unique<CountingSource>(1300, 22050, 1));
+        m.PlayChannel(mono, 0, false);
+        m.SeekChannel(mono, 100);
+        m.SetChannelAmplification(mono, 2.0);
+        return mono;
+    };
+    AudioMixer whole, pieces;
+    const int mono = setUp(whole);
+    setUp(pieces);
+    const size_t n = AudioMixer::kBlockFrames * 5 / 2;
+    std::vector<int16_t> a(n * 2), b(n * 2);
+    int allocations;
+    {
+        AllocationCounter counter;
+        whole.Render(a.data(), n);
+        for (size_t done = 0; done < n; done += 100) pieces.Render(b.data() + done * 2, std::min<size_t>(100, n - done));
+        allocations = counter.Count();
+    }
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(whole.FramesRendered(), n);
+    EXPECT_FALSE(whole.IsChannelPlaying(mono));  // 1200 frames at half speed end within the render
+    if (!AllocationCounter::Available()) GTEST_SKIP() << "allocations are counted in sanitizer builds only";
+    EXPECT_EQ(allocations, 0);
+}
+
+// Where the test and a source's Read meet: the first Read announces itself
+// and waits until the test opens the gate. The wait is bounded only so that a
+// mixer that blocks the main thread fails the test instead of hanging it.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false, open = false, timedOut = false;
+    int destroyed = 0;
+    std::thread::id destroyedOn;
+
+    bool WaitEntered() {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(10), [&] { return entered; });
+    }
+    void Open() {
+        std::lock_guard<std::mutex> lock(mutex);
+        open = true;
+        changed.notify_all();
+    }
+    void Pass() {
+        std::unique_lock<std::mutex> lock(mutex);
+        entered = true;
+        changed.notify_all();
+        if (!changed.wait_for(lock, std::chrono::seconds(10), [&] { return open; })) timedOut = true;
+    }
+    template <typename T>
+    T Read(const T& field) {
+        std::lock_guard<std::mutex> lock(mutex);
+        return field;
+    }
+};
+
+class GatedSource : public CountingSource {
+public:
+    explicit GatedSource(Gate& gate) : CountingSource(1 << 20), mGate(gate) {}
+    ~GatedSource() override {
+        std::lock_guard<std::mutex> lock(mGate.mutex);
+        ++mGate.destroyed;
+        mGate.destroyedOn = std::this_thread::get_id();
+    }
+    size_t Read(int16_t* out, size_t frames) override {
+        if (!mPassed) {
+            mPassed = true;
+            mGate.Pass();
+        }
+        return CountingSource::Read(out, frames);
+    }
+
+private:
+    Gate& mGate;
+    bool mPassed = false;
+};
+
+// A render on a thread of its own, as the output device runs it.
+class AudioMixerThreads : public ::testing::Test {
+protected:
+    ~AudioMixerThreads() override { FinishRender(); }
+    void StartRender(size_t frames) {
+        mAudio = std::thread([this, frames] {
+            std::vector<int16_t> out(frames * 2);
+            mixer.Render(out.data(), frames);
+        });
+    }
+    void FinishRender() {
+        gate.Open();
+        if (mAudio.joinable()) mAudio.join();
+    }
+
+    Gate gate;
+    AudioMixer mixer;
+    NullAudioDevice device{mixer};
+
+private:
+    std::thread mAudio;
+};
+
+TEST_F(AudioMixerThreads, MainThreadCallsDoNotWaitForADecodingSource) {
+    int voice = mixer.CreateBuffer(Block16(1, 44100, {10000, 10000}));
+    int ch = mixer.CreateChannel(std::make_unique<GatedSource>(gate));
+    mixer.PlayChannel(ch, 0, true);
+    StartRender(256);
+    ASSERT_TRUE(gate.WaitEntered());
+    // The source is inside Read on the render thread until the gate opens.
+    mixer.SetChannelVolume(ch, 0.5);
+    mixer.SetMusicVolume(1.0);
+    EXPECT_TRUE(mixer.SetVolume(voice, -2000));
+    EXPECT_TRUE(mixer.Play(voice, true));
+    EXPECT_TRUE(mixer.SeekChannel(ch, 10));
+    EXPECT_TRUE(mixer.IsChannelPlaying(ch));
+    EXPECT_EQ(mixer.GetChannelVolume(ch), 0.5);
+    FinishRender();
+    EXPECT_FALSE(gate.Read(gate.timedOut));
+    // What was asked meanwhile holds from the next block: the voice at -20 dB,
+    // the channel from frame 10 at half volume once the ramp is over.
+    EXPECT_EQ(Side(device.Render(300), 0)[299], 1000 + (10 + 299 + 1) / 2);
+}
+
+TEST_F(AudioMixerThreads, AChannelFreedWhileDecodingIsDestroyedOnceLaterOnTheMainThread) {
+    int ch = mixer.CreateChannel(std::make_unique<GatedSource>(gate));
+    mixer.PlayChannel(ch, 0, false);
+    StartRender(256);
+    ASSERT_TRUE(gate.WaitEntered());
+    mixer.FreeChannel(ch);
+    EXPECT_FALSE(mixer.HasChannel(ch));
+    EXPECT_EQ(gate.Read(gate.destroyed), 0);  // still inside Read
+    FinishRender();
+    EXPECT_FALSE(gate.Read(gate.timedOut));
+    EXPECT_EQ(gate.Read(gate.destroyed), 0);  // the render thread let go of it and left it
+    mixer.SetMusicVolume(0.5);                // the next main-thread call frees it
+    EXPECT_EQ(gate.Read(gate.destroyed), 1);
+    EXPECT_EQ(gate.Read(gate.destroyedOn), std::this_thread::get_id());
+    device.Render(10);
+    mixer.SetMusicVolume(1.0);
+    EXPECT_EQ(gate.Read(gate.destroyed), 1);
 }
 
 }  // namespace
