@@ -34,6 +34,14 @@ int PersistenceWrite(lua_State* L, lua_Writer writer, void* userData);
 // else could alter, may be read with trust.
 int PersistenceRead(lua_State* L, lua_Reader reader, void* userData, bool trustCode = false);
 
+// A reader for PersistenceRead that hands out one block of memory: its user
+// data is a PersistenceBytes, which it empties.
+struct PersistenceBytes {
+    const char* bytes;
+    size_t size;
+};
+const char* ReadPersistenceBytes(lua_State* L, void* userData, size_t* size);
+
 // Registers the library table "persistence" with "persist" and "unpersist"
 // as a global (and in package.loaded). Leaves the stack as it was.
 //   persistence.persist(permanents, root) -> string

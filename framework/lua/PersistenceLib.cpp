@@ -66,28 +66,16 @@ int Persist(lua_State* L) {
     return 1;
 }
 
-struct Input {
-    const char* bytes;
-    size_t size;
-};
-
-const char* ReadInput(lua_State*, void* data, size_t* size) {
-    Input* in = static_cast<Input*>(data);
-    *size = in->size;
-    in->size = 0;
-    return *size ? in->bytes : nullptr;
-}
-
 // unpersist(permanents, stream [, trust]) -> root
 int Unpersist(lua_State* L) {
     luaL_checktype(L, 2, LUA_TSTRING);
     luaL_checktype(L, 1, LUA_TTABLE);
     const bool trust = lua_toboolean(L, 3);
     lua_settop(L, 2);  // the stream stays referenced until reading ends
-    Input in;
-    in.bytes = lua_tolstring(L, 2, &in.size);
+    PersistenceBytes stream;
+    stream.bytes = lua_tolstring(L, 2, &stream.size);
     lua_pushvalue(L, 1);
-    if (PersistenceRead(L, ReadInput, &in, trust) != LUA_OK) return lua_error(L);
+    if (PersistenceRead(L, ReadPersistenceBytes, &stream, trust) != LUA_OK) return lua_error(L);
     return 1;
 }
 

@@ -251,23 +251,11 @@ void PushPrototype(lua_State* L) {
     lua_rawseti(L, kPrototypes, reference);
 }
 
-struct Chunk {
-    const char* bytes;
-    size_t size;
-};
-
-const char* ReadChunk(lua_State*, void* data, size_t* size) {
-    Chunk* chunk = static_cast<Chunk*>(data);
-    *size = chunk->size;
-    chunk->size = 0;
-    return *size ? chunk->bytes : nullptr;
-}
-
 // Replaces the dump on top by a closure of it.
 __attribute__((noinline)) void LoadPrototype(lua_State* L) {
-    Chunk chunk;
-    chunk.bytes = lua_tolstring(L, -1, &chunk.size);
-    if (lua_load(L, ReadChunk, &chunk, "=persisted function", "b") != LUA_OK)
+    PersistenceBytes dump;
+    dump.bytes = lua_tolstring(L, -1, &dump.size);
+    if (lua_load(L, ReadPersistenceBytes, &dump, "=persisted function", "b") != LUA_OK)
         Fail(L, "Persistence stream has a damaged function: %s", lua_tostring(L, -1));
     lua_remove(L, -2);
 }
@@ -404,6 +392,13 @@ int ReadProtected(lua_State* L) {
 }
 
 }  // namespace
+
+const char* ReadPersistenceBytes(lua_State*, void* userData, size_t* size) {
+    PersistenceBytes* in = static_cast<PersistenceBytes*>(userData);
+    *size = in->size;
+    in->size = 0;
+    return *size ? in->bytes : nullptr;
+}
 
 int PersistenceRead(lua_State* L, lua_Reader reader, void* userData, bool trustCode) {
     if (lua_gettop(L) < 1 || lua_type(L, -1) != LUA_TTABLE) {

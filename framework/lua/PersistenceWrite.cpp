@@ -19,7 +19,6 @@ enum WriterSlot {
     kPrototypes,  // function dump -> reference of its prototype record
     kUpvalues,    // upvalue identity (light userdata) -> reference
     kGlobals,
-    kFirstFree,
 };
 
 struct Writer {
@@ -90,6 +89,33 @@ void PutNil(lua_State* L) {
     PutI32(L, 0);
 }
 
+// Writes tag 1 and the next reference, which it returns.
+int32_t PutNewHead(lua_State* L) {
+    const int32_t reference = NextReference(L);
+    PutI32(L, kTagNew);
+    PutI32(L, reference);
+    return reference;
+}
+
+// Writes the head of a record for the key on top, which is popped. A key
+// that `table` (key -> reference) holds is written as a back-reference and
+// gives true; a new key is entered there under the next reference, written
+// with tag 1, and gives false: its type and body follow.
+bool PutHead(lua_State* L, int table) {
+    lua_pushvalue(L, -1);
+    lua_rawget(L, table);
+    if (!lua_isnil(L, -1)) {
+        PutI32(L, kTagOld);
+        PutI32(L, static_cast<int32_t>(lua_tointeger(L, -1)));
+        lua_pop(L, 2);
+        return true;
+    }
+    lua_pop(L, 1);
+    lua_pushinteger(L, PutNewHead(L));
+    lua_rawset(L, table);
+    return false;
+}
+
 void WriteValue(lua_State* L, int depth);
 
 // The number on top gets no entry in the reference table when it is NaN (no
@@ -152,13 +178,13 @@ void WriteUserdata(lua_State* L, int value, int depth) {
     WriteValue(L, depth + 1);  // the restoring function or the metatable
 }
 
-// The dump of the function on top, pushed as a string. Kept out of line: its
-// buffer must not enlarge the frames of the recursion.
 int AddToBuffer(lua_State*, const void* bytes, size_t size, void* buffer) {
     luaL_addlstring(static_cast<luaL_Buffer*>(buffer), static_cast<const char*>(bytes), size);
     return 0;
 }
 
+// Pushes the dump of the function at `function` as a string. Kept out of
+// line: its buffer must not enlarge the frames of the recursion.
 __attribute__((noinline)) void PushDump(lua_State* L, int function) {
     lua_pushvalue(L, function);
     luaL_Buffer buffer;
@@ -175,43 +201,18 @@ void WriteFunction(lua_State* L, int function, int depth) {
     // The prototype: the same code is written once and referred to after.
     PushDump(L, function);
     lua_pushvalue(L, -1);
-    lua_rawget(L, kPrototypes);
-    if (!lua_isnil(L, -1)) {
-        PutI32(L, kTagOld);
-        PutI32(L, static_cast<int32_t>(lua_tointeger(L, -1)));
-        lua_pop(L, 2);
-    } else {
-        lua_pop(L, 1);
-        const int32_t reference = NextReference(L);
-        lua_pushvalue(L, -1);
-        lua_pushinteger(L, reference);
-        lua_rawset(L, kPrototypes);
-        PutI32(L, kTagNew);
-        PutI32(L, reference);
+    if (!PutHead(L, kPrototypes)) {
         PutI32(L, kTypePrototype);
         size_t length = 0;
         const char* dump = lua_tolstring(L, -1, &length);
         PutBlock(L, dump, length);
-        lua_pop(L, 1);
     }
+    lua_pop(L, 1);
 
     // The upvalues, each an object of its own so that sharing survives.
     for (int i = 1; i <= count; ++i) {
         lua_pushlightuserdata(L, lua_upvalueid(L, function, i));
-        lua_pushvalue(L, -1);
-        lua_rawget(L, kUpvalues);
-        if (!lua_isnil(L, -1)) {
-            PutI32(L, kTagOld);
-            PutI32(L, static_cast<int32_t>(lua_tointeger(L, -1)));
-            lua_pop(L, 2);
-            continue;
-        }
-        lua_pop(L, 1);
-        const int32_t reference = NextReference(L);
-        lua_pushinteger(L, reference);
-        lua_rawset(L, kUpvalues);
-        PutI32(L, kTagNew);
-        PutI32(L, reference);
+        if (PutHead(L, kUpvalues)) continue;
         PutI32(L, kTypeUpvalue);
         if (!lua_getupvalue(L, function, i)) lua_pushnil(L);
         WriteValue(L, depth + 1);
@@ -262,26 +263,15 @@ void WriteValue(lua_State* L, int depth) {
         lua_pop(L, 1);
         return;
     }
-    const bool registrable = Registrable(L);
-    if (registrable) {
+    if (!Registrable(L)) {
+        PutNewHead(L);
+    } else {
         lua_pushvalue(L, value);
-        lua_rawget(L, kReferences);
-        if (!lua_isnil(L, -1)) {
-            PutI32(L, kTagOld);
-            PutI32(L, static_cast<int32_t>(lua_tointeger(L, -1)));
-            lua_pop(L, 2);
+        if (PutHead(L, kReferences)) {
+            lua_pop(L, 1);
             return;
         }
-        lua_pop(L, 1);
     }
-    const int32_t reference = NextReference(L);
-    if (registrable) {
-        lua_pushvalue(L, value);
-        lua_pushinteger(L, reference);
-        lua_rawset(L, kReferences);
-    }
-    PutI32(L, kTagNew);
-    PutI32(L, reference);
 
     lua_pushvalue(L, value);
     lua_gettable(L, kPermanents);
@@ -346,6 +336,8 @@ void WriteValue(lua_State* L, int depth) {
 
 // The protected body: (writer state, permanents, root).
 int WriteProtected(lua_State* L) {
+    // Strong tables for the whole write: no value written, and so no upvalue
+    // identity, can be collected and its address reused before the end.
     lua_newtable(L);  // kReferences
     lua_newtable(L);  // kPrototypes
     lua_newtable(L);  // kUpvalues

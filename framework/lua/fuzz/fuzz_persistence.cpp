@@ -9,18 +9,6 @@
 
 namespace {
 
-struct Input {
-    const char* bytes;
-    size_t size;
-};
-
-const char* ReadInput(lua_State*, void* data, size_t* size) {
-    Input* in = static_cast<Input*>(data);
-    *size = in->size;
-    in->size = 0;
-    return *size ? in->bytes : nullptr;
-}
-
 int Collect(lua_State*, const void* bytes, size_t count, void* data) {
     static_cast<std::string*>(data)->append(static_cast<const char*>(bytes), count);
     return 0;
@@ -30,16 +18,16 @@ int Collect(lua_State*, const void* bytes, size_t count, void* data) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lua_State* L = NewFuzzState();
-    Input in{reinterpret_cast<const char*>(data), size};
+    wv::lua::PersistenceBytes in{reinterpret_cast<const char*>(data), size};
     lua_getglobal(L, "readPerms");
-    if (wv::lua::PersistenceRead(L, ReadInput, &in) == LUA_OK) {
+    if (wv::lua::PersistenceRead(L, wv::lua::ReadPersistenceBytes, &in) == LUA_OK) {
         lua_getglobal(L, "writePerms");
         lua_insert(L, -2);
         std::string again;
         if (wv::lua::PersistenceWrite(L, Collect, &again) == LUA_OK) {
             lua_getglobal(L, "readPerms");
-            Input second{again.data(), again.size()};
-            if (wv::lua::PersistenceRead(L, ReadInput, &second) != LUA_OK) __builtin_trap();
+            wv::lua::PersistenceBytes second{again.data(), again.size()};
+            if (wv::lua::PersistenceRead(L, wv::lua::ReadPersistenceBytes, &second) != LUA_OK) __builtin_trap();
         }
     }
     lua_close(L);
