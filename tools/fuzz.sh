@@ -1,11 +1,13 @@
 #!/bin/sh
-# Builds the fuzz targets of the picture and XML readers (libFuzzer, clang,
-# AddressSanitizer and UndefinedBehaviorSanitizer) into build/fuzz/ and runs
-# each of them for a while on the seed corpus in engine/graphics/fuzz/corpus/.
+# Builds the fuzz targets of the picture and XML readers and of the Lua
+# persistence reader (libFuzzer, clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer) into build/fuzz/ and runs each of them for a
+# while on the seed corpus in engine/graphics/fuzz/corpus/ and
+# framework/lua/fuzz/corpus/.
 #
 # usage: tools/fuzz.sh [seconds per target, default 60] [target ...]
-#   targets: xml tga png jpeg gif (default: all)
-#   tools/fuzz.sh --seeds   rewrites the checked-in seed corpus
+#   targets: xml tga png jpeg gif persistence (default: all)
+#   tools/fuzz.sh --seeds   rewrites the checked-in seed corpora
 #
 # Inputs the fuzzers find interesting are kept in build/fuzz/corpus/<target>;
 # a crashing input is written to build/fuzz/artifacts/ and makes the script
@@ -14,8 +16,10 @@ set -eu
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 SRC=$ROOT/engine/graphics
+LUASRC=$ROOT/framework/lua
 OUT=$ROOT/build/fuzz
 SEEDS=$SRC/fuzz/corpus
+LUASEEDS=$LUASRC/fuzz/corpus
 CXX=${FUZZ_CXX:-clang++}
 JOBS=${FUZZ_JOBS:-4}
 
@@ -24,7 +28,9 @@ command -v "$CXX" >/dev/null 2>&1 || { echo "fuzz: $CXX not found (apt-get insta
 PNG_CFLAGS=$(pkg-config --cflags libpng16)
 PNG_LIBS=$(pkg-config --libs libpng16)
 JPEG_LIBS=$(pkg-config --libs libjpeg)
-CXXFLAGS="-std=c++17 -g -O1 -I$ROOT $PNG_CFLAGS"
+LUA_CFLAGS=$(pkg-config --cflags lua5.2)
+LUA_LIBS=$(pkg-config --libs lua5.2)
+CXXFLAGS="-std=c++17 -g -O1 -I$ROOT $PNG_CFLAGS $LUA_CFLAGS"
 # Pictures up to 4 M pixels, so that hostile headers are cheap to try.
 # Checksums are not enforced there (the conventional fuzzing-build switch).
 LIMITS="-DBRISK_IMAGE_MAX_PIXELS=4194304 -DFUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION"
@@ -36,13 +42,16 @@ if [ "${1:-}" = "--seeds" ]; then
     "$CXX" $CXXFLAGS "$SRC/fuzz/make_seeds.cpp" -o "$OUT/make_seeds" $PNG_LIBS $JPEG_LIBS
     rm -rf "$SEEDS"
     "$OUT/make_seeds" "$SEEDS"
-    echo "fuzz: seeds written to $SEEDS"
+    "$CXX" $CXXFLAGS "$LUASRC/fuzz/make_seeds.cpp" "$LUASRC"/Persistence*.cpp -o "$OUT/make_lua_seeds" $LUA_LIBS
+    rm -rf "$LUASEEDS"
+    "$OUT/make_lua_seeds" "$LUASEEDS"
+    echo "fuzz: seeds written to $SEEDS and $LUASEEDS"
     exit 0
 fi
 
 SECONDS_EACH=${1:-60}
 [ $# -gt 0 ] && shift
-TARGETS=${*:-xml tga png jpeg gif}
+TARGETS=${*:-xml tga png jpeg gif persistence}
 
 # The readers and the one file-path funnel they use, built once.
 OBJS=""
@@ -52,16 +61,26 @@ for f in XMLParser ImageFiles ImageFilesTga ImageFilesPng ImageFilesJpeg ImageFi
 done
 "$CXX" $CXXFLAGS $SANITIZE -fsanitize=fuzzer-no-link -c "$ROOT/platform/DataPath.cpp" -o "$OUT/obj/DataPath.o"
 OBJS="$OBJS $OUT/obj/DataPath.o"
+# The persistence writer and reader.
+LUAOBJS=""
+for f in PersistenceFormat PersistenceWrite PersistenceRead PersistenceLib; do
+    "$CXX" $CXXFLAGS $SANITIZE -fsanitize=fuzzer-no-link -c "$LUASRC/$f.cpp" -o "$OUT/obj/$f.o"
+    LUAOBJS="$LUAOBJS $OUT/obj/$f.o"
+done
 
 status=0
 for t in $TARGETS; do
-    "$CXX" $CXXFLAGS $LIMITS $SANITIZE -fsanitize=fuzzer "$SRC/fuzz/fuzz_$t.cpp" $OBJS -o "$OUT/fuzz_$t" \
-        $PNG_LIBS $JPEG_LIBS
+    if [ "$t" = persistence ]; then
+        dir=$LUASRC/fuzz seeds=$LUASEEDS objs=$LUAOBJS libs=$LUA_LIBS
+    else
+        dir=$SRC/fuzz seeds=$SEEDS objs=$OBJS libs="$PNG_LIBS $JPEG_LIBS"
+    fi
+    "$CXX" $CXXFLAGS $LIMITS $SANITIZE -fsanitize=fuzzer "$dir/fuzz_$t.cpp" $objs -o "$OUT/fuzz_$t" $libs
     mkdir -p "$OUT/corpus/$t"
     echo "fuzz: $t for ${SECONDS_EACH}s"
     DICT=""
-    [ -f "$SRC/fuzz/$t.dict" ] && DICT="-dict=$SRC/fuzz/$t.dict"
-    if "$OUT/fuzz_$t" "$OUT/corpus/$t" "$SEEDS/$t" $DICT \
+    [ -f "$dir/$t.dict" ] && DICT="-dict=$dir/$t.dict"
+    if "$OUT/fuzz_$t" "$OUT/corpus/$t" "$seeds/$t" $DICT \
         -max_total_time="$SECONDS_EACH" -max_len=20000 -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$OUT/artifacts/$t-" \
         >"$OUT/$t.log" 2>&1; then
