@@ -1,10 +1,12 @@
 #!/bin/sh
-# Builds the fuzz targets of the picture and XML readers (libFuzzer, clang,
-# AddressSanitizer and UndefinedBehaviorSanitizer) into build/fuzz/ and runs
-# each of them for a while on the seed corpus in engine/graphics/fuzz/corpus/.
+# Builds the fuzz targets of the picture and XML readers and of the demo
+# reader (libFuzzer, clang, AddressSanitizer and UndefinedBehaviorSanitizer)
+# into build/fuzz/ and runs each of them for a while on its seed corpus
+# (engine/graphics/fuzz/corpus/; the demo seeds are made by
+# engine/app/fuzz/make_demo_seeds.cpp at each run).
 #
 # usage: tools/fuzz.sh [seconds per target, default 60] [target ...]
-#   targets: xml tga png jpeg gif (default: all)
+#   targets: xml tga png jpeg gif demo (default: all)
 #   tools/fuzz.sh --seeds   rewrites the checked-in seed corpus
 #
 # Inputs the fuzzers find interesting are kept in build/fuzz/corpus/<target>;
@@ -42,7 +44,7 @@ fi
 
 SECONDS_EACH=${1:-60}
 [ $# -gt 0 ] && shift
-TARGETS=${*:-xml tga png jpeg gif}
+TARGETS=${*:-xml tga png jpeg gif demo}
 
 # The readers and the one file-path funnel they use, built once.
 OBJS=""
@@ -53,15 +55,35 @@ done
 "$CXX" $CXXFLAGS $SANITIZE -fsanitize=fuzzer-no-link -c "$ROOT/platform/DataPath.cpp" -o "$OUT/obj/DataPath.o"
 OBJS="$OBJS $OUT/obj/DataPath.o"
 
+# The demo reader: the demo object, its file and stream, the bit buffer, and
+# the platform pieces it writes and reads files with.
+DEMO_OBJS="$OUT/obj/DataPath.o"
+for f in engine/app/Demo engine/app/DemoFile engine/app/DemoStream engine/app/Buffer platform/AtomicFileWriter; do
+    o="$OUT/obj/$(basename "$f").o"
+    "$CXX" $CXXFLAGS $SANITIZE -fsanitize=fuzzer-no-link -c "$ROOT/$f.cpp" -o "$o"
+    DEMO_OBJS="$DEMO_OBJS $o"
+done
+"$CXX" $CXXFLAGS $SANITIZE "$ROOT/engine/app/fuzz/make_demo_seeds.cpp" $DEMO_OBJS -o "$OUT/make_demo_seeds"
+rm -rf "$OUT/seeds/demo"
+mkdir -p "$OUT/seeds/demo"
+"$OUT/make_demo_seeds" "$OUT/seeds/demo"
+
 status=0
 for t in $TARGETS; do
-    "$CXX" $CXXFLAGS $LIMITS $SANITIZE -fsanitize=fuzzer "$SRC/fuzz/fuzz_$t.cpp" $OBJS -o "$OUT/fuzz_$t" \
-        $PNG_LIBS $JPEG_LIBS
+    if [ "$t" = demo ]; then
+        "$CXX" $CXXFLAGS $SANITIZE -fsanitize=fuzzer "$ROOT/engine/app/fuzz/fuzz_demo.cpp" $DEMO_OBJS \
+            -o "$OUT/fuzz_$t"
+        SEED_DIR="$OUT/seeds/demo"
+    else
+        "$CXX" $CXXFLAGS $LIMITS $SANITIZE -fsanitize=fuzzer "$SRC/fuzz/fuzz_$t.cpp" $OBJS -o "$OUT/fuzz_$t" \
+            $PNG_LIBS $JPEG_LIBS
+        SEED_DIR="$SEEDS/$t"
+    fi
     mkdir -p "$OUT/corpus/$t"
     echo "fuzz: $t for ${SECONDS_EACH}s"
     DICT=""
     [ -f "$SRC/fuzz/$t.dict" ] && DICT="-dict=$SRC/fuzz/$t.dict"
-    if "$OUT/fuzz_$t" "$OUT/corpus/$t" "$SEEDS/$t" $DICT \
+    if "$OUT/fuzz_$t" "$OUT/corpus/$t" "$SEED_DIR" $DICT \
         -max_total_time="$SECONDS_EACH" -max_len=20000 -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$OUT/artifacts/$t-" \
         >"$OUT/$t.log" 2>&1; then

@@ -109,6 +109,9 @@ public:
     void PlayDemoInput();
     // The update count of the next record; -1 when none is left.
     int64_t NextRecordTick() const override;
+    // Whether the next record is due at the current update count (its head
+    // and payload are read ahead as soon as the one before is used).
+    bool ReadDemoRecordHead() const { return NextRecordTick() == mHost.UpdateCount(); }
     // The next record; null when none is left.
     const DemoRecord* NextRecord() const { return NextRecordTick() >= 0 ? &*mPending : nullptr; }
     // The loading-completed record has been replayed.

@@ -60,7 +60,7 @@ DeferredMessage Message(uint32_t message, uint32_t param1 = 0, uint32_t param2 =
 }
 
 DeferredMessage Mouse(uint32_t message, int x, int y) {
-    return Message(message, 0, uint32_t(uint16_t(int16_t(x))) | uint32_t(uint16_t(int16_t(y))) << 16);
+    return Message(message, 0, platform::PackWords(x, y));
 }
 
 Value Dword(uint32_t v) {
@@ -112,7 +112,7 @@ TEST_F(DemoTest, RecordedSessionReplaysTheSameInputAndValues) {
         demo.RecordMessage(Message(msg::kKeyDown, 'A'));
         demo.RecordMessage(Message(msg::kChar, 'a'));
         demo.RecordMessage(Message(msg::kSysKeyUp, 'A'));
-        demo.RecordMessage(Message(msg::kMouseWheel, uint32_t(uint16_t(int16_t(-240))) << 16));
+        demo.RecordMessage(Message(msg::kMouseWheel, platform::PackWords(0, -240)));
         demo.RecordMessage(Message(msg::kTimer, 1));  // not input: no record
         host.count = 5;
         demo.RecordMessage(Message(msg::kActivateApp, 0));
@@ -160,6 +160,7 @@ TEST_F(DemoTest, RecordedSessionReplaysTheSameInputAndValues) {
     demo.PlayDemoInput();
     EXPECT_TRUE(host.log.empty());
     EXPECT_EQ(demo.NextRecordTick(), 0);
+    EXPECT_TRUE(demo.ReadDemoRecordHead());
     Value v;
     ASSERT_TRUE(demo.PlaySettingRead(v));
     EXPECT_EQ(v, Dword(85));
@@ -171,6 +172,7 @@ TEST_F(DemoTest, RecordedSessionReplaysTheSameInputAndValues) {
     EXPECT_EQ(rate, 60);
     demo.PlayDemoInput();
     EXPECT_EQ(demo.NextRecordTick(), 3);
+    EXPECT_FALSE(demo.ReadDemoRecordHead());
 
     for (host.count = 1; host.count <= 6; ++host.count) demo.PlayDemoInput();
     host.count = 7;
@@ -507,16 +509,20 @@ TEST_F(DemoTest, SaveDemoFileWritesOnlyARecording) {
     EXPECT_FALSE(demo.SaveError().empty());
 
     // A fresh recording: no markers, the current update count as its length.
+    // A display that reports no refresh rate is recorded as 1 Hz, never as
+    // the 0 that the reader refuses.
     demo.SetDemoFileName(Path("rec.dmo"));
     host.count = 12;
+    demo.RecordDisplay(false, 0);
     ASSERT_TRUE(demo.SaveDemoFile());
     std::ifstream in(Path("rec.dmo"), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     DemoFile file;
     std::string error;
-    ASSERT_TRUE(DemoFile::Parse(bytes + std::string(1, '\0'), "", file, error)) << error;
+    ASSERT_TRUE(DemoFile::Parse(bytes, "", file, error)) << error;
     EXPECT_EQ(file.demoLength, 12);
     EXPECT_TRUE(file.markers.empty());
+    EXPECT_TRUE(DemoStream::CheckStream(file.stream));
 }
 
 }  // namespace
