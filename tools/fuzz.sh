@@ -1,12 +1,13 @@
 #!/bin/sh
-# Builds the fuzz targets of the picture and XML readers and of the Lua
-# persistence reader (libFuzzer, clang, AddressSanitizer and
-# UndefinedBehaviorSanitizer) into build/fuzz/ and runs each of them for a
-# while on the seed corpus in engine/graphics/fuzz/corpus/ and
-# framework/lua/fuzz/corpus/.
+# Builds the fuzz targets of the picture and XML readers, the Lua
+# persistence reader and the demo reader (libFuzzer, clang, AddressSanitizer
+# and UndefinedBehaviorSanitizer) into build/fuzz/ and runs each of them for a
+# while on its seed corpus (engine/graphics/fuzz/corpus/,
+# framework/lua/fuzz/corpus/; the demo seeds are made by
+# engine/app/fuzz/make_demo_seeds.cpp at each run).
 #
 # usage: tools/fuzz.sh [seconds per target, default 60] [target ...]
-#   targets: xml tga png jpeg gif persistence (default: all)
+#   targets: xml tga png jpeg gif persistence demo (default: all)
 #   tools/fuzz.sh --seeds   rewrites the checked-in seed corpora
 #
 # Inputs the fuzzers find interesting are kept in build/fuzz/corpus/<target>;
@@ -51,7 +52,7 @@ fi
 
 SECONDS_EACH=${1:-60}
 [ $# -gt 0 ] && shift
-TARGETS=${*:-xml tga png jpeg gif persistence}
+TARGETS=${*:-xml tga png jpeg gif persistence demo}
 
 # The readers and the one file-path funnel they use, built once.
 OBJS=""
@@ -68,10 +69,25 @@ for f in PersistenceFormat PersistenceWrite PersistenceRead PersistenceLib; do
     LUAOBJS="$LUAOBJS $OUT/obj/$f.o"
 done
 
+# The demo reader: the demo object, its file and stream, the bit buffer, and
+# the platform pieces it writes and reads files with.
+DEMO_OBJS="$OUT/obj/DataPath.o"
+for f in engine/app/Demo engine/app/DemoFile engine/app/DemoStream engine/app/Buffer platform/AtomicFileWriter; do
+    o="$OUT/obj/$(basename "$f").o"
+    "$CXX" $CXXFLAGS $SANITIZE -fsanitize=fuzzer-no-link -c "$ROOT/$f.cpp" -o "$o"
+    DEMO_OBJS="$DEMO_OBJS $o"
+done
+"$CXX" $CXXFLAGS $SANITIZE "$ROOT/engine/app/fuzz/make_demo_seeds.cpp" $DEMO_OBJS -o "$OUT/make_demo_seeds"
+rm -rf "$OUT/seeds/demo"
+mkdir -p "$OUT/seeds/demo"
+"$OUT/make_demo_seeds" "$OUT/seeds/demo"
+
 status=0
 for t in $TARGETS; do
     if [ "$t" = persistence ]; then
         dir=$LUASRC/fuzz seeds=$LUASEEDS objs=$LUAOBJS libs=$LUA_LIBS
+    elif [ "$t" = demo ]; then
+        dir=$ROOT/engine/app/fuzz seeds=$OUT/seeds objs=$DEMO_OBJS libs=
     else
         dir=$SRC/fuzz seeds=$SEEDS objs=$OBJS libs="$PNG_LIBS $JPEG_LIBS"
     fi
