@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+
+#include "tools/contentgen/AssetSet.h"
+
+namespace contentgen {
+
+// The two image fonts: "title" (bold, gold, for headings and big buttons)
+// and "body" (white, tinted by the game, for everything else).
+FontStyle TitleFontStyle(const std::string& fontFolder);
+FontStyle BodyFontStyle(const std::string& fontFolder);
+
+void MakeFonts(AssetSet& set, const std::string& fontFolder);
+
+}  // namespace contentgen
