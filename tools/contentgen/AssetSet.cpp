@@ -26,7 +26,7 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes) {
     if (ec) throw std::runtime_error("cannot write " + target.string() + ": " + ec.message());
 }
 
-AssetSet::AssetSet(std::string folder) : mFolder(std::move(folder)) {}
+AssetSet::AssetSet(std::string folder, bool keepPictures) : mFolder(std::move(folder)), mKeepPictures(keepPictures) {}
 
 void AssetSet::WriteFile(const std::string& path, const std::string& bytes) {
     WriteFileAtomically((fs::path(mFolder) / path).string(), bytes);
@@ -44,7 +44,7 @@ void AssetSet::Index(const std::string& path, const std::string& kind, const std
 void AssetSet::AddPicture(const std::string& path, const Canvas& picture, const std::string& note) {
     WriteFile(path, EncodePng(picture.ToArgb(), picture.Width(), picture.Height()));
     Index(path, "picture", std::to_string(picture.Width()) + " x " + std::to_string(picture.Height()), note);
-    mPictures.push_back({path, picture});
+    if (mKeepPictures) mPictures.push_back({path, picture});
 }
 
 void AssetSet::AddFont(const std::string& name, const BakedFont& font, const std::string& note) {

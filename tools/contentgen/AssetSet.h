@@ -13,7 +13,8 @@ namespace contentgen {
 // and kept (pictures) for the contact sheet.
 class AssetSet {
 public:
-    explicit AssetSet(std::string folder);
+    // With `keepPictures` every picture stays in memory for the contact sheet.
+    explicit AssetSet(std::string folder, bool keepPictures = false);
 
     // "images/shape_star.png" and the like; notes go into the index.
     void AddPicture(const std::string& path, const Canvas& picture, const std::string& note = "");
@@ -38,6 +39,7 @@ private:
     void Index(const std::string& path, const std::string& kind, const std::string& size, const std::string& note);
 
     std::string mFolder;
+    bool mKeepPictures;
     std::vector<std::string> mIndex;
     std::vector<Picture> mPictures;
     std::vector<std::pair<std::string, BakedFont>> mFonts;

@@ -8,7 +8,7 @@ namespace contentgen {
 
 namespace {
 
-constexpr int kSheetWidth = 1700;
+constexpr int kSheetWidth = 1640;
 constexpr int kGap = 12;
 
 const BakedFont* LabelFont(const AssetSet& set) {
@@ -103,6 +103,73 @@ Canvas MockStripe(const AssetSet& set, int offset) {
     return stripe;
 }
 
+const BakedFont* FindFont(const AssetSet& set, const std::string& name) {
+    for (const auto& f : set.Fonts())
+        if (f.first == name) return &f.second;
+    return nullptr;
+}
+
+// One cell of a button sheet with a centred label, as the button widget
+// draws it.
+void Button(Canvas& screen, const AssetSet& set, const std::string& sheet, int state, int x, int y,
+            const std::string& label, const BakedFont& font) {
+    const Canvas* picture = FindPicture(set, sheet);
+    if (!picture) return;
+    const int w = picture->Width() / 4, h = picture->Height();
+    screen.Draw(picture->Crop(state * w, 0, w, h), x, y);
+    const int baseline = y + (h - font.picture.Height()) / 2 + font.ascent - (state == 2 ? 0 : 1);
+    DrawText(screen, font, x + (w - TextWidth(font, label)) / 2, baseline, label,
+             state == 3 ? Color::Hex(0xB0B0B0) : Color::Hex(0xFFFFFF));
+}
+
+// The main menu as the game will show it.
+Canvas MockMenu(const AssetSet& set) {
+    Canvas screen(style::kScreenWidth, style::kScreenHeight);
+    const Canvas* back = FindPicture(set, "images/menu_back.png");
+    const BakedFont* title = FindFont(set, "title");
+    const BakedFont* body = FindFont(set, "body");
+    if (!back || !title || !body) return screen;
+    screen.Draw(*back, 0, 0);
+    const style::Box t = style::kMenuTitle;
+    if (const Canvas* logo = FindPicture(set, "images/logo.png"))
+        screen.Draw(*logo, t.x + (t.w - logo->Width()) / 2, t.y + (t.h - logo->Height()) / 2);
+    const char* labels[] = {"Play", "Continue", "Options", "Quit"};
+    for (int i = 0; i < 4; ++i)
+        Button(screen, set, "images/button_large.png", i == 1 ? 1 : (i == 2 ? 3 : 0), style::kMenuButtons.x,
+               style::kMenuButtons.y + i * 66, labels[i], *title);
+    DrawText(screen, *body, 12, style::kScreenHeight - 10, "Version 1.0", Color::Hex(0xE0D0B0));
+    return screen;
+}
+
+// A level in play, composed from the pictures the way the game draws it.
+Canvas MockGame(const AssetSet& set) {
+    Canvas screen(style::kScreenWidth, style::kScreenHeight);
+    const Canvas* back = FindPicture(set, "images/game_back.png");
+    const BakedFont* title = FindFont(set, "title");
+    const BakedFont* body = FindFont(set, "body");
+    if (!back || !title || !body) return screen;
+    screen.Draw(*back, 0, 0);
+    const style::Box a = style::kStripeArea;
+    for (int i = 0; i < 5; ++i) screen.Draw(MockStripe(set, i), a.x, a.y + a.h - (i + 1) * style::kPart);
+    static const char* const kShapes[] = {"star", "circle", "cross", "hexagon", "triangle", "crescent", "diamond", "square"};
+    const style::Box p = style::kPipeline;
+    for (int i = 0; i < 7; ++i) {
+        const Canvas* shape = FindPicture(set, std::string("images/shape_") + kShapes[i] + ".png");
+        if (shape) screen.Draw(Tinted(*shape, style::kShapeTints[(i * 3) % 7]), p.x + 20 + i * 78, p.y);
+    }
+    const Canvas* door = FindPicture(set, "images/door.png");
+    if (door) screen.Draw(*door, style::kDiscard.x, style::kDiscard.y);
+    const style::Box q = style::kScorePlaque;
+    DrawText(screen, *body, q.x + 12, q.y + 26, "Score", Color::Hex(0xF2C14E));
+    DrawText(screen, *title, q.x + 12, q.y + 70, "12 450");
+    DrawText(screen, *body, q.x + 4, q.y + 130, "Level 3", Color::Hex(0xFFFFFF));
+    DrawText(screen, *body, q.x + 4, q.y + 156, "Stripes left: 4", Color::Hex(0x9AF2E4));
+    Button(screen, set, "images/button_small.png", 0, 626, 380, "Menu", *body);
+    const Canvas* cursor = FindPicture(set, "images/cursor_hand.png");
+    if (cursor) screen.Draw(*cursor, 300 - cursor->Width() / 2, 330 - cursor->Height() / 2);
+    return screen;
+}
+
 }  // namespace
 
 Canvas Enlarged(const Canvas& picture, int factor) {
@@ -146,7 +213,22 @@ Canvas MakeContactSheet(const AssetSet& set) {
     }
     for (int i = 0; i < 3; ++i) add(MockStripe(set, i), "");
     flow.NewLine();
-    for (const auto& f : set.Fonts()) add(f.second.picture, "fonts/" + f.first + ".png");
+    // Fonts as text on the stone and on lapis, where the game shows them.
+    for (const auto& f : set.Fonts()) {
+        const BakedFont& font = f.second;
+        const std::string lines[] = {"Zelq: The Temple Puzzle - Score 12 450", "abcdefghijklmnopqrstuvwxyz 0123456789",
+                                     "ABCDEFGHIJKLMNOPQRSTUVWXYZ \x22!?&%()[]{}\xA9\xC9\xE9\xE8\xE7\xFC\xDF\x80\x85"};
+        const int lineHeight = font.picture.Height();
+        Canvas sample(kSheetWidth - 2 * kGap, 6 * lineHeight + 8);
+        for (int y = 0; y < sample.Height(); ++y)
+            for (int x = 0; x < sample.Width(); ++x)
+                sample.Blend(x, y, y < sample.Height() / 2 ? style::kSand : style::kLapisDark, 1, BlendMode::Over);
+        for (int i = 0; i < 6; ++i) DrawText(sample, font, 8, 4 + i * lineHeight + font.ascent, lines[i % 3]);
+        add(sample, "fonts/" + f.first + ".png");
+    }
+    flow.NewLine();
+    add(MockMenu(set), "the main menu, composed");
+    add(MockGame(set), "a level in play, composed");
 
     Canvas sheet(kSheetWidth, flow.Bottom());
     for (int y = 0; y < sheet.Height(); ++y)

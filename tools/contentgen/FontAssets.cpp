@@ -1,5 +1,6 @@
 #include "tools/contentgen/FontAssets.h"
 
+#include "tools/contentgen/Effects.h"
 #include "tools/contentgen/Style.h"
 
 namespace contentgen {
@@ -7,7 +8,7 @@ namespace contentgen {
 FontStyle TitleFontStyle(const std::string& fontFolder) {
     FontStyle s;
     s.facePath = fontFolder + "/DejaVuSans-Bold.ttf";
-    s.pixelSize = 34;
+    s.pixelSize = 30;
     s.fill = {{0.0f, style::kGoldHigh}, {0.55f, style::kGold}, {1.0f, style::kGoldMid}};
     s.outline = 2.2f;
     s.outlineColor = Color::Hex(0x2A1606);
@@ -32,10 +33,31 @@ FontStyle BodyFontStyle(const std::string& fontFolder) {
     return s;
 }
 
+Canvas Logo(const std::string& fontFolder, const std::string& name) {
+    FontStyle s = TitleFontStyle(fontFolder);
+    s.pixelSize = 64;
+    s.outline = 3.5f;
+    s.shadowDx = 3;
+    s.shadowDy = 4;
+    s.shadowBlur = 2.5f;
+    const std::vector<unsigned char> letters(name.begin(), name.end());
+    const BakedFont font = BakeFont(s, letters);
+    const int pad = 12;
+    Canvas text(TextWidth(font, name), font.picture.Height());
+    DrawText(text, font, 0, font.ascent, name);
+    Canvas logo(text.Width() + 2 * pad, text.Height() + 2 * pad);
+    Mask shape(logo.Width(), logo.Height());
+    shape.Paste(text.Alpha(), pad, pad);
+    OuterGlow(logo, shape, 4, 5, style::kGold.WithAlpha(0.45f));
+    logo.Draw(text, pad, pad);
+    return logo;
+}
+
 void MakeFonts(AssetSet& set, const std::string& fontFolder) {
     const std::vector<unsigned char> characters = DefaultCharacters();
-    set.AddFont("title", BakeFont(TitleFontStyle(fontFolder), characters), "DejaVu Sans Bold 34 px, gold");
+    set.AddFont("title", BakeFont(TitleFontStyle(fontFolder), characters), "DejaVu Sans Bold 30 px, gold");
     set.AddFont("body", BakeFont(BodyFontStyle(fontFolder), characters), "DejaVu Sans 17 px, white: takes the tint");
+    set.AddPicture("images/logo.png", Logo(fontFolder, "Zelq"), "the game's name for the menu's cartouche");
 }
 
 }  // namespace contentgen

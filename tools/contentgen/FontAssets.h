@@ -10,6 +10,10 @@ namespace contentgen {
 FontStyle TitleFontStyle(const std::string& fontFolder);
 FontStyle BodyFontStyle(const std::string& fontFolder);
 
+// The game's name as a picture for the title cartouche: large gold letters
+// with a dark outline and a warm glow.
+Canvas Logo(const std::string& fontFolder, const std::string& name);
+
 void MakeFonts(AssetSet& set, const std::string& fontFolder);
 
 }  // namespace contentgen

@@ -15,7 +15,7 @@
 namespace contentgen {
 
 void GenerateContent(const GeneratorOptions& options) {
-    AssetSet set(options.outputFolder);
+    AssetSet set(options.outputFolder, !options.contactSheet.empty());
     MakeFonts(set, options.fontFolder);
     MakeShapes(set);
     MakeStripes(set);

@@ -69,7 +69,7 @@ inline constexpr Box kScorePlaque = {620, 28, 152, 92};
 inline constexpr Box kDiscard = {632, 472, 128, 96};  // the door's rest place
 // Menu: title band and the column of large buttons.
 inline constexpr Box kMenuTitle = {150, 74, 500, 96};
-inline constexpr Box kMenuButtons = {300, 250, 200, 300};
+inline constexpr Box kMenuButtons = {290, 250, 220, 300};
 // Loading screen: the bar's trough and the bar inside it.
 inline constexpr Box kLoadingTrough = {196, 516, 408, 32};
 inline constexpr Box kLoadingBar = {200, 520, 400, 24};

@@ -1,6 +1,7 @@
 #include "tools/contentgen/UiAssets.h"
 
 #include <cmath>
+#include <tuple>
 
 #include "tools/contentgen/Effects.h"
 #include "tools/contentgen/Noise.h"
@@ -145,7 +146,7 @@ Canvas Panel(int w, int h) {
     const Mask field = RoundedBox(w, h, border, border, w - 2 * border, h - 2 * border, 5);
     const ValueNoise cloud(0x1A915, 4);
     Fill(c, field, [&](float x, float y) {
-        return style::kLapisDark.Mix(style::kLapisDeep, 0.4f + 0.5f * cloud.Fractal(x / 16.0f, y / 16.0f, 3));
+        return style::kLapisDark.Mix(style::kLapisDeep, 0.45f + 0.3f * cloud.Fractal(x / 16.0f, y / 16.0f, 3));
     });
     InnerShadow(c, field, 2, 2, 2.5f, Color::Hex(0x000000, 0.7f));
     // Gems in the corners.
@@ -198,10 +199,11 @@ Canvas CursorText() {
 }
 
 void MakeInterface(AssetSet& set) {
-    set.AddPicture("images/button_large.png", ButtonSheet(200, 52),
-                   "4 cells of 200 x 52: normal, over, pressed, disabled");
-    set.AddPicture("images/button_small.png", ButtonSheet(140, 40),
-                   "4 cells of 140 x 40: normal, over, pressed, disabled");
+    for (const auto& [name, w, h] : {std::tuple<const char*, int, int>{"large", kLargeButtonWidth, kLargeButtonHeight},
+                                     {"small", kSmallButtonWidth, kSmallButtonHeight}})
+        set.AddPicture(std::string("images/button_") + name + ".png", ButtonSheet(w, h),
+                       "4 cells of " + std::to_string(w) + " x " + std::to_string(h) +
+                           ": normal, over, pressed, disabled");
     set.AddPicture("images/panel.png", Panel(192, 192), "nine-part frame, corners 64 x 64");
     set.AddPicture("images/dialog.png", Panel(480, 320), "window back");
     const std::string hot = "hot spot " + std::to_string(kCursorSize / 2) + ", " + std::to_string(kCursorSize / 2) +

@@ -6,6 +6,9 @@ namespace contentgen {
 // Interface pieces: button sheets (four cells: normal, over, pressed,
 // disabled), the framed panel and dialog, the cursors and the loading bar.
 enum class ButtonState { Normal, Over, Pressed, Disabled };
+// Cell sizes of the two button sheets.
+constexpr int kLargeButtonWidth = 220, kLargeButtonHeight = 54;
+constexpr int kSmallButtonWidth = 140, kSmallButtonHeight = 40;
 Canvas ButtonCell(int width, int height, ButtonState state);
 Canvas ButtonSheet(int width, int height);
 // A lapis panel in a sandstone and gold frame. Its textures repeat every 64
