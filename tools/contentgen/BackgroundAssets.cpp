@@ -58,7 +58,10 @@ Canvas Dusk() {
     Rng rng(0x57A25);
     Path starPath;
     for (int i = 0; i < 160; ++i) {
-        const float x = rng.Range(0, W), y = rng.Range(0, 260) * rng.Range(0.3f, 1.0f);
+        // One draw a statement: the order of draws is part of the picture.
+        const float x = rng.Range(0, W);
+        const float height = rng.Range(0, 260);
+        const float y = height * rng.Range(0.3f, 1.0f);
         starPath.AddCircle(x, y, rng.Range(0.45f, 1.25f));
     }
     Mask stars = Shape(starPath);
@@ -249,12 +252,10 @@ Canvas GameBackground() {
     const Mask well = Box(a);
     Fill(c, well, RadialGradient({a.x + a.w / 2.0f, a.y + a.h / 2.0f}, a.w * 0.7f, a.h * 0.7f,
                                  {{0.0f, Color::Hex(0x1C3070)}, {1.0f, Color::Hex(0x08102A)}}));
-    Mask grid(W, H);
-    for (int x = a.x + style::kPart; x < a.x + a.w; x += style::kPart)
-        grid.Union(Stroke({{float(x), float(a.y)}, {float(x), float(a.y + a.h)}}, 1.0f, W, H));
-    for (int y = a.y + style::kPart; y < a.y + a.h; y += style::kPart)
-        grid.Union(Stroke({{float(a.x), float(y)}, {float(a.x + a.w), float(y)}}, 1.0f, W, H));
-    Fill(c, grid.Intersect(well), Color::Hex(0x5A88E0, 0.12f));
+    Path lines;
+    for (int x = a.x + style::kPart; x < a.x + a.w; x += style::kPart) lines.AddRect(x - 0.5f, a.y, 1, a.h);
+    for (int y = a.y + style::kPart; y < a.y + a.h; y += style::kPart) lines.AddRect(a.x, y - 0.5f, a.w, 1);
+    Fill(c, Shape(lines).Intersect(well), Color::Hex(0x5A88E0, 0.12f));
     InnerShadow(c, well, 4, 4, 5, Color::Hex(0x000000, 0.75f));
 
     // The conveyor: a dark belt of plates between gold rails.
@@ -264,9 +265,9 @@ Canvas GameBackground() {
     const Mask belt = Box(p);
     Fill(c, belt, LinearGradient({0, float(p.y)}, {0, float(p.y + p.h)},
                                  {{0.0f, Color::Hex(0x2A1A10)}, {0.5f, Color::Hex(0x4A3220)}, {1.0f, Color::Hex(0x22140A)}}));
-    Mask seams(W, H);
-    for (int x = p.x + 32; x < p.x + p.w; x += 32)
-        seams.Union(Stroke({{float(x), float(p.y + 4)}, {float(x), float(p.y + p.h - 4)}}, 1.2f, W, H));
+    Path plates;
+    for (int x = p.x + 32; x < p.x + p.w; x += 32) plates.AddRect(x - 0.6f, p.y + 4, 1.2f, p.h - 8);
+    Mask seams = Shape(plates);
     Fill(c, seams.Shifted(1, 0).Intersect(belt), Color::Hex(0x7A5A3A, 0.5f));
     Fill(c, seams.Intersect(belt), Color::Hex(0x000000, 0.55f));
     InnerShadow(c, belt, 0, 4, 4, Color::Hex(0x000000, 0.7f));

@@ -34,6 +34,15 @@ void Inlay(Canvas& c, const Mask& shape, Point centre, float radius, const Color
     ApplyBevel(c, shape, 2.0f, 1.2f, BevelProfile::Dome, Color::Hex(0xFFFFFF, 0.6f), Color::Hex(0x000000, 0.4f));
 }
 
+// A gold disc of `radius` centred in a piece, with its shadow; the pieces
+// put their own face inside it.
+void GoldDisc(Canvas& c, float radius) {
+    const float m = kPiece / 2.0f;
+    const Mask disc = Rasterize(Path().AddCircle(m, m, radius), kPiece, kPiece);
+    DropShadow(c, disc, 1, 2, 1.5f, Color::Hex(0x000000, 0.5f));
+    Gold(c, disc, m - radius, m + radius, 3.0f);
+}
+
 Path AnkhPath(float cx, float cy, float s) {
     // Loop over a bar over a stem, in a 20 x 32 design box centred on (cx, cy).
     Path p;
@@ -102,9 +111,7 @@ Canvas BonusGlow() {
 Canvas BonusCoin() {
     const float m = kPiece / 2.0f;
     Canvas c(kPiece, kPiece);
-    const Mask coin = Rasterize(Path().AddCircle(m, m, 19), kPiece, kPiece);
-    DropShadow(c, coin, 1, 2, 1.5f, Color::Hex(0x000000, 0.5f));
-    Gold(c, coin, m - 19, m + 19, 3.0f);
+    GoldDisc(c, 19);
     // The face: a slightly sunken field with a raised ankh.
     const Mask face = Rasterize(Path().AddCircle(m, m, 14), kPiece, kPiece);
     Fill(c, face, LinearGradient({0, m - 14}, {0, m + 14}, {{0.0f, style::kGoldMid}, {1.0f, style::kGold}}));
@@ -171,9 +178,7 @@ Canvas Amulet(int index) {
     const float m = kPiece / 2.0f;
     Canvas c(kPiece, kPiece);
     // Every amulet hangs on a gold disc.
-    const Mask disc = Rasterize(Path().AddCircle(m, m, 27), kPiece, kPiece);
-    DropShadow(c, disc, 1, 2, 1.6f, Color::Hex(0x000000, 0.5f));
-    Gold(c, disc, m - 27, m + 27, 3.0f);
+    GoldDisc(c, 27);
     const Mask field = Rasterize(Path().AddCircle(m, m, 22), kPiece, kPiece);
     Fill(c, field, RadialGradient({m - 6, m - 6}, 30, 30, {{0.0f, style::kLapisHigh}, {1.0f, style::kLapisDeep}}));
     InnerShadow(c, field, 2, 2, 1.5f, Color::Hex(0x000000, 0.6f));

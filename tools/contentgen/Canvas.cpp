@@ -54,11 +54,6 @@ Mask& Mask::Subtract(const Mask& other) {
     return *this;
 }
 
-Mask& Mask::Scale(float factor) {
-    for (float& v : mValues) v = Clamp01(v * factor);
-    return *this;
-}
-
 Mask Mask::Inverted() const {
     Mask out(mWidth, mHeight);
     for (size_t i = 0; i < mValues.size(); ++i) out.mValues[i] = 1.0f - mValues[i];
@@ -118,11 +113,6 @@ Color Canvas::Get(int x, int y) const {
     const Pixel& p = At(x, y);
     if (p.a <= 0.0f) return {};
     return {Clamp01(p.r / p.a), Clamp01(p.g / p.a), Clamp01(p.b / p.a), Clamp01(p.a)};
-}
-
-void Canvas::Clear(const Color& c) {
-    const Pixel p{c.r * c.a, c.g * c.a, c.b * c.a, c.a};
-    std::fill(mPixels.begin(), mPixels.end(), p);
 }
 
 void Canvas::Blend(int x, int y, const Color& c, float cover, BlendMode mode) {

@@ -49,7 +49,6 @@ public:
     Mask& Union(const Mask& other);      // max
     Mask& Intersect(const Mask& other);  // product
     Mask& Subtract(const Mask& other);   // this x (1 - other)
-    Mask& Scale(float factor);           // clamped to 0..1
     Mask Inverted() const;
     // Moved by whole pixels; what moves in is 0.
     Mask Shifted(int dx, int dy) const;
@@ -95,7 +94,6 @@ public:
     // The straight colour at a pixel (transparent outside).
     Color Get(int x, int y) const;
 
-    void Clear(const Color& color);
     // Blends one colour into one pixel with coverage `cover` (0..1).
     void Blend(int x, int y, const Color& color, float cover, BlendMode mode);
     // Draws another canvas with its top-left corner at (x, y).

@@ -85,6 +85,13 @@ Mask Local(const Mask& mask, int margin, F f) {
     return out;
 }
 
+// Paints `f` of that part of `mask` in `color`, in place.
+template <typename F>
+void PaintLocal(Canvas& canvas, const Mask& mask, int margin, const Color& color, BlendMode mode, F f) {
+    const Region r = mask.Bounds(margin);
+    if (!r.Empty()) FillAt(canvas, r.x, r.y, f(mask.Crop(r)), Solid(color), mode);
+}
+
 int Reach(float sigma) { return int(std::ceil(sigma * 3)) + 1; }
 
 // Distances on a finer grid (`scale` cells per pixel side), the outline
@@ -137,24 +144,24 @@ FineGrid FineDistances(const Mask& mask, bool inside) {
     return g;
 }
 
-// The share of each pixel's cells whose distance passes `test`.
-template <typename Test>
-Mask CellShare(const Mask& mask, const FineGrid& g, Test test) {
+// For each pixel, the mean of `f` over its cells' distances.
+template <typename F>
+Mask PerPixel(const Mask& mask, const FineGrid& g, F f) {
     Mask out(mask.Width(), mask.Height());
     const int s = g.scale;
     for (int y = 0; y < out.Height(); ++y)
         for (int x = 0; x < out.Width(); ++x) {
-            int count = 0;
+            float sum = 0;
             for (int j = 0; j < s; ++j)
-                for (int i = 0; i < s; ++i) count += test(g.At(x * s + i, y * s + j));
-            out.At(x, y) = float(count) / float(s * s);
+                for (int i = 0; i < s; ++i) sum += f(g.At(x * s + i, y * s + j));
+            out.At(x, y) = sum / float(s * s);
         }
     return out;
 }
 
 Mask DilateWhole(const Mask& mask, float radius) {
     const FineGrid g = FineDistances(mask, false);
-    return CellShare(mask, g, [radius](float d) { return d <= radius; });
+    return PerPixel(mask, g, [radius](float d) { return d <= radius ? 1.0f : 0.0f; });
 }
 
 }  // namespace
@@ -191,28 +198,17 @@ Mask Dilate(const Mask& mask, float radius) {
 
 Mask Erode(const Mask& mask, float radius) {
     const FineGrid g = FineDistances(mask, true);
-    return CellShare(mask, g, [radius](float d) { return d > radius; });
+    return PerPixel(mask, g, [radius](float d) { return d > radius ? 1.0f : 0.0f; });
 }
 
 Mask DistanceInside(const Mask& mask) {
-    const FineGrid g = FineDistances(mask, true);
-    Mask out(mask.Width(), mask.Height());
-    const int s = g.scale;
-    for (int y = 0; y < out.Height(); ++y)
-        for (int x = 0; x < out.Width(); ++x) {
-            float sum = 0;
-            for (int j = 0; j < s; ++j)
-                for (int i = 0; i < s; ++i) sum += g.At(x * s + i, y * s + j);
-            out.At(x, y) = sum / float(s * s);
-        }
-    return out;
+    return PerPixel(mask, FineDistances(mask, true), [](float d) { return d; });
 }
 
-Lighting Bevel(const Mask& whole, float size, float depth, BevelProfile profile) {
-    Lighting result{Mask(whole.Width(), whole.Height()), Mask(whole.Width(), whole.Height())};
-    const Region region = whole.Bounds(int(std::ceil(size)) + 3);
-    if (region.Empty()) return result;
-    const Mask shape = whole.Crop(region);
+namespace {
+
+// The bevel's lighting of a shape that lies well inside its mask.
+Lighting BevelWhole(const Mask& shape, float size, float depth, BevelProfile profile) {
     const int w = shape.Width();
     const int h = shape.Height();
     Mask height(w, h);
@@ -243,40 +239,50 @@ Lighting Bevel(const Mask& whole, float size, float depth, BevelProfile profile)
             const float amount = std::clamp(std::fabs(shade) * 2.2f, 0.0f, 1.0f) * cover;
             (shade > 0 ? out.light : out.shade).At(x, y) = amount;
         }
-    result.light.Paste(out.light, region.x, region.y);
-    result.shade.Paste(out.shade, region.x, region.y);
+    return out;
+}
+
+int BevelMargin(float size) { return int(std::ceil(size)) + 3; }
+
+}  // namespace
+
+Lighting Bevel(const Mask& shape, float size, float depth, BevelProfile profile) {
+    Lighting result{Mask(shape.Width(), shape.Height()), Mask(shape.Width(), shape.Height())};
+    const Region r = shape.Bounds(BevelMargin(size));
+    if (r.Empty()) return result;
+    const Lighting part = BevelWhole(shape.Crop(r), size, depth, profile);
+    result.light.Paste(part.light, r.x, r.y);
+    result.shade.Paste(part.shade, r.x, r.y);
     return result;
 }
 
 void ApplyBevel(Canvas& canvas, const Mask& shape, float size, float depth, BevelProfile profile,
                 const Color& highlight, const Color& shadow) {
-    const Lighting l = Bevel(shape, size, depth, profile);
-    Fill(canvas, l.light, highlight);
-    Fill(canvas, l.shade, shadow);
+    const Region r = shape.Bounds(BevelMargin(size));
+    if (r.Empty()) return;
+    const Lighting part = BevelWhole(shape.Crop(r), size, depth, profile);
+    FillAt(canvas, r.x, r.y, part.light, Solid(highlight));
+    FillAt(canvas, r.x, r.y, part.shade, Solid(shadow));
 }
 
 void DropShadow(Canvas& canvas, const Mask& shape, int dx, int dy, float sigma, const Color& color) {
-    Fill(canvas, Local(shape, Reach(sigma) + std::abs(dx) + std::abs(dy),
-                       [&](const Mask& part) { return Blur(part.Shifted(dx, dy), sigma); }),
-         color);
+    PaintLocal(canvas, shape, Reach(sigma) + std::abs(dx) + std::abs(dy), color, BlendMode::Over,
+               [&](const Mask& part) { return Blur(part.Shifted(dx, dy), sigma); });
 }
 
 void OuterGlow(Canvas& canvas, const Mask& shape, float spread, float sigma, const Color& color, BlendMode mode) {
-    Fill(canvas, Local(shape, Reach(sigma) + int(std::ceil(spread)) + 1,
-                       [&](const Mask& part) {
-                           Mask glow = Blur(spread > 0 ? DilateWhole(part, spread) : part, sigma);
-                           return glow.Subtract(part);
-                       }),
-         color, mode);
+    PaintLocal(canvas, shape, Reach(sigma) + int(std::ceil(spread)) + 1, color, mode, [&](const Mask& part) {
+        Mask glow = Blur(spread > 0 ? DilateWhole(part, spread) : part, sigma);
+        return glow.Subtract(part);
+    });
 }
 
 void InnerShadow(Canvas& canvas, const Mask& shape, int dx, int dy, float sigma, const Color& color) {
-    Fill(canvas, Local(shape, Reach(sigma) + std::abs(dx) + std::abs(dy),
-                       [&](const Mask& part) {
-                           Mask shadow = Blur(part.Shifted(dx, dy).Inverted(), sigma);
-                           return shadow.Intersect(part);
-                       }),
-         color);
+    PaintLocal(canvas, shape, Reach(sigma) + std::abs(dx) + std::abs(dy), color, BlendMode::Over,
+               [&](const Mask& part) {
+                   Mask shadow = Blur(part.Shifted(dx, dy).Inverted(), sigma);
+                   return shadow.Intersect(part);
+               });
 }
 
 void Engrave(Canvas& canvas, const Mask& mark, const Color& lip, const Color& cut) {

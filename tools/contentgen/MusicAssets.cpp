@@ -137,22 +137,13 @@ xm::Instrument Doum() {
     body.sweep = 0.12f;
     body.envelope = {0.002f, 0.38f, 0, 0, 0.02f};
     Signal out = s.Render(body);
-    Tone slap;
-    slap.wave = Wave::Noise;
-    slap.envelope = {0.001f, 0.05f, 0, 0, 0.01f};
-    Signal noise = s.Render(slap);
-    s.Filter(noise, FilterKind::LowPass, 700, 250, 0.8f);
-    s.Mix(out, noise, 0, 0.5f);
+    s.Mix(out, s.Noise({0.001f, 0.05f, 0, 0, 0.01f}, FilterKind::LowPass, 700, 250, 0.8f), 0, 0.5f);
     return Drum("doum", out, 60);
 }
 
 xm::Instrument Tek() {
     Synth s(kRate, 23);
-    Tone rim;
-    rim.wave = Wave::Noise;
-    rim.envelope = {0.0005f, 0.06f, 0, 0, 0.01f};
-    Signal out = s.Render(rim);
-    s.Filter(out, FilterKind::BandPass, 3200, 2600, 2.5f);
+    Signal out = s.Noise({0.0005f, 0.06f, 0, 0, 0.01f}, FilterKind::BandPass, 3200, 2600, 2.5f);
     Tone blip;
     blip.startHz = 900;
     blip.endHz = 700;
@@ -163,12 +154,7 @@ xm::Instrument Tek() {
 
 xm::Instrument Shaker() {
     Synth s(kRate, 29);
-    Tone shake;
-    shake.wave = Wave::Noise;
-    shake.envelope = {0.012f, 0.06f, 0, 0, 0.01f};
-    Signal out = s.Render(shake);
-    s.Filter(out, FilterKind::HighPass, 6000, 6000, 0.7f);
-    return Drum("shaker", out, 28);
+    return Drum("shaker", s.Noise({0.012f, 0.06f, 0, 0, 0.01f}, FilterKind::HighPass, 6000, 6000, 0.7f), 28);
 }
 
 xm::Instrument Bell() {
@@ -288,6 +274,17 @@ void Drums(xm::Pattern& p, int channel, int instrument, const std::string& bar, 
 
 constexpr int kChannels = 10;
 
+// An empty piece with every instrument, six ticks a row (four rows a beat).
+xm::Module Piece(const std::string& name, int bpm) {
+    xm::Module m;
+    m.name = name;
+    m.channels = kChannels;
+    m.speed = 6;
+    m.bpm = bpm;
+    m.instruments = Instruments();
+    return m;
+}
+
 }  // namespace
 
 double ModuleSeconds(const xm::Module& m) {
@@ -298,12 +295,7 @@ double ModuleSeconds(const xm::Module& m) {
 }
 
 xm::Module MenuMusic() {
-    xm::Module m;
-    m.name = "Dusk over the Temple";
-    m.channels = kChannels;
-    m.speed = 6;
-    m.bpm = 76;
-    m.instruments = Instruments();
+    xm::Module m = Piece("Dusk over the Temple", 76);
     // Channels: 0 flute, 1 harp, 2-4 pad, 5 bass, 6 bell, 7 drum.
     const std::vector<std::string> home = {"Dm", "Bb", "Gm", "A"};
     const std::vector<std::string> away = {"Dm", "C", "Bb", "A"};
@@ -332,12 +324,7 @@ xm::Module MenuMusic() {
 }
 
 xm::Module GameMusic() {
-    xm::Module m;
-    m.name = "Along the River";
-    m.channels = kChannels;
-    m.speed = 6;
-    m.bpm = 112;
-    m.instruments = Instruments();
+    xm::Module m = Piece("Along the River", 112);
     // Channels: 0 flute, 1 harp, 2-3 pad, 4 bass, 5 doum, 6 tek, 7 shaker, 8 bell.
     struct Part {
         std::vector<std::string> chords;

@@ -331,4 +331,13 @@ void Fill(Canvas& canvas, const Mask& mask, const Paint& paint, BlendMode mode, 
         }
 }
 
+void FillAt(Canvas& canvas, int x0, int y0, const Mask& mask, const Paint& paint, BlendMode mode) {
+    for (int y = std::max(0, -y0); y < mask.Height() && y0 + y < canvas.Height(); ++y)
+        for (int x = std::max(0, -x0); x < mask.Width() && x0 + x < canvas.Width(); ++x) {
+            const float cover = mask.At(x, y);
+            if (cover <= 0.0f) continue;
+            canvas.Blend(x0 + x, y0 + y, paint(float(x0 + x) + 0.5f, float(y0 + y) + 0.5f), cover, mode);
+        }
+}
+
 }  // namespace contentgen

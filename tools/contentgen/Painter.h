@@ -81,6 +81,8 @@ void FillAll(Canvas& canvas, const Paint& paint, BlendMode mode = BlendMode::Ove
 // Paints the covered part of the canvas.
 void Fill(Canvas& canvas, const Mask& mask, const Paint& paint, BlendMode mode = BlendMode::Over,
           float opacity = 1.0f);
+// The same with the mask's top-left corner at (x, y) of the canvas.
+void FillAt(Canvas& canvas, int x, int y, const Mask& mask, const Paint& paint, BlendMode mode = BlendMode::Over);
 inline void Fill(Canvas& canvas, const Mask& mask, const Color& color, BlendMode mode = BlendMode::Over,
                  float opacity = 1.0f) {
     Fill(canvas, mask, Solid(color), mode, opacity);

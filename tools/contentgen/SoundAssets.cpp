@@ -15,14 +15,6 @@ Envelope Env(float attack, float decay, float sustain = 0, float hold = 0, float
     return {attack, decay, sustain, hold, release};
 }
 
-Signal Noise(Synth& s, const Envelope& e, float gain = 1) {
-    Tone t;
-    t.wave = Wave::Noise;
-    t.envelope = e;
-    t.gain = gain;
-    return s.Render(t);
-}
-
 Signal Sweep(Synth& s, Wave wave, float from, float to, const Envelope& e, float gain = 1) {
     Tone t;
     t.wave = wave;
@@ -36,8 +28,7 @@ Signal Sweep(Synth& s, Wave wave, float from, float to, const Envelope& e, float
 // A stone block landing: a falling low tone and a dull knock.
 Signal Thud(Synth& s, float pitch) {
     Signal out = Sweep(s, Wave::Sine, pitch, pitch * 0.45f, Env(0.002f, 0.22f));
-    Signal knock = Noise(s, Env(0.001f, 0.09f), 0.8f);
-    s.Filter(knock, FilterKind::LowPass, 500, 200, 0.9f);
+    Signal knock = s.Noise(Env(0.001f, 0.09f), FilterKind::LowPass, 500, 200, 0.9f, 0.8f);
     s.Mix(out, knock, 0);
     return out;
 }
@@ -45,10 +36,10 @@ Signal Thud(Synth& s, float pitch) {
 Signal Finish(Synth& s, Signal out, float peak, float reverbSize = 0, float wet = 0) {
     if (wet > 0) s.Reverb(out, reverbSize, wet, 0.25f + reverbSize);
     Synth::Normalize(out, peak);
-    // The reverb's inaudible tail (below -60 dB) is cut off; a few
+    // The reverb's inaudible tail (below -54 dB) is cut off; a few
     // milliseconds of fade then end the sound without a click.
     size_t end = out.size();
-    while (end > 0 && std::fabs(out[end - 1]) < 0.001f * peak) --end;
+    while (end > 0 && std::fabs(out[end - 1]) < 0.002f * peak) --end;
     out.resize(end);
     const size_t fade = std::min(out.size(), size_t(s.Samples(0.005f)));
     for (size_t i = 0; i < fade; ++i) out[out.size() - 1 - i] *= float(i) / float(fade);
@@ -57,8 +48,7 @@ Signal Finish(Synth& s, Signal out, float peak, float reverbSize = 0, float wet 
 
 Signal Click(Synth& s) {
     Signal out = Sweep(s, Wave::Sine, 1900, 1300, Env(0.001f, 0.045f), 0.7f);
-    Signal tick = Noise(s, Env(0.0005f, 0.012f));
-    s.Filter(tick, FilterKind::BandPass, 3500, 3500, 2.0f);
+    Signal tick = s.Noise(Env(0.0005f, 0.012f), FilterKind::BandPass, 3500, 3500, 2.0f);
     s.Mix(out, tick, 0, 1.2f);
     return Finish(s, out, 0.6f);
 }
@@ -71,8 +61,7 @@ Signal Pickup(Synth& s) {
 
 Signal Drop(Synth& s) {
     Signal out = Thud(s, 190);
-    Signal clack = Noise(s, Env(0.0005f, 0.03f));
-    s.Filter(clack, FilterKind::BandPass, 1800, 1800, 1.5f);
+    Signal clack = s.Noise(Env(0.0005f, 0.03f), FilterKind::BandPass, 1800, 1800, 1.5f);
     s.Mix(out, clack, 0, 0.9f);
     s.Mix(out, s.Bell(kE6, 0.5f, {1.0f, 2.0f, 3.0f, 4.2f}, 0.3f), 0.01f, 0.3f);
     return Finish(s, out, 0.8f, 0.3f, 0.18f);
@@ -106,8 +95,7 @@ Signal LevelUp(Synth& s) {
 }
 
 Signal Discard(Synth& s) {
-    Signal whoosh = Noise(s, Env(0.05f, 0.3f));
-    s.Filter(whoosh, FilterKind::BandPass, 2500, 400, 1.2f);
+    Signal whoosh = s.Noise(Env(0.05f, 0.3f), FilterKind::BandPass, 2500, 400, 1.2f);
     Signal out = whoosh;
     s.Mix(out, Thud(s, 110), 0.3f, 0.9f);
     return Finish(s, out, 0.8f, 0.3f, 0.15f);
@@ -130,21 +118,19 @@ Signal Wrong(Synth& s) {
 
 Signal DiscardOver(Synth& s) {
     Signal out = s.Bell(kA6, 0.35f, {1.0f, 2.4f, 3.9f}, 0.18f);
-    Signal air = Noise(s, Env(0.02f, 0.15f), 0.3f);
-    s.Filter(air, FilterKind::HighPass, 5000, 5000);
+    Signal air = s.Noise(Env(0.02f, 0.15f), FilterKind::HighPass, 5000, 5000, 0.707f, 0.3f);
     s.Mix(out, air, 0);
     return Finish(s, out, 0.4f, 0.4f, 0.25f);
 }
 
 Signal StripeArrive(Synth& s) {
-    Signal out = Noise(s, Env(0.05f, 0.05f, 0.7f, 0.15f, 0.08f));
-    s.Filter(out, FilterKind::LowPass, 900, 400, 0.8f);
+    Signal out = s.Noise(Env(0.05f, 0.05f, 0.7f, 0.15f, 0.08f), FilterKind::LowPass, 900, 400, 0.8f);
     s.Mix(out, Thud(s, 120), 0.28f, 1.2f);
     return Finish(s, out, 0.8f, 0.3f, 0.12f);
 }
 
 Signal StripeDeploy(Synth& s) {
-    Signal out = Noise(s, Env(0.1f, 0.1f, 0.8f, 0.35f, 0.2f));
+    Signal out = s.Noise(Env(0.1f, 0.1f, 0.8f, 0.35f, 0.2f), FilterKind::HighPass, 20, 20);
     // Grinding: the stone catches and slips, about 18 times a second.
     Rng grain(77);
     for (size_t i = 0; i < out.size(); ++i) {
@@ -167,9 +153,10 @@ Signal StripeGray(Synth& s) {
     // Crackle of stone setting.
     Rng rng(404);
     for (int i = 0; i < 14; ++i) {
-        Signal crack = Noise(s, Env(0.0005f, 0.01f + rng.Uniform() * 0.02f), 0.5f);
-        s.Filter(crack, FilterKind::BandPass, 1200 + rng.Uniform() * 2000, 1000, 2.0f);
-        s.Mix(out, crack, 0.05f + rng.Uniform() * 0.8f);
+        const float length = 0.01f + rng.Uniform() * 0.02f;
+        const float pitch = 1200 + rng.Uniform() * 2000;
+        const float at = 0.05f + rng.Uniform() * 0.8f;
+        s.Mix(out, s.Noise(Env(0.0005f, length), FilterKind::BandPass, pitch, 1000, 2.0f, 0.5f), at);
     }
     return Finish(s, out, 0.7f, 0.5f, 0.25f);
 }
@@ -184,8 +171,7 @@ Signal Danger(Synth& s) {
 }
 
 Signal SceneMove(Synth& s) {
-    Signal out = Noise(s, Env(0.25f, 0.35f));
-    s.Filter(out, FilterKind::BandPass, 500, 2000, 1.0f);
+    Signal out = s.Noise(Env(0.25f, 0.35f), FilterKind::BandPass, 500, 2000, 1.0f);
     return Finish(s, out, 0.5f, 0.4f, 0.2f);
 }
 
@@ -194,8 +180,7 @@ Signal SceneMelt(Synth& s) {
     const float steps[] = {1174.66f, 1108.73f, 932.33f, 880.0f, 783.99f, 698.46f, 659.26f, 587.33f};
     Signal out;
     for (int i = 0; i < 8; ++i) s.Mix(out, s.Pluck(steps[i], 0.8f, 0.6f, 0.6f), 0.09f * float(i), 0.6f);
-    Signal air = Noise(s, Env(0.3f, 0.7f), 0.3f);
-    s.Filter(air, FilterKind::BandPass, 3000, 600, 1.5f);
+    Signal air = s.Noise(Env(0.3f, 0.7f), FilterKind::BandPass, 3000, 600, 1.5f, 0.3f);
     s.Mix(out, air, 0);
     return Finish(s, out, 0.7f, 0.8f, 0.35f);
 }

@@ -64,6 +64,16 @@ Signal Synth::Render(const Tone& tone) {
     return out;
 }
 
+Signal Synth::Noise(const Envelope& envelope, FilterKind kind, float startHz, float endHz, float q, float gain) {
+    Tone t;
+    t.wave = Wave::Noise;
+    t.envelope = envelope;
+    t.gain = gain;
+    Signal out = Render(t);
+    Filter(out, kind, startHz, endHz, q);
+    return out;
+}
+
 Signal Synth::Pluck(float hz, float seconds, float brightness, float decay) {
     const int n = Samples(seconds);
     const double period = double(mRate) / hz;

@@ -49,6 +49,10 @@ public:
     int Samples(float seconds) const { return int(seconds * float(mRate) + 0.5f); }
 
     Signal Render(const Tone& tone);
+    // White noise shaped by the envelope, then filtered (cutoff sliding from
+    // `startHz` to `endHz`).
+    Signal Noise(const Envelope& envelope, FilterKind kind, float startHz, float endHz, float q = 0.707f,
+                 float gain = 1.0f);
     // A plucked string (Karplus-Strong): `brightness` 0..1 sets how much of
     // the noise burst's top survives, `decay` the seconds to fall by 60 dB.
     Signal Pluck(float hz, float seconds, float brightness, float decay);

@@ -57,6 +57,47 @@ TEST(PainterTest, FillRulesDecideHoles) {
     EXPECT_FLOAT_EQ(Rasterize(ring, 40, 40).At(20, 6), 1.0f);
 }
 
+TEST(PainterTest, TransformedAndCurvedPathsKeepTheirArea) {
+    // A 20 x 20 square turned by 45 degrees about the origin, then moved.
+    const Path turned =
+        Path().AddRect(-10, -10, 20, 20).Transformed(Affine::Translate(32, 32).After(Affine::Rotate(0.7853982f)));
+    const Mask m = Rasterize(turned, 64, 64);
+    EXPECT_NEAR(m.Area(), 400, 1);
+    EXPECT_GT(m.At(32, 32 - 13), 0.5f);  // a corner now points up
+    EXPECT_FLOAT_EQ(m.At(32 - 12, 32 - 12), 0.0f);
+    // A parabola's segment: two thirds of its bounding box.
+    Path arch;
+    arch.MoveTo(0, 40).QuadTo(30, -40, 60, 40);
+    EXPECT_NEAR(Rasterize(arch, 64, 64).Area(), 60 * 40 * 2 / 3.0, 4);
+}
+
+TEST(PainterTest, BlendModesCompositeOnePixel) {
+    struct Case {
+        BlendMode mode;
+        Color paint;
+        float cover;
+        Color expected;  // straight
+    };
+    const Color base = Color::Hex(0x804020, 0.5f);
+    const Case cases[] = {
+        {BlendMode::Over, Color::Hex(0xFFFFFF), 1.0f, Color::Hex(0xFFFFFF)},
+        {BlendMode::Over, Color::Hex(0x000000), 0.5f, {0.1673f, 0.0837f, 0.0418f, 0.75f}},
+        {BlendMode::Add, Color::Hex(0x404040), 1.0f, {0.5020f, 0.3765f, 0.3137f, 1.0f}},
+        {BlendMode::Erase, Color::Hex(0x000000), 0.5f, {0.5020f, 0.2510f, 0.1255f, 0.25f}},
+        {BlendMode::Multiply, Color::Hex(0x808080), 1.0f, {0.2520f, 0.1260f, 0.0630f, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        Canvas canvas(1, 1);
+        canvas.Blend(0, 0, base, 1, BlendMode::Over);
+        canvas.Blend(0, 0, c.paint, c.cover, c.mode);
+        const Color got = canvas.Get(0, 0);
+        EXPECT_NEAR(got.a, c.expected.a, 0.002) << int(c.mode);
+        EXPECT_NEAR(got.r, c.expected.r, 0.002) << int(c.mode);
+        EXPECT_NEAR(got.g, c.expected.g, 0.002) << int(c.mode);
+        EXPECT_NEAR(got.b, c.expected.b, 0.002) << int(c.mode);
+    }
+}
+
 TEST(PainterTest, StrokeCoversItsWidthAroundTheLine) {
     const Mask m = Stroke({{4, 20}, {60, 20}}, 6, 64, 40);
     EXPECT_NEAR(m.Area(), 56 * 6 + kPi * 9, 4.0);  // the body and two round caps
