@@ -8,7 +8,7 @@ packages=(
   g++ cmake ninja-build make pkg-config
   # window, input and audio output; the benchmarks compare against it too
   libsdl2-dev
-  # graphics: system fonts
+  # graphics: system fonts; the content generator bakes the image fonts from DejaVu
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   # graphics: picture files
   libpng-dev libjpeg-dev zlib1g-dev

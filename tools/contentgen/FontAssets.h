@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+
+#include "tools/contentgen/AssetSet.h"
+
+namespace contentgen {
+
+// The two image fonts: "title" (bold, gold, for headings and big buttons)
+// and "body" (white, tinted by the game, for everything else).
+FontStyle TitleFontStyle(const std::string& fontFolder);
+FontStyle BodyFontStyle(const std::string& fontFolder);
+
+// The game's name as a picture for the title cartouche: large gold letters
+// with a dark outline and a warm glow.
+Canvas Logo(const std::string& fontFolder, const std::string& name);
+
+void MakeFonts(AssetSet& set, const std::string& fontFolder);
+
+}  // namespace contentgen

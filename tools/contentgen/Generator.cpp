@@ -1,0 +1,34 @@
+#include "tools/contentgen/Generator.h"
+
+#include "tools/contentgen/AssetSet.h"
+#include "tools/contentgen/BackgroundAssets.h"
+#include "tools/contentgen/BoardAssets.h"
+#include "tools/contentgen/ContactSheet.h"
+#include "tools/contentgen/FontAssets.h"
+#include "tools/contentgen/MusicAssets.h"
+#include "tools/contentgen/PngWriter.h"
+#include "tools/contentgen/ShapeAssets.h"
+#include "tools/contentgen/SoundAssets.h"
+#include "tools/contentgen/StripeAssets.h"
+#include "tools/contentgen/UiAssets.h"
+
+namespace contentgen {
+
+void GenerateContent(const GeneratorOptions& options) {
+    AssetSet set(options.outputFolder, !options.contactSheet.empty());
+    MakeFonts(set, options.fontFolder);
+    MakeShapes(set);
+    MakeStripes(set);
+    MakeInterface(set);
+    MakeBackgrounds(set);
+    MakeBoardPieces(set);
+    MakeSounds(set);
+    MakeMusic(set);
+    set.WriteIndex();
+    if (!options.contactSheet.empty()) {
+        const Canvas sheet = MakeContactSheet(set);
+        WriteFileAtomically(options.contactSheet, EncodePng(sheet.ToArgb(), sheet.Width(), sheet.Height()));
+    }
+}
+
+}  // namespace contentgen
