@@ -146,19 +146,15 @@ bool CImage::GetSource(int cel, Brisk::Rect& source) const {
 
 void CImage::Draw(Brisk::Graphics* g, float x, float y) const {
     if (!image) return;
-    const int cel = ChooseCel();
-    if (angle == 0.0f)
-        DrawUnrotated(g, cel, x, y);
-    else
-        DrawRotated(g, cel, x, y, angle);
+    DrawCel(g, ChooseCel(), x, y, angle != 0.0f, angle);
 }
 
 void CImage::DrawRotatedCentered(Brisk::Graphics* g, float x, float y, float radians) const {
     if (!image) return;
-    DrawRotated(g, ChooseCel(), x, y, radians);
+    DrawCel(g, ChooseCel(), x, y, true, radians);
 }
 
-void CImage::DrawUnrotated(Brisk::Graphics* g, int cel, float x, float y) const {
+void CImage::DrawCel(Brisk::Graphics* g, int cel, float x, float y, bool rotated, float radians) const {
     Brisk::Rect source;
     if (!GetSource(cel, source)) return;
     g->SaveState();
@@ -167,6 +163,13 @@ void CImage::DrawUnrotated(Brisk::Graphics* g, int cel, float x, float y) const 
         g->SetTintImages(true);
         g->SetColor(color);
     }
+    if (rotated)
+        DrawRotated(g, source, x, y, radians);
+    else
+        DrawUnrotated(g, source, x, y);
+}
+
+void CImage::DrawUnrotated(Brisk::Graphics* g, const Brisk::Rect& source, float x, float y) const {
     const int dw = Brisk::TruncToInt(std::floor(double(size.x) * scale));
     const int dh = Brisk::TruncToInt(std::floor(double(size.y) * scale));
     if (flags & center_pos) {
@@ -192,15 +195,7 @@ void CImage::DrawUnrotated(Brisk::Graphics* g, int cel, float x, float y) const 
     }
 }
 
-void CImage::DrawRotated(Brisk::Graphics* g, int cel, float x, float y, float radians) const {
-    Brisk::Rect source;
-    if (!GetSource(cel, source)) return;
-    g->SaveState();
-    Brisk::GraphicsStateGuard restore(g);
-    if (!(color == kNoTint)) {
-        g->SetTintImages(true);
-        g->SetColor(color);
-    }
+void CImage::DrawRotated(Brisk::Graphics* g, const Brisk::Rect& source, float x, float y, float radians) const {
     // Rotated pictures always go through a transform that turns them about
     // their middle, also at scale 1 and their own size.
     if (!(flags & center_pos)) {

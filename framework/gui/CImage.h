@@ -89,8 +89,10 @@ public:
 
 private:
     int ChooseCel() const;
-    void DrawUnrotated(Brisk::Graphics* g, int cel, float x, float y) const;
-    void DrawRotated(Brisk::Graphics* g, int cel, float x, float y, float radians) const;
+    // Saves the context's state, tints, and draws the cel as asked.
+    void DrawCel(Brisk::Graphics* g, int cel, float x, float y, bool rotated, float radians) const;
+    void DrawUnrotated(Brisk::Graphics* g, const Brisk::Rect& source, float x, float y) const;
+    void DrawRotated(Brisk::Graphics* g, const Brisk::Rect& source, float x, float y, float radians) const;
     // False when nothing is to be drawn.
     bool GetSource(int cel, Brisk::Rect& source) const;
 
