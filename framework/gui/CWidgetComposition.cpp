@@ -196,7 +196,9 @@ void CWidgetComposition::WalkInput(Fn fn) {
     WalkGuard walk(this);
     for (auto it = children.begin(); it != children.end(); ++it) {
         WidgetPtr child = *it;
-        if (child->disabled || IsCleared(child.get())) continue;
+        // A child removed during this walk or an earlier one (no longer
+        // attached here) gets no more input.
+        if (child->disabled || child->parent != this) continue;
         const bool taken = fn(*child);
         if (taken || child->modal) break;
     }

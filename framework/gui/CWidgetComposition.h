@@ -10,7 +10,7 @@
 // visited by it), while removal, clearing and re-sorting only mark the list
 // and are carried out at the start of the next Update or UpdateF that runs
 // while no walk of this composition is under way. A removed child therefore
-// stays in the list, drawn and offered input, until then.
+// stays in the list and is drawn until then, but gets no more input.
 #include <list>
 #include <memory>
 #include <set>
@@ -111,8 +111,8 @@ protected:
     // Unlinks the removed children and re-sorts the list when that is due and
     // no walk is under way.
     void Tidy();
-    // Calls `fn` on every enabled child from first to last until it returns
-    // true or the child is modal.
+    // Calls `fn` on every enabled, attached child from first to last until it
+    // returns true or the child is modal.
     template <typename Fn>
     void WalkInput(Fn fn);
 

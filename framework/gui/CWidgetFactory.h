@@ -4,9 +4,10 @@
 // created on first use and destroyed at exit; using it afterwards throws
 // std::logic_error "Dead Reference Detected".
 //
-// Keywords are registered explicitly at start-up (RegisterStandardWidgetCreators,
-// then the game's own RegisterWidgetCreator calls), never through static
-// objects, so no registration can be dropped by the linker.
+// Keywords are registered explicitly at start-up (the framework widgets'
+// RegisterStandardWidgetCreators, then the game's own RegisterWidgetCreator
+// calls), never through static objects, so no registration can be dropped by
+// the linker.
 #include <map>
 #include <memory>
 #include <string>
@@ -56,18 +57,6 @@ private:
 
 // Registers a keyword with the process-wide factory.
 void RegisterWidgetCreator(WidgetCreator creator, const char* keyword);
-
-// One keyword of the framework's own widgets and its creator; the creator is
-// null while that widget is not part of the build.
-struct StandardWidgetKeyword {
-    const char* keyword;
-    WidgetCreator creator;
-};
-// The framework's widget keywords in registration order.
-const std::vector<StandardWidgetKeyword>& GetStandardWidgetKeywords();
-// Registers the framework's widget keywords, once at start-up; a second call
-// throws on the first keyword.
-void RegisterStandardWidgetCreators();
 
 }  // namespace gui
 }  // namespace wv

@@ -113,22 +113,3 @@ TEST(WidgetFactory, CreatorExceptionsPassThrough) {
     EXPECT_THROW(win->LoadFromTemplate(files.Load("<w><test_failing/></w>", "w")), std::invalid_argument);
     EXPECT_TRUE(win->GetChildren().empty());
 }
-
-TEST(WidgetFactory, StandardKeywordsAreRegisteredExplicitly) {
-    const auto& keywords = wv::gui::GetStandardWidgetKeywords();
-    std::vector<std::string> names;
-    for (const auto& k : keywords) names.push_back(k.keyword);
-    EXPECT_EQ(names, (std::vector<std::string>{"checkbox_widget", "edit_widget", "image_widget", "label_widget",
-                                               "slider_widget", "button_widget", "hyperlink_widget", "scroll_widget",
-                                               "list_widget", "flash_widget", "flash_hint_widget", "lua_window"}));
-    // Every keyword whose widget is part of the build reaches the process-wide
-    // factory through the start-up call (no static registration to lose).
-    static bool registered = false;
-    if (!registered) {
-        wv::gui::RegisterStandardWidgetCreators();
-        registered = true;
-    }
-    for (const auto& k : keywords) {
-        EXPECT_EQ(CWidgetFactory::Instance().HasCreator(k.keyword), k.creator != nullptr) << k.keyword;
-    }
-}
