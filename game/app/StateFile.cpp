@@ -1,0 +1,64 @@
+#include "game/app/StateFile.h"
+
+#include <cstdio>
+
+#include "game/app/ArchiveFile.h"
+
+// The container headers of this Boost lack this include of their own.
+#include <boost/serialization/library_version_type.hpp>
+#include <boost/serialization/string.hpp>
+#include <boost/serialization/vector.hpp>
+
+#include "game/app/CProfileManager.h"
+#include "platform/MessageBox.h"
+
+namespace k7 {
+
+const char* const kStateFile = "saves\\state";
+
+namespace {
+
+// What the file holds, in order; one place for writing and reading.
+template <class Archive>
+void StateFileContents(Archive& ar, CProfileManager& profiles) {
+    ar & profiles;
+    // The high-score records follow the profiles here.
+}
+
+// The first free name "<path>.damaged", "<path>.damaged-2", ...
+std::string SetAsideName(const std::string& path) {
+    std::string name = path + ".damaged";
+    for (int n = 2; platform::PathExists(name); ++n) name = path + ".damaged-" + std::to_string(n);
+    return name;
+}
+
+}  // namespace
+
+bool SaveStateFile(const std::string& file, std::string* error) {
+    return WriteArchiveFile(
+        file, [](boost::archive::binary_oarchive& ar) { StateFileContents(ar, CProfileManager::Instance()); }, error);
+}
+
+StateFileLoad LoadStateFile(const std::string& file) {
+    const std::string path = platform::FilePath(file);
+    platform::RemoveStaleTemporaryFiles(path);
+    CProfileManager profiles;
+    std::string error;
+    const ArchiveReadResult result =
+        ReadArchiveFile(file, [&](boost::archive::binary_iarchive& ar) { StateFileContents(ar, profiles); }, &error);
+    if (result == ArchiveReadResult::Missing) return StateFileLoad::Missing;
+    if (result == ArchiveReadResult::Read) {
+        CProfileManager::Instance().ReplaceProfiles(profiles);
+        return StateFileLoad::Loaded;
+    }
+    const std::string aside = SetAsideName(path);
+    std::string text = "The profiles and high scores in \"" + path + "\" cannot be read (" + error + ").";
+    if (std::rename(path.c_str(), aside.c_str()) == 0)
+        text += " The file was kept as \"" + aside + "\", and the game starts without them.";
+    else
+        text += " The game starts without them.";
+    platform::ShowMessageBox({text, "Message", platform::BoxButtons::Ok, platform::BoxIcon::Warning});
+    return StateFileLoad::SetAside;
+}
+
+}  // namespace k7
