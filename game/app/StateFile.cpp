@@ -8,6 +8,7 @@
 #include <boost/serialization/library_version_type.hpp>
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/vector.hpp>
+#include <boost/serialization/version.hpp>
 
 #include "game/app/CProfileManager.h"
 #include "platform/MessageBox.h"
@@ -18,13 +19,6 @@ const char* const kStateFile = "saves\\state";
 
 namespace {
 
-// What the file holds, in order; one place for writing and reading.
-template <class Archive>
-void StateFileContents(Archive& ar, CProfileManager& profiles) {
-    ar & profiles;
-    // The high-score records follow the profiles here.
-}
-
 // The first free name "<path>.damaged", "<path>.damaged-2", ...
 std::string SetAsideName(const std::string& path) {
     std::string name = path + ".damaged";
@@ -34,9 +28,33 @@ std::string SetAsideName(const std::string& path) {
 
 }  // namespace
 
+// What the file holds, in order; one place for writing and reading. The
+// version is written into the file: when a part is added, the version goes
+// up and files of the lower version are still read (without that part).
+struct StateFileContents {
+    CProfileManager& profiles;
+
+    template <class Archive>
+    void serialize(Archive& ar, unsigned /*version*/) {
+        ar & profiles;
+        // The high-score records follow the profiles here.
+    }
+};
+
+}  // namespace k7
+
+BOOST_CLASS_VERSION(k7::StateFileContents, 0)
+
+namespace k7 {
+
 bool SaveStateFile(const std::string& file, std::string* error) {
     return WriteArchiveFile(
-        file, [](boost::archive::binary_oarchive& ar) { StateFileContents(ar, CProfileManager::Instance()); }, error);
+        file,
+        [](boost::archive::binary_oarchive& ar) {
+            const StateFileContents contents{CProfileManager::Instance()};
+            ar << contents;
+        },
+        error);
 }
 
 StateFileLoad LoadStateFile(const std::string& file) {
@@ -44,8 +62,13 @@ StateFileLoad LoadStateFile(const std::string& file) {
     platform::RemoveStaleTemporaryFiles(path);
     CProfileManager profiles;
     std::string error;
-    const ArchiveReadResult result =
-        ReadArchiveFile(file, [&](boost::archive::binary_iarchive& ar) { StateFileContents(ar, profiles); }, &error);
+    const ArchiveReadResult result = ReadArchiveFile(
+        file,
+        [&](boost::archive::binary_iarchive& ar) {
+            StateFileContents contents{profiles};
+            ar >> contents;
+        },
+        &error);
     if (result == ArchiveReadResult::Missing) return StateFileLoad::Missing;
     if (result == ArchiveReadResult::Read) {
         CProfileManager::Instance().ReplaceProfiles(profiles);
