@@ -17,7 +17,7 @@ packages=(
   # sound effects and music (Tremor for Ogg; libvorbis only to encode test fixtures)
   libvorbisidec-dev libogg-dev libopenmpt-dev libvorbis-dev binutils
   # scripting and data
-  liblua5.2-dev libluabind-dev libboost-dev libtinyxml-dev libloki-dev
+  liblua5.2-dev libluabind-dev libboost-dev libboost-serialization-dev libtinyxml-dev libloki-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # locale sources: a test compiles a decimal-comma locale when none is installed

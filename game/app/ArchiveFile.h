@@ -1,0 +1,57 @@
+#pragma once
+// Whole files of the game's binary archives (profiles, players, saved games):
+// written through a temporary file renamed over the old one, read into the
+// caller's temporaries so that a damaged file never leaves half-read state.
+#include <boost/archive/binary_iarchive.hpp>
+#include <boost/archive/binary_oarchive.hpp>
+
+#include <exception>
+#include <sstream>
+#include <string>
+
+#include "platform/AtomicFileWriter.h"
+#include "platform/DataPath.h"
+
+namespace k7 {
+
+enum class ArchiveReadResult { Read, Missing, Damaged };
+
+// Runs `write(archive)` on a new archive and replaces the file (a data path)
+// with it. False, with the reason in `*error`, when the file's folder does not
+// exist or the file cannot be written.
+template <class Write>
+bool WriteArchiveFile(const std::string& dataPath, Write&& write, std::string* error = nullptr) {
+    std::ostringstream out;
+    try {
+        boost::archive::binary_oarchive archive(out);
+        write(archive);
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return false;
+    }
+    return platform::WriteFileAtomically(platform::FilePath(dataPath), out.str(), error);
+}
+
+// Runs `read(archive)` on the file's archive. Missing when no such file exists;
+// Damaged, with the reason in `*error`, when it cannot be read or is not a
+// whole archive of what `read` expects.
+template <class Read>
+ArchiveReadResult ReadArchiveFile(const std::string& dataPath, Read&& read, std::string* error = nullptr) {
+    if (!platform::PathExists(dataPath)) return ArchiveReadResult::Missing;
+    std::string bytes;
+    if (!platform::ReadWholeFile(dataPath, bytes)) {
+        if (error) *error = "the file cannot be read";
+        return ArchiveReadResult::Damaged;
+    }
+    std::istringstream in(bytes);
+    try {
+        boost::archive::binary_iarchive archive(in);
+        read(archive);
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return ArchiveReadResult::Damaged;
+    }
+    return ArchiveReadResult::Read;
+}
+
+}  // namespace k7

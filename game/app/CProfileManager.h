@@ -1,0 +1,168 @@
+#pragma once
+// Profiles: several people can play on one machine, each with a name, a hints
+// switch, the god pictures chosen for the game and a save-file number that
+// names the profile's saved game "saves\<number>" (with its companion
+// "saves\<number>.lua"). The profile manager keeps the list, in creation
+// order, and which profile is current.
+//
+// Profiles are held by shared pointers: a profile handed out (to Lua) stays a
+// valid object after it is deleted from the list; it then belongs to no
+// manager, and changing it changes nothing the game keeps.
+//
+// The process-wide manager is created on first use (empty, no current
+// profile) and destroyed at exit; using it afterwards throws std::logic_error
+// "Dead Reference Detected". The list is read from and written to
+// "saves\state" (StateFile.h).
+#include <cstdint>
+#include <functional>
+#include <iterator>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <boost/serialization/access.hpp>
+#include <boost/serialization/collection_size_type.hpp>
+#include <boost/serialization/split_member.hpp>
+
+namespace k7 {
+
+class CProfileManager;
+
+class CProfile {
+public:
+    static constexpr unsigned kGodImages = 4;
+
+    // An unnamed profile (for reading from an archive).
+    CProfile();
+    // A new profile: no saved game, hints on, four empty god images.
+    explicit CProfile(const std::string& name);
+
+    // Gives a profile without a number the smallest number >= 1 that no
+    // profile of its manager uses and that names no file in the saves folder
+    // already; a profile with a number keeps it.
+    void PrepareSave();
+    bool IsSaved() const { return mSaveFileNum != 0; }
+    // Deletes the profile's saved files (the number alone, or the number and
+    // any extension) and sets the number to 0. No message when nothing is
+    // found or a deletion fails.
+    void ClearSave();
+    int GetSaveFileNum() const { return mSaveFileNum; }
+
+    void SetName(const std::string& name);
+    std::string GetName() const { return mName; }
+    bool IsHintsEnabled() const { return mHintsEnabled; }
+    void EnableHints(bool enable);
+    // Throw std::out_of_range outside the god images (0..3 for a new profile).
+    void SetGodImage(unsigned index, const std::string& image);
+    std::string GetGodImage(unsigned index) const;
+
+    // The manager whose list holds the profile; none once it was deleted.
+    CProfileManager* GetManager() const { return mManager; }
+
+private:
+    friend class CProfileManager;
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned /*version*/) {
+        ar & mName & mSaveFileNum & mHintsEnabled & mGodImages;
+    }
+    void DeleteSaveFiles();
+    void Changed();
+
+    std::string mName;
+    int32_t mSaveFileNum = 0;
+    bool mHintsEnabled = true;
+    std::vector<std::string> mGodImages = std::vector<std::string>(kGodImages);
+    CProfileManager* mManager = nullptr;  // not archived
+};
+
+class CProfileManager {
+public:
+    static CProfileManager& Instance();
+
+    CProfileManager();
+    ~CProfileManager();
+    CProfileManager(const CProfileManager&) = delete;
+    CProfileManager& operator=(const CProfileManager&) = delete;
+
+    // Appends a new profile; the current profile stays. Names need not be unique.
+    void CreateProfile(const std::string& name);
+    // The first profile of that name: its saved files are deleted, it leaves
+    // the list, and when it was current there is no current profile. Nothing
+    // when no profile has that name.
+    void DeleteProfile(const std::string& name);
+    int EnumProfiles() const { return int(mProfiles.size()); }
+    // Empty pointers stand for "none" (nil in Lua).
+    std::shared_ptr<CProfile> GetCurrentProfile() const { return mCurrent; }
+    std::shared_ptr<CProfile> GetProfile(unsigned index) const;
+    std::shared_ptr<CProfile> GetProfile(const std::string& name) const;
+    // Nothing when the index is not below the count / no profile has that name.
+    void SetCurrentProfile(unsigned index);
+    void SetCurrentProfile(const std::string& name);
+
+    // The folder of the saved games, a data path ("saves" unless set).
+    void SetSavesFolder(const std::string& folder) { mSavesFolder = folder; }
+    const std::string& GetSavesFolder() const { return mSavesFolder; }
+    // Called after every change of the list, of the current profile or of a
+    // listed profile (the application writes "saves\state" then).
+    void SetChangeListener(std::function<void()> listener) { mChangeListener = std::move(listener); }
+
+    // Takes the profiles and the current profile of `loaded` (read from a file)
+    // in place of its own; the folder and the listener stay. No change is
+    // reported.
+    void ReplaceProfiles(CProfileManager& loaded);
+
+    // The files of the saves folder that belong to a save-file number: the
+    // number alone and the number with any extension ("2", "2.lua"; never
+    // "20"), as file-system paths. Folders are left out.
+    std::vector<std::string> FindSaveFiles(int number) const;
+
+private:
+    friend class CProfile;
+    friend class boost::serialization::access;
+    // The profiles by value (count, then each in list order), then the
+    // position of the current profile in the list (-1 for none), which reads
+    // back as the same object as the list's element. The archive library
+    // makes no objects of its own, so a damaged file leaves nothing behind.
+    template <class Archive>
+    void save(Archive& ar, unsigned /*version*/) const {
+        const boost::serialization::collection_size_type count(mProfiles.size());
+        ar << count;
+        int32_t current = -1, index = 0;
+        for (const auto& profile : mProfiles) {
+            ar << *profile;
+            if (profile == mCurrent) current = index;
+            ++index;
+        }
+        ar << current;
+    }
+    template <class Archive>
+    void load(Archive& ar, unsigned /*version*/) {
+        boost::serialization::collection_size_type count;
+        ar >> count;
+        std::list<std::shared_ptr<CProfile>> profiles;
+        for (size_t i = 0; i < count; ++i) {
+            auto profile = std::make_shared<CProfile>();
+            ar >> *profile;
+            profile->mManager = this;
+            profiles.push_back(profile);
+        }
+        int32_t current = -1;
+        ar >> current;
+        mProfiles.swap(profiles);
+        for (auto& profile : profiles) profile->mManager = nullptr;
+        mCurrent = current >= 0 && size_t(current) < mProfiles.size() ? *std::next(mProfiles.begin(), current)
+                                                                       : nullptr;
+    }
+    BOOST_SERIALIZATION_SPLIT_MEMBER()
+    std::list<std::shared_ptr<CProfile>>::const_iterator Find(const std::string& name) const;
+    void Changed();
+
+    std::list<std::shared_ptr<CProfile>> mProfiles;
+    std::shared_ptr<CProfile> mCurrent;
+    std::string mSavesFolder = "saves";
+    std::function<void()> mChangeListener;
+};
+
+}  // namespace k7

@@ -1,0 +1,87 @@
+#include "game/app/StateFile.h"
+
+#include <cstdio>
+
+#include "game/app/ArchiveFile.h"
+
+// The container headers of this Boost lack this include of their own.
+#include <boost/serialization/library_version_type.hpp>
+#include <boost/serialization/string.hpp>
+#include <boost/serialization/vector.hpp>
+#include <boost/serialization/version.hpp>
+
+#include "game/app/CProfileManager.h"
+#include "platform/MessageBox.h"
+
+namespace k7 {
+
+const char* const kStateFile = "saves\\state";
+
+namespace {
+
+// The first free name "<path>.damaged", "<path>.damaged-2", ...
+std::string SetAsideName(const std::string& path) {
+    std::string name = path + ".damaged";
+    for (int n = 2; platform::PathExists(name); ++n) name = path + ".damaged-" + std::to_string(n);
+    return name;
+}
+
+}  // namespace
+
+// What the file holds, in order; one place for writing and reading. The
+// version is written into the file: when a part is added, the version goes
+// up and files of the lower version are still read (without that part).
+struct StateFileContents {
+    CProfileManager& profiles;
+
+    template <class Archive>
+    void serialize(Archive& ar, unsigned /*version*/) {
+        ar & profiles;
+        // The high-score records follow the profiles here.
+    }
+};
+
+}  // namespace k7
+
+BOOST_CLASS_VERSION(k7::StateFileContents, 0)
+
+namespace k7 {
+
+bool SaveStateFile(const std::string& file, std::string* error) {
+    return WriteArchiveFile(
+        file,
+        [](boost::archive::binary_oarchive& ar) {
+            const StateFileContents contents{CProfileManager::Instance()};
+            ar << contents;
+        },
+        error);
+}
+
+StateFileLoad LoadStateFile(const std::string& file) {
+    const std::string path = platform::FilePath(file);
+    platform::RemoveStaleTemporaryFiles(path);
+    CProfileManager profiles;
+    std::string error;
+    const ArchiveReadResult result = ReadArchiveFile(
+        file,
+        [&](boost::archive::binary_iarchive& ar) {
+            StateFileContents contents{profiles};
+            ar >> contents;
+        },
+        &error);
+    if (result == ArchiveReadResult::Missing) return StateFileLoad::Missing;
+    if (result == ArchiveReadResult::Read) {
+        CProfileManager::Instance().ReplaceProfiles(profiles);
+        return StateFileLoad::Loaded;
+    }
+    const std::string aside = SetAsideName(path);
+    std::string text = "The profiles and high scores in \"" + path + "\" cannot be read (" + error + ").";
+    if (std::rename(path.c_str(), aside.c_str()) == 0)
+        text += " The file was kept as \"" + aside + "\", and the game starts without them.";
+    else
+        text += " The game starts without them.";
+    platform::ShowMessageBox({text, "Message", platform::BoxButtons::Ok, platform::BoxIcon::Warning});
+    return StateFileLoad::SetAside;
+}
+
+}  // namespace k7

@@ -1,0 +1,221 @@
+// Profiles: the list and the current profile, save-file numbers with files
+// on disk, and "saves\state" written, read, and set aside when damaged.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "game/app/CProfileManager.h"
+#include "game/app/StateFile.h"
+#include "platform/DataPath.h"
+#include "platform/MessageBoxRecorder.h"
+#include "platform/TestTempFolder.h"
+
+namespace {
+
+using k7::CProfile;
+using k7::CProfileManager;
+
+TEST(Profiles, NewProfile) {
+    CProfile p("Ann");
+    EXPECT_EQ(p.GetName(), "Ann");
+    EXPECT_FALSE(p.IsSaved());
+    EXPECT_EQ(p.GetSaveFileNum(), 0);
+    EXPECT_TRUE(p.IsHintsEnabled());
+    EXPECT_EQ(p.GetGodImage(3), "");
+    EXPECT_THROW(p.GetGodImage(4), std::out_of_range);
+    EXPECT_THROW(p.SetGodImage(4, "IMAGE_GOD"), std::out_of_range);
+    p.SetGodImage(2, "IMAGE_GOD_SUN");
+    EXPECT_EQ(p.GetGodImage(2), "IMAGE_GOD_SUN");
+}
+
+TEST(Profiles, ListCurrentAndLookups) {
+    CProfileManager m;
+    int changes = 0;
+    m.SetChangeListener([&] { ++changes; });
+    m.CreateProfile("A");
+    m.CreateProfile("B");
+    m.CreateProfile("A");
+    EXPECT_EQ(m.EnumProfiles(), 3);
+    EXPECT_EQ(m.GetCurrentProfile(), nullptr);  // creating changes no current profile
+    EXPECT_EQ(m.GetProfile(3u), nullptr);
+    EXPECT_EQ(m.GetProfile("C"), nullptr);
+    EXPECT_EQ(m.GetProfile("A"), m.GetProfile(0u));  // the first of two names
+    EXPECT_EQ(changes, 3);
+
+    m.SetCurrentProfile(2u);
+    EXPECT_EQ(m.GetCurrentProfile(), m.GetProfile(2u));
+    m.SetCurrentProfile(7u);
+    m.SetCurrentProfile("nobody");
+    EXPECT_EQ(m.GetCurrentProfile(), m.GetProfile(2u));
+    m.SetCurrentProfile("B");
+    EXPECT_EQ(m.GetCurrentProfile()->GetName(), "B");
+    m.GetProfile(0u)->SetName("Al");
+    m.GetProfile(0u)->EnableHints(false);
+    EXPECT_EQ(changes, 7);
+
+    // Deleting a name that is not there changes nothing; deleting the current
+    // profile leaves none current. A handle kept (by Lua) stays a valid object.
+    m.DeleteProfile("nobody");
+    EXPECT_EQ(m.EnumProfiles(), 3);
+    std::shared_ptr<CProfile> kept = m.GetCurrentProfile();
+    m.DeleteProfile("B");
+    EXPECT_EQ(m.EnumProfiles(), 2);
+    EXPECT_EQ(m.GetCurrentProfile(), nullptr);
+    EXPECT_EQ(kept->GetName(), "B");
+    EXPECT_EQ(kept->GetManager(), nullptr);
+    const int before = changes;
+    kept->SetName("gone");  // no longer one of the manager's
+    EXPECT_EQ(changes, before);
+    EXPECT_EQ(m.GetProfile(1u)->GetName(), "A");
+}
+
+struct SavesFolder {
+    platform::TestTempFolder dir{"profiles_"};
+    std::string saves = dir.Path().string() + "/saves";
+    SavesFolder() { std::filesystem::create_directories(saves); }
+    void Touch(const std::string& name) const { dir.Write("saves/" + name, "x"); }
+    bool Has(const std::string& name) const { return std::filesystem::exists(saves + "/" + name); }
+};
+
+TEST(Profiles, SaveNumbersSkipNumbersInUseAndFilesOnDisk) {
+    SavesFolder folder;
+    CProfileManager m;
+    m.SetSavesFolder(folder.saves);
+    for (const char* name : {"a", "b", "c", "d"}) m.CreateProfile(name);
+    m.GetProfile(0u)->PrepareSave();
+    EXPECT_EQ(m.GetProfile(0u)->GetSaveFileNum(), 1);
+    m.GetProfile(0u)->PrepareSave();  // a number is kept
+    EXPECT_EQ(m.GetProfile(0u)->GetSaveFileNum(), 1);
+
+    // Stray files of numbers 2 and 3 (left by a run that lost its profiles),
+    // and names that only start with a number, which belong to nobody.
+    folder.Touch("2.lua");
+    folder.Touch("3");
+    folder.Touch("40");
+    folder.Touch("4x");
+    m.GetProfile(1u)->PrepareSave();
+    EXPECT_EQ(m.GetProfile(1u)->GetSaveFileNum(), 4);
+    EXPECT_TRUE(m.GetProfile(1u)->IsSaved());
+
+    // Numbers come free again: with 1 and 4 in use and the strays gone, 2.
+    std::filesystem::remove(folder.saves + "/2.lua");
+    std::filesystem::remove(folder.saves + "/3");
+    m.GetProfile(2u)->PrepareSave();
+    EXPECT_EQ(m.GetProfile(2u)->GetSaveFileNum(), 2);
+}
+
+TEST(Profiles, ClearSaveDeletesOnlyTheProfilesFiles) {
+    SavesFolder folder;
+    CProfileManager m;
+    m.SetSavesFolder(folder.saves);
+    m.CreateProfile("a");
+    m.CreateProfile("b");
+    std::shared_ptr<CProfile> a = m.GetProfile(0u);
+    std::shared_ptr<CProfile> b = m.GetProfile(1u);
+    a->PrepareSave();
+    b->PrepareSave();
+    ASSERT_EQ(b->GetSaveFileNum(), 2);
+    for (const char* name : {"2", "2.lua", "2.bak.old", "20", "21.lua", "2x", "1"}) folder.Touch(name);
+    std::filesystem::create_directories(folder.saves + "/2.dir");
+
+    b->ClearSave();
+    EXPECT_EQ(b->GetSaveFileNum(), 0);
+    EXPECT_FALSE(folder.Has("2"));
+    EXPECT_FALSE(folder.Has("2.lua"));
+    EXPECT_FALSE(folder.Has("2.bak.old"));
+    for (const char* name : {"20", "21.lua", "2x", "1", "2.dir"}) EXPECT_TRUE(folder.Has(name)) << name;
+
+    // Deleting a profile deletes its files too.
+    m.DeleteProfile("a");
+    EXPECT_FALSE(folder.Has("1"));
+    EXPECT_TRUE(folder.Has("20"));
+}
+
+// The process-wide manager emptied, so each test starts from no profiles.
+struct StateFileTest : testing::Test {
+    SavesFolder folder;
+    std::string file = folder.saves + "/state";
+    void SetUp() override { Reset(); }
+    void TearDown() override { Reset(); }
+    static void Reset() {
+        CProfileManager empty;
+        CProfileManager::Instance().ReplaceProfiles(empty);
+        CProfileManager::Instance().SetChangeListener(nullptr);
+    }
+};
+
+TEST_F(StateFileTest, ProfilesAndTheCurrentOneComeBack) {
+    CProfileManager& m = CProfileManager::Instance();
+    m.CreateProfile("Ann");
+    m.CreateProfile("Bo");
+    m.GetProfile(1u)->PrepareSave();
+    m.GetProfile(1u)->EnableHints(false);
+    m.GetProfile(1u)->SetGodImage(3, "IMAGE_GOD_MOON");
+    m.SetCurrentProfile("Bo");
+    std::string error;
+    ASSERT_TRUE(k7::SaveStateFile(file, &error)) << error;
+
+    Reset();
+    ASSERT_EQ(k7::LoadStateFile(file), k7::StateFileLoad::Loaded);
+    ASSERT_EQ(m.EnumProfiles(), 2);
+    std::shared_ptr<CProfile> bo = m.GetProfile(1u);
+    EXPECT_EQ(bo->GetName(), "Bo");
+    EXPECT_EQ(bo->GetSaveFileNum(), 1);
+    EXPECT_FALSE(bo->IsHintsEnabled());
+    EXPECT_EQ(bo->GetGodImage(3), "IMAGE_GOD_MOON");
+    EXPECT_EQ(m.GetCurrentProfile(), bo);  // the same object as the list's
+    EXPECT_EQ(bo->GetManager(), &m);
+    EXPECT_TRUE(m.GetProfile(0u)->IsHintsEnabled());
+}
+
+TEST_F(StateFileTest, ChangesCanBeWrittenAsTheyHappen) {
+    CProfileManager& m = CProfileManager::Instance();
+    m.SetChangeListener([this] { k7::SaveStateFile(file); });
+    m.CreateProfile("Ann");
+    m.SetCurrentProfile(0u);
+    Reset();
+    ASSERT_EQ(k7::LoadStateFile(file), k7::StateFileLoad::Loaded);
+    ASSERT_NE(m.GetCurrentProfile(), nullptr);
+    EXPECT_EQ(m.GetCurrentProfile()->GetName(), "Ann");
+}
+
+TEST_F(StateFileTest, MissingFileOrFolder) {
+    platform::MessageBoxRecorder boxes;
+    EXPECT_EQ(k7::LoadStateFile(file), k7::StateFileLoad::Missing);
+    CProfileManager::Instance().CreateProfile("Ann");
+    EXPECT_FALSE(k7::SaveStateFile(folder.dir.Path().string() + "/no saves/state"));
+    EXPECT_FALSE(std::filesystem::exists(folder.dir.Path() / "no saves"));
+    EXPECT_EQ(boxes.Count(), 0u);
+}
+
+TEST_F(StateFileTest, DamagedFileIsSetAsideOnce) {
+    CProfileManager& m = CProfileManager::Instance();
+    m.CreateProfile("Ann");
+    ASSERT_TRUE(k7::SaveStateFile(file));
+    std::string bytes;
+    ASSERT_TRUE(platform::ReadWholeFile(file, bytes));
+    const std::string damaged = bytes.substr(0, bytes.size() - 12);  // cut inside the profile
+    folder.dir.Write("saves/state", damaged);
+    folder.dir.Write("saves/state.damaged", "an older one");
+    Reset();
+    m.CreateProfile("kept until a file is read");
+
+    platform::MessageBoxRecorder boxes;
+    EXPECT_EQ(k7::LoadStateFile(file), k7::StateFileLoad::SetAside);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].caption, "Message");
+    EXPECT_NE(boxes.Boxes()[0].text.find("state.damaged-2"), std::string::npos) << boxes.Boxes()[0].text;
+    EXPECT_FALSE(folder.Has("state"));
+    std::string aside;
+    ASSERT_TRUE(platform::ReadWholeFile(folder.saves + "/state.damaged-2", aside));
+    EXPECT_EQ(aside, damaged);
+    ASSERT_TRUE(platform::ReadWholeFile(folder.saves + "/state.damaged", aside));
+    EXPECT_EQ(aside, "an older one");
+    // Nothing half-read was taken.
+    ASSERT_EQ(m.EnumProfiles(), 1);
+    EXPECT_EQ(m.GetProfile(0u)->GetName(), "kept until a file is read");
+}
+
+}  // namespace
