@@ -11,9 +11,16 @@ bool StartsWith(const std::string& text, const char* prefix) {
     return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
 }
 
-// A decimal number as the C library's atoi reads it (leading blanks, a sign,
-// digits), clamped instead of overflowing.
-long long LeadingDecimal(const std::string& text, size_t from) {
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+long long HTTPResponseParser::LeadingDecimal(const std::string& text, size_t from) {
     size_t i = from;
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
     bool negative = false;
@@ -23,15 +30,6 @@ long long LeadingDecimal(const std::string& text, size_t from) {
         value = std::min(value * 10 + (text[i] - '0'), 1LL << 40);
     return negative ? -value : value;
 }
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
 
 HTTPResponseParser::State HTTPResponseParser::Feed(const char* data, size_t size) {
     if (mState != State::More) return mState;

@@ -44,6 +44,10 @@ public:
     const std::string& Body() const { return mBody; }
     std::string TakeBody() { return std::move(mBody); }
 
+    // A decimal number as the C library's atoi reads it from `from` on
+    // (blanks, a sign, digits), held within +-2^40 instead of overflowing.
+    static long long LeadingDecimal(const std::string& text, size_t from = 0);
+
 private:
     enum class Phase { Status, Headers, ChunkSize, ChunkData, ChunkEnd, Length, UntilClose };
 

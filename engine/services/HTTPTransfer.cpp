@@ -1,11 +1,11 @@
 #include "engine/services/HTTPTransfer.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <system_error>
 
 #include "engine/app/Demo.h"
+#include "engine/app/DemoStream.h"
 #include "engine/services/HTTPResponseParser.h"
 #include "platform/FaultSignals.h"
 
@@ -20,17 +20,8 @@ std::atomic<int> gNextTransferId{0};
 
 int NextTransferId() { return gNextTransferId++; }
 
-// The C library's atoi, clamped instead of overflowing.
-int AtoiClamped(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    long long value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
-        value = std::min<long long>(value * 10 + (text[i] - '0'), INT_MAX);
-    return static_cast<int>(negative ? -value : value);
-}
+// A longer body could not be recorded whole, and a replay would see less than the run did.
+static_assert(HTTPTransfer::Limits{}.maxBody <= DemoStream::kMaxText, "replies must fit a demo record");
 
 constexpr int kWaitSliceMs = 100;
 constexpr size_t kReceivePiece = 256;
@@ -60,7 +51,8 @@ HTTPTransfer::Target HTTPTransfer::SplitTarget(const std::string& url) {
     }
     const size_t colon = t.host.find(':');
     if (colon != std::string::npos) {
-        t.port = AtoiClamped(t.host.substr(colon + 1));
+        t.port = static_cast<int>(
+            std::clamp<long long>(HTTPResponseParser::LeadingDecimal(t.host, colon + 1), INT_MIN, INT_MAX));
         t.host.erase(colon);
     }
     return t;

@@ -24,6 +24,7 @@
 #include "engine/services/CrashHandler.h"
 #include "engine/services/CrashReport.h"
 #include "engine/services/tests/DemoTickHost.h"
+#include "engine/services/tests/AudioFixtures.h"
 #include "engine/services/tests/TempFolder.h"
 #include "platform/FaultSignals.h"
 
@@ -52,12 +53,7 @@ __attribute__((noinline)) int RecurseForever(int depth) {
 namespace Brisk {
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using audiotest::ReadFile;
 
 std::string Hex(long value) {
     std::ostringstream s;

@@ -13,6 +13,7 @@
 #include "engine/services/CrashHandler.h"
 #include "engine/services/CrashReport.h"
 #include "engine/services/MapFile.h"
+#include "engine/services/tests/AudioFixtures.h"
 #include "engine/services/tests/TempFolder.h"
 #include "platform/CodeAddress.h"
 
@@ -42,17 +43,12 @@ __attribute__((noinline)) std::string CallChainFromHere(uintptr_t pc) {
 namespace Brisk {
 namespace {
 
+using audiotest::ReadFile;
+
 using platform::FaultKind;
 using platform::FixedText;
 
 std::string Text(const FixedText& t) { return std::string(t.Data(), t.Size()); }
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 TEST(CrashReportTest, ExceptionLinesNameKnownCodesAndShowUnknownOnes) {
     struct Case {
