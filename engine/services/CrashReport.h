@@ -17,8 +17,8 @@
 //   the application's library lines, then (when the application is there)
 //   <empty>, Product, Version, Time Loaded, Fullscreen, Primary ThreadId.
 //
-// Faults are named with the codes of the original platform, so reports read
-// alike whatever machine they come from. Addresses are 16 hex digits,
+// Faults are named by the fixed table of exception codes the report has
+// always used, so reports read alike whatever machine they come from. Addresses are 16 hex digits,
 // segment 4 and offset 8. Everything is built in a caller's buffer without
 // allocating, except the readable (demangled) names, which are asked for
 // only once the report is safely on disk.
