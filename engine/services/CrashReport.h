@@ -1,0 +1,87 @@
+#pragma once
+// The text of a crash report, every line ended by "\r\n":
+//
+//   Exception: <name> (code 0x<code>) at address <pc> in thread <id>
+//     (or "Unknown exception: (code 0x<code>) at address ..." for a code
+//     without a name)
+//   Module: <file name of the module>
+//   Logical Address: <segment>:<offset>
+//   <empty>
+//   the stack, innermost first, one line a frame:
+//     "<pc> <function>+<displacement>", or "<pc> <segment>:<offset> <module>"
+//     when the function is unknown; when the stack cannot be unwound, the
+//     frame-pointer chain: "<pc>  <frame>  <segment>:<offset> <module>"
+//   <empty>
+//   the registers; <empty>
+//   System Ver: <kernel name, release, version, machine>
+//   the application's library lines, then (when the application is there)
+//   <empty>, Product, Version, Time Loaded, Fullscreen, Primary ThreadId.
+//
+// Faults are named by the fixed table of exception codes the report has
+// always used, so reports read alike whatever machine they come from. Addresses are 16 hex digits,
+// segment 4 and offset 8. Everything is built in a caller's buffer without
+// allocating, except the readable (demangled) names, which are asked for
+// only once the report is safely on disk.
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/FaultSignals.h"
+#include "platform/FixedText.h"
+
+namespace platform {
+struct CodeLocation;
+}
+
+namespace Brisk {
+
+// What the application adds to a report; filled in the fault handler, so
+// only fixed fields.
+struct CrashInfo {
+    char productName[128] = {};
+    char productVersion[64] = {};
+    long long secondsLoaded = 0;
+    bool fullscreen = false;
+    int primaryThreadId = 0;
+    // Lines of our own ("<library> Ver: <version>\r\n") for the libraries the
+    // application runs on; may be empty.
+    char libraryVersions[256] = {};
+
+    // Copies `text` into one of the fields above, cut to fit.
+    template <size_t N>
+    static void Set(char (&field)[N], const char* text) {
+        size_t i = 0;
+        for (; text && text[i] && i + 1 < N; ++i) field[i] = text[i];
+        field[i] = '\0';
+    }
+};
+
+// The fault and its stack, as taken on the faulting thread.
+struct CrashSnapshot {
+    static constexpr int kMaxFrames = 64;
+    platform::FaultRecord fault;
+    uintptr_t frames[kMaxFrames] = {};
+    int frameCount = 0;
+};
+
+class CrashReport {
+public:
+    // The name of an exception code; null when it has none.
+    static const char* ExceptionName(uint32_t code);
+    static uint32_t ExceptionCode(platform::FaultKind kind);
+
+    static void ExceptionLine(platform::FixedText& out, uint32_t code, uint64_t address, int threadId);
+    // "Module:" and "Logical Address:" (empty and 0000:00000000 when no module holds it).
+    static void ModuleLines(platform::FixedText& out, const platform::CodeLocation& where);
+    // The frames from the faulting one outwards.
+    static void StackLines(platform::FixedText& out, const CrashSnapshot& snapshot, bool readableNames);
+    static void FramePointerLines(platform::FixedText& out, uint64_t pc, uint64_t framePointer);
+    static void RegisterLines(platform::FixedText& out, const platform::CpuRegisters& r);
+    static void CrashInfoLines(platform::FixedText& out, const CrashInfo& info);
+
+    // The whole report. `info` is null when there is no application;
+    // `system` is the line DescribeSystem gave.
+    static void Build(platform::FixedText& out, const CrashSnapshot& snapshot, const CrashInfo* info,
+                      const char* system, bool readableNames);
+};
+
+}  // namespace Brisk

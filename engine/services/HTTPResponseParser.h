@@ -1,0 +1,78 @@
+#pragma once
+// Reads an HTTP/1.x reply as it arrives, in pieces of any size: the status
+// line, the headers, then a body that is chunked, delimited by its length,
+// or runs until the server closes the connection.
+//
+// - Lines end at CR LF. The first line must be a status line ("HTTP/1.x NNN",
+//   at least 12 characters); anything else is a bad reply.
+// - Status "404" ends with kNotFound, any other but "200" with kBadReply;
+//   the body is then empty.
+// - Header names are compared with their exact case: "Transfer-Encoding: "
+//   with any value but "identity" means chunked; "Content-Length: " gives the
+//   length (a length of 0 or less reads until the connection closes).
+// - Chunk size lines are trimmed and read as hexadecimal; a line that does
+//   not start with a hex digit, or size 0, ends the reply. The two bytes after
+//   each chunk (CR LF) are skipped.
+// - A reply the server cuts short ends with the body received so far, unless
+//   the status line never came.
+// - A line longer than the line limit, or a body (or a chunk or length
+//   announced) beyond the body limit, is a bad reply: memory stays bounded
+//   whatever the server sends.
+#include <cstddef>
+#include <string>
+
+namespace Brisk {
+
+class HTTPResponseParser {
+public:
+    enum class State { More, Done, Failed };
+    // Failure codes, the transfer's own result codes.
+    static constexpr int kNotFound = 3;
+    static constexpr int kBadReply = 4;
+
+    HTTPResponseParser(size_t maxLine, size_t maxBody) : mMaxLine(maxLine), mMaxBody(maxBody) {}
+
+    // Takes the next received bytes.
+    State Feed(const char* data, size_t size);
+    // The connection has closed (or a receive failed).
+    State Close();
+
+    State Current() const { return mState; }
+    // kNotFound or kBadReply once Failed.
+    int FailureCode() const { return mFailure; }
+    // The body so far; empty after a failure.
+    const std::string& Body() const { return mBody; }
+    std::string TakeBody() { return std::move(mBody); }
+
+    // A decimal number as the C library's atoi reads it from `from` on
+    // (blanks, a sign, digits), held within +-2^40 instead of overflowing.
+    static long long LeadingDecimal(const std::string& text, size_t from = 0);
+
+private:
+    enum class Phase { Status, Headers, ChunkSize, ChunkData, ChunkEnd, Length, UntilClose };
+
+    State Parse();
+    // The next whole line (without CR LF); false when it has not arrived yet.
+    bool NextLine(std::string& line);
+    bool StatusLine(const std::string& line);
+    void HeaderLine(const std::string& line);
+    bool ChunkSizeLine(const std::string& line);
+    // Moves up to `limit` buffered bytes into the body.
+    size_t TakeBytes(size_t limit);
+    State Fail(int code);
+    State Finish();
+
+    size_t mMaxLine;
+    size_t mMaxBody;
+    State mState = State::More;
+    Phase mPhase = Phase::Status;
+    int mFailure = 0;
+    std::string mBuffer;
+    size_t mPos = 0;
+    bool mChunked = false;
+    long long mLength = 0;
+    size_t mRemaining = 0;  // of the open chunk or of the announced length
+    std::string mBody;
+};
+
+}  // namespace Brisk

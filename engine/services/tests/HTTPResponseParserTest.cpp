@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/services/HTTPResponseParser.h"
+
+namespace Brisk {
+namespace {
+
+using State = HTTPResponseParser::State;
+
+struct Outcome {
+    State state;
+    int code;
+    std::string body;
+};
+
+// Feeds `reply` in pieces of `piece` bytes, then (when asked) the close.
+Outcome Parse(const std::string& reply, size_t piece, bool close, size_t maxLine = 64, size_t maxBody = 32) {
+    HTTPResponseParser p(maxLine, maxBody);
+    for (size_t i = 0; i < reply.size() && p.Current() == State::More; i += piece)
+        p.Feed(reply.data() + i, std::min(piece, reply.size() - i));
+    if (close) p.Close();
+    return {p.Current(), p.FailureCode(), p.Body()};
+}
+
+struct Case {
+    const char* name;
+    std::string reply;
+    bool close;
+    State state;
+    int code;
+    std::string body;
+};
+
+// Every reply is also fed one byte at a time, so that lines, chunk sizes and
+// the CR LF after a chunk are split everywhere.
+TEST(HTTPResponseParserTest, RepliesEndAsTheirFramingSays) {
+    const std::string ok = "HTTP/1.1 200 OK\r\n";
+    const Case cases[] = {
+        {"length, socket kept open", ok + "Content-Length: 5\r\n\r\nhello", false, State::Done, 0, "hello"},
+        {"length, bytes past it ignored", ok + "Content-Length: 2\r\n\r\nhello", false, State::Done, 0, "he"},
+        {"chunked, two chunks", ok + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n 7 \r\n, world\r\n0\r\n\r\n",
+         false, State::Done, 0, "hello, world"},
+        {"chunked, extension after the size", ok + "Transfer-Encoding: chunked\r\n\r\na;x=1\r\n0123456789\r\n0\r\n",
+         false, State::Done, 0, "0123456789"},
+        {"chunked, size line not hex ends it", ok + "Transfer-Encoding: gzip\r\n\r\n2\r\nab\r\nzz\r\ncd", false,
+         State::Done, 0, "ab"},
+        {"identity is not chunked", ok + "Transfer-Encoding: identity\r\n\r\n5\r\nab", true, State::Done, 0,
+         "5\r\nab"},
+        {"header names keep their case", ok + "transfer-encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n", true,
+         State::Done, 0, "5\r\nhello\r\n0\r\n\r\n"},
+        {"until close", "HTTP/1.0 200 OK\r\nServer: t\r\n\r\nall of it", true, State::Done, 0, "all of it"},
+        {"until close, still open", "HTTP/1.0 200 OK\r\n\r\nsome", false, State::More, 0, "some"},
+        {"cut short keeps what came", ok + "Content-Length: 10\r\n\r\nabcd", true, State::Done, 0, "abcd"},
+        {"closed in the headers", ok + "Content-Le", true, State::Done, 0, ""},
+        {"404", "HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nabc", true, State::Failed, 3, ""},
+        {"500", "HTTP/1.1 500 Internal\r\n\r\nabc", true, State::Failed, 4, ""},
+        {"not HTTP", "SSH-2.0-Server\r\n\r\n", true, State::Failed, 4, ""},
+        {"status line too short", "HTTP/1.0 20\r\n\r\n", true, State::Failed, 4, ""},
+        {"nothing at all", "", true, State::Failed, 4, ""},
+        {"status line never ended", "HTTP/1.0 200 OK", true, State::Failed, 4, ""},
+        {"line over the limit", ok + "X-Long: " + std::string(80, 'a'), false, State::Failed, 4, ""},
+        {"body over the limit", "HTTP/1.0 200 OK\r\n\r\n" + std::string(33, 'b'), true, State::Failed, 4, ""},
+        {"body at the limit", "HTTP/1.0 200 OK\r\n\r\n" + std::string(32, 'b'), true, State::Done, 0,
+         std::string(32, 'b')},
+        {"length over the limit", ok + "Content-Length: 33\r\n\r\n", false, State::Failed, 4, ""},
+        {"chunk over the limit", ok + "Transfer-Encoding: chunked\r\n\r\nFFFFFFFFFFFFFFFFFFFF\r\n", false,
+         State::Failed, 4, ""},
+        {"chunks over the limit together",
+         ok + "Transfer-Encoding: chunked\r\n\r\n10\r\n" + std::string(16, 'c') + "\r\n11\r\n", false,
+         State::Failed, 4, ""},
+    };
+    for (const Case& c : cases) {
+        for (size_t piece : {c.reply.size() + 1, size_t(1), size_t(3)}) {
+            const Outcome o = Parse(c.reply, piece, c.close);
+            EXPECT_EQ(o.state, c.state) << c.name << " in pieces of " << piece;
+            EXPECT_EQ(o.code, c.code) << c.name;
+            EXPECT_EQ(o.body, c.body) << c.name << " in pieces of " << piece;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace Brisk

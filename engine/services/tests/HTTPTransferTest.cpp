@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/app/Demo.h"
+#include "engine/services/HTTPTransfer.h"
+#include "engine/services/tests/DemoTickHost.h"
+#include "engine/services/tests/LoopbackServer.h"
+
+namespace Brisk {
+namespace {
+
+using httptest::LoopbackServer;
+using httptest::Script;
+using demotest::TickHost;
+
+// Polls as an owner would, until the result is final; a generous cap turns
+// a hang into a failure.
+int WaitForResult(HTTPTransfer& t) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int code;
+    while ((code = t.ResultCode()) == HTTPTransfer::kInProgress && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return code;
+}
+
+TEST(HTTPTransferTest, URLsSplitIntoHostPortAndPath) {
+    struct Case {
+        const char* url;
+        const char* host;
+        int port;
+        const char* path;
+    } cases[] = {
+        {"http://scores.example.com/cgi/post.php?x=1", "scores.example.com", 80, "/cgi/post.php?x=1"},
+        {"scores.example.com:8080", "scores.example.com", 8080, "/"},
+        {"http://10.0.0.7:81/", "10.0.0.7", 81, "/"},
+        {"//host:12ab/p", "host", 12, "/p"},
+        {"http://host:/p", "host", 0, "/p"},
+        {"", "", 80, "/"},
+    };
+    for (const Case& c : cases) {
+        const HTTPTransfer::Target t = HTTPTransfer::SplitTarget(c.url);
+        EXPECT_EQ(t.host, c.host) << c.url;
+        EXPECT_EQ(t.port, c.port) << c.url;
+        EXPECT_EQ(t.path, c.path) << c.url;
+    }
+}
+
+// The bytes on the wire: every line ends in CR LF, the Host line never
+// carries the port, the form is sent as it stands.
+TEST(HTTPTransferTest, TheServerReceivesTheFormRequestByteForByte) {
+    const std::string form = "Data=ab+c/d==&Name=x y";
+    LoopbackServer server(Script{{"HTTP/1.0 200 OK\r\n\r\n"}});
+    HTTPTransfer t;
+    t.PostForm(server.Url("/hs/post.php"), form);
+    EXPECT_EQ(WaitForResult(t), HTTPTransfer::kFinished);
+    server.Join();
+    const std::string expected =
+        "POST /hs/post.php HTTP/1.0\r\n"
+        "Content-Type: application/x-www-form-urlencoded\r\n"
+        "User-Agent: Mozilla/4.0 (compatible; corvel)\r\n"
+        "Host: 127.0.0.1\r\n"
+        "Content-Length: 22\r\n"
+        "Connection: close\r\n"
+        "\r\n"
+        "Data=ab+c/d==&Name=x y";
+    EXPECT_EQ(server.Request(), expected);
+    EXPECT_EQ(HTTPTransfer::FormRequest(HTTPTransfer::SplitTarget(server.Url("/hs/post.php")), form), expected);
+
+    LoopbackServer empty(Script{{"HTTP/1.0 200 OK\r\n\r\n"}});
+    t.PostForm(empty.Url(), "");
+    EXPECT_EQ(WaitForResult(t), HTTPTransfer::kFinished);
+    empty.Join();
+    EXPECT_NE(empty.Request().find("Content-Length: 0\r\nConnection: close\r\n\r\n"), std::string::npos);
+}
+
+struct ServerCase {
+    const char* name;
+    Script script;
+    int result;
+    std::string body;
+    int timeLimitMs = 30000;
+};
+
+std::string Slowly(const std::string& text, std::vector<std::string>& pieces) {
+    for (size_t i = 0; i < text.size(); i += 1 + i % 3) pieces.push_back(text.substr(i, 1 + i % 3));
+    return text;
+}
+
+std::vector<ServerCase> ServerCases() {
+    const std::string ok = "HTTP/1.1 200 OK\r\n";
+    Script slow;
+    Slowly(ok + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n7\r\n, world\r\n0\r\n\r\n", slow.pieces);
+    slow.pauseMs = 2;
+    slow.closeAfter = false;
+    Script huge{{"HTTP/1.0 200 OK\r\n\r\n", std::string(40000, 'h')}};
+    Script silent;
+    silent.silent = true;
+    return {
+        {"length, kept open", Script{{ok + "Content-Length: 5\r\n\r\nhello"}, 0, false}, 0, "hello"},
+        {"chunked, kept open", Script{{ok + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n"}, 0, false},
+         0, "hello"},
+        {"chunked in small pieces", slow, 0, "hello, world"},
+        {"until close", Script{{"HTTP/1.0 200 OK\r\n\r\n", "part one, ", "part two"}, 1}, 0, "part one, part two"},
+        {"404", Script{{"HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\ngone"}}, 3, ""},
+        {"500", Script{{"HTTP/1.1 500 Internal\r\n\r\n"}}, 4, ""},
+        {"lower-case header", Script{{ok + "transfer-encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n"}}, 0,
+         "5\r\nhello\r\n0\r\n\r\n"},
+        {"truncated", Script{{ok + "Content-Length: 10\r\n\r\nabcd"}}, 0, "abcd"},
+        {"garbage", Script{{"\x16\x03\x01 not a reply at all\r\n\r\n"}}, 4, ""},
+        {"nothing", Script{{}}, 4, ""},
+        {"huge", huge, 4, ""},
+        {"silent past the time limit", silent, 6, "", 200},
+    };
+}
+
+TEST(HTTPTransferTest, RepliesOfEveryKindEndWithTheirResult) {
+    for (const ServerCase& c : ServerCases()) {
+        LoopbackServer server(c.script);
+        HTTPTransfer t;
+        HTTPTransfer::Limits limits;
+        limits.timeLimit = std::chrono::milliseconds(c.timeLimitMs);
+        t.SetLimits(limits);
+        t.PostFormURL(server.Url(), "a=1");
+        EXPECT_EQ(t.Content(), "") << c.name << ": no content while in progress";
+        EXPECT_EQ(WaitForResult(t), c.result) << c.name;
+        EXPECT_EQ(t.Content(), c.body) << c.name;
+        EXPECT_TRUE(server.Accepted()) << c.name;
+    }
+}
+
+TEST(HTTPTransferTest, ConnectionAndLookupFailuresHaveTheirOwnResults) {
+    int closedPort;
+    {
+        LoopbackServer gone(Script{});
+        closedPort = gone.Port();
+    }
+    HTTPTransfer t;
+    t.PostForm("http://127.0.0.1:" + std::to_string(closedPort) + "/", "x");
+    EXPECT_EQ(WaitForResult(t), HTTPTransfer::kConnectFailed);
+
+    std::vector<std::string> asked;
+    t.SetResolver([&asked](const std::string& host, platform::Ipv4Address&) {
+        asked.push_back(host);
+        return false;
+    });
+    t.PostForm("http://scores.invalid:8080/post", "x");
+    EXPECT_EQ(WaitForResult(t), HTTPTransfer::kNoAddress);
+    EXPECT_EQ(asked, std::vector<std::string>{"scores.invalid"});
+
+    // A name goes to the resolver; its answer is where the connection goes.
+    LoopbackServer server(Script{{"HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok"}});
+    t.SetResolver([](const std::string& host, platform::Ipv4Address& a) {
+        a = {127, 0, 0, 1};
+        return host == "scores.example.com";
+    });
+    t.PostForm("http://scores.example.com:" + std::to_string(server.Port()) + "/", "x");
+    EXPECT_EQ(WaitForResult(t), HTTPTransfer::kFinished);
+    EXPECT_EQ(t.Content(), "ok");
+    server.Join();
+    EXPECT_NE(server.Request().find("Host: scores.example.com\r\n"), std::string::npos);
+}
+
+TEST(HTTPTransferTest, AbortEndsARunningRequestWithAborted) {
+    Script silent;
+    silent.silent = true;
+    LoopbackServer server(silent);
+    HTTPTransfer t;
+    t.PostForm(server.Url(), "x");
+    while (!server.Accepted()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(t.ResultCode(), HTTPTransfer::kInProgress);
+    t.RequestAbort();
+    EXPECT_EQ(WaitForResult(t), HTTPTransfer::kAborted);
+    EXPECT_EQ(t.Content(), "");
+}
+
+// Demo playback replays transfer ids in order, so each step takes exactly
+// as many as it did when the demo was recorded.
+TEST(HTTPTransferTest, TransferIdsCountConstructionClearAndTwoPerRequest) {
+    HTTPTransfer a;
+    HTTPTransfer b;
+    EXPECT_EQ(b.TransferId(), a.TransferId() + 1);
+    const int start = b.TransferId();
+    b.Clear();
+    EXPECT_EQ(b.TransferId(), start + 1);
+    b.SetResolver([](const std::string&, platform::Ipv4Address&) { return false; });
+    b.PostForm("http://nowhere/", "");
+    EXPECT_EQ(b.TransferId(), start + 3);
+    b.WaitUntilDone();
+    EXPECT_EQ(b.ResultCode(), HTTPTransfer::kNoAddress);
+    b.Clear();
+    EXPECT_EQ(b.ResultCode(), HTTPTransfer::kIdle);
+    EXPECT_EQ(b.URL(), "");
+    HTTPTransfer c;
+    EXPECT_EQ(c.TransferId(), start + 5);
+}
+
+// --------------------------------------------------------------- with a demo
+
+struct Seen {
+    int tick, result;
+    std::string content;
+    bool operator==(const Seen& o) const { return tick == o.tick && result == o.result && content == o.content; }
+};
+
+// The owner's side of an exchange, one poll per update: a first request to
+// a silent server is replaced while it runs, the second gets its reply.
+std::vector<Seen> PlayOwner(TickHost& host, HTTPTransfer& t, const std::string& silentUrl, const std::string& url,
+                            int lastTick) {
+    std::vector<Seen> seen;
+    host.count = 3;
+    t.PostForm(silentUrl, "first");
+    seen.push_back({host.count, t.ResultCode(), t.Content()});
+    host.count = 4;
+    t.PostForm(url, "second");
+    for (host.count = 5;; ++host.count) {
+        const int code = t.ResultCode();
+        if (host.count == 5 || seen.back().result != code) seen.push_back({host.count, code, t.Content()});
+        if (code != HTTPTransfer::kInProgress || host.count >= lastTick) break;
+        if (lastTick > 10000) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return seen;
+}
+
+TEST(HTTPTransferTest, ARecordedExchangePlaysBackWithoutTheNetwork) {
+    Script silent;
+    silent.silent = true;
+    LoopbackServer silentServer(silent);
+    LoopbackServer server(Script{{"HTTP/1.0 200 OK\r\n\r\n", "the scores"}, 50});
+
+    HTTPTransfer::RestartTransferIds(500);
+    TickHost recordHost;
+    Demo recording(recordHost);
+    recording.SetProductVersion("1.02");
+    recording.SetRecording(true);
+    std::vector<Seen> live;
+    int lastTick;
+    {
+        HTTPTransfer t(&recording);
+        live = PlayOwner(recordHost, t, silentServer.Url(), server.Url(), 1000000);
+        lastTick = recordHost.count;
+    }
+    ASSERT_EQ(live.size(), 3u);
+    EXPECT_EQ(live[0], (Seen{3, HTTPTransfer::kInProgress, ""}));
+    EXPECT_EQ(live[1].result, HTTPTransfer::kInProgress);
+    EXPECT_EQ(live.back().result, HTTPTransfer::kFinished);
+    EXPECT_EQ(live.back().content, "the scores");
+
+    // One record per change the owner saw; nothing for the replaced request's end.
+    DemoStream in;
+    in.StartReading(recording.Stream().Bytes());
+    std::vector<std::string> records;
+    for (DemoRecord r; in.ReadRecord(r);)
+        records.push_back(std::to_string(r.tick) + " " + std::to_string(r.a) + " " + std::to_string(r.b) + " " +
+                          r.bytes);
+    const std::vector<std::string> expected = {"3 502 2 ", "5 504 2 ",
+                                               std::to_string(lastTick) + " 504 0 the scores"};
+    EXPECT_EQ(records, expected);
+
+    HTTPTransfer::RestartTransferIds(500);
+    TickHost playHost;
+    Demo playing(playHost);
+    playing.SetProductVersion("1.02");
+    playing.SetPlaying(true);
+    std::string error;
+    ASSERT_TRUE(playing.LoadDemoBytes(recording.DemoFileBytes(), error)) << error;
+    HTTPTransfer t(&playing);
+    t.SetResolver([](const std::string&, platform::Ipv4Address&) {
+        ADD_FAILURE() << "a replay opened a connection";
+        return false;
+    });
+    EXPECT_EQ(PlayOwner(playHost, t, "http://127.0.0.1:1/", "http://127.0.0.1:1/", lastTick), live);
+    EXPECT_EQ(playing.NextRecordTick(), -1);
+    EXPECT_TRUE(playHost.failures.empty());
+}
+
+}  // namespace
+}  // namespace Brisk
