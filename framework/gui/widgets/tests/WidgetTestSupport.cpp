@@ -81,6 +81,12 @@ TestResources::TestResources() : impl(std::make_shared<Impl>()) {
     WritePicture(d / "green.png", 20, 10, [](int, int) { return 0xFF00FF00u; });
     WritePicture(d / "blue.png", 20, 10, [](int, int) { return 0xFF0000FFu; });
     WritePicture(d / "grey.png", 20, 10, [](int, int) { return 0xFF808080u; });
+    WritePicture(d / "track.png", 200, 10, [](int, int) { return 0xFF808080u; });
+    WritePicture(d / "knob.png", 20, 30, [](int, int) { return 0xFF0000FFu; });
+    WritePicture(d / "panel.png", 200, 110, [](int, int) { return 0xFF808080u; });
+    WritePicture(d / "check.png", 41, 20, [](int x, int) { return x < 20 ? 0xFFFF0000u : 0xFF00FF00u; });
+    WritePicture(d / "sbutton.png", 64, 16, [](int x, int) { return CelColor(x / 16); });
+    WritePicture(d / "sback.png", 16, 100, [](int, int) { return 0xFF808080u; });
     const std::string p = d.string() + "/";
     std::ofstream(d / "resources.xml")
         << "<ResourceManifest><Resources id=\"All\">"
@@ -93,6 +99,9 @@ TestResources::TestResources() : impl(std::make_shared<Impl>()) {
         << "<Image id=\"wide\" path=\"wide.png\" nopal/>"
         << "<Image id=\"red\" path=\"red.png\" nopal/><Image id=\"green\" path=\"green.png\" nopal/>"
         << "<Image id=\"blue\" path=\"blue.png\" nopal/><Image id=\"grey\" path=\"grey.png\" nopal/>"
+        << "<Image id=\"track\" path=\"track.png\" nopal/><Image id=\"knob\" path=\"knob.png\" nopal/>"
+        << "<Image id=\"panel\" path=\"panel.png\" nopal/><Image id=\"check\" path=\"check.png\" nopal/>"
+        << "<Image id=\"sbutton\" path=\"sbutton.png\" nopal/><Image id=\"sback\" path=\"sback.png\" nopal/>"
         << "<Font id=\"test\" path=\"test.txt\"/>"
         << "</Resources></ResourceManifest>";
     EXPECT_TRUE(impl->manager.ParseResourcesFile((d / "resources.xml").string())) << impl->manager.ErrorText();
@@ -167,6 +176,22 @@ bool Canvas::Filled(const Brisk::Rect& r, uint32_t value) const {
         for (int x = r.x; x < r.x + r.width; ++x)
             if (!Near(At(x, y), value)) return false;
     return true;
+}
+
+PointerStub::PointerStub() {
+    wv::gui::CCursorManager::Instance().SetApplication(this);
+    wv::gui::CCursorManager::Instance().SetCursor(0, true);
+}
+
+PointerStub::~PointerStub() {
+    wv::gui::CCursorManager::Instance().SetCursor(0, true);
+    wv::gui::CCursorManager::Instance().SetApplication(nullptr);
+}
+
+int PointerStub::TakeRequest() {
+    const int kind = wv::gui::CCursorManager::Instance().GetRequestedCursor();
+    wv::gui::CCursorManager::Instance().SetCursor(0, true);
+    return kind;
 }
 
 }  // namespace wtest

@@ -13,6 +13,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/ImageFont.h"
 #include "engine/graphics/MemoryImage.h"
+#include "framework/gui/CCursorManager.h"
 #include "framework/gui/CWidgetComposition.h"
 #include "framework/gui/tests/FrameworkWidgetTestSupport.h"
 
@@ -59,6 +60,10 @@ uint32_t CelColor(int cel);
 //   "box":   9 x 9 in 3 x 3 blocks, block (i, j) CelColor(j * 3 + i).
 //   "wide":  200 x 50, four 50-pixel cells CelColor(0..3), no animation.
 //   "red", "green", "blue", "grey": 20 x 10 solid.
+//   "track": 200 x 10 grey; "knob": 20 x 30 blue; "panel": 200 x 110 grey;
+//   "check": 41 x 20, red left of x = 20, green from there;
+//   "sbutton": 64 x 16 in four 16-pixel cells CelColor(0..3);
+//   "sback": 16 x 100 grey.
 // Fonts: "test" is a TestFont.
 class TestResources {
 public:
@@ -120,6 +125,29 @@ public:
         return out;
     }
     std::vector<std::string> actions;
+};
+
+// Stands in for the application behind the process-wide cursor manager for
+// as long as it lives: the mouse position is set by the test, and cursor
+// requests start from the arrow.
+class PointerStub : public wv::gui::CCursorManager::CApplication {
+public:
+    PointerStub();
+    ~PointerStub() override;
+    void SetCursorKind(int) override {}
+    void GetMousePosition(int& px, int& py) const override {
+        px = x;
+        py = y;
+    }
+    void MoveTo(int px, int py) {
+        x = px;
+        y = py;
+    }
+    // The cursor kind requested since the last call; resets to the arrow.
+    int TakeRequest();
+
+    int x = 0;
+    int y = 0;
 };
 
 }  // namespace wtest
