@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "engine/services/MusicSources.h"
-#include "engine/services/tests/AudioFixtures.h"
+#include "engine/audio/MusicSources.h"
+#include "engine/audio/tests/AudioFixtures.h"
 #include "platform/AudioMixer.h"
 
 namespace {

@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Color.h"
-#include "engine/app/TRect.h"
+#include "engine/base/Color.h"
+#include "engine/base/TRect.h"
+#include "engine/graphics/DisplayResult.h"
 #include "platform/SettingsStore.h"
 
 namespace Brisk {
@@ -28,21 +29,6 @@ struct DeferredMessage {
     uint32_t param2 = 0;
 };
 constexpr uint32_t kMessageClose = 0x0010;
-
-// Results of setting up the display.
-enum DisplayResult {
-    RESULT_OK = 0,
-    RESULT_FAIL = 1,
-    RESULT_DD_CREATE_FAIL = 2,
-    RESULT_SURFACE_FAIL = 3,
-    RESULT_EXCLUSIVE_FAIL = 4,
-    RESULT_DISPCHANGE_FAIL = 5,
-    RESULT_INVALID_COLORDEPTH = 6,
-    RESULT_3D_FAIL = 7,
-};
-
-// "RESULT_OK" .. "RESULT_INVALID_COLORDEPTH"; "RESULT_UNKNOWN" for anything else.
-const char* DisplayResultName(int result);
 
 // An engine widget whose ownership the application can take over (dialogs
 // handed back for deferred deletion). Only its destructor matters here.

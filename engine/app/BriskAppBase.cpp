@@ -10,7 +10,7 @@
 #include <ctime>
 #include <exception>
 
-#include "engine/app/MersenneTwister.h"
+#include "engine/base/MersenneTwister.h"
 #include "engine/app/WindowProc.h"
 #include "platform/DataPath.h"
 

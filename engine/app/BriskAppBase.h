@@ -22,10 +22,10 @@
 #include "engine/app/AppFactory.h"
 #include "engine/app/AppPorts.h"
 #include "engine/app/ButtonListener.h"
-#include "engine/app/Color.h"
+#include "engine/base/Color.h"
 #include "engine/app/DeferredMessages.h"
 #include "engine/app/SettingsBackend.h"
-#include "engine/app/TRect.h"
+#include "engine/base/TRect.h"
 #include "platform/Lock.h"
 #include "platform/MessageBox.h"
 

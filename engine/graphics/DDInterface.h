@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/AppPorts.h"
-#include "engine/app/TRect.h"
+#include "engine/base/TRect.h"
 #include "engine/graphics/DisplayHost.h"
+#include "engine/graphics/DisplayResult.h"
 #include "engine/graphics/PixelFormat.h"
 #include "platform/DisplaySurfaces.h"
 #include "platform/Lock.h"

@@ -1,9 +1,9 @@
 #pragma once
 #include <memory>
 
-#include "engine/services/BassMusicInterface.h"
-#include "engine/services/DSoundManager.h"
-#include "engine/services/MixerMusicLibrary.h"
+#include "engine/audio/BassMusicInterface.h"
+#include "engine/audio/DSoundManager.h"
+#include "engine/audio/MixerMusicLibrary.h"
 #include "platform/AudioMixer.h"
 #include "platform/sdl/SdlAudio.h"
 

@@ -3,7 +3,7 @@
 #include "engine/app/BriskAppBase.h"
 #include "engine/graphics/DDImage.h"
 #include "engine/services/AudioPorts.h"
-#include "engine/services/DSoundManager.h"
+#include "engine/audio/DSoundManager.h"
 #include "engine/services/DisplayPorts.h"
 
 namespace Brisk {
@@ -17,7 +17,21 @@ std::unique_ptr<MemoryImage> AppResourceHost::CreateImage() {
 
 bool AppResourceHost::Is3DAccelerated() const { return mApp.Is3DAccelerated(); }
 
-SoundManager* AppResourceHost::GetSoundManager() { return AppSoundManager(mApp); }
+bool AppResourceHost::LoadSound(int id, const std::string& fileName) {
+    SoundManager* sounds = AppSoundManager(mApp);
+    return sounds && sounds->LoadSoundFile(id, fileName);
+}
+
+void AppResourceHost::FreeSound(int id) {
+    if (SoundManager* sounds = AppSoundManager(mApp)) sounds->FreeSound(id);
+}
+
+void AppResourceHost::SetSoundDefaults(int id, double volume, int pan) {
+    if (SoundManager* sounds = AppSoundManager(mApp)) {
+        sounds->SetDefaultVolume(id, volume);
+        sounds->SetDefaultPan(id, pan);
+    }
+}
 
 bool AppResourceHost::UseSurface(MemoryImage& image) {
     auto* surfaceImage = dynamic_cast<DDImage*>(&image);

@@ -23,9 +23,11 @@ public:
     // while the application has no engine display (stand-in display).
     std::unique_ptr<MemoryImage> CreateImage() override;
     bool Is3DAccelerated() const override;
-    // The application's sound manager (made after the resource manager, so
-    // asked for on each use); null while it has none.
-    SoundManager* GetSoundManager() override;
+    // Through the application's sound manager (made after the resource
+    // manager, so asked for on each use); loads fail while it has none.
+    bool LoadSound(int id, const std::string& fileName) override;
+    void FreeSound(int id) override;
+    void SetSoundDefaults(int id, double volume, int pan) override;
     // A surface-backed image gets its display surface (made now when the
     // display is up, else when it is next set up).
     bool UseSurface(MemoryImage& image) override;

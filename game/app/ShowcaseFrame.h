@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/app/Color.h"
-#include "engine/app/TRect.h"
+#include "engine/base/Color.h"
+#include "engine/base/TRect.h"
 
 namespace Brisk {
 class Font;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/FakeDisplay.h"
+#include "platform/testing/FakeDisplay.h"
 
 using namespace platform;
 namespace Codes = platform::DisplayCodes;

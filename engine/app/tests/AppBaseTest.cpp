@@ -6,9 +6,9 @@
 #include <fstream>
 #include <thread>
 
-#include "engine/app/MersenneTwister.h"
+#include "engine/base/MersenneTwister.h"
 #include "engine/app/tests/AppTestSupport.h"
-#include "platform/MessageBoxRecorder.h"
+#include "platform/testing/MessageBoxRecorder.h"
 
 using namespace apptest;
 using Brisk::DeferredMessage;

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "engine/app/BriskAppBase.h"
-#include "platform/FakeClock.h"
+#include "platform/testing/FakeClock.h"
 
 namespace apptest {
 

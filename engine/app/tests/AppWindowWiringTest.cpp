@@ -15,7 +15,7 @@
 #include "engine/app/WindowProc.h"
 #include "engine/app/tests/AppTestSupport.h"
 #include "engine/app/tests/SdlAppTestSupport.h"
-#include "platform/MessageBoxRecorder.h"
+#include "platform/testing/MessageBoxRecorder.h"
 
 namespace {
 

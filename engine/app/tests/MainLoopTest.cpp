@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "engine/app/tests/AppTestSupport.h"
-#include "platform/MessageBoxRecorder.h"
+#include "platform/testing/MessageBoxRecorder.h"
 
 using namespace apptest;
 

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "engine/app/tests/AppTestSupport.h"
-#include "platform/MessageBoxRecorder.h"
+#include "platform/testing/MessageBoxRecorder.h"
 
 using namespace apptest;
 

@@ -10,10 +10,10 @@
 #include "engine/app/WidgetManagerAdapter.h"
 #include "engine/services/AudioPorts.h"
 #include "engine/services/RealAppFactory.h"
-#include "engine/services/tests/AudioFixtures.h"
-#include "engine/services/tests/TempFolder.h"
+#include "engine/audio/tests/AudioFixtures.h"
+#include "platform/testing/TempFolder.h"
 #include "platform/AudioMixer.h"
-#include "platform/FakeClock.h"
+#include "platform/testing/FakeClock.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ protected:
         ASSERT_NE(sounds, nullptr);
         ASSERT_NE(music, nullptr);
     }
-    audiotest::TempFolder folder;
+    platform::TempFolder folder{"brisk-sound-", platform::TempFolder::kEnter};
     TestRealFactory* factoryPtr = nullptr;
     std::unique_ptr<BriskAppBase> app;
     Brisk::DSoundManager* sounds = nullptr;
@@ -132,7 +132,7 @@ TEST_F(AudioPortsTest, WithoutAnOutputTheApplicationRunsSilent) {
 }
 
 TEST(AudioPorts, TheAudioSystemOutlivesEveryManagerMadeFromIt) {
-    audiotest::TempFolder folder;
+    platform::TempFolder folder{"brisk-sound-", platform::TempFolder::kEnter};
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     auto audio = std::make_shared<Brisk::AudioSystem>();
     ASSERT_TRUE(audio->Open());

@@ -4,13 +4,13 @@
 
 #include <cstdlib>
 
-#include "engine/services/tests/AudioFixtures.h"
-#include "engine/services/tests/TempFolder.h"
+#include "engine/audio/tests/AudioFixtures.h"
+#include "platform/testing/TempFolder.h"
 
 namespace {
 
 TEST(AudioSystem, WithAnOutputSoundsAndMusicPlay) {
-    audiotest::TempFolder folder;
+    platform::TempFolder folder{"brisk-sound-", platform::TempFolder::kEnter};
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     Brisk::AudioSystem audio;
     ASSERT_TRUE(audio.Open());
@@ -27,7 +27,7 @@ TEST(AudioSystem, WithAnOutputSoundsAndMusicPlay) {
 }
 
 TEST(AudioSystem, WithoutAnOutputEverythingIsSilent) {
-    audiotest::TempFolder folder;
+    platform::TempFolder folder{"brisk-sound-", platform::TempFolder::kEnter};
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     Brisk::AudioSystem audio;
     EXPECT_FALSE(audio.Open());

@@ -20,8 +20,8 @@
 #include "engine/services/DisplayPorts.h"
 #include "engine/services/RealAppFactory.h"
 #include "engine/services/ResourcePorts.h"
-#include "engine/services/tests/TempFolder.h"
-#include "platform/MessageBoxRecorder.h"
+#include "platform/testing/TempFolder.h"
+#include "platform/testing/MessageBoxRecorder.h"
 #include "platform/sdl/SdlPresenter.h"
 
 namespace {
@@ -51,7 +51,7 @@ protected:
         ASSERT_NE(port, nullptr);
         ASSERT_TRUE(port->Interface().IsInitialized()) << port->LastError();
     }
-    audiotest::TempFolder folder;
+    platform::TempFolder folder{"brisk-sound-", platform::TempFolder::kEnter};
     platform::MessageBoxRecorder boxes;
     std::unique_ptr<BriskAppBase> app;
     Brisk::SdlDisplayPort* port = nullptr;

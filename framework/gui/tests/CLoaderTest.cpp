@@ -1,6 +1,6 @@
 #include "framework/gui/CLoader.h"
 #include "framework/gui/CTemplateTarget.h"
-#include "platform/TestTempFolder.h"
+#include "platform/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ protected:
         loader.UpdateFileChanges();
     }
 
-    platform::TestTempFolder folder_{"loader_test_"};
+    platform::TempFolder folder_{"loader_test_"};
     const fs::path dir_ = folder_.Path();
 };
 

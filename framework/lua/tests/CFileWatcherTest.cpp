@@ -1,6 +1,6 @@
 #include "framework/lua/CFileWatcher.h"
 #include "platform/IniFile.h"
-#include "platform/TestTempFolder.h"
+#include "platform/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,7 @@ protected:
     // Lets several polls pass, for checks that nothing is reported.
     static void SeveralPolls() { std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs * 5)); }
 
-    platform::TestTempFolder folder_{"watch_test_"};
+    platform::TempFolder folder_{"watch_test_"};
     const fs::path dir_ = folder_.Path();
 };
 

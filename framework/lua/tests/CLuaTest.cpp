@@ -1,6 +1,6 @@
 #include "framework/lua/CLua.h"
 #include "framework/lua/CallLuaFunction.h"
-#include "platform/MessageBoxRecorder.h"
+#include "platform/testing/MessageBoxRecorder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -19,7 +19,7 @@
 #include "engine/services/ResourcePorts.h"
 #include "game/app/EngineShowcaseApp.h"
 #include "game/app/ShowcaseFrame.h"
-#include "platform/MessageBoxRecorder.h"
+#include "platform/testing/MessageBoxRecorder.h"
 #include "platform/sdl/SdlPresenter.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "engine/app/WindowProc.h"
 #include "engine/app/tests/SdlAppTestSupport.h"
 #include "engine/app/tests/WindowProcFakes.h"
-#include "platform/FakeClock.h"
+#include "platform/testing/FakeClock.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/app/StringUtils.h"
+#include "engine/base/StringUtils.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "engine/services/SoundFile.h"
+#include "engine/audio/SoundFile.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/services/tests/AudioFixtures.h"
-#include "engine/services/tests/TempFolder.h"
+#include "engine/audio/tests/AudioFixtures.h"
+#include "platform/testing/TempFolder.h"
 
 using namespace audiotest;
 
@@ -27,7 +27,7 @@ void SetFileTime(const std::string& path, time_t sec, long nsec) {
 
 class SoundFileTest : public ::testing::Test {
 protected:
-    TempFolder folder;
+    platform::TempFolder folder{"brisk-sound-", platform::TempFolder::kEnter};
     platform::PcmBlock pcm;
     std::string error;
 };

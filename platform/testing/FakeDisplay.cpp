@@ -1,4 +1,4 @@
-#include "platform/FakeDisplay.h"
+#include "platform/testing/FakeDisplay.h"
 
 namespace platform {
 

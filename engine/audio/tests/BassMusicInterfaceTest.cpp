@@ -1,14 +1,14 @@
-#include "engine/services/BassMusicInterface.h"
+#include "engine/audio/BassMusicInterface.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/services/MixerMusicLibrary.h"
-#include "engine/services/MusicSources.h"
-#include "engine/services/tests/AudioFixtures.h"
-#include "engine/services/tests/TempFolder.h"
+#include "engine/audio/MixerMusicLibrary.h"
+#include "engine/audio/MusicSources.h"
+#include "engine/audio/tests/AudioFixtures.h"
+#include "platform/testing/TempFolder.h"
 
 using Brisk::BassMusicInterface;
 using Brisk::MusicLibrary;
@@ -198,7 +198,7 @@ TEST(MusicWithoutOutput, IsSilentAndSafe) {
 
 class MusicPlaybackTest : public ::testing::Test {
 protected:
-    audiotest::TempFolder folder;
+    platform::TempFolder folder{"brisk-sound-", platform::TempFolder::kEnter};
     platform::AudioMixer mixer;
     platform::NullAudioDevice device{mixer};
     Brisk::MixerMusicLibrary lib{mixer};

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <string>
 
-#include "engine/services/SoundManager.h"
+#include "engine/audio/SoundManager.h"
 #include "platform/AudioMixer.h"
 
 namespace Brisk {

@@ -1,4 +1,4 @@
-#include "engine/app/PathUtils.h"
+#include "engine/base/PathUtils.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/app/Buffer.h"
+#include "engine/base/Buffer.h"
 
 namespace Brisk {
 namespace {

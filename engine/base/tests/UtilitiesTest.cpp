@@ -10,12 +10,13 @@
 #include <string>
 #include <thread>
 
-#include "engine/app/CriticalSection.h"
-#include "engine/app/HighResTimer.h"
-#include "engine/app/MersenneTwister.h"
-#include "engine/app/PathUtils.h"
-#include "engine/app/Profiler.h"
-#include "engine/app/StringUtils.h"
+#include "engine/base/CriticalSection.h"
+#include "engine/base/HighResTimer.h"
+#include "engine/base/MersenneTwister.h"
+#include "engine/base/PathUtils.h"
+#include "engine/base/Profiler.h"
+#include "engine/base/StringUtils.h"
+#include "platform/testing/TempFolder.h"
 
 namespace Brisk {
 namespace {
@@ -171,15 +172,8 @@ TEST(PathFunctions, ResolvePath) {
 }
 
 // A fresh folder under the system's temporary folder, removed afterwards.
-class TempFolder : public ::testing::Test {
+class PathTree : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/brisk_util_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        mRoot = pattern;
-    }
-    void TearDown() override { std::system(("rm -rf '" + mRoot + "'").c_str()); }
-
     static bool IsDir(const std::string& p) {
         struct stat st;
         return ::lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -190,10 +184,9 @@ protected:
     }
     static void WriteFile(const std::string& p) { std::ofstream(p) << "data"; }
 
-    std::string mRoot;
+    platform::TempFolder mFolder{"brisk_util_"};
+    const std::string mRoot = mFolder.Text();
 };
-
-using PathTree = TempFolder;
 
 TEST_F(PathTree, CurrentAndFullPath) {
     char saved[4096];

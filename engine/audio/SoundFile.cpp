@@ -1,4 +1,4 @@
-#include "engine/services/SoundFile.h"
+#include "engine/audio/SoundFile.h"
 
 #include <sys/stat.h>
 
@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/services/ogg/TremorStream.h"
+#include "engine/audio/ogg/TremorStream.h"
 #include "platform/DataPath.h"
 
 namespace Brisk {

@@ -1,5 +1,5 @@
-#include "engine/services/BassMusicInterface.h"
-#include "engine/app/TruncToInt.h"
+#include "engine/audio/BassMusicInterface.h"
+#include "engine/base/TruncToInt.h"
 
 #include <algorithm>
 #include <cctype>

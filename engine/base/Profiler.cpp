@@ -1,8 +1,8 @@
-#include "engine/app/Profiler.h"
+#include "engine/base/Profiler.h"
 
 #include <chrono>
 
-#include "engine/app/StringUtils.h"
+#include "engine/base/StringUtils.h"
 
 namespace Brisk {
 namespace {

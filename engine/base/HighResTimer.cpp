@@ -1,4 +1,4 @@
-#include "engine/app/HighResTimer.h"
+#include "engine/base/HighResTimer.h"
 
 #include <chrono>
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <map>
 
-#include "engine/services/MusicInterface.h"
-#include "engine/services/MusicLibrary.h"
+#include "engine/audio/MusicInterface.h"
+#include "engine/audio/MusicLibrary.h"
 
 namespace Brisk {
 

@@ -1,4 +1,4 @@
-#include "engine/services/DSoundManager.h"
+#include "engine/audio/DSoundManager.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -7,9 +7,9 @@
 #include <cmath>
 #include <filesystem>
 
-#include "engine/services/SoundFile.h"
-#include "engine/services/tests/AudioFixtures.h"
-#include "engine/services/tests/TempFolder.h"
+#include "engine/audio/SoundFile.h"
+#include "engine/audio/tests/AudioFixtures.h"
+#include "platform/testing/TempFolder.h"
 
 using namespace audiotest;
 using Brisk::DSoundInstance;
@@ -32,7 +32,7 @@ protected:
     }
     int BufferOf(SoundInstance* inst) { return static_cast<DSoundInstance*>(inst)->Buffer(); }
 
-    TempFolder folder;
+    platform::TempFolder folder{"brisk-sound-", platform::TempFolder::kEnter};
 };
 
 TEST(Attenuation, LevelFromVolumeProduct) {
@@ -196,7 +196,7 @@ TEST_F(SoundCacheTest, DecodedOggIsCachedReusedAndRefreshedWhenTheSourceChanges)
 }
 
 TEST_F(SoundCacheTest, AbsoluteNamesAndWavSourcesAreNeverCached) {
-    ASSERT_TRUE(manager.LoadSoundFile(2, folder.Path() + "/sounds/boom"));
+    ASSERT_TRUE(manager.LoadSoundFile(2, folder.Text() + "/sounds/boom"));
     EXPECT_FALSE(std::filesystem::exists("cached"));
     ASSERT_TRUE(WriteFile("plain.wav", Wav16(1, 22050, {1, 2, 3})));
     ASSERT_TRUE(manager.LoadSoundFile(3, "plain"));

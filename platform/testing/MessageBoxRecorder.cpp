@@ -1,4 +1,4 @@
-#include "platform/MessageBoxRecorder.h"
+#include "platform/testing/MessageBoxRecorder.h"
 
 namespace platform {
 

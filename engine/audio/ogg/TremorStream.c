@@ -1,4 +1,4 @@
-#include "engine/services/ogg/TremorStream.h"
+#include "engine/audio/ogg/TremorStream.h"
 
 #include <stdio.h>
 #include <stdlib.h>

@@ -1,4 +1,4 @@
-#include "engine/app/Buffer.h"
+#include "engine/base/Buffer.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/services/MusicLibrary.h"
+#include "engine/audio/MusicLibrary.h"
 #include "platform/AudioMixer.h"
 
 namespace Brisk {

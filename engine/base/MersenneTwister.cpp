@@ -1,4 +1,4 @@
-#include "engine/app/MersenneTwister.h"
+#include "engine/base/MersenneTwister.h"
 
 namespace Brisk {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/services/MusicSources.h"
+#include "engine/audio/MusicSources.h"
 
 #include <libopenmpt/libopenmpt.h>
 
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/services/ogg/TremorStream.h"
+#include "engine/audio/ogg/TremorStream.h"
 #include "platform/DataPath.h"
 
 namespace Brisk {

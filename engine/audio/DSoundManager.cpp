@@ -1,11 +1,11 @@
-#include "engine/services/DSoundManager.h"
+#include "engine/audio/DSoundManager.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 
-#include "engine/services/SoundFile.h"
+#include "engine/audio/SoundFile.h"
 #include "platform/DataPath.h"
 
 namespace Brisk {

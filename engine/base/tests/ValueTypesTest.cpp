@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/app/BriskVector2.h"
-#include "engine/app/Color.h"
-#include "engine/app/TRect.h"
+#include "engine/base/BriskVector2.h"
+#include "engine/base/Color.h"
+#include "engine/base/TRect.h"
 
 namespace Brisk {
 namespace {

@@ -1,10 +1,10 @@
-#include "engine/services/MixerMusicLibrary.h"
+#include "engine/audio/MixerMusicLibrary.h"
 
 #include <cctype>
 #include <cstdio>
 
-#include "engine/services/MusicSources.h"
-#include "engine/services/SoundFile.h"
+#include "engine/audio/MusicSources.h"
+#include "engine/audio/SoundFile.h"
 
 namespace Brisk {
 
