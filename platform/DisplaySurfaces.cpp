@@ -307,6 +307,4 @@ DeviceIdentifier SurfaceDisplay::Identifier() const {
     return id;
 }
 
-uint32_t SurfaceDisplay::Create3DDevice() { return kNo3D; }
-
 }  // namespace platform

@@ -227,8 +227,6 @@ public:
     // Video memory figures; 64-bit so that large cards do not wrap.
     virtual uint32_t AvailableVideoMemory(uint64_t& total, uint64_t& free) = 0;
     virtual DeviceIdentifier Identifier() const = 0;
-    // The 3D device; not available in this layer (kNo3D).
-    virtual uint32_t Create3DDevice() = 0;
 };
 
 // The display on CPU surfaces: windowed, the primary has the desktop's format
@@ -262,7 +260,6 @@ public:
     DesktopMode Desktop() const override;
     uint32_t AvailableVideoMemory(uint64_t& total, uint64_t& free) override;
     DeviceIdentifier Identifier() const override;
-    uint32_t Create3DDevice() override;
 
     bool Exclusive() const { return mExclusive; }
     SurfacePtr Primary() const { return mPrimary.lock(); }

@@ -19,8 +19,6 @@ namespace Codes = platform::DisplayCodes;
 
 namespace {
 
-std::atomic<DDInterface*> gCurrentDisplay{nullptr};
-
 // Stands in for the 3D self-test while the layer has no 3D device: the test
 // cannot pass, so 3D stays off.
 class NoDeviceTester : public D3DTestRunner {
@@ -45,23 +43,16 @@ bool IsEmpty(const Rect& r) { return r.width <= 0 || r.height <= 0; }
 
 }  // namespace
 
-DDInterface* DDInterface::Current() { return gCurrentDisplay.load(); }
-void DDInterface::SetCurrent(DDInterface* display) { gCurrentDisplay.store(display); }
-
-DDInterface::DDInterface(platform::Display* display, DisplayHost* host)
-    : mDisplay(display), mHost(host ? host : &mDefaultHost), mLock(nullptr) {
+DDInterface::DDInterface(platform::Display* display, DisplayHost* host, platform::RenderDevice* renderDevice)
+    : mDisplay(display),
+      mRenderDevice(renderDevice ? renderDevice : &mNoRenderDevice),
+      mHost(host ? host : &mDefaultHost),
+      mLock(nullptr) {
     platform::RecursiveLock* hostLock = mHost->DisplayLock();
     mLock = hostLock ? hostLock : &mOwnLock;
-    // The first display made is the one images use by default.
-    DDInterface* none = nullptr;
-    gCurrentDisplay.compare_exchange_strong(none, this);
 }
 
-DDInterface::~DDInterface() {
-    Cleanup();
-    DDInterface* self = this;
-    gCurrentDisplay.compare_exchange_strong(self, nullptr);
-}
+DDInterface::~DDInterface() { Cleanup(); }
 
 bool DDInterface::ReportDXError(uint32_t result, const char* step) {
     if (Succeeded(result)) return false;
@@ -129,8 +120,8 @@ void DDInterface::SetLayout(const platform::SurfaceFormat& format) {
 }
 
 bool DDInterface::Start3D() {
-    // The layer has no 3D device; its answer names the reason.
-    const uint32_t result = mDisplay->Create3DDevice();
+    // Without a device its answer names the reason.
+    const uint32_t result = mRenderDevice->Start();
     if (!Succeeded(result)) {
         m3DErrorText = std::string("QueryInterface IID_IDirect3D7: ") + DXErrorName(result);
         return false;
@@ -263,6 +254,7 @@ void DDInterface::RebuildScreenImage() {
 void DDInterface::Cleanup() {
     platform::ScopedLock guard(*mLock);
     mInitialized = false;
+    if (m3DStarted) mRenderDevice->Stop();
     m3DStarted = false;
     m3DErrorText.clear();
     mCursorDrawn = false;

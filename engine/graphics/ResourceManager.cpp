@@ -83,11 +83,11 @@ ResourceHost::ResourceHost(ImageRegistry* registry) : mRegistry(registry) {}
 ResourceHost::~ResourceHost() = default;
 
 std::unique_ptr<MemoryImage> ResourceHost::CreateImage() {
-    return std::make_unique<MemoryImage>(mRegistry ? mRegistry : ImageRegistry::Current());
+    return std::make_unique<MemoryImage>(mRegistry ? mRegistry : AppImageRegistry());
 }
 
 bool ResourceHost::Is3DAccelerated() const {
-    ImageRegistry* registry = mRegistry ? mRegistry : ImageRegistry::Current();
+    ImageRegistry* registry = mRegistry ? mRegistry : AppImageRegistry();
     return registry && registry->Is3DAccelerated();
 }
 

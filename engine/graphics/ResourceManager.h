@@ -23,7 +23,7 @@ class XMLParser;
 // the 3D mode (for "nobits3d" / "nobits2d"), the program's sound manager,
 // whole pictures loaded as display images for font pictures, and the box that
 // shows font descriptor errors. The defaults work without an application:
-// memory images registered with the given image registry (ImageRegistry::Current()
+// memory images registered with the given image registry (the application's
 // when none is given), the registry's 3D answer, no sounds (every sound load
 // fails), and descriptor errors shown in a "FATAL ERROR" message box. The
 // application overrides what its display and its sound manager do.

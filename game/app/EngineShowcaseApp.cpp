@@ -5,9 +5,7 @@
 
 #include "engine/app/Widget.h"
 #include "engine/app/WidgetManager.h"
-#include "engine/app/WidgetManagerAdapter.h"
 #include "engine/graphics/Graphics.h"
-#include "engine/graphics/ImageRegistry.h"
 #include "engine/graphics/MemoryImage.h"
 #include "engine/graphics/SysFont.h"
 #include "game/app/ShowcaseFrame.h"
@@ -32,25 +30,12 @@ private:
     Brisk::Font* mFont;
 };
 
-namespace {
-
-std::unique_ptr<Brisk::AppFactory> RealOrDefault(std::unique_ptr<Brisk::RealAppFactory> factory) {
-    if (!factory) factory = std::make_unique<Brisk::RealAppFactory>();
-    return factory;
-}
-
-}  // namespace
-
-// The base owns the factory, which is always a RealAppFactory here.
-EngineShowcaseApp::EngineShowcaseApp(std::unique_ptr<Brisk::RealAppFactory> factory)
-    : BriskAppBase(RealOrDefault(std::move(factory))),
-      mRealFactory(static_cast<Brisk::RealAppFactory*>(&Factory())) {}
+EngineShowcaseApp::EngineShowcaseApp(std::unique_ptr<Brisk::AppFactory> factory)
+    : BriskAppBase(std::move(factory)) {}
 
 EngineShowcaseApp::~EngineShowcaseApp() {
     StopWorkerThreads();
-    if (mWidget) {
-        if (Brisk::WidgetManager* manager = Brisk::AppWidgetManager(*this)) manager->DetachChild(mWidget.get());
-    }
+    if (mWidget) GetWidgetManager()->DetachChild(mWidget.get());
     mWidget.reset();
     mFont.reset();
     mPicture.reset();
@@ -66,7 +51,10 @@ void EngineShowcaseApp::Configure() {
     mIsWindowed = true;
 }
 
-std::string EngineShowcaseApp::DisplayProblem() const { return mRealFactory->WindowError(); }
+std::string EngineShowcaseApp::DisplayProblem() {
+    platform::Backend& backend = Factory().Backend();
+    return backend.Open() ? std::string() : backend.Problem();
+}
 
 int EngineShowcaseApp::ExitAfterFramesFromEnvironment() {
     const char* text = std::getenv("ZELQ_EXIT_AFTER_FRAMES");
@@ -78,10 +66,10 @@ int EngineShowcaseApp::ExitAfterFramesFromEnvironment() {
 }
 
 void EngineShowcaseApp::StartUpHook() {
-    mPicture = MakePicture(Brisk::ImageRegistry::Current());
+    mPicture = MakePicture(this);
     mFont = std::make_unique<Brisk::SysFont>(this, kFontFace, kFontPoints);
     mWidget = std::make_unique<ShowcaseWidget>(mPicture.get(), mFont.get());
-    if (Brisk::WidgetManager* manager = Brisk::AppWidgetManager(*this)) manager->AppendChild(mWidget.get());
+    GetWidgetManager()->AppendChild(mWidget.get());
 }
 
 void EngineShowcaseApp::TickUpdate() {

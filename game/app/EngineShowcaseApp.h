@@ -6,7 +6,6 @@
 #include <string>
 
 #include "engine/app/BriskAppBase.h"
-#include "engine/services/RealAppFactory.h"
 
 namespace Brisk {
 class MemoryImage;
@@ -19,16 +18,16 @@ class ShowcaseWidget;
 
 class EngineShowcaseApp : public Brisk::BriskAppBase {
 public:
-    // `factory` (null: a RealAppFactory) makes the real windows and display.
-    explicit EngineShowcaseApp(std::unique_ptr<Brisk::RealAppFactory> factory = nullptr);
+    // `factory` makes the windows, the display and the rest on its backend.
+    explicit EngineShowcaseApp(std::unique_ptr<Brisk::AppFactory> factory);
     ~EngineShowcaseApp() override;
 
     // The engine settings, before StartUp: title, size, windowed, registry key.
     void Configure();
 
     // Why the program cannot show anything (the video system did not start);
-    // empty when the window system is there.
-    std::string DisplayProblem() const;
+    // empty when the window system is there (it is started now).
+    std::string DisplayProblem();
 
     // Ends the program after `frames` presented frames (0: only closing the window ends it).
     void SetExitAfterFrames(int frames) { mExitAfterFrames = frames; }
@@ -45,7 +44,6 @@ public:
     void TickUpdate() override;
 
 private:
-    Brisk::RealAppFactory* mRealFactory;
     std::unique_ptr<Brisk::MemoryImage> mPicture;
     std::unique_ptr<Brisk::SysFont> mFont;
     std::unique_ptr<ShowcaseWidget> mWidget;

@@ -4,9 +4,9 @@ namespace platform {
 
 FakeDisplay::FakeDisplay() : SurfaceDisplay(nullptr) {}
 
-void FakeDisplay::Fail(const std::string& step, uint32_t code, int nth) {
+void FakeDisplay::Fail(const std::string& step, uint32_t code, int nth, int times) {
     std::lock_guard<std::mutex> guard(mCallLock);
-    mFailures[step] = Failure{code, nth};
+    mFailures[step] = Failure{code, nth, times};
 }
 
 int FakeDisplay::Count(const std::string& step) const {
@@ -16,6 +16,7 @@ int FakeDisplay::Count(const std::string& step) const {
 }
 
 uint32_t FakeDisplay::Step(const std::string& step) {
+    if (onCall) onCall(step);
     std::lock_guard<std::mutex> guard(mCallLock);
     calls.push_back(step);
     auto it = mFailures.find(step);
@@ -24,7 +25,9 @@ uint32_t FakeDisplay::Step(const std::string& step) {
         --it->second.countdown;
         return 0;
     }
-    return it->second.code;
+    const uint32_t code = it->second.code;
+    if (it->second.times > 0 && --it->second.times == 0) mFailures.erase(it);
+    return code;
 }
 
 #define FAKE_STEP(name)                               \
@@ -89,7 +92,8 @@ uint32_t FakeDisplay::ShowPrimary() {
     SurfacePtr primary = Primary();
     if (!primary) return DisplayCodes::kSurfaceLost;
     const uint8_t* p = primary->Pixels();
-    shownFrames.emplace_back(p, p + size_t(primary->Pitch()) * size_t(primary->Height()));
+    if (keepFrames) shownFrames.emplace_back(p, p + size_t(primary->Pitch()) * size_t(primary->Height()));
+    if (onShow) onShow();
     return DisplayCodes::kOk;
 }
 uint32_t FakeDisplay::MonitorFrequency(int& hz) {
@@ -98,10 +102,6 @@ uint32_t FakeDisplay::MonitorFrequency(int& hz) {
     if (!frequencyKnown) return DisplayCodes::kUnsupported;
     hz = desktop.refreshRate;
     return DisplayCodes::kOk;
-}
-uint32_t FakeDisplay::Create3DDevice() {
-    FAKE_STEP("Create3DDevice");
-    return SurfaceDisplay::Create3DDevice();
 }
 
 #undef FAKE_STEP

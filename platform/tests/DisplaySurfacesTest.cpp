@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/RenderDevice.h"
 #include "platform/testing/FakeDisplay.h"
 
 using namespace platform;
@@ -136,7 +137,7 @@ TEST(SurfaceDisplay, RefusalsAndStandIns) {
     EXPECT_EQ(display.CreateSurface({SurfaceKind::OffscreenSystem, 100000, 100000, false}, s),
               Codes::kInvalidParams);
     EXPECT_EQ(s, nullptr);
-    EXPECT_EQ(display.Create3DDevice(), Codes::kNo3D);
+    EXPECT_EQ(platform::NullRenderDevice().Start(), Codes::kNo3D);
 
     uint64_t total = 0, free = 0;
     ASSERT_EQ(display.AvailableVideoMemory(total, free), Codes::kOk);

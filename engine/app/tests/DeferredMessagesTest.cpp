@@ -4,6 +4,7 @@
 
 #include "engine/app/AppWindowHost.h"  // must compile against the application object
 #include "engine/app/SystemWindows.h"
+#include "engine/graphics/MemoryImage.h"
 #include "engine/app/WindowProc.h"
 #include "engine/app/tests/WindowProcFakes.h"
 
@@ -385,10 +386,9 @@ TEST_F(WindowProcedure, TimerNoticesThePointerLeaving) {
 
 // ---------------------------------------------------------------- cursor
 
-struct DummyImage : LiveImage {
-    void DisplayRebuilt() override {}
-    void DisplayReleasing() override {}
-    void DropTextures() override {}
+// A cursor picture that belongs to no application; only its address matters.
+struct DummyImage : Brisk::MemoryImage {
+    DummyImage() : MemoryImage(nullptr) {}
 };
 
 TEST_F(WindowProcedure, CursorChoice) {

@@ -15,12 +15,10 @@
 #include "engine/graphics/ImageFiles.h"
 #include "engine/graphics/MemoryImage.h"
 #include "engine/graphics/SysFont.h"
-#include "engine/services/DisplayPorts.h"
-#include "engine/services/ResourcePorts.h"
 #include "game/app/EngineShowcaseApp.h"
 #include "game/app/ShowcaseFrame.h"
+#include "platform/sdl/SdlBackend.h"
 #include "platform/testing/MessageBoxRecorder.h"
-#include "platform/sdl/SdlPresenter.h"
 
 namespace {
 
@@ -28,8 +26,9 @@ using showcase::EngineShowcaseApp;
 
 // The real factory, except that a fatal exit is noted instead of ending the
 // test program.
-class TestFactory : public Brisk::RealAppFactory {
+class TestFactory : public Brisk::AppFactory {
 public:
+    explicit TestFactory(platform::Backend& backend) : AppFactory(backend) {}
     int* exitCode = nullptr;
     void TerminateProcess(int code) override {
         if (exitCode) *exitCode = code;
@@ -49,7 +48,7 @@ protected:
     }
 
     std::unique_ptr<EngineShowcaseApp> MakeApp() {
-        auto factory = std::make_unique<TestFactory>();
+        auto factory = std::make_unique<TestFactory>(backend);
         factory->exitCode = &exitCode;
         auto app = std::make_unique<EngineShowcaseApp>(std::move(factory));
         app->Configure();
@@ -58,6 +57,7 @@ protected:
 
     platform::MessageBoxRecorder boxes;
     int exitCode = -1;
+    platform::SdlBackend backend;
 };
 
 uint32_t Rgb(uint32_t pixel) { return pixel & 0x00FFFFFF; }
@@ -91,12 +91,12 @@ TEST_F(ScreenshotTest, PresentedFrameEqualsTheEngineDrawing) {
     app->SetExitAfterFrames(5);
     app->StartUp();
     ASSERT_TRUE(app->mInitialized) << "start-up failed; exit code " << exitCode;
-    auto* display = dynamic_cast<Brisk::SdlDisplayPort*>(app->GetDisplay());
-    ASSERT_NE(display, nullptr) << "the real factory made no engine display";
-    ASSERT_TRUE(display->Interface().IsInitialized()) << display->LastError();
+    Brisk::DDInterface* display = app->GetDisplay();
+    ASSERT_NE(display, nullptr) << "the factory made no engine display";
+    ASSERT_TRUE(display->IsInitialized()) << display->GetLastError();
     // A window of 800 x 600 on the dummy desktop: windowed, 32-bit X8R8G8B8.
-    EXPECT_EQ(display->Interface().mRGBBits, 32);
-    display->Presenter().SetCapture(true);
+    EXPECT_EQ(display->mRGBBits, 32);
+    backend.Presenter().SetCapture(true);
 
     app->RunMainLoop();
     app->Shutdown();
@@ -105,7 +105,7 @@ TEST_F(ScreenshotTest, PresentedFrameEqualsTheEngineDrawing) {
     EXPECT_EQ(boxes.Count(), 0u);
 
     int width = 0, height = 0;
-    const std::vector<uint32_t> shown = display->Presenter().Captured(width, height);
+    const std::vector<uint32_t> shown = backend.Presenter().Captured(width, height);
     ASSERT_EQ(width, showcase::kFrameWidth);
     ASSERT_EQ(height, showcase::kFrameHeight);
     ASSERT_EQ(shown.size(), size_t(width) * size_t(height));
@@ -185,9 +185,9 @@ TEST_F(ScreenshotTest, WithoutVideoTheReasonIsKept) {
     const std::string saved = before ? before : "";
     setenv("SDL_VIDEODRIVER", "nonexistent", 1);
     std::unique_ptr<EngineShowcaseApp> app = MakeApp();
+    const std::string problem = app->DisplayProblem();
     if (before) setenv("SDL_VIDEODRIVER", saved.c_str(), 1); else unsetenv("SDL_VIDEODRIVER");
-    EXPECT_NE(app->DisplayProblem().find("Failed to start the video system"), std::string::npos)
-        << app->DisplayProblem();
+    EXPECT_NE(problem.find("Failed to start the video system"), std::string::npos) << problem;
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 // (shapes, a picture and text) is drawn by the engine, presented, read back
 // from the renderer and compared with what was composed. The picture shown is
 // kept as "display-screenshot.png" beside the test, for a person to look at.
-#include "platform/sdl/SdlPresenter.h"
-
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -16,7 +14,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/ImageFiles.h"
 #include "engine/graphics/SysFont.h"
-#include "platform/sdl/SdlWindow.h"
+#include "platform/sdl/SdlBackend.h"
 
 namespace {
 
@@ -79,21 +77,22 @@ std::vector<uint32_t> Composed(const platform::Surface& s) {
     return out;
 }
 
+// The SDL backend's window and display under the engine's display.
 struct SdlDisplay : ::testing::Test {
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ASSERT_TRUE(window.Open()) << window.LastError();
+        ASSERT_TRUE(backend.Open()) << backend.Problem();
+        backend.Presenter().SetCapture(true);
     }
-    platform::SdlWindow window;
+    platform::SdlBackend backend;
+    platform::SdlWindow& window = backend.Window();
+    platform::SdlPresenter& presenter = backend.Presenter();
+    Host host;
+    DDInterface display{&backend.GetDisplay(), &host, &backend.GetRenderDevice()};
 };
 
 TEST_F(SdlDisplay, PresentedPixelsAreTheComposedFrame) {
     ASSERT_TRUE(window.CreateMainWindow("test", true, 160, 120, 0, 0)) << window.LastError();
-    platform::SdlPresenter presenter(window);
-    presenter.SetCapture(true);
-    platform::SurfaceDisplay layer(&presenter);
-    Host host;
-    DDInterface display(&layer, &host);
     ASSERT_EQ(display.Init(true), RESULT_OK) << display.GetLastError();
     ASSERT_EQ(display.mRGBBits, 32);
     DrawKnownFrame(display.GetScreenImage());
@@ -122,11 +121,6 @@ TEST_F(SdlDisplay, PresentedPixelsAreTheComposedFrame) {
 
 TEST_F(SdlDisplay, FullScreenScalesThe16BitFrameIntoTheDesktop) {
     ASSERT_TRUE(window.CreateMainWindow("test", false, 160, 120, 0, 0)) << window.LastError();
-    platform::SdlPresenter presenter(window);
-    presenter.SetCapture(true);
-    platform::SurfaceDisplay layer(&presenter);
-    Host host;
-    DDInterface display(&layer, &host);
     ASSERT_EQ(display.Init(false), RESULT_OK) << display.GetLastError();
     ASSERT_EQ(display.mRGBBits, 16);
     Graphics g(display.GetScreenImage());
