@@ -1,6 +1,6 @@
 #include "platform/RenderDevice.h"
 
-#include "platform/DisplaySurfaces.h"
+#include "platform/Surface.h"
 
 namespace platform {
 

@@ -492,7 +492,7 @@ bool BriskAppBase::Is3DAccelerated() const { return mDisplay && mDisplay->Is3D()
 
 void BriskAppBase::RestoreDisplayMode() {
     platform::ScopedLock guard(mDisplay->Lock());
-    mDisplay->PlatformDisplay()->SetNormalMode();
+    mDisplay->PlatformDisplay()->SetWindowedMode();
 }
 
 void BriskAppBase::RefreshFocusState() {

@@ -12,7 +12,7 @@
 
 #include "engine/graphics/MemoryImage.h"
 #include "engine/graphics/SysFont.h"
-#include "platform/DisplaySurfaces.h"
+#include "platform/Surface.h"
 
 namespace Brisk {
 

@@ -14,7 +14,7 @@
 #include "engine/graphics/DDInterface.h"
 #include "engine/graphics/MemoryImage.h"
 #include "engine/graphics/PixelFormat.h"
-#include "platform/DisplaySurfaces.h"
+#include "platform/Surface.h"
 
 namespace Brisk {
 namespace surface_ops {

@@ -12,7 +12,7 @@
 #include "engine/graphics/DisplayHost.h"
 #include "engine/graphics/DisplayResult.h"
 #include "engine/graphics/PixelFormat.h"
-#include "platform/DisplaySurfaces.h"
+#include "platform/Display.h"
 #include "platform/Lock.h"
 #include "platform/RenderDevice.h"
 

@@ -7,7 +7,7 @@
 
 #include "platform/Backend.h"
 #include "platform/Clock.h"
-#include "platform/DisplaySurfaces.h"
+#include "platform/SurfaceDisplay.h"
 #include "platform/RenderDevice.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlPresenter.h"

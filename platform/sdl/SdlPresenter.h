@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/DisplaySurfaces.h"
+#include "platform/Display.h"
 
 struct SDL_Texture;
 

@@ -9,14 +9,14 @@ namespace platform {
 // until advanced, and sleeping advances it at once instead of waiting.
 class FakeClock : public Clock {
 public:
-    explicit FakeClock(uint32_t start = 0) : now_(start) {}
-    uint32_t Milliseconds() override { return now_; }
-    void Sleep(uint32_t ms) override { now_ += ms; }
-    void Advance(uint32_t ms) { now_ += ms; }
-    void Set(uint32_t ms) { now_ = ms; }
+    explicit FakeClock(uint32_t start = 0) : mNow(start) {}
+    uint32_t Milliseconds() override { return mNow; }
+    void Sleep(uint32_t ms) override { mNow += ms; }
+    void Advance(uint32_t ms) { mNow += ms; }
+    void Set(uint32_t ms) { mNow = ms; }
 
 private:
-    std::atomic<uint32_t> now_;
+    std::atomic<uint32_t> mNow;
 };
 
 }  // namespace platform

@@ -33,62 +33,62 @@ uint32_t FakeDisplay::Step(const std::string& step) {
 #define FAKE_STEP(name)                               \
     if (const uint32_t failure = Step(name)) return failure
 
-uint32_t FakeDisplay::CreateEx() {
-    FAKE_STEP("CreateEx");
-    return SurfaceDisplay::CreateEx();
+uint32_t FakeDisplay::Open() {
+    FAKE_STEP("Open");
+    return SurfaceDisplay::Open();
 }
-uint32_t FakeDisplay::QueryBaseInterface() {
-    FAKE_STEP("QueryBaseInterface");
-    return SurfaceDisplay::QueryBaseInterface();
+uint32_t FakeDisplay::CheckOpen() {
+    FAKE_STEP("CheckOpen");
+    return SurfaceDisplay::CheckOpen();
 }
-uint32_t FakeDisplay::CreatePlain() {
-    FAKE_STEP("CreatePlain");
-    return SurfaceDisplay::CreatePlain();
+uint32_t FakeDisplay::OpenBasic() {
+    FAKE_STEP("OpenBasic");
+    return SurfaceDisplay::OpenBasic();
 }
-void FakeDisplay::Release() {
-    Step("Release");
-    SurfaceDisplay::Release();
+void FakeDisplay::Close() {
+    Step("Close");
+    SurfaceDisplay::Close();
 }
-uint32_t FakeDisplay::SetNormalMode() {
-    FAKE_STEP("SetNormalMode");
-    return SurfaceDisplay::SetNormalMode();
+uint32_t FakeDisplay::SetWindowedMode() {
+    FAKE_STEP("SetWindowedMode");
+    return SurfaceDisplay::SetWindowedMode();
 }
-uint32_t FakeDisplay::SetExclusiveMode() {
-    FAKE_STEP("SetExclusiveMode");
-    return SurfaceDisplay::SetExclusiveMode();
+uint32_t FakeDisplay::TakeFullScreen() {
+    FAKE_STEP("TakeFullScreen");
+    return SurfaceDisplay::TakeFullScreen();
 }
-uint32_t FakeDisplay::SetDisplayMode(int width, int height, int bits) {
-    FAKE_STEP("SetDisplayMode");
-    return SurfaceDisplay::SetDisplayMode(width, height, bits);
+uint32_t FakeDisplay::SetMode(int width, int height, int bits) {
+    FAKE_STEP("SetMode");
+    return SurfaceDisplay::SetMode(width, height, bits);
 }
 uint32_t FakeDisplay::CreateSurface(const SurfaceRequest& request, SurfacePtr& out) {
     out.reset();
     FAKE_STEP(request.kind == SurfaceKind::Primary ? "CreatePrimary" : "CreateOffscreen");
     return SurfaceDisplay::CreateSurface(request, out);
 }
-uint32_t FakeDisplay::GetBackBuffer(SurfacePtr& out) {
+uint32_t FakeDisplay::BackBuffer(SurfacePtr& out) {
     out.reset();
-    FAKE_STEP("GetBackBuffer");
-    return SurfaceDisplay::GetBackBuffer(out);
+    FAKE_STEP("BackBuffer");
+    return SurfaceDisplay::BackBuffer(out);
 }
-uint32_t FakeDisplay::CreateClipper() {
-    FAKE_STEP("CreateClipper");
-    return SurfaceDisplay::CreateClipper();
+uint32_t FakeDisplay::MakeClip() {
+    FAKE_STEP("MakeClip");
+    return SurfaceDisplay::MakeClip();
 }
-uint32_t FakeDisplay::BindClipper() {
-    FAKE_STEP("BindClipper");
-    return SurfaceDisplay::BindClipper();
+uint32_t FakeDisplay::ClipToWindow() {
+    FAKE_STEP("ClipToWindow");
+    return SurfaceDisplay::ClipToWindow();
 }
-uint32_t FakeDisplay::AttachClipper() {
-    FAKE_STEP("AttachClipper");
-    return SurfaceDisplay::AttachClipper();
+uint32_t FakeDisplay::ClipPrimary() {
+    FAKE_STEP("ClipPrimary");
+    return SurfaceDisplay::ClipPrimary();
 }
-uint32_t FakeDisplay::Flip() {
-    FAKE_STEP("Flip");
-    return SurfaceDisplay::Flip();
+uint32_t FakeDisplay::SwapAndPresent() {
+    FAKE_STEP("SwapAndPresent");
+    return SurfaceDisplay::SwapAndPresent();
 }
-uint32_t FakeDisplay::ShowPrimary() {
-    FAKE_STEP("ShowPrimary");
+uint32_t FakeDisplay::Present() {
+    FAKE_STEP("Present");
     SurfacePtr primary = Primary();
     if (!primary) return DisplayCodes::kSurfaceLost;
     const uint8_t* p = primary->Pixels();
@@ -96,9 +96,9 @@ uint32_t FakeDisplay::ShowPrimary() {
     if (onShow) onShow();
     return DisplayCodes::kOk;
 }
-uint32_t FakeDisplay::MonitorFrequency(int& hz) {
+uint32_t FakeDisplay::RefreshRate(int& hz) {
     hz = 0;
-    FAKE_STEP("MonitorFrequency");
+    FAKE_STEP("RefreshRate");
     if (!frequencyKnown) return DisplayCodes::kUnsupported;
     hz = desktop.refreshRate;
     return DisplayCodes::kOk;

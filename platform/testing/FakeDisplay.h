@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/DisplaySurfaces.h"
+#include "platform/SurfaceDisplay.h"
 
 namespace platform {
 
 class FakeDisplay : public SurfaceDisplay {
 public:
     // Steps that can be made to fail (the names used by Fail and recorded in Calls).
-    // "CreateEx", "QueryBaseInterface", "CreatePlain", "SetNormalMode", "SetExclusiveMode",
-    // "SetDisplayMode", "CreatePrimary", "CreateOffscreen", "GetBackBuffer", "CreateClipper",
-    // "BindClipper", "AttachClipper", "Flip", "ShowPrimary", "MonitorFrequency".
+    // "Open", "CheckOpen", "OpenBasic", "SetWindowedMode", "TakeFullScreen",
+    // "SetMode", "CreatePrimary", "CreateOffscreen", "BackBuffer", "MakeClip",
+    // "ClipToWindow", "ClipPrimary", "SwapAndPresent", "Present", "RefreshRate".
     FakeDisplay();
 
     // The step fails with `code` from its `nth` call on (1 = the next call),
@@ -28,7 +28,7 @@ public:
     std::function<void(const std::string&)> onCall;
     std::function<void()> onShow;
 
-    bool hasCreateEx = true;
+    bool hasOpen = true;
     DesktopMode desktop{800, 600, 32, 60};
     bool frequencyKnown = true;
 
@@ -39,22 +39,22 @@ public:
     std::vector<std::vector<uint8_t>> shownFrames;
     int Count(const std::string& step) const;
 
-    bool HasCreateEx() const override { return hasCreateEx; }
-    uint32_t CreateEx() override;
-    uint32_t QueryBaseInterface() override;
-    uint32_t CreatePlain() override;
-    void Release() override;
-    uint32_t SetNormalMode() override;
-    uint32_t SetExclusiveMode() override;
-    uint32_t SetDisplayMode(int width, int height, int bits) override;
+    bool HasOpen() const override { return hasOpen; }
+    uint32_t Open() override;
+    uint32_t CheckOpen() override;
+    uint32_t OpenBasic() override;
+    void Close() override;
+    uint32_t SetWindowedMode() override;
+    uint32_t TakeFullScreen() override;
+    uint32_t SetMode(int width, int height, int bits) override;
     uint32_t CreateSurface(const SurfaceRequest& request, SurfacePtr& out) override;
-    uint32_t GetBackBuffer(SurfacePtr& out) override;
-    uint32_t CreateClipper() override;
-    uint32_t BindClipper() override;
-    uint32_t AttachClipper() override;
-    uint32_t Flip() override;
-    uint32_t ShowPrimary() override;
-    uint32_t MonitorFrequency(int& hz) override;
+    uint32_t BackBuffer(SurfacePtr& out) override;
+    uint32_t MakeClip() override;
+    uint32_t ClipToWindow() override;
+    uint32_t ClipPrimary() override;
+    uint32_t SwapAndPresent() override;
+    uint32_t Present() override;
+    uint32_t RefreshRate(int& hz) override;
     DesktopMode Desktop() const override { return desktop; }
 
 private:

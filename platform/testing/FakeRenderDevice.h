@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/DisplaySurfaces.h"
+#include "platform/Surface.h"
 #include "platform/RenderDevice.h"
 
 namespace platform {

@@ -30,8 +30,8 @@ private:
     };
     void Install();
 
-    std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
-    MessageBoxSink previous_;
+    std::shared_ptr<Shared> mShared = std::make_shared<Shared>();
+    MessageBoxSink mPrevious;
 };
 
 }  // namespace platform

@@ -67,12 +67,12 @@ TEST_F(AppFixture, ProgramEntryRunsStartUpLoopAndShutdownInOrder) {
     game->ReleaseAll();
     game->RunProgram();
 
-    // "display:SetExclusiveMode" is the full-screen set-up of the display,
-    // "display:SetNormalMode" after the shutdown the restored display mode.
+    // "display:TakeFullScreen" is the full-screen set-up of the display,
+    // "display:SetWindowedMode" after the shutdown the restored display mode.
     const char* order[] = {"Configure", "ParseCommandLine", "SingleInstance", "ChangeDirectory", "PreLoadSettings",
                            "CreateInvisibleWindow", "PreDisplayInit", "CreateFullScreen 800x600", "MakeDisplay",
-                           "display:SetExclusiveMode", "MakeSound", "MakeMusic", "StartUpHook", "Show",
-                           "LoadingCompleted", "OnShutdown", "PreShutdown", "StopAllMusic", "display:SetNormalMode",
+                           "display:TakeFullScreen", "MakeSound", "MakeMusic", "StartUpHook", "Show",
+                           "LoadingCompleted", "OnShutdown", "PreShutdown", "StopAllMusic", "display:SetWindowedMode",
                            "Hide", "PostMainLoop", "ShutdownGame"};
     int last = -1;
     for (const char* event : order) {
@@ -573,8 +573,8 @@ TEST_F(AppFixture, CrashInfoText) {
 
 TEST_F(AppFixture, ScreensaverModeWritesMessagesToTheErrorLogInstead) {
     Make();
-    const std::string file = (std::filesystem::temp_directory_path() /
-                              ("ScrError-" + std::to_string(::getpid()) + ".txt")).string();
+    platform::TempFolder folder{"scrlog-"};
+    const std::string file = folder.Text() + "/ScrError.txt";
     game->mErrorLogFile = file;
     game->mScreensaverMode = true;
     EXPECT_EQ(game->ShowMessageBox("first", "Caption"), platform::BoxAnswer::Ok);
@@ -585,7 +585,6 @@ TEST_F(AppFixture, ScreensaverModeWritesMessagesToTheErrorLogInstead) {
     std::string line;
     std::vector<std::string> lines;
     while (std::getline(in, line)) lines.push_back(line);
-    std::filesystem::remove(file);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_TRUE(IsErrorLogLine(lines[0], "first")) << lines[0];
     EXPECT_TRUE(IsErrorLogLine(lines[1], "second")) << lines[1];

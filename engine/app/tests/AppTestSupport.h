@@ -351,13 +351,13 @@ struct TestWorld {
     FakeCommandLine* commandLine = nullptr;
 
     // The display's set-ups so far (each opens the platform display once).
-    int DisplayInits() const { return log.Count("display:CreateEx"); }
+    int DisplayInits() const { return log.Count("display:Open"); }
     // Presents fail (with a lost surface) until healed, as a lost display does.
     void FailPresents(bool fail) {
         if (fail)
-            display.Fail("ShowPrimary", platform::DisplayCodes::kSurfaceLost);
+            display.Fail("Present", platform::DisplayCodes::kSurfaceLost);
         else
-            display.Heal("ShowPrimary");
+            display.Heal("Present");
     }
 
 private:

@@ -396,7 +396,7 @@ TEST_F(WindowProcedure, CursorChoice) {
     DummyImage image;
     struct Case {
         const char* name;
-        bool hidden, inside, custom, withImage, playing, override_;
+        bool hidden, inside, custom, withImage, playing, overridden;
         int kind;
         CursorShape shape;
         bool software;
@@ -420,7 +420,7 @@ TEST_F(WindowProcedure, CursorChoice) {
         host.customCursors = c.custom;
         host.demoPlaying = c.playing;
         host.cursorKind = c.kind;
-        proc.SetCursorOverride(c.override_, CursorShape::Drag);
+        proc.SetCursorOverride(c.overridden, CursorShape::Drag);
         proc.SetCustomCursorImage(1, c.withImage ? &image : nullptr);
         proc.RefreshCursor();
         EXPECT_EQ(windows.cursor, c.shape) << c.name;

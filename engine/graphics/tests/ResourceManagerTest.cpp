@@ -27,6 +27,7 @@
 #include "engine/graphics/tests/FakeImageRegistry.h"
 #include "platform/DataPath.h"
 #include "platform/testing/MessageBoxRecorder.h"
+#include "platform/testing/TempFolder.h"
 
 namespace Brisk {
 namespace {
@@ -149,11 +150,6 @@ const uint32_t kBlue = 0xFF0000FF;
 class ResourceManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/resmanXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        oldDir = fs::current_path();
-        fs::current_path(dir);
         // Pictures, a sound and two fonts that the manifests below name.
         WritePng("images/a.png", 2, 2, {kRed, kGreen, kBlue, kRed});
         WritePng("images/b.png", 3, 1, {kGreen, kGreen, kGreen});
@@ -167,11 +163,6 @@ protected:
         WriteWav("sounds/click.wav");
         WriteWav("sounds/pop.wav");
     }
-    void TearDown() override {
-        fs::current_path(oldDir);
-        fs::remove_all(dir);
-    }
-
     // Manifests below are written with ' for readability; the reader quotes with ".
     static std::string Dq(std::string text) {
         std::replace(text.begin(), text.end(), '\'', '"');
@@ -182,8 +173,7 @@ protected:
         return rm.ParseResourcesFile(name);
     }
 
-    std::string dir;
-    fs::path oldDir;
+    platform::TempFolder folder{"resman-", platform::TempFolder::kEnter};
     RecordingSounds sounds;
     LockedRegistry registry;
     platform::MessageBoxRecorder boxes;

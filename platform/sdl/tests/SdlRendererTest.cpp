@@ -8,7 +8,7 @@
 
 #include <cstdlib>
 
-#include "platform/DisplaySurfaces.h"
+#include "platform/Surface.h"
 #include "platform/sdl/SdlPresenter.h"
 #include "platform/sdl/SdlWindow.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-// The display side of the platform layer: pixel surfaces in memory and the
-// display that makes them, sets the screen mode and presents the primary.
+// Pixel surfaces in memory, which the display makes (platform/Display.h),
+// and the result codes of the display layer.
 //
 // Surfaces live in CPU memory. A lock hands out a pointer and a pitch that stay
 // the same for the surface's whole life (re-locking never moves the pixels);
@@ -9,10 +9,8 @@
 // first written for, a surface refuses to blit while it or the source is
 // locked, and rectangles must lie inside both surfaces.
 //
-// The display's operations return result codes (0 = success); the failure
-// codes are those of DisplayCodes below, which the engine turns into names.
-// Nothing here calls a window system: presenting goes through a FramePresenter,
-// which the SDL backend implements and which is only used on the main thread.
+// Operations return result codes (0 = success); the failure codes are those
+// of DisplayCodes below, which the engine turns into names.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -145,138 +143,5 @@ private:
 };
 
 using SurfacePtr = std::shared_ptr<Surface>;
-
-enum class SurfaceKind {
-    Primary,          // the screen; in full screen with one back buffer
-    OffscreenSystem,  // plain surface in system memory
-    OffscreenVideo,   // plain surface in video memory (same as system here)
-};
-
-struct SurfaceRequest {
-    SurfaceKind kind = SurfaceKind::OffscreenSystem;
-    int width = 0;   // ignored for the primary
-    int height = 0;  // ignored for the primary
-    bool for3D = false;
-};
-
-struct DesktopMode {
-    int width = 0;
-    int height = 0;
-    int bits = 32;
-    int refreshRate = 0;  // Hz; 0 when unknown
-};
-
-// The card as the 3D self-test sees it; a stand-in here.
-struct DeviceIdentifier {
-    std::string driver;
-    std::string description;
-    uint8_t guid[16] = {};
-    int driverYear = 0;
-};
-
-// Shows a primary surface on the screen. Main thread only.
-class FramePresenter {
-public:
-    virtual ~FramePresenter() = default;
-    // Puts the whole surface on the screen; false when it could not.
-    virtual bool Show(const Surface& primary) = 0;
-    // The desktop's mode; false when it cannot be read.
-    virtual bool Desktop(DesktopMode& mode) const = 0;
-    // Switches the window between framed and the whole desktop.
-    virtual bool SetFullScreen(bool on, int width, int height) = 0;
-};
-
-// The display: cooperative level, screen mode, surfaces, presenting.
-// Surface creation may be called from any thread; everything else from the
-// main thread (the engine serializes the calls with its display lock).
-class Display {
-public:
-    virtual ~Display() = default;
-
-    // Whether the extended creation entry exists (it always does here; the
-    // fake can remove it).
-    virtual bool HasCreateEx() const = 0;
-    virtual uint32_t CreateEx() = 0;
-    virtual uint32_t QueryBaseInterface() = 0;
-    // The older creation entry, used when the extended one is missing.
-    virtual uint32_t CreatePlain() = 0;
-    virtual void Release() = 0;
-
-    // The size of the window's client area: the size of a windowed primary.
-    virtual void SetWindowSize(int width, int height) = 0;
-    virtual uint32_t SetNormalMode() = 0;
-    virtual uint32_t SetExclusiveMode() = 0;
-    virtual uint32_t SetDisplayMode(int width, int height, int bits) = 0;
-
-    // Makes a surface; offscreen surfaces take the primary's format (the
-    // desktop's before a primary exists).
-    virtual uint32_t CreateSurface(const SurfaceRequest& request, SurfacePtr& out) = 0;
-    // The back buffer of the full-screen primary.
-    virtual uint32_t GetBackBuffer(SurfacePtr& out) = 0;
-    virtual uint32_t CreateClipper() = 0;
-    virtual uint32_t BindClipper() = 0;
-    virtual uint32_t AttachClipper() = 0;
-
-    // Full screen: swaps the primary and the back buffer and shows the new primary.
-    virtual uint32_t Flip() = 0;
-    // Shows the primary as it is now (after a blit onto it). Main thread only.
-    virtual uint32_t ShowPrimary() = 0;
-
-    virtual uint32_t MonitorFrequency(int& hz) = 0;
-    virtual DesktopMode Desktop() const = 0;
-    // Video memory figures; 64-bit so that large cards do not wrap.
-    virtual uint32_t AvailableVideoMemory(uint64_t& total, uint64_t& free) = 0;
-    virtual DeviceIdentifier Identifier() const = 0;
-};
-
-// The display on CPU surfaces: windowed, the primary has the desktop's format
-// (32-bit X8R8G8B8 on any usual desktop) and the wanted size; full screen, the
-// primary has the requested depth (16 bits: R5G6B5) and one back buffer.
-// Presenting hands the primary to the presenter, when there is one.
-class SurfaceDisplay : public Display {
-public:
-    // `presenter` may be null (nothing is shown); it is not owned.
-    explicit SurfaceDisplay(FramePresenter* presenter = nullptr);
-
-    void SetPresenter(FramePresenter* presenter) { mPresenter = presenter; }
-    void SetWindowSize(int width, int height) override;
-
-    bool HasCreateEx() const override { return true; }
-    uint32_t CreateEx() override;
-    uint32_t QueryBaseInterface() override;
-    uint32_t CreatePlain() override;
-    void Release() override;
-    uint32_t SetNormalMode() override;
-    uint32_t SetExclusiveMode() override;
-    uint32_t SetDisplayMode(int width, int height, int bits) override;
-    uint32_t CreateSurface(const SurfaceRequest& request, SurfacePtr& out) override;
-    uint32_t GetBackBuffer(SurfacePtr& out) override;
-    uint32_t CreateClipper() override;
-    uint32_t BindClipper() override;
-    uint32_t AttachClipper() override;
-    uint32_t Flip() override;
-    uint32_t ShowPrimary() override;
-    uint32_t MonitorFrequency(int& hz) override;
-    DesktopMode Desktop() const override;
-    uint32_t AvailableVideoMemory(uint64_t& total, uint64_t& free) override;
-    DeviceIdentifier Identifier() const override;
-
-    bool Exclusive() const { return mExclusive; }
-    SurfacePtr Primary() const { return mPrimary.lock(); }
-
-protected:
-    FramePresenter* mPresenter;
-    bool mCreated = false;
-    bool mExclusive = false;
-    bool mModeSet = false;
-    int mModeWidth = 0;
-    int mModeHeight = 0;
-    int mModeBits = 0;
-    int mWindowWidth = 800;
-    int mWindowHeight = 600;
-    std::weak_ptr<Surface> mPrimary;
-    SurfacePtr mBackBuffer;
-    std::mutex mCreateLock;  // surfaces are made from more than one thread
-};
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/DisplaySurfaces.h"
+#include "platform/SurfaceDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -89,26 +89,26 @@ TEST(Surface, OverlappingBltWithinOneSurface) {
 TEST(SurfaceDisplay, WindowedAndFullScreenFormats) {
     SurfaceDisplay display;
     display.SetWindowSize(800, 600);
-    ASSERT_EQ(display.CreateEx(), Codes::kOk);
+    ASSERT_EQ(display.Open(), Codes::kOk);
     SurfacePtr primary, offscreen, back;
-    ASSERT_EQ(display.SetNormalMode(), Codes::kOk);
+    ASSERT_EQ(display.SetWindowedMode(), Codes::kOk);
     ASSERT_EQ(display.CreateSurface({SurfaceKind::Primary, 0, 0, false}, primary), Codes::kOk);
     EXPECT_EQ(primary->Format(), SurfaceFormat::X8R8G8B8());
     EXPECT_EQ(primary->Width(), 800);
     ASSERT_EQ(display.CreateSurface({SurfaceKind::OffscreenSystem, 64, 32, false}, offscreen), Codes::kOk);
     EXPECT_EQ(offscreen->Format(), SurfaceFormat::X8R8G8B8());
-    EXPECT_EQ(display.GetBackBuffer(back), Codes::kNotFlippable);
+    EXPECT_EQ(display.BackBuffer(back), Codes::kNotFlippable);
     primary.reset();
 
     // Full screen: the mode needs the exclusive level; the primary then has
     // the requested depth and a back buffer, and offscreen surfaces follow it.
-    EXPECT_EQ(display.SetDisplayMode(800, 600, 16), Codes::kNoExclusiveMode);
-    ASSERT_EQ(display.SetExclusiveMode(), Codes::kOk);
-    EXPECT_EQ(display.SetDisplayMode(800, 600, 24), Codes::kUnsupportedMode);
-    ASSERT_EQ(display.SetDisplayMode(800, 600, 16), Codes::kOk);
+    EXPECT_EQ(display.SetMode(800, 600, 16), Codes::kNoExclusiveMode);
+    ASSERT_EQ(display.TakeFullScreen(), Codes::kOk);
+    EXPECT_EQ(display.SetMode(800, 600, 24), Codes::kUnsupportedMode);
+    ASSERT_EQ(display.SetMode(800, 600, 16), Codes::kOk);
     ASSERT_EQ(display.CreateSurface({SurfaceKind::Primary, 0, 0, false}, primary), Codes::kOk);
     EXPECT_EQ(primary->Format(), SurfaceFormat::R5G6B5());
-    ASSERT_EQ(display.GetBackBuffer(back), Codes::kOk);
+    ASSERT_EQ(display.BackBuffer(back), Codes::kOk);
     EXPECT_EQ(back->Format(), SurfaceFormat::R5G6B5());
     ASSERT_EQ(display.CreateSurface({SurfaceKind::OffscreenVideo, 8, 8, false}, offscreen), Codes::kOk);
     EXPECT_EQ(offscreen->Format(), SurfaceFormat::R5G6B5());
@@ -118,13 +118,13 @@ TEST(SurfaceDisplay, WindowedAndFullScreenFormats) {
     primary->SetPixelAt(0, 0, 0x1111);
     back->SetPixelAt(0, 0, 0x2222);
     const uint8_t* frontPixels = primary->Pixels();
-    ASSERT_EQ(display.Flip(), Codes::kOk);
+    ASSERT_EQ(display.SwapAndPresent(), Codes::kOk);
     EXPECT_EQ(primary->PixelAt(0, 0), 0x2222u);
     EXPECT_EQ(back->PixelAt(0, 0), 0x1111u);
     EXPECT_EQ(primary->Pixels(), frontPixels);
     SurfaceLock lock;
     back->Lock(lock);
-    EXPECT_EQ(display.Flip(), Codes::kSurfaceBusy);
+    EXPECT_EQ(display.SwapAndPresent(), Codes::kSurfaceBusy);
     back->Unlock();
 }
 
@@ -132,7 +132,7 @@ TEST(SurfaceDisplay, RefusalsAndStandIns) {
     SurfaceDisplay display;
     SurfacePtr s;
     EXPECT_EQ(display.CreateSurface({SurfaceKind::OffscreenSystem, 8, 8, false}, s), Codes::kNotInitialized);
-    display.CreateEx();
+    display.Open();
     EXPECT_EQ(display.CreateSurface({SurfaceKind::OffscreenSystem, 0, 8, false}, s), Codes::kInvalidParams);
     EXPECT_EQ(display.CreateSurface({SurfaceKind::OffscreenSystem, 100000, 100000, false}, s),
               Codes::kInvalidParams);
@@ -146,14 +146,14 @@ TEST(SurfaceDisplay, RefusalsAndStandIns) {
     EXPECT_FALSE(display.Identifier().description.empty());
     // Without a presenter the desktop is 32 bits and its rate unknown.
     int hz = -1;
-    EXPECT_FALSE(Succeeded(display.MonitorFrequency(hz)));
+    EXPECT_FALSE(Succeeded(display.RefreshRate(hz)));
     EXPECT_EQ(display.Desktop().bits, 32);
 }
 
 TEST(FakeDisplay, InjectedFailuresAndRecordedCalls) {
     FakeDisplay fake;
     fake.Fail("CreateOffscreen", Codes::kOutOfVideoMemory, 2);
-    fake.CreateEx();
+    fake.Open();
     SurfacePtr a, b, c;
     EXPECT_EQ(fake.CreateSurface({SurfaceKind::Primary, 0, 0, false}, a), Codes::kOk);
     EXPECT_EQ(fake.CreateSurface({SurfaceKind::OffscreenSystem, 4, 4, false}, b), Codes::kOk);
@@ -164,7 +164,7 @@ TEST(FakeDisplay, InjectedFailuresAndRecordedCalls) {
     EXPECT_EQ(fake.Count("CreateOffscreen"), 3);
 
     a->SetPixelAt(1, 0, 0xFF00FF);
-    ASSERT_EQ(fake.ShowPrimary(), Codes::kOk);
+    ASSERT_EQ(fake.Present(), Codes::kOk);
     ASSERT_EQ(fake.shownFrames.size(), 1u);
     EXPECT_EQ(fake.shownFrames[0][4], 0xFF);
     EXPECT_EQ(fake.shownFrames[0][6], 0xFF);
