@@ -290,16 +290,22 @@ void MemoryImage::Clear() {
     BitsChanged();
 }
 
-bool MemoryImage::SetBits(const uint32_t* bits, int width, int height) {
+bool MemoryImage::TakeNewPicture(bool hasData, int width, int height, const char* dataName) {
     if (!CheckSize(width, height, false, &mErrorText)) return false;
-    if (!bits) {
-        mErrorText = "No pixels given for an image of " + std::to_string(width) + " x " + std::to_string(height);
+    if (!hasData) {
+        mErrorText = std::string("No ") + dataName + " given for an image of " + std::to_string(width) + " x " +
+                     std::to_string(height);
         return false;
     }
     mErrorText.clear();
     FreePixelForms();
     mWidth = width;
     mHeight = height;
+    return true;
+}
+
+bool MemoryImage::SetBits(const uint32_t* bits, int width, int height) {
+    if (!TakeNewPicture(bits != nullptr, width, height, "pixels")) return false;
     const size_t count = PixelCount(*this);
     mBits = AllocateBits(count);
     std::memcpy(mBits.get(), bits, count * sizeof(uint32_t));
@@ -309,15 +315,7 @@ bool MemoryImage::SetBits(const uint32_t* bits, int width, int height) {
 }
 
 bool MemoryImage::SetIndexedBits(const uint8_t* indices, const uint32_t* table, int width, int height) {
-    if (!CheckSize(width, height, false, &mErrorText)) return false;
-    if (!indices || !table) {
-        mErrorText = "No colour indices given for an image of " + std::to_string(width) + " x " + std::to_string(height);
-        return false;
-    }
-    mErrorText.clear();
-    FreePixelForms();
-    mWidth = width;
-    mHeight = height;
+    if (!TakeNewPicture(indices && table, width, height, "colour indices")) return false;
     const size_t count = PixelCount(*this);
     mColorIndices = std::make_unique<uint8_t[]>(count);
     std::memcpy(mColorIndices.get(), indices, count);

@@ -165,6 +165,10 @@ protected:
     void DrawLineNormal(double x1, double y1, double x2, double y2, const Color& color);
     void DrawLineAdditive(double x1, double y1, double x2, double y2, const Color& color);
     void FreePixelForms();
+    // Checks the size and the data of a picture about to replace this one,
+    // then frees every form of the old picture and takes the size; false
+    // (image unchanged, ErrorText set) when refused.
+    bool TakeNewPicture(bool hasData, int width, int height, const char* dataName);
 
     std::unique_ptr<uint32_t[]> mBits;
     int mBitsChangedCount = 0;

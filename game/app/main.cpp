@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "engine/app/AppFactory.h"
-#include "game/app/EngineShowcaseApp.h"
+#include "engine/showcase/EngineShowcaseApp.h"
 #include "platform/DataPath.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"

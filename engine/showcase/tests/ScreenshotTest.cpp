@@ -15,8 +15,8 @@
 #include "engine/graphics/ImageFiles.h"
 #include "engine/graphics/MemoryImage.h"
 #include "engine/graphics/SysFont.h"
-#include "game/app/EngineShowcaseApp.h"
-#include "game/app/ShowcaseFrame.h"
+#include "engine/showcase/EngineShowcaseApp.h"
+#include "engine/showcase/ShowcaseFrame.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/testing/MessageBoxRecorder.h"
 

@@ -1,4 +1,4 @@
-#include "game/app/EngineShowcaseApp.h"
+#include "engine/showcase/EngineShowcaseApp.h"
 
 #include <cstdlib>
 #include <limits>
@@ -8,7 +8,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/MemoryImage.h"
 #include "engine/graphics/SysFont.h"
-#include "game/app/ShowcaseFrame.h"
+#include "engine/showcase/ShowcaseFrame.h"
 
 namespace showcase {
 

@@ -1,4 +1,4 @@
-#include "game/app/ShowcaseFrame.h"
+#include "engine/showcase/ShowcaseFrame.h"
 
 #include "engine/graphics/Font.h"
 #include "engine/graphics/Graphics.h"
