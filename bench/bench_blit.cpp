@@ -126,23 +126,23 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end()) rates_[run.benchmark_name()] = it->second.value;
+            if (it != run.counters.end()) mRates[run.benchmark_name()] = it->second.value;
         }
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
         std::printf("\n%-24s %16s %10s\n", "benchmark", "Mpixels/s", "vs pixman");
-        for (const auto& [name, rate] : rates_) {
+        for (const auto& [name, rate] : mRates) {
             const std::string group = name.substr(0, name.find('/'));
-            auto ref = rates_.find(group + "/pixman");
-            const double ratio = ref != rates_.end() && ref->second > 0 ? rate / ref->second : 0.0;
+            auto ref = mRates.find(group + "/pixman");
+            const double ratio = ref != mRates.end() && ref->second > 0 ? rate / ref->second : 0.0;
             std::printf("%-24s %16.1f %10.2f\n", name.c_str(), rate / 1e6, ratio);
         }
     }
 
 private:
-    std::map<std::string, double> rates_;
+    std::map<std::string, double> mRates;
 };
 
 }  // namespace

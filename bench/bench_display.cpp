@@ -10,7 +10,7 @@
 
 #include "engine/graphics/DDImage.h"
 #include "engine/graphics/DDInterface.h"
-#include "platform/DisplaySurfaces.h"
+#include "platform/SurfaceDisplay.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <thread>
 
-#include "engine/services/MusicSources.h"
-#include "engine/services/tests/AudioFixtures.h"
+#include "engine/audio/MusicSources.h"
+#include "engine/audio/tests/AudioFixtures.h"
 #include "platform/AudioMixer.h"
 
 namespace {

@@ -19,14 +19,14 @@ int DigitValue(char c) {
 }  // namespace
 
 bool IniFile::Load(const std::string& dataPath) {
-    sections_.clear();
+    mSections.clear();
     std::string text;
     if (!ReadWholeFile(dataPath, text)) return false;
     return Parse(text);
 }
 
 bool IniFile::Parse(const std::string& text) {
-    sections_.clear();
+    mSections.clear();
     size_t pos = 0;
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) pos = 3;
     std::string section;  // keys before any header belong to the nameless section
@@ -39,7 +39,7 @@ bool IniFile::Parse(const std::string& text) {
         if (line[0] == '[') {
             size_t close = line.find(']');
             section = AsciiLower(AsciiTrim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1)));
-            sections_[section];
+            mSections[section];
             continue;
         }
         size_t eq = line.find('=');
@@ -49,20 +49,20 @@ bool IniFile::Parse(const std::string& text) {
         std::string value = AsciiTrim(line.substr(eq + 1));
         if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
             value = value.substr(1, value.size() - 2);
-        sections_[section].emplace(key, value);  // the first of two equal keys counts
+        mSections[section].emplace(key, value);  // the first of two equal keys counts
     }
     return true;
 }
 
 bool IniFile::Has(const std::string& section, const std::string& key) const {
-    auto s = sections_.find(AsciiLower(section));
-    return s != sections_.end() && s->second.count(AsciiLower(key)) > 0;
+    auto s = mSections.find(AsciiLower(section));
+    return s != mSections.end() && s->second.count(AsciiLower(key)) > 0;
 }
 
 std::string IniFile::GetString(const std::string& section, const std::string& key,
                                const std::string& def) const {
-    auto s = sections_.find(AsciiLower(section));
-    if (s == sections_.end()) return def;
+    auto s = mSections.find(AsciiLower(section));
+    if (s == mSections.end()) return def;
     auto k = s->second.find(AsciiLower(key));
     return k == s->second.end() ? def : k->second;
 }

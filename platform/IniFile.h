@@ -26,7 +26,7 @@ public:
     bool Has(const std::string& section, const std::string& key) const;
 
 private:
-    std::map<std::string, std::map<std::string, std::string>> sections_;  // lower-cased names
+    std::map<std::string, std::map<std::string, std::string>> mSections;  // lower-cased names
 };
 
 }  // namespace platform

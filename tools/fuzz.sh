@@ -72,7 +72,7 @@ done
 # The demo reader: the demo object, its file and stream, the bit buffer, and
 # the platform pieces it writes and reads files with.
 DEMO_OBJS="$OUT/obj/DataPath.o"
-for f in engine/app/Demo engine/app/DemoFile engine/app/DemoStream engine/app/Buffer platform/AtomicFileWriter; do
+for f in engine/app/Demo engine/app/DemoFile engine/app/DemoStream engine/base/Buffer platform/AtomicFileWriter; do
     o="$OUT/obj/$(basename "$f").o"
     "$CXX" $CXXFLAGS $SANITIZE -fsanitize=fuzzer-no-link -c "$ROOT/$f.cpp" -o "$o"
     DEMO_OBJS="$DEMO_OBJS $o"

@@ -2,155 +2,23 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
+#include "engine/app/BriskAppBase.h"
+#include "engine/app/WidgetManager.h"
+#include "engine/audio/BassMusicInterface.h"
+#include "engine/audio/DSoundManager.h"
+#include "engine/graphics/DDInterface.h"
+#include "engine/graphics/ResourceManager.h"
 #include "platform/SettingsStore.h"
 #include "platform/UrlOpener.h"
 
 namespace Brisk {
 
-const char* DisplayResultName(int result) {
-    switch (result) {
-        case RESULT_OK: return "RESULT_OK";
-        case RESULT_FAIL: return "RESULT_FAIL";
-        case RESULT_DD_CREATE_FAIL: return "RESULT_DD_CREATE_FAIL";
-        case RESULT_SURFACE_FAIL: return "RESULT_SURFACE_FAIL";
-        case RESULT_EXCLUSIVE_FAIL: return "RESULT_EXCLUSIVE_FAIL";
-        case RESULT_DISPCHANGE_FAIL: return "RESULT_DISPCHANGE_FAIL";
-        case RESULT_INVALID_COLORDEPTH: return "RESULT_INVALID_COLORDEPTH";
-        default: return "RESULT_UNKNOWN";
-    }
-}
-
 namespace {
-
-// Stand-ins used until the real objects are made by their own parts of the
-// engine: they accept every call and show nothing.
-
-class HeadlessWidgetManager : public WidgetManagerPort {
-public:
-    void SetScreenSize(int, int) override {}
-    bool TickAll() override { return false; }
-    void TickAllFraction(float) override {}
-    bool PaintScreen() override { return false; }
-    void AttachScreenImage(bool) override {}
-    void InvalidateAll() override {}
-    void OnAppFocusGained() override {}
-    void OnAppFocusLost() override {}
-    void ReleasePressedButtons() override {}
-    void ClearKeyTable() override {}
-    void AppendChild(DialogPort*) override {}
-    void DetachChild(DialogPort*) override {}
-    void PushModal(DialogPort*) override {}
-    void PopModal() override {}
-};
-
-class HeadlessResources : public ResourcePort {
-public:
-    bool LoadManifest(const std::string&) override { return true; }
-    std::string ErrorText() const override { return std::string(); }
-};
-
-class HeadlessWindows : public WindowPort {
-public:
-    void CreateInvisibleWindow(const std::string&) override {}
-    void DesktopSize(int& width, int& height) const override {
-        width = 1024;
-        height = 768;
-    }
-    bool CreateMainWindow(bool, int, int, int, int) override { return true; }
-    void ShowMainWindow(bool) override {}
-    void HideMainWindow() override {}
-    void DestroyWindows() override {}
-    bool DispatchOne() override { return false; }
-    void ReleaseCapture() override {}
-    void SetClipboardText(const std::string&) override {}
-    void PointerPosition(int& x, int& y) const override { x = y = 0; }
-};
-
-// A display image kept in memory.
-class MemoryDisplayImage : public DisplayImage {
-public:
-    MemoryDisplayImage(int width, int height)
-        : width_(std::max(width, 0)), height_(std::max(height, 0)), pixels_(size_t(width_) * size_t(height_), 0) {}
-    int Width() const override { return width_; }
-    int Height() const override { return height_; }
-    uint32_t* Pixels() override { return pixels_.data(); }
-    void SetColorIndices(const std::vector<uint8_t>& indices, const std::vector<uint32_t>& table) override {
-        for (size_t i = 0; i < pixels_.size() && i < indices.size(); ++i)
-            pixels_[i] = indices[i] < table.size() ? table[indices[i]] : 0;
-    }
-    void PixelsChanged() override {}
-    void DrawFrom(const SourceImage& source, int x, int y) override {
-        const uint32_t* src = source.Pixels();
-        if (!src) return;
-        for (int sy = 0; sy < source.Height(); ++sy) {
-            int dy = sy + y;
-            if (dy < 0 || dy >= height_) continue;
-            for (int sx = 0; sx < source.Width(); ++sx) {
-                int dx = sx + x;
-                if (dx < 0 || dx >= width_) continue;
-                pixels_[size_t(dy) * size_t(width_) + size_t(dx)] = src[size_t(sy) * size_t(source.Width()) + size_t(sx)];
-            }
-        }
-    }
-    void CopyCelSettings(const SourceImage&) override {}
-
-private:
-    int width_;
-    int height_;
-    std::vector<uint32_t> pixels_;
-};
-
-class HeadlessDisplay : public DisplayPort {
-public:
-    int Init(bool) override { return RESULT_OK; }
-    bool Present() override { return true; }
-    int RefreshRate() const override { return 60; }
-    std::string LastError() const override { return std::string(); }
-    bool Is3D() const override { return threeD_; }
-    void Set3D(bool on) override { threeD_ = on; }
-    bool HasTestResult() const override { return false; }
-    bool TestFailed() const override { return false; }
-    bool TestWarned() const override { return false; }
-    bool TestRanFirstTime() const override { return false; }
-    void RestoreDisplayMode() override {}
-    void ShowSystemSurface() override {}
-    bool SetSoftwareCursorImage(LiveImage*) override { return false; }
-    void MoveSoftwareCursor(int, int) override {}
-    void SetPendingCursorPosition(int, int) override {}
-    void DrawnCursorPosition(int& x, int& y) const override { x = y = 0; }
-    void ShowCursorChanges() override {}
-    void DropImageTexture(LiveImage*) override {}
-    std::unique_ptr<DisplayImage> CreateImage(int width, int height) override {
-        return std::make_unique<MemoryDisplayImage>(width, height);
-    }
-    std::unique_ptr<DisplayImage> LoadImage(const std::string&) override { return nullptr; }
-
-private:
-    bool threeD_ = false;
-};
-
-class SilentSound : public SoundPort {
-public:
-    void SetVolume(double) override {}
-    void StopAllInstances() override {}
-    bool PlayOnce(int, int, bool) override { return false; }
-    double GetWaveOutVolume() override { return 1.0; }
-    void SetWaveOutVolume(double) override {}
-    void SetWindow(bool) override {}
-};
-
-class SilentMusic : public MusicPort {
-public:
-    void SetVolume(double) override {}
-    void StepFades() override {}
-    void StopAllMusic() override {}
-};
 
 class NoDemo : public DemoPort {
 public:
@@ -188,23 +56,50 @@ public:
 
 }  // namespace
 
-platform::Clock& AppFactory::Clock() { return platform::Clock::Real(); }
-bool AppFactory::PlatformAvailable() { return true; }
+AppFactory::AppFactory(platform::Backend& backend) : mBackend(&backend) {}
 
-std::unique_ptr<WidgetManagerPort> AppFactory::MakeWidgetManager(BriskAppBase&) {
-    return std::make_unique<HeadlessWidgetManager>();
+AppFactory::AppFactory(std::unique_ptr<platform::Backend> backend)
+    : mOwnBackend(std::move(backend)), mBackend(mOwnBackend.get()) {}
+
+// The audio system stops its output before the backend that owns the output goes.
+AppFactory::~AppFactory() { mAudio.reset(); }
+
+bool AppFactory::PlatformAvailable() { return mBackend->Open(); }
+
+std::unique_ptr<WidgetManager> AppFactory::MakeWidgetManager(BriskAppBase& app) {
+    return std::make_unique<WidgetManager>(&app);
 }
-std::unique_ptr<ResourcePort> AppFactory::MakeResourceManager(BriskAppBase&) {
-    return std::make_unique<HeadlessResources>();
+
+std::unique_ptr<ResourceManager> AppFactory::MakeResourceManager(BriskAppBase& app) {
+    return std::make_unique<ResourceManager>(&app);
 }
-std::unique_ptr<WindowPort> AppFactory::MakeWindows(BriskAppBase&) { return std::make_unique<HeadlessWindows>(); }
-std::unique_ptr<DisplayPort> AppFactory::MakeDisplay(BriskAppBase&) { return std::make_unique<HeadlessDisplay>(); }
-std::unique_ptr<SoundPort> AppFactory::MakeSoundManager(BriskAppBase&) { return std::make_unique<SilentSound>(); }
-std::unique_ptr<MusicPort> AppFactory::MakeMusicInterface(BriskAppBase&) { return std::make_unique<SilentMusic>(); }
+
+std::unique_ptr<DDInterface> AppFactory::MakeDisplay(BriskAppBase& app) {
+    return std::make_unique<DDInterface>(&mBackend->GetDisplay(), &app, &mBackend->GetRenderDevice());
+}
+
+AudioSystem& AppFactory::Audio() {
+    if (!mAudio) {
+        mAudio = std::make_unique<AudioSystem>(mBackend->GetAudioOutput());
+        mAudio->Open();
+    }
+    return *mAudio;
+}
+
+std::unique_ptr<SoundManager> AppFactory::MakeSoundManager(BriskAppBase& app) {
+    // Reaping finished sounds runs on the application's clock.
+    platform::Clock* clock = &app.Clock();
+    return Audio().MakeSoundManager([clock] { return clock->Milliseconds(); });
+}
+
+std::unique_ptr<MusicInterface> AppFactory::MakeMusicInterface(BriskAppBase&) { return Audio().MakeMusicInterface(); }
+
 std::unique_ptr<DemoPort> AppFactory::MakeDemo(BriskAppBase&) { return std::make_unique<NoDemo>(); }
+
 std::unique_ptr<CommandLinePort> AppFactory::MakeCommandLine(BriskAppBase&) {
     return std::make_unique<NoCommandLine>();
 }
+
 std::unique_ptr<DialogPort> AppFactory::MakeDialog(BriskAppBase&, int, bool, const std::string&, const std::string&,
                                                    const std::string&, int) {
     return nullptr;

@@ -1,31 +1,57 @@
 #pragma once
+// The one place that builds what the application object owns: the engine
+// widget manager, the resource manager, the display, the sound manager and
+// the music interface, each on the platform backend it is given (the
+// program's entry hands in the SDL backend, tests the fake one). It also
+// makes the stand-ins of what is still to come (demo recorder, command line,
+// dialogs) and reaches the operating system for the application: settings
+// file, program folder, working directory, URL opener, debug output and the
+// end of the process. Tests derive from it to watch or replace those.
 #include <memory>
 #include <string>
 
 #include "engine/app/AppPorts.h"
 #include "engine/app/SettingsBackend.h"
+#include "engine/audio/AudioSystem.h"
+#include "platform/Backend.h"
 #include "platform/Clock.h"
 
 namespace Brisk {
 
-// Makes the objects that the application owns and reaches the operating
-// system for it. The defaults give stand-ins that do nothing visible (no
-// window, no sound); the parts of the engine that build the real objects
-// replace the makers, and tests hand in fakes.
+class DDInterface;
+class MusicInterface;
+class ResourceManager;
+class SoundManager;
+class WidgetManager;
+
 class AppFactory {
 public:
-    virtual ~AppFactory() = default;
+    // The backend is not owned: it outlives the factory.
+    explicit AppFactory(platform::Backend& backend);
+    explicit AppFactory(std::unique_ptr<platform::Backend> backend);
+    virtual ~AppFactory();
+    AppFactory(const AppFactory&) = delete;
+    AppFactory& operator=(const AppFactory&) = delete;
 
-    virtual platform::Clock& Clock();
-    // Whether the display and sound back-ends can start at all.
+    platform::Backend& Backend() { return *mBackend; }
+    platform::Clock& Clock() { return mBackend->GetClock(); }
+    // Whether the window system can start at all (it is started now).
     virtual bool PlatformAvailable();
 
-    virtual std::unique_ptr<WidgetManagerPort> MakeWidgetManager(BriskAppBase& app);
-    virtual std::unique_ptr<ResourcePort> MakeResourceManager(BriskAppBase& app);
-    virtual std::unique_ptr<WindowPort> MakeWindows(BriskAppBase& app);
-    virtual std::unique_ptr<DisplayPort> MakeDisplay(BriskAppBase& app);
-    virtual std::unique_ptr<SoundPort> MakeSoundManager(BriskAppBase& app);
-    virtual std::unique_ptr<MusicPort> MakeMusicInterface(BriskAppBase& app);
+    // The engine's own objects, each on the backend. `app` is the
+    // application that owns them (their host, where they need one).
+    virtual std::unique_ptr<WidgetManager> MakeWidgetManager(BriskAppBase& app);
+    virtual std::unique_ptr<ResourceManager> MakeResourceManager(BriskAppBase& app);
+    virtual std::unique_ptr<DDInterface> MakeDisplay(BriskAppBase& app);
+    // Both are made on the one audio system, opened on first use; without an
+    // output device they are the silent ones.
+    virtual std::unique_ptr<SoundManager> MakeSoundManager(BriskAppBase& app);
+    virtual std::unique_ptr<MusicInterface> MakeMusicInterface(BriskAppBase& app);
+    // The audio system, made and opened on first use; it lives as long as the factory.
+    AudioSystem& Audio();
+
+    // Stand-ins until their own classes land: no demo, no command-line
+    // options, no single-instance check, no engine dialogs.
     virtual std::unique_ptr<DemoPort> MakeDemo(BriskAppBase& app);
     virtual std::unique_ptr<CommandLinePort> MakeCommandLine(BriskAppBase& app);
     virtual std::unique_ptr<DialogPort> MakeDialog(BriskAppBase& app, int id, bool modal, const std::string& header,
@@ -43,6 +69,11 @@ public:
     virtual void DebugOutput(const std::string& text);
     // Ends the process with this code; only returns when a test stands in for it.
     virtual void TerminateProcess(int code);
+
+private:
+    std::unique_ptr<platform::Backend> mOwnBackend;
+    platform::Backend* mBackend;
+    std::unique_ptr<AudioSystem> mAudio;
 };
 
 }  // namespace Brisk

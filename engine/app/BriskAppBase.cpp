@@ -9,7 +9,9 @@
 #include <ctime>
 #include <exception>
 
-#include "engine/app/MersenneTwister.h"
+#include "engine/base/MersenneTwister.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/ImageFiles.h"
 #include "engine/app/WindowProc.h"
 #include "platform/AsciiText.h"
 #include "platform/DataPath.h"
@@ -70,7 +72,7 @@ uint32_t TintPixel(uint32_t pixel, const Color& color) {
 // ---------------------------------------------------------------- lifecycle
 
 BriskAppBase::BriskAppBase(std::unique_ptr<AppFactory> factory)
-    : mFactory(factory ? std::move(factory) : std::make_unique<AppFactory>()) {
+    : mFactory(std::move(factory)), mWindowHost(*this, mDeferredMessages) {
     mClock = &mFactory->Clock();
     // Until StartUp records the thread that runs the program, the thread
     // that made the object counts as the main thread.
@@ -83,10 +85,17 @@ BriskAppBase::BriskAppBase(std::unique_ptr<AppFactory> factory)
     mProductVersion = ReadProductVersion(mFactory->ProgramFolder());
     mWidgetManager = mFactory->MakeWidgetManager(*this);
     mResourceManager = mFactory->MakeResourceManager(*this);
-    mWindows = mFactory->MakeWindows(*this);
+    // The windows hand their messages to the window procedure, which passes
+    // input to the widget manager and everything else to this object.
+    platform::WindowSystem& windows = mFactory->Backend().GetWindowSystem();
+    mInput = std::make_unique<InputReceiverFor<WidgetManager>>(*mWidgetManager);
+    mWindowProc = std::make_unique<WindowProc>(mWindowHost, *mInput, windows);
+    mWindows = std::make_unique<SystemWindows>(windows, mWindowProc.get());
     mDemo = mFactory->MakeDemo(*this);
     mCommandLine = mFactory->MakeCommandLine(*this);
+    // From here on images made anywhere join this application's live set.
     gBriskApp = this;
+    SetAppImageRegistry(this);
 }
 
 BriskAppBase::~BriskAppBase() {
@@ -96,7 +105,7 @@ BriskAppBase::~BriskAppBase() {
     Exit3DQuestions();
 
     for (DialogPort* dialog : mDialogList) {
-        if (mWidgetManager) mWidgetManager->DetachChild(dialog);
+        if (Widget* widget = dialog->AsWidget()) mWidgetManager->DetachChild(widget);
         delete dialog;
     }
     mDialogList.clear();
@@ -104,22 +113,26 @@ BriskAppBase::~BriskAppBase() {
     for (auto& entry : mSafeDeleteList) delete entry.second;
     mSafeDeleteList.clear();
 
-    // The window procedure reaches the widget manager: no input goes there
-    // once the manager is gone.
-    mWindowProc = nullptr;
+    // The window procedure reaches the widget manager: the windows and the
+    // procedure go with it, and no input arrives any more.
+    mWindows->DestroyWindows();
+    mWindows.reset();
+    mWindowProc.reset();
+    mInput.reset();
     mWidgetManager.reset();
     mDisplay.reset();
     mMusicInterface.reset();
     mSoundManager.reset();
     mResourceManager.reset();
-    if (mWindows) mWindows->DestroyWindows();
 
+    // Images still alive belong to nobody now: deleting them later reaches
+    // no application.
+    mLiveImages.ForgetAll();
+    if (AppImageRegistry() == this) SetAppImageRegistry(nullptr);
     BriskAppBase* self = this;
     gBriskApp.compare_exchange_strong(self, nullptr);
     if (mDemo) mDemo->Save();
     if (mInstanceAcquired && mCommandLine) mCommandLine->ReleaseSingleInstance();
-    // The windows go last: the window system stops with them.
-    mWindows.reset();
 }
 
 bool BriskAppBase::IsMainThread() const { return std::this_thread::get_id() == mMainThread; }
@@ -213,7 +226,7 @@ void BriskAppBase::StartUp() {
     mInitialized = true;
 }
 
-std::unique_ptr<MusicPort> BriskAppBase::MakeMusicInterface() { return mFactory->MakeMusicInterface(*this); }
+std::unique_ptr<MusicInterface> BriskAppBase::MakeMusicInterface() { return mFactory->MakeMusicInterface(*this); }
 
 void BriskAppBase::Shutdown() {
     if (!IsMainThread()) {
@@ -237,8 +250,8 @@ void BriskAppBase::Shutdown() {
 
     // An early exit comes here before the music or the display exist.
     if (mMusicInterface) mMusicInterface->StopAllMusic();
-    if (!mWindowedNow && mDisplay) mDisplay->RestoreDisplayMode();
-    if (mWindows) mWindows->HideMainWindow();
+    if (!mWindowedNow && mDisplay) RestoreDisplayMode();
+    mWindows->HideMainWindow();
     if (mSettingsLoaded) SaveSettings();
 }
 
@@ -283,7 +296,7 @@ void BriskAppBase::Exit3DQuestions() {
     if (m3DChanged) {
         uint32_t stored = 0;
         const bool hasStored = ReadSettingDword("Is3D", stored);
-        const bool testGood = mDisplay->HasTestResult() && !mDisplay->TestFailed() && !mDisplay->TestWarned();
+        const bool testGood = Is3DAccelerationRecommended();
         if (hasStored || testGood) {
             WriteSettingDword("Is3D", mDisplay->Is3D() ? 1 : 0);
         } else if (mDisplay->Is3D()) {
@@ -301,7 +314,7 @@ void BriskAppBase::Exit3DQuestions() {
 // ---------------------------------------------------------------- display and windows
 
 void BriskAppBase::CreateMainWindow() {
-    if (mWidgetManager) mWidgetManager->AttachScreenImage(false);
+    mWidgetManager->SetScreenImage(nullptr);
     const bool framed = mDemo->IsPlaying() || mIsWindowed;
     if (!mWindows->CreateMainWindow(framed, mWidth, mHeight, mPreferredX, mPreferredY)) {
         // Without a window there is nothing to show the game in.
@@ -326,9 +339,11 @@ void BriskAppBase::CreateMainWindow() {
 
     PreDisplayReset();
     ReleaseImageSurfaces();
+    const bool hadTestResult = mDisplay->HasD3DTestResult();
     int result = mDisplay->Init(mWindowedNow);
+    m3DTestFresh = !hadTestResult && mDisplay->HasD3DTestResult() && mDisplay->GetD3DTestOutcome().fresh;
     AfterDisplayInit();
-    if (mDisplay->TestRanFirstTime()) EraseSettingValue("Is3D");
+    if (m3DTestFresh) EraseSettingValue("Is3D");
 
     if (mIsWindowed && result == RESULT_INVALID_COLORDEPTH) {
         if (mFullscreenFailed) {
@@ -351,7 +366,7 @@ void BriskAppBase::CreateMainWindow() {
             InitDirectDraw(false, true);
         } else {
             ShowFatalError(std::string("Failed to initialize DirectDraw: ") + DisplayResultName(result) + " " +
-                           mDisplay->LastError());
+                           mDisplay->GetLastError());
             ExitProgram(1);
         }
         return;
@@ -363,7 +378,7 @@ void BriskAppBase::CreateMainWindow() {
         RefreshFocusState();
     }
     RestoreImages();
-    mWidgetManager->AttachScreenImage(true);
+    mWidgetManager->SetScreenImage(mDisplay->GetScreenImage());
     mWidgetManager->InvalidateAll();
 }
 
@@ -378,7 +393,8 @@ void BriskAppBase::SwitchScreenMode(bool windowed, bool threeD, bool force) {
     CreateMainWindow();
     if (mShuttingDown) return;
     mWindows->ShowMainWindow(!mOpeningUrl);
-    if (mSoundManager) mSoundManager->SetWindow(mWindowedNow);
+    // The output needs no window; the sound manager only hears about the mode.
+    if (mSoundManager) mSoundManager->SetCooperativeWindow(nullptr, mWindowedNow);
 }
 
 void BriskAppBase::SwitchScreenModeTo(bool windowed) { SwitchScreenMode(windowed, Is3DAccelerated(), false); }
@@ -399,13 +415,13 @@ void BriskAppBase::InitDirectDraw(bool threeD, bool rebuild) {
             InitDirectDraw(false, rebuild);
         } else {
             ShowFatalError(std::string("Failed to initialize DirectDraw: ") + DisplayResultName(result) + " " +
-                           mDisplay->LastError());
+                           mDisplay->GetLastError());
             ExitProgram(1);
         }
         return;
     }
     RestoreImages();
-    mWidgetManager->AttachScreenImage(true);
+    mWidgetManager->SetScreenImage(mDisplay->GetScreenImage());
     mWidgetManager->InvalidateAll();
 }
 
@@ -413,7 +429,7 @@ void BriskAppBase::AfterDisplayInit() {
     if (!mDisplay) return;
     // Refresh pacing works for 60..100 Hz only; an unreadable or other rate
     // is limited to that range and vertical-sync pacing is given up.
-    int rate = mDisplay->RefreshRate();
+    int rate = mDisplay->GetRefreshRate();
     if (rate < 60 || rate > 100) {
         rate = rate < 60 ? 60 : 100;
         mRefreshUnusable = true;
@@ -422,70 +438,62 @@ void BriskAppBase::AfterDisplayInit() {
     if (mDemo->IsRecording()) mDemo->RecordDisplay(mIsWindowed, rate);
 }
 
-void BriskAppBase::RefreshCursor() {
-    if (mWindowProc) mWindowProc->RefreshCursor();
-}
+void BriskAppBase::RefreshCursor() { mWindowProc->RefreshCursor(); }
 
 void BriskAppBase::SetCursorKind(int kind) {
-    if (mWindowProc)
-        mWindowProc->SetCursorKind(kind);
-    else
-        mCursorKind = kind;
+    mCursorKind = kind;
+    RefreshCursor();
 }
 
-void BriskAppBase::SetCustomCursorImage(int kind, LiveImage* image) {
-    if (mWindowProc) mWindowProc->SetCustomCursorImage(kind, image);
-}
+void BriskAppBase::SetCustomCursorImage(int kind, MemoryImage* image) { mWindowProc->SetCustomCursorImage(kind, image); }
 
 void BriskAppBase::EnableCustomCursors(bool enabled) {
     mCustomCursorsEnabled = enabled;
     RefreshCursor();
 }
 
-void BriskAppBase::RestoreImages() {
-    platform::ScopedLock lock(mDisplayLock);
-    for (LiveImage* image : mLiveImages) image->DisplayRebuilt();
+void BriskAppBase::RestoreImages() { mLiveImages.DisplayRebuilt(); }
+
+void BriskAppBase::ReleaseImageSurfaces() { mLiveImages.DisplayReleasing(); }
+
+void BriskAppBase::ReleaseImageTextures() { mLiveImages.DropTextures(); }
+
+void BriskAppBase::RegisterImage(MemoryImage* image) { mLiveImages.Add(image); }
+
+void BriskAppBase::UnregisterImage(MemoryImage* image) {
+    platform::ScopedLock lock(mLiveImages.Lock());
+    mLiveImages.Remove(image);
+    DropImageTexture(image);
 }
 
-void BriskAppBase::ReleaseImageSurfaces() {
-    platform::ScopedLock lock(mDisplayLock);
-    for (LiveImage* image : mLiveImages) image->DisplayReleasing();
+void BriskAppBase::DropImageTexture(MemoryImage*) {}
+
+PixelFormat BriskAppBase::GetDisplayFormat() const {
+    // Asked from any thread (the loading thread builds image caches) while a
+    // mode switch on the main thread may be changing the layout.
+    DDInterface* display = mDisplay.get();
+    if (!display) return PixelFormat::X8R8G8B8();
+    platform::ScopedLock guard(display->Lock());
+    if (display->mRGBBits == 16 || display->mRGBBits == 32) return display->GetPixelFormat();
+    return PixelFormat::X8R8G8B8();
 }
 
-void BriskAppBase::ReleaseImageTextures() {
-    platform::ScopedLock lock(mDisplayLock);
-    for (LiveImage* image : mLiveImages) image->DropTextures();
-}
-
-void BriskAppBase::RegisterImage(LiveImage* image) {
-    platform::ScopedLock lock(mDisplayLock);
-    mLiveImages.insert(image);
-}
-
-void BriskAppBase::UnregisterImage(LiveImage* image) {
-    platform::ScopedLock lock(mDisplayLock);
-    mLiveImages.erase(image);
-    if (mDisplay) mDisplay->DropImageTexture(image);
-}
-
-void BriskAppBase::DropImageTexture(LiveImage* image) {
-    if (mDisplay) mDisplay->DropImageTexture(image);
-}
-
-size_t BriskAppBase::LiveImageCount() {
-    platform::ScopedLock lock(mDisplayLock);
-    return mLiveImages.size();
-}
+bool BriskAppBase::ReadTextureBits(MemoryImage*, uint32_t*) { return false; }
 
 bool BriskAppBase::Is3DAccelerationSupported() const {
-    return mDisplay && mDisplay->HasTestResult() && !mDisplay->TestFailed();
+    return mDisplay && mDisplay->HasD3DTestResult() && mDisplay->GetD3DTestOutcome().failureReason.empty();
 }
 
 bool BriskAppBase::Is3DAccelerationRecommended() const {
-    return mDisplay && mDisplay->HasTestResult() && !mDisplay->TestFailed() && !mDisplay->TestWarned();
+    return Is3DAccelerationSupported() && mDisplay->GetD3DTestOutcome().warning.empty();
 }
 
 bool BriskAppBase::Is3DAccelerated() const { return mDisplay && mDisplay->Is3D(); }
+
+void BriskAppBase::RestoreDisplayMode() {
+    platform::ScopedLock guard(mDisplay->Lock());
+    mDisplay->PlatformDisplay()->SetWindowedMode();
+}
 
 void BriskAppBase::RefreshFocusState() {
     const bool focus = mActive && !mMinimized;
@@ -529,48 +537,64 @@ void BriskAppBase::SetClipboardText(const std::string& text) {
 
 // ---------------------------------------------------------------- image copies
 
-std::unique_ptr<DisplayImage> BriskAppBase::GetImage(const std::string& path) {
-    return mDisplay ? mDisplay->LoadImage(path) : nullptr;
+std::unique_ptr<DDImage> BriskAppBase::GetImage(const std::string& path) {
+    std::unique_ptr<ImageLib::Image> picture(ImageLib::LoadImageFile(path, true));
+    if (!picture) return nullptr;
+    auto image = std::make_unique<DDImage>(mDisplay.get());
+    if (!image->SetBits(picture->GetBits(), picture->GetWidth(), picture->GetHeight())) return nullptr;
+    return image;
 }
 
-std::unique_ptr<DisplayImage> BriskAppBase::CloneToDisplayImage(const SourceImage& image, const Color& color) {
-    if (!image.IsMemoryImage() || !mDisplay) return nullptr;
-    std::unique_ptr<DisplayImage> copy = mDisplay->CreateImage(image.Width(), image.Height());
-    if (!copy) return nullptr;
-    const size_t count = size_t(std::max(image.Width(), 0)) * size_t(std::max(image.Height(), 0));
-    if (!image.ColorIndices().empty() && image.ColorTable().size() == 256) {
-        std::vector<uint32_t> table(image.ColorTable());
-        for (uint32_t& entry : table) entry = TintPixel(entry, color);
-        copy->SetColorIndices(image.ColorIndices(), table);
-    } else if (const uint32_t* src = image.Pixels()) {
-        uint32_t* dst = copy->Pixels();
-        for (size_t i = 0; i < count; ++i) dst[i] = TintPixel(src[i], color);
+std::unique_ptr<DDImage> BriskAppBase::CloneToDisplayImage(Image* image, const Color& color) {
+    auto* source = dynamic_cast<MemoryImage*>(image);
+    if (!source) return nullptr;
+    auto copy = std::make_unique<DDImage>(mDisplay.get());
+    const int width = source->mWidth, height = source->mHeight;
+    if (source->ColorIndices() && source->ColorTable()) {
+        uint32_t table[256];
+        for (int i = 0; i < 256; ++i) table[i] = TintPixel(source->ColorTable()[i], color);
+        if (!copy->SetIndexedBits(source->ColorIndices(), table, width, height)) return nullptr;
+    } else {
+        const uint32_t* bits = source->PixelData();
+        if (!bits) return nullptr;
+        std::vector<uint32_t> tinted(size_t(width) * size_t(height));
+        for (size_t i = 0; i < tinted.size(); ++i) tinted[i] = TintPixel(bits[i], color);
+        if (!copy->SetBits(tinted.data(), width, height)) return nullptr;
     }
-    copy->PixelsChanged();
+    copy->BitsChanged();
     return copy;
 }
 
-std::unique_ptr<DisplayImage> BriskAppBase::CopyToDisplayImage(const SourceImage& image, const Rect& rect) {
-    if (!mDisplay) return nullptr;
-    std::unique_ptr<DisplayImage> copy = mDisplay->CreateImage(rect.width, rect.height);
-    if (!copy) return nullptr;
-    copy->DrawFrom(image, -rect.x, -rect.y);
-    copy->CopyCelSettings(image);
+std::unique_ptr<DDImage> BriskAppBase::CopyToDisplayImage(Image* image, const Rect& rect) {
+    if (!image) return nullptr;
+    auto copy = std::make_unique<DDImage>(mDisplay.get());
+    if (!copy->Create(rect.width, rect.height)) return nullptr;
+    {
+        Graphics g(copy.get());
+        g.DrawImage(image, -rect.x, -rect.y);
+    }
+    copy->CopyPictureSettings(image);
     return copy;
 }
 
-std::unique_ptr<DisplayImage> BriskAppBase::CloneWholeToDisplayImage(const SourceImage& image) {
-    return CopyToDisplayImage(image, Rect(0, 0, image.Width(), image.Height()));
+std::unique_ptr<DDImage> BriskAppBase::CloneWholeToDisplayImage(Image* image) {
+    if (!image) return nullptr;
+    return CopyToDisplayImage(image, Rect(0, 0, image->mWidth, image->mHeight));
 }
 
 // ---------------------------------------------------------------- volumes
 
 void BriskAppBase::PlaySoundEffect(int soundId, int pan) {
-    if (mSoundManager) mSoundManager->PlayOnce(soundId, pan, true);
+    // A playing copy of the sound, released by the manager when it has finished.
+    SoundInstance* instance = mSoundManager ? mSoundManager->AcquireInstance(soundId) : nullptr;
+    if (!instance) return;
+    instance->SetPlayPan(pan);
+    instance->Start(false, true);
 }
 
 void BriskAppBase::PlaySoundEffect(int soundId) {
-    if (mSoundManager) mSoundManager->PlayOnce(soundId, 0, false);
+    SoundInstance* instance = mSoundManager ? mSoundManager->AcquireInstance(soundId) : nullptr;
+    if (instance) instance->Start(false, true);
 }
 
 double BriskAppBase::GetSystemVolume() { return mSoundManager ? mSoundManager->GetWaveOutVolume() : 1.0; }
@@ -587,7 +611,7 @@ void BriskAppBase::SetMusicVolume(double volume) {
 
 void BriskAppBase::SetSfxVolume(double volume) {
     mSfxVolume = volume;
-    if (mSoundManager) mSoundManager->SetVolume(mMuteCount > 0 ? 0.0 : volume);
+    if (mSoundManager) mSoundManager->SetOverallVolume(mMuteCount > 0 ? 0.0 : volume);
 }
 
 void BriskAppBase::ApplyVolumes() {
@@ -646,9 +670,11 @@ void BriskAppBase::AttachDialog(int id, DialogPort* dialog) {
     }
     mDialogMap[id] = dialog;
     mDialogList.push_back(dialog);
-    mWidgetManager->AppendChild(dialog);
+    // A dialog that is not an engine widget is only kept here.
+    Widget* widget = dialog->AsWidget();
+    if (widget) mWidgetManager->AppendChild(widget);
     if (dialog->IsModal()) {
-        mWidgetManager->PushModal(dialog);
+        if (widget) mWidgetManager->PushModal(widget);
         ModalDialogShown();
     }
 }
@@ -662,10 +688,11 @@ bool BriskAppBase::RemoveDialog(int id) {
     if (dialog->Result() == -1) dialog->SetResult(0);
     mDialogList.remove(dialog);
     mDialogMap.erase(it);
-    mWidgetManager->DetachChild(dialog);
+    Widget* widget = dialog->AsWidget();
+    if (widget) mWidgetManager->DetachChild(widget);
     if (dialog->IsModal()) {
         ModalDialogRemoved();
-        mWidgetManager->PopModal();
+        if (widget) mWidgetManager->PopModal(widget);
     }
     DeferWidgetDeletion(dialog);
     return true;
@@ -704,10 +731,9 @@ void BriskAppBase::DialogButtonDepress(int dialogId, int buttonId) {
 // ---------------------------------------------------------------- message boxes
 
 void BriskAppBase::EnterMessageBoxMode() {
-    if (!mWindowedNow && mDisplay) {
-        mDisplay->ShowSystemSurface();
-        mPopupShowing = true;
-    }
+    // Full screen is a desktop-sized window here: a system box shows over it
+    // as it is, and presents go by a single blit while it is up.
+    if (!mWindowedNow && mDisplay) mPopupShowing = true;
 }
 
 void BriskAppBase::LeaveMessageBoxMode() {
@@ -790,9 +816,37 @@ void BriskAppBase::ReportResourceError(bool quit) {
 }
 
 void BriskAppBase::LoadResourceManifest() {
-    if (mResourceManager->LoadManifest("properties\\resources.xml")) return;
+    if (mResourceManager->ParseResourcesFile("properties\\resources.xml")) return;
     ShowFatalError(mResourceManager->ErrorText());
     ExitProgram(0);
+}
+
+// ---------------------------------------------------------------- the resource manager's host
+
+std::unique_ptr<MemoryImage> BriskAppBase::CreateImage() { return std::make_unique<DDImage>(mDisplay.get()); }
+
+bool BriskAppBase::LoadSound(int id, const std::string& fileName) {
+    return mSoundManager && mSoundManager->LoadSoundFile(id, fileName);
+}
+
+void BriskAppBase::FreeSound(int id) {
+    if (mSoundManager) mSoundManager->FreeSound(id);
+}
+
+void BriskAppBase::SetSoundDefaults(int id, double volume, int pan) {
+    if (!mSoundManager) return;
+    mSoundManager->SetDefaultVolume(id, volume);
+    mSoundManager->SetDefaultPan(id, pan);
+}
+
+bool BriskAppBase::UseSurface(MemoryImage& image) {
+    auto* surfaceImage = dynamic_cast<DDImage*>(&image);
+    return surfaceImage && surfaceImage->EnsureSurface();
+}
+
+bool BriskAppBase::PalettizeLater(MemoryImage& image) {
+    auto* surfaceImage = dynamic_cast<DDImage*>(&image);
+    return surfaceImage && surfaceImage->HasSurface();
 }
 
 // ---------------------------------------------------------------- opening a URL

@@ -1,19 +1,24 @@
 #pragma once
 // The engine's application object: one per process, reached through
-// gBriskApp. It owns the display, the widget manager, the resource manager,
-// the sound manager, the music interface and the windows (through the ports
-// of AppPorts.h), keeps the player's settings, runs start-up, the fixed-tick
-// main loop and shutdown, and offers message boxes, dialogs, volumes and a
-// set of hooks to the game that derives from it.
+// gBriskApp. It owns the windows, the display, the widget manager, the
+// resource manager, the sound manager and the music interface, all built by
+// its factory on the platform backend; keeps the player's settings and the
+// set of live images; runs start-up, the fixed-tick main loop and shutdown;
+// and offers message boxes, dialogs, image copies, volumes and a set of hooks
+// to the game that derives from it.
+//
+// It is also the host of what it owns: the display asks it for the wanted
+// mode (DisplayHost), images register with it (ImageRegistry), the resource
+// manager makes its images on its display and loads its sounds through it
+// (ResourceHost), and the widget manager hands it cursor requests
+// (WidgetManagerHost).
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <list>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -21,18 +26,30 @@
 
 #include "engine/app/AppFactory.h"
 #include "engine/app/AppPorts.h"
+#include "engine/app/AppWindowHost.h"
 #include "engine/app/ButtonListener.h"
-#include "engine/app/Color.h"
 #include "engine/app/DeferredMessages.h"
 #include "engine/app/SettingsBackend.h"
-#include "engine/app/TRect.h"
+#include "engine/app/SystemWindows.h"
+#include "engine/app/WidgetManager.h"
+#include "engine/app/WindowProc.h"
+#include "engine/audio/MusicInterface.h"
+#include "engine/audio/SoundManager.h"
+#include "engine/base/Color.h"
+#include "engine/base/TRect.h"
+#include "engine/graphics/DDImage.h"
+#include "engine/graphics/DDInterface.h"
+#include "engine/graphics/DisplayHost.h"
+#include "engine/graphics/ImageRegistry.h"
+#include "engine/graphics/LiveImages.h"
+#include "engine/graphics/ResourceManager.h"
 #include "platform/Lock.h"
 #include "platform/MessageBox.h"
 
 namespace Brisk {
 
 class BriskAppBase;
-class WindowProc;
+class Image;
 
 // The one application object; null before it is made and after it is gone.
 extern std::atomic<BriskAppBase*> gBriskApp;
@@ -46,10 +63,15 @@ extern std::atomic<bool> gSceneBeginFailed;
 // components above 255 brighten it, limited to 255.
 uint32_t TintPixel(uint32_t pixel, const Color& color);
 
-class BriskAppBase : public ButtonListener, public DialogListener {
+class BriskAppBase : public ButtonListener,
+                     public DialogListener,
+                     public DisplayHost,
+                     public ImageRegistry,
+                     public ResourceHost,
+                     public WidgetManagerHost {
 public:
-    // `factory` makes the owned objects; null gives the default factory.
-    explicit BriskAppBase(std::unique_ptr<AppFactory> factory = nullptr);
+    // `factory` (not null) makes the owned objects on its platform backend.
+    explicit BriskAppBase(std::unique_ptr<AppFactory> factory);
     ~BriskAppBase() override;
     BriskAppBase(const BriskAppBase&) = delete;
     BriskAppBase& operator=(const BriskAppBase&) = delete;
@@ -84,7 +106,8 @@ public:
     virtual void ModalDialogShown() {}
     virtual void ModalDialogRemoved() {}
     virtual void CloseRequested() {}
-    virtual void On3DTestRun() {}
+    // The display has just produced a fresh 3D self-test result.
+    void On3DTestRun() override {}
     virtual bool HandleHotKey(int /*key*/, bool /*ctrl*/, bool /*alt*/) { return false; }
     virtual bool IsSystemCharConsumed(int character) { return character == 'r' || character == 'R'; }
     // False: start-up makes the program's folder the working directory.
@@ -117,13 +140,11 @@ public:
     void QueueMessage(const DeferredMessage& message);
     bool HandleQueuedMessage(bool onlyOne);
     // Handles one message taken from the queue: live input goes to the
-    // window procedure (nothing happens without one).
+    // window procedure.
     virtual void HandleDeferredMessage(const DeferredMessage& message);
     DeferredMessages& GetDeferredMessages() { return mDeferredMessages; }
-    // The window procedure that handles queued input and picks the cursor;
-    // the windows set it when they are made (null: none, headless).
-    void SetWindowProcedure(WindowProc* procedure) { mWindowProc = procedure; }
-    WindowProc* GetWindowProcedure() { return mWindowProc; }
+    // The window procedure that handles queued input and picks the cursor.
+    WindowProc* GetWindowProcedure() { return mWindowProc.get(); }
 
     // ---- Display and windows
     virtual void CreateMainWindow();
@@ -136,33 +157,42 @@ public:
     virtual void RefreshCursor();
     // Stores the requested cursor kind (0 arrow, 1 hand, 2 drag, 3 text,
     // 4 slashed circle, 5 none) and refreshes the cursor.
-    void SetCursorKind(int kind);
+    void SetCursorKind(int kind) override;
     // The image drawn as the software cursor for a kind 0..5 while custom
     // cursors are enabled (null: the system cursor). Not owned; other kinds
     // are ignored.
-    void SetCustomCursorImage(int kind, LiveImage* image);
+    void SetCustomCursorImage(int kind, MemoryImage* image);
     void EnableCustomCursors(bool enabled);
+    // Every live image hears that the display was rebuilt, that it is about
+    // to be rebuilt, or that the 3D mode changes.
     virtual void RestoreImages();
     virtual void ReleaseImageSurfaces();
     virtual void ReleaseImageTextures();
-    void RegisterImage(LiveImage* image);
-    void UnregisterImage(LiveImage* image);
-    void DropImageTexture(LiveImage* image);
-    size_t LiveImageCount();
-    platform::RecursiveLock& DisplayLock() { return mDisplayLock; }
+    size_t LiveImageCount() { return mLiveImages.Count(); }
+    bool IsLiveImage(MemoryImage* image) { return mLiveImages.Contains(image); }
+    // The display lock, which also guards the set of live images.
+    platform::RecursiveLock* DisplayLock() override { return &mLiveImages.Lock(); }
     bool Is3DAccelerationSupported() const;
     bool Is3DAccelerationRecommended() const;
-    bool Is3DAccelerated() const;
+    bool Is3DAccelerated() const override;
+    // Full screen: puts the display mode back as the desktop had it.
+    void RestoreDisplayMode();
     void RefreshFocusState();
     virtual void HideForCrash();
     virtual std::string CrashInfoText();
     void SetClipboardText(const std::string& text);
 
-    // ---- Image copies
-    std::unique_ptr<DisplayImage> GetImage(const std::string& path);
-    std::unique_ptr<DisplayImage> CloneToDisplayImage(const SourceImage& image, const Color& color);
-    std::unique_ptr<DisplayImage> CopyToDisplayImage(const SourceImage& image, const Rect& rect);
-    std::unique_ptr<DisplayImage> CloneWholeToDisplayImage(const SourceImage& image);
+    // ---- Image copies, new surface-backed images on the display
+    // The picture of the file (alpha companion looked for); null when it
+    // cannot be read.
+    std::unique_ptr<DDImage> GetImage(const std::string& path);
+    // A copy of a memory image (else null) with every pixel, or its colour
+    // table, tinted with the colour (TintPixel).
+    std::unique_ptr<DDImage> CloneToDisplayImage(Image* image, const Color& color);
+    // The rectangle of the image, drawn into a new image of its size, with
+    // the image's cel grid and animation.
+    std::unique_ptr<DDImage> CopyToDisplayImage(Image* image, const Rect& rect);
+    std::unique_ptr<DDImage> CloneWholeToDisplayImage(Image* image);
 
     // ---- Volumes and muting
     virtual void PlaySoundEffect(int soundId, int pan);
@@ -200,7 +230,7 @@ public:
                                                platform::BoxButtons buttons = platform::BoxButtons::Ok,
                                                platform::BoxIcon icon = platform::BoxIcon::None);
     // Off the main thread the text is kept and shown by the main thread at its next update.
-    virtual void ShowFatalError(const std::string& text);
+    void ShowFatalError(const std::string& text) override;
     virtual void AppendErrorLog(const std::string& text);
     void ReportResourceError(bool quit);
     void LoadResourceManifest();
@@ -226,12 +256,53 @@ public:
     // ---- Access to the owned objects
     AppFactory& Factory() { return *mFactory; }
     platform::Clock& Clock() { return *mClock; }
-    WidgetManagerPort* GetWidgetManager() { return mWidgetManager.get(); }
-    DisplayPort* GetDisplay() { return mDisplay.get(); }
-    SoundPort* GetSoundManager() { return mSoundManager.get(); }
-    WindowPort* GetWindows() { return mWindows.get(); }
+    WidgetManager* GetWidgetManager() { return mWidgetManager.get(); }
+    // Null until the first CreateMainWindow makes it.
+    DDInterface* GetDisplay() override { return mDisplay.get(); }
+    // Null until StartUp makes it.
+    SoundManager* GetSoundManager() { return mSoundManager.get(); }
+    SystemWindows* GetWindows() { return mWindows.get(); }
     DemoPort* GetDemo() { return mDemo.get(); }
     CommandLinePort* GetCommandLine() { return mCommandLine.get(); }
+
+    // ---- The application as its display sees it (DisplayHost)
+    int WantedWidth() const override { return mWidth; }
+    int WantedHeight() const override { return mHeight; }
+    int WantedBitsPerPixel() const override { return mColorDepth; }
+    bool WantsAuto3D() const override { return mAutoD3D; }
+    bool WantsD3DTest() const override { return mRunD3DTest; }
+    int MinVidMemory() const override { return mMinVidMemory; }
+    int RecommendedVidMemory() const override { return mRecommendedVidMemory; }
+    void SetRefreshUnusable() override { mRefreshUnusable = true; }
+    bool FlippedToSystemSurface() const override { return mPopupShowing; }
+    ImageRegistry* Registry() override { return this; }
+
+    // ---- ... as images see it (ImageRegistry): the live-image set, under the display lock
+    void RegisterImage(MemoryImage* image) override;
+    void UnregisterImage(MemoryImage* image) override;
+    // No 3D device keeps textures yet: there is nothing to forget.
+    void DropImageTexture(MemoryImage* image) override;
+    // The primary's layout once the display is set up; X8R8G8B8 before.
+    PixelFormat GetDisplayFormat() const override;
+    bool ReadTextureBits(MemoryImage* image, uint32_t* bits) override;
+
+    // ---- ... as the resource manager sees it (ResourceHost)
+    // A surface-backed image on the display.
+    std::unique_ptr<MemoryImage> CreateImage() override;
+    // Through the sound manager (made after the resource manager); loads
+    // fail while there is none.
+    bool LoadSound(int id, const std::string& fileName) override;
+    void FreeSound(int id) override;
+    void SetSoundDefaults(int id, double volume, int pan) override;
+    // A surface-backed image gets its display surface (made now when the
+    // display is up, else when it is next set up).
+    bool UseSurface(MemoryImage& image) override;
+    // An image held in a surface is left as it is: the surface holds the
+    // picture, and reducing the colours would give the surface up again.
+    bool PalettizeLater(MemoryImage& image) override;
+
+    // ---- ... as the widget manager sees it (WidgetManagerHost)
+    bool Is3DMode() const override { return Is3DAccelerated(); }
 
     // ---- Fields (defaults as the constructor sets them; the game configures
     // some of them before StartUp)
@@ -331,12 +402,12 @@ public:
     std::atomic<int> mLoadingTotal{0};
     std::atomic<int> mLoadingCount{0};
 
-    // Owned objects
-    std::unique_ptr<ResourcePort> mResourceManager;
-    std::unique_ptr<MusicPort> mMusicInterface;
+    // Owned objects that scripts see
+    std::unique_ptr<ResourceManager> mResourceManager;
+    std::unique_ptr<MusicInterface> mMusicInterface;
 
 protected:
-    virtual std::unique_ptr<MusicPort> MakeMusicInterface();
+    virtual std::unique_ptr<MusicInterface> MakeMusicInterface();
     void HandleLoadingCompleted();
     void ShowPendingErrors();
     void Exit3DQuestions();
@@ -355,10 +426,15 @@ private:
 
     std::unique_ptr<AppFactory> mFactory;
     platform::Clock* mClock = nullptr;
-    std::unique_ptr<WidgetManagerPort> mWidgetManager;
-    std::unique_ptr<WindowPort> mWindows;
-    std::unique_ptr<DisplayPort> mDisplay;
-    std::unique_ptr<SoundPort> mSoundManager;
+    LiveImages mLiveImages;
+    std::unique_ptr<WidgetManager> mWidgetManager;
+    AppWindowHost mWindowHost;
+    std::unique_ptr<InputReceiver> mInput;
+    std::unique_ptr<WindowProc> mWindowProc;
+    std::unique_ptr<SystemWindows> mWindows;
+    std::unique_ptr<DDInterface> mDisplay;
+    bool m3DTestFresh = false;  // the last display set-up ran the 3D self-test for the first time
+    std::unique_ptr<SoundManager> mSoundManager;
     std::unique_ptr<DemoPort> mDemo;
     std::unique_ptr<CommandLinePort> mCommandLine;
     std::unique_ptr<SettingsBackend> mSettings;
@@ -371,10 +447,7 @@ private:
     std::list<DialogPort*> mDialogList;
     std::list<std::pair<int, DeletableWidget*>> mSafeDeleteList;
     DeferredMessages mDeferredMessages;
-    WindowProc* mWindowProc = nullptr;  // owned by mWindows
     std::map<std::string, std::string> mEngineStrings;
-    platform::RecursiveLock mDisplayLock;
-    std::set<LiveImage*> mLiveImages;
     std::mutex mPendingErrorsLock;
     std::vector<std::string> mPendingErrors;
 

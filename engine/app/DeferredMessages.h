@@ -6,9 +6,18 @@
 #include <cstdint>
 #include <deque>
 
-#include "engine/app/AppPorts.h"
-
 namespace Brisk {
+
+// A window message as the deferred input queue keeps it (codes of the message
+// model that the window layer translates system events into).
+enum class AppWindow { Main, Invisible };
+struct DeferredMessage {
+    AppWindow window = AppWindow::Main;
+    uint32_t message = 0;
+    uint32_t param1 = 0;
+    uint32_t param2 = 0;
+};
+constexpr uint32_t kMessageClose = 0x0010;
 
 class DeferredMessages {
 public:

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "engine/app/AppPorts.h"
-#include "engine/app/Buffer.h"
+#include "engine/base/Buffer.h"
 #include "engine/app/DemoFile.h"
 #include "engine/app/DemoStream.h"
 #include "platform/SettingsStore.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "engine/app/Buffer.h"
+#include "engine/base/Buffer.h"
 
 namespace Brisk {
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Buffer.h"
+#include "engine/base/Buffer.h"
 
 namespace Brisk {
 

@@ -419,7 +419,7 @@ bool BriskAppBase::DrawAndPresent() {
 
 void BriskAppBase::Redraw() {
     if (mDrawing || mShuttingDown || mScreensaverRunning || !mDisplay) return;
-    if (mDisplay->Present()) {
+    if (mDisplay->Redraw()) {
         if (mDisplayLost) {
             mDisplayLost = false;
             mLastRebuildTime = 0;
@@ -432,7 +432,7 @@ void BriskAppBase::Redraw() {
     if (!mActive && !(uint32_t(now - mLastRebuildTime) > 1000 && mWindowedNow)) return;
     if (mMinimized) return;
     mLastRebuildTime = now;
-    mWidgetManager->AttachScreenImage(false);
+    mWidgetManager->SetScreenImage(nullptr);
     PreDisplayReset();
     ReleaseImageSurfaces();
     const int result = mDisplay->Init(mWindowedNow);
@@ -446,7 +446,7 @@ void BriskAppBase::Redraw() {
         InitDirectDraw(false, true);
     } else if (result == RESULT_OK) {
         RestoreImages();
-        mWidgetManager->AttachScreenImage(true);
+        mWidgetManager->SetScreenImage(mDisplay->GetScreenImage());
         mWidgetManager->InvalidateAll();
     }
 }
@@ -471,13 +471,9 @@ void BriskAppBase::RestartElapsed() {
 
 void BriskAppBase::QueueMessage(const DeferredMessage& message) { mDeferredMessages.push_back(message); }
 
-void BriskAppBase::HandleDeferredMessage(const DeferredMessage& message) {
-    if (mWindowProc) mWindowProc->HandleMessage(message);
-}
+void BriskAppBase::HandleDeferredMessage(const DeferredMessage& message) { mWindowProc->HandleMessage(message); }
 
-void BriskAppBase::ScreensaverIdleCheck(uint32_t now) {
-    if (mWindowProc) mScreensaverRunning = mWindowProc->ScreensaverIdleCheck(now);
-}
+void BriskAppBase::ScreensaverIdleCheck(uint32_t now) { mScreensaverRunning = mWindowProc->ScreensaverIdleCheck(now); }
 
 bool BriskAppBase::HandleQueuedMessage(bool onlyOne) {
     DeferredMessage message;
@@ -533,16 +529,16 @@ void BriskAppBase::CursorThreadMain() {
             mDemo->PointerPosition(x, y);
         else
             mWindows->PointerPosition(x, y);
-        DisplayPort* display = mDisplay.get();
+        DDInterface* display = mDisplay.get();
         if (display && mDrawCount > 0) {
             int drawnX = 0, drawnY = 0;
-            display->DrawnCursorPosition(drawnX, drawnY);
+            display->GetDrawnCursorPosition(drawnX, drawnY);
             const int perRefresh = 1000 / std::max(int(mRefreshRate), 1);
             const int sincePresent = int32_t(mClock->Milliseconds() - mNextPresentTime.load());
             if ((x != drawnX || y != drawnY) && sincePresent > perRefresh + 5)
                 display->MoveSoftwareCursor(x, y);
             else
-                display->SetPendingCursorPosition(x, y);
+                display->SetWantedCursorPosition(x, y);
         }
         std::unique_lock<std::mutex> lock(mWakeLock);
         mWake.wait_for(lock, std::chrono::milliseconds(10), [this] { return mShuttingDown.load(); });

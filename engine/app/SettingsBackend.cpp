@@ -6,23 +6,23 @@ namespace Brisk {
 // another user of the same file (the demo jump dialog keeps its own value
 // there) are neither missed nor overwritten.
 
-StoreSettingsBackend::StoreSettingsBackend(const std::string& file) : store_(file) {}
+StoreSettingsBackend::StoreSettingsBackend(const std::string& file) : mStore(file) {}
 
 bool StoreSettingsBackend::Read(const std::string& key, const std::string& name, Value& out) {
-    store_.Load();
-    return store_.ReadValue(key, name, out);
+    mStore.Load();
+    return mStore.ReadValue(key, name, out);
 }
 
 bool StoreSettingsBackend::Write(const std::string& key, const std::string& name, const Value& value) {
-    store_.Load();
-    store_.WriteValue(key, name, value);
-    return store_.Save();
+    mStore.Load();
+    mStore.WriteValue(key, name, value);
+    return mStore.Save();
 }
 
 bool StoreSettingsBackend::Erase(const std::string& key, const std::string& name) {
-    store_.Load();
-    if (!store_.DeleteValue(key, name)) return false;
-    return store_.Save();
+    mStore.Load();
+    if (!mStore.DeleteValue(key, name)) return false;
+    return mStore.Save();
 }
 
 }  // namespace Brisk

@@ -28,7 +28,7 @@ public:
     bool Erase(const std::string& key, const std::string& name) override;
 
 private:
-    platform::SettingsStore store_;
+    platform::SettingsStore mStore;
 };
 
 }  // namespace Brisk

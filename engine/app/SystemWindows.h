@@ -1,17 +1,16 @@
 #pragma once
-// The application's windows as the application object drives them
-// (WindowPort): creation and placement of the main window on a window system,
+// The application's main and invisible window as the application object
+// drives them: creation and placement of the main window on a window system,
 // and the pump that hands each system message to the window procedure.
 #include <atomic>
 #include <string>
 
-#include "engine/app/AppPorts.h"
 #include "engine/app/WindowProc.h"
 #include "platform/WindowMessages.h"
 
 namespace Brisk {
 
-class SystemWindows : public WindowPort {
+class SystemWindows {
 public:
     static constexpr int kFirstPosition = 64;   // where a framed window appears before it is placed
     static constexpr int kWorkAreaMargin = 4;   // a remembered position keeps this far inside the work area
@@ -29,16 +28,25 @@ public:
     static void PlaceFramedWindow(int left, int top, int right, int bottom, int width, int height, int preferredX,
                                   int preferredY, int& x, int& y);
 
-    void CreateInvisibleWindow(const std::string& title) override;
-    void DesktopSize(int& width, int& height) const override;
-    bool CreateMainWindow(bool windowed, int width, int height, int preferredX, int preferredY) override;
-    void ShowMainWindow(bool activate) override;
-    void HideMainWindow() override;
-    void DestroyWindows() override;
-    bool DispatchOne() override;
-    void ReleaseCapture() override;
-    void SetClipboardText(const std::string& text) override;
-    void PointerPosition(int& x, int& y) const override;
+    // The invisible window, which carries the title.
+    void CreateInvisibleWindow(const std::string& title);
+    // The client size of a full-screen window (the desktop).
+    void DesktopSize(int& width, int& height) const;
+    // (Re)creates the main window: framed and placed on the work area, or
+    // full screen. False when the window system cannot make it.
+    bool CreateMainWindow(bool windowed, int width, int height, int preferredX, int preferredY);
+    void ShowMainWindow(bool activate);
+    void HideMainWindow();
+    void DestroyWindows();
+    // Dispatches one waiting message (the procedure's own posts first) into
+    // the window procedure; false when none waits.
+    bool DispatchOne();
+    void ReleaseCapture();
+    void SetClipboardText(const std::string& text);
+    // Pointer position in client coordinates, as last seen by the main
+    // thread; safe to call from the cursor thread.
+    void PointerPosition(int& x, int& y) const;
+    platform::WindowSystem& System() { return mWindows; }
 
 private:
     platform::WindowSystem& mWindows;

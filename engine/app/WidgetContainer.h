@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <list>
 
-#include "engine/app/TRect.h"
+#include "engine/base/TRect.h"
 
 namespace Brisk {
 

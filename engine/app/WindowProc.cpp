@@ -324,7 +324,7 @@ void WindowProc::RefreshCursor() {
         return;
     }
     const int kind = mHost.CursorKind();
-    LiveImage* image = (kind >= 0 && kind < kCursorKinds) ? mCustomImages[size_t(kind)] : nullptr;
+    MemoryImage* image = (kind >= 0 && kind < kCursorKinds) ? mCustomImages[size_t(kind)] : nullptr;
     const bool playing = mHost.DemoPlaying();
     if (image && (mHost.CustomCursorsEnabled() || playing)) {
         if (mHost.SetSoftwareCursorImage(image)) mHost.SetCursorChanged();
@@ -348,7 +348,7 @@ void WindowProc::SetCursorKind(int kind) {
     RefreshCursor();
 }
 
-void WindowProc::SetCustomCursorImage(int kind, LiveImage* image) {
+void WindowProc::SetCustomCursorImage(int kind, MemoryImage* image) {
     if (kind < 0 || kind >= kCursorKinds) return;
     mCustomImages[size_t(kind)] = image;
     RefreshCursor();

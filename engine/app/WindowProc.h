@@ -13,11 +13,12 @@
 #include <deque>
 #include <string>
 
-#include "engine/app/AppPorts.h"
 #include "engine/app/DeferredMessages.h"
 #include "platform/WindowMessages.h"
 
 namespace Brisk {
+
+class MemoryImage;
 
 // What the window procedure needs of the application object.
 class WindowProcHost {
@@ -55,7 +56,7 @@ public:
     virtual bool CustomCursorsEnabled() const = 0;
     virtual bool HasDisplay() const = 0;
     // Gives the display its software cursor image (null: none); true when it changed.
-    virtual bool SetSoftwareCursorImage(LiveImage* image) = 0;
+    virtual bool SetSoftwareCursorImage(MemoryImage* image) = 0;
     virtual void SetCursorChanged() = 0;
 
     // ---- Opening a URL
@@ -167,7 +168,7 @@ public:
     void RefreshCursor();
     void SetCursorKind(int kind);
     // Kinds outside 0..5 are ignored. The image is not owned.
-    void SetCustomCursorImage(int kind, LiveImage* image);
+    void SetCustomCursorImage(int kind, MemoryImage* image);
     // A cursor that wins over the kinds while no custom image applies (the
     // Flash host sets it); Arrow with `set` false removes it.
     void SetCursorOverride(bool set, platform::CursorShape shape);
@@ -208,7 +209,7 @@ private:
     uint32_t mLastInputTime = 0;
 
     // Cursor
-    std::array<LiveImage*, kCursorKinds> mCustomImages{};
+    std::array<MemoryImage*, kCursorKinds> mCustomImages{};
     bool mHasOverride = false;
     platform::CursorShape mOverride = platform::CursorShape::Arrow;
     bool mSystemCursorShown = true;

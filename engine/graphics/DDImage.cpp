@@ -21,10 +21,19 @@ using namespace surface_ops;
 
 // ---------------------------------------------------------------- construction
 
-DDImage::DDImage() : DDImage(DDInterface::Current()) {}
+namespace {
+
+DDInterface* AppDisplay() {
+    ImageRegistry* app = AppImageRegistry();
+    return app ? app->GetDisplay() : nullptr;
+}
+
+}  // namespace
+
+DDImage::DDImage() : DDImage(AppDisplay()) {}
 
 DDImage::DDImage(DDInterface* display)
-    : MemoryImage(display ? display->Registry() : ImageRegistry::Current()), mDisplay(display) {}
+    : MemoryImage(display ? display->Registry() : AppImageRegistry()), mDisplay(display) {}
 
 DDImage::~DDImage() { DiscardSurface(); }
 

@@ -12,7 +12,7 @@
 
 #include "engine/graphics/MemoryImage.h"
 #include "engine/graphics/SysFont.h"
-#include "platform/DisplaySurfaces.h"
+#include "platform/Surface.h"
 
 namespace Brisk {
 
@@ -20,7 +20,7 @@ class DDInterface;
 
 class DDImage : public MemoryImage, public TextSurface {
 public:
-    // Takes the current display (DDInterface::Current()).
+    // Takes the application's display (none while there is no application).
     DDImage();
     explicit DDImage(DDInterface* display);
     ~DDImage() override;

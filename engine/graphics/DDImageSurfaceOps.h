@@ -8,13 +8,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/app/Color.h"
-#include "engine/app/TruncToInt.h"
-#include "engine/app/TRect.h"
+#include "engine/base/Color.h"
+#include "engine/base/TruncToInt.h"
+#include "engine/base/TRect.h"
 #include "engine/graphics/DDInterface.h"
 #include "engine/graphics/MemoryImage.h"
 #include "engine/graphics/PixelFormat.h"
-#include "platform/DisplaySurfaces.h"
+#include "platform/Surface.h"
 
 namespace Brisk {
 namespace surface_ops {

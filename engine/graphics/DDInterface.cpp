@@ -19,8 +19,6 @@ namespace Codes = platform::DisplayCodes;
 
 namespace {
 
-std::atomic<DDInterface*> gCurrentDisplay{nullptr};
-
 // Stands in for the 3D self-test while the layer has no 3D device: the test
 // cannot pass, so 3D stays off.
 class NoDeviceTester : public D3DTestRunner {
@@ -45,23 +43,16 @@ bool IsEmpty(const Rect& r) { return r.width <= 0 || r.height <= 0; }
 
 }  // namespace
 
-DDInterface* DDInterface::Current() { return gCurrentDisplay.load(); }
-void DDInterface::SetCurrent(DDInterface* display) { gCurrentDisplay.store(display); }
-
-DDInterface::DDInterface(platform::Display* display, DisplayHost* host)
-    : mDisplay(display), mHost(host ? host : &mDefaultHost), mLock(nullptr) {
+DDInterface::DDInterface(platform::Display* display, DisplayHost* host, platform::RenderDevice* renderDevice)
+    : mDisplay(display),
+      mRenderDevice(renderDevice ? renderDevice : &mNoRenderDevice),
+      mHost(host ? host : &mDefaultHost),
+      mLock(nullptr) {
     platform::RecursiveLock* hostLock = mHost->DisplayLock();
     mLock = hostLock ? hostLock : &mOwnLock;
-    // The first display made is the one images use by default.
-    DDInterface* none = nullptr;
-    gCurrentDisplay.compare_exchange_strong(none, this);
 }
 
-DDInterface::~DDInterface() {
-    Cleanup();
-    DDInterface* self = this;
-    gCurrentDisplay.compare_exchange_strong(self, nullptr);
-}
+DDInterface::~DDInterface() { Cleanup(); }
 
 bool DDInterface::ReportDXError(uint32_t result, const char* step) {
     if (Succeeded(result)) return false;
@@ -129,8 +120,8 @@ void DDInterface::SetLayout(const platform::SurfaceFormat& format) {
 }
 
 bool DDInterface::Start3D() {
-    // The layer has no 3D device; its answer names the reason.
-    const uint32_t result = mDisplay->Create3DDevice();
+    // Without a device its answer names the reason.
+    const uint32_t result = mRenderDevice->Start();
     if (!Succeeded(result)) {
         m3DErrorText = std::string("QueryInterface IID_IDirect3D7: ") + DXErrorName(result);
         return false;
@@ -151,13 +142,13 @@ int DDInterface::Init(bool windowed) {
     }
     // 2.
     uint32_t plainResult = Codes::kOk;
-    if (mDisplay->HasCreateEx()) {
+    if (mDisplay->HasOpen()) {
         mDisplayCreated = true;
-        if (ReportDXError(mDisplay->CreateEx(), "DirectDrawCreateEx")) return RESULT_DD_CREATE_FAIL;
-        if (ReportDXError(mDisplay->QueryBaseInterface(), "QueryrInterface IID_IDirectDraw"))
+        if (ReportDXError(mDisplay->Open(), "DirectDrawCreateEx")) return RESULT_DD_CREATE_FAIL;
+        if (ReportDXError(mDisplay->CheckOpen(), "QueryrInterface IID_IDirectDraw"))
             return RESULT_DD_CREATE_FAIL;
     } else {
-        plainResult = mDisplay->CreatePlain();
+        plainResult = mDisplay->OpenBasic();
         mDisplayCreated = Succeeded(plainResult);
     }
     // 3.
@@ -182,7 +173,7 @@ int DDInterface::Init(bool windowed) {
     draw.for3D = m3D;
     if (windowed) {
         // 6.
-        mDisplay->SetNormalMode();
+        mDisplay->SetWindowedMode();
         const uint32_t result = MakeSurface(primary, mPrimary);
         if (result == Codes::kInvalidPixelFormat) {
             ReportDXError(result, "CreateSurface Windowed Primary");
@@ -191,25 +182,25 @@ int DDInterface::Init(bool windowed) {
         if (ReportDXError(result, "CreateSurface Windowed Primary")) return RESULT_SURFACE_FAIL;
         if (ReportDXError(MakeSurface(draw, mDrawSurface), "CreateSurface Windowed DrawSurface"))
             return RESULT_SURFACE_FAIL;
-        if (ReportDXError(mDisplay->CreateClipper(), "CreateClipper Windowed")) return RESULT_FAIL;
+        if (ReportDXError(mDisplay->MakeClip(), "CreateClipper Windowed")) return RESULT_FAIL;
     } else {
         // 7.
-        if (ReportDXError(mDisplay->SetExclusiveMode(), "SetCooperativeLevel FullScreen"))
+        if (ReportDXError(mDisplay->TakeFullScreen(), "SetCooperativeLevel FullScreen"))
             return RESULT_EXCLUSIVE_FAIL;
-        if (ReportDXError(mDisplay->SetDisplayMode(mWidth, mHeight, mBitsPerPixel), "SetDisplayMode FullScreen"))
+        if (ReportDXError(mDisplay->SetMode(mWidth, mHeight, mBitsPerPixel), "SetDisplayMode FullScreen"))
             return RESULT_DISPCHANGE_FAIL;
         const uint32_t result = MakeSurface(primary, mPrimary);
         if (ReportDXError(result, "CreateSurface FullScreen Primary")) return RESULT_SURFACE_FAIL;
-        if (ReportDXError(mDisplay->GetBackBuffer(mBackBuffer), "GetAttachedSurface")) return RESULT_SURFACE_FAIL;
+        if (ReportDXError(mDisplay->BackBuffer(mBackBuffer), "GetAttachedSurface")) return RESULT_SURFACE_FAIL;
         if (ReportDXError(MakeSurface(draw, mDrawSurface), "CreateSurface FullScreen DrawSurface"))
             return RESULT_SURFACE_FAIL;
-        if (ReportDXError(mDisplay->CreateClipper(), "CreateClipper FullScreen")) return RESULT_FAIL;
+        if (ReportDXError(mDisplay->MakeClip(), "CreateClipper FullScreen")) return RESULT_FAIL;
     }
     // 8. The clipper is attached only when it could be bound to the window.
-    if (Succeeded(mDisplay->BindClipper())) mDisplay->AttachClipper();
+    if (Succeeded(mDisplay->ClipToWindow())) mDisplay->ClipPrimary();
     // 9.
     int hz = 0;
-    const uint32_t frequency = mDisplay->MonitorFrequency(hz);
+    const uint32_t frequency = mDisplay->RefreshRate(hz);
     if (!Succeeded(frequency) || hz < 60) {
         mRefreshRate = 60;
         mHost->SetRefreshUnusable();
@@ -263,6 +254,7 @@ void DDInterface::RebuildScreenImage() {
 void DDInterface::Cleanup() {
     platform::ScopedLock guard(*mLock);
     mInitialized = false;
+    if (m3DStarted) mRenderDevice->Stop();
     m3DStarted = false;
     m3DErrorText.clear();
     mCursorDrawn = false;
@@ -275,8 +267,8 @@ void DDInterface::Cleanup() {
     mDrawSurface.reset();
     mPrimary.reset();
     if (mDisplay && mDisplayCreated) {
-        mDisplay->SetNormalMode();
-        mDisplay->Release();
+        mDisplay->SetWindowedMode();
+        mDisplay->Close();
     }
     mDisplayCreated = false;
 }
@@ -318,7 +310,7 @@ bool DDInterface::Redraw() {
         mDrawnCursorY = wy;
         DrawCursorOn(mDrawSurface.get());
         uint32_t result = mPrimary->Blt(source, mDrawSurface.get(), source, false);
-        if (Succeeded(result)) result = mDisplay->ShowPrimary();
+        if (Succeeded(result)) result = mDisplay->Present();
         failed = ReportDXError(result, "Redraw Windowed");
         if (mCursorDrawn) {
             const CursorArea area = AreaAt(mDrawnCursorX, mDrawnCursorY);
@@ -328,7 +320,7 @@ bool DDInterface::Redraw() {
     } else if (mHost->FlippedToSystemSurface()) {
         // 5.
         uint32_t result = mPrimary->Blt(source, mDrawSurface.get(), source, false);
-        if (Succeeded(result)) result = mDisplay->ShowPrimary();
+        if (Succeeded(result)) result = mDisplay->Present();
         failed = ReportDXError(result, "Redraw FullScreen Blt");
     } else {
         uint32_t result = mBackBuffer->Blt(source, mDrawSurface.get(), source, false);
@@ -336,7 +328,7 @@ bool DDInterface::Redraw() {
             mDrawnCursorX = wx;
             mDrawnCursorY = wy;
             DrawCursorOn(mBackBuffer.get());
-            result = mDisplay->Flip();
+            result = mDisplay->SwapAndPresent();
         }
         failed = ReportDXError(result, "Redraw FullScreen Flip");
     }
@@ -350,7 +342,7 @@ void DDInterface::ShowCursorChanges() {
     if (!mPrimaryDirty.load()) return;
     platform::ScopedLock guard(*mLock);
     if (!mInitialized || !mPrimaryDirty.exchange(false)) return;
-    mDisplay->ShowPrimary();
+    mDisplay->Present();
 }
 
 // ---------------------------------------------------------------- software cursor

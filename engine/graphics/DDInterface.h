@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/AppPorts.h"
-#include "engine/app/TRect.h"
+#include "engine/base/TRect.h"
 #include "engine/graphics/DisplayHost.h"
+#include "engine/graphics/DisplayResult.h"
 #include "engine/graphics/PixelFormat.h"
-#include "platform/DisplaySurfaces.h"
+#include "platform/Display.h"
 #include "platform/Lock.h"
+#include "platform/RenderDevice.h"
 
 namespace Brisk {
 
@@ -45,14 +46,11 @@ public:
 
     // `display` is the platform layer's display (not owned). `host` stands for
     // the application (not owned; null gives the defaults of DisplayHost).
-    DDInterface(platform::Display* display, DisplayHost* host);
+    // `renderDevice` draws frames in 3D (not owned; null: there is none).
+    DDInterface(platform::Display* display, DisplayHost* host, platform::RenderDevice* renderDevice = nullptr);
     ~DDInterface() override;
     DDInterface(const DDInterface&) = delete;
     DDInterface& operator=(const DDInterface&) = delete;
-
-    // The display that images made without one use; set by the application.
-    static DDInterface* Current();
-    static void SetCurrent(DDInterface* display);
 
     // Sets up the display for the wanted mode; a DisplayResult. May be called
     // again at any time: it first releases what the previous call made.
@@ -90,6 +88,7 @@ public:
     void SetWantedCursorPosition(int x, int y) { mWantedCursor = (uint64_t(uint32_t(x)) << 32) | uint32_t(y); }
     void GetDrawnCursorPosition(int& x, int& y) const;
     bool IsCursorDrawn() const { return mCursorDrawn; }
+    MemoryImage* GetSoftwareCursorImage() const { return mCursorImage; }
 
     // ---- read by the application and the images
     platform::RecursiveLock& Lock() { return *mLock; }
@@ -139,6 +138,8 @@ private:
     bool Start3D();
 
     platform::Display* mDisplay;
+    platform::NullRenderDevice mNoRenderDevice;
+    platform::RenderDevice* mRenderDevice;
     DisplayHost mDefaultHost;
     DisplayHost* mHost;
     platform::RecursiveLock mOwnLock;

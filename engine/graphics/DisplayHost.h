@@ -27,7 +27,7 @@ public:
     // Full screen shows a system dialog: present with a single blit, no flip.
     virtual bool FlippedToSystemSurface() const { return false; }
     // The registry the display's own images (screen, cursor areas) join.
-    virtual ImageRegistry* Registry() { return ImageRegistry::Current(); }
+    virtual ImageRegistry* Registry() { return AppImageRegistry(); }
     // The application's display lock, when it keeps one; null: the display's own.
     virtual platform::RecursiveLock* DisplayLock() { return nullptr; }
 };

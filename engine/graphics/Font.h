@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "engine/app/Color.h"
-#include "engine/app/TRect.h"
+#include "engine/base/Color.h"
+#include "engine/base/TRect.h"
 
 namespace Brisk {
 

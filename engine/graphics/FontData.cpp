@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/app/PathUtils.h"
+#include "engine/base/PathUtils.h"
 #include "engine/graphics/MemoryImage.h"
 #include "platform/DataPath.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Color.h"
-#include "engine/app/TRect.h"
+#include "engine/base/Color.h"
+#include "engine/base/TRect.h"
 #include "engine/graphics/DescParser.h"
 
 namespace Brisk {

@@ -1,5 +1,5 @@
 #include "engine/graphics/Graphics.h"
-#include "engine/app/TruncToInt.h"
+#include "engine/base/TruncToInt.h"
 
 #include <algorithm>
 #include <climits>

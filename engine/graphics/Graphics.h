@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Color.h"
-#include "engine/app/TRect.h"
+#include "engine/base/Color.h"
+#include "engine/base/TRect.h"
 #include "engine/graphics/Matrix3x3.h"
 
 class Transform2D;

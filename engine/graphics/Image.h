@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/app/Color.h"
-#include "engine/app/TRect.h"
+#include "engine/base/Color.h"
+#include "engine/base/TRect.h"
 #include "engine/graphics/CelAnimation.h"
 #include "engine/graphics/Matrix3x3.h"
 #include "engine/rasterizer/Rasterizer.h"

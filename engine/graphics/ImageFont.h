@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/TRect.h"
+#include "engine/base/TRect.h"
 #include "engine/graphics/Font.h"
 #include "engine/graphics/FontData.h"
 

@@ -5,11 +5,11 @@
 namespace Brisk {
 
 namespace {
-std::atomic<ImageRegistry*> gCurrentRegistry{nullptr};
+std::atomic<ImageRegistry*> gAppRegistry{nullptr};
 }
 
-ImageRegistry* ImageRegistry::Current() { return gCurrentRegistry.load(); }
+ImageRegistry* AppImageRegistry() { return gAppRegistry.load(); }
 
-void ImageRegistry::SetCurrent(ImageRegistry* registry) { gCurrentRegistry.store(registry); }
+void SetAppImageRegistry(ImageRegistry* registry) { gAppRegistry.store(registry); }
 
 }  // namespace Brisk

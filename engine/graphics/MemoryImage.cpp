@@ -76,7 +76,7 @@ inline int AlphaClass(uint32_t p) {
 
 }  // namespace
 
-MemoryImage::MemoryImage() : MemoryImage(ImageRegistry::Current()) {}
+MemoryImage::MemoryImage() : MemoryImage(AppImageRegistry()) {}
 
 MemoryImage::MemoryImage(ImageRegistry* registry) : mApp(registry) {
     if (mApp) mApp->RegisterImage(this);
@@ -290,19 +290,37 @@ void MemoryImage::Clear() {
     BitsChanged();
 }
 
-bool MemoryImage::SetBits(const uint32_t* bits, int width, int height) {
+bool MemoryImage::TakeNewPicture(bool hasData, int width, int height, const char* dataName) {
     if (!CheckSize(width, height, false, &mErrorText)) return false;
-    if (!bits) {
-        mErrorText = "No pixels given for an image of " + std::to_string(width) + " x " + std::to_string(height);
+    if (!hasData) {
+        mErrorText = std::string("No ") + dataName + " given for an image of " + std::to_string(width) + " x " +
+                     std::to_string(height);
         return false;
     }
     mErrorText.clear();
     FreePixelForms();
     mWidth = width;
     mHeight = height;
+    return true;
+}
+
+bool MemoryImage::SetBits(const uint32_t* bits, int width, int height) {
+    if (!TakeNewPicture(bits != nullptr, width, height, "pixels")) return false;
     const size_t count = PixelCount(*this);
     mBits = AllocateBits(count);
     std::memcpy(mBits.get(), bits, count * sizeof(uint32_t));
+    BitsChanged();
+    CheckAlpha();
+    return true;
+}
+
+bool MemoryImage::SetIndexedBits(const uint8_t* indices, const uint32_t* table, int width, int height) {
+    if (!TakeNewPicture(indices && table, width, height, "colour indices")) return false;
+    const size_t count = PixelCount(*this);
+    mColorIndices = std::make_unique<uint8_t[]>(count);
+    std::memcpy(mColorIndices.get(), indices, count);
+    mColorTable = std::make_unique<uint32_t[]>(256);
+    std::memcpy(mColorTable.get(), table, 256 * sizeof(uint32_t));
     BitsChanged();
     CheckAlpha();
     return true;

@@ -32,7 +32,7 @@ public:
         TEXTURE_A8R8G8B8 = 8,
     };
 
-    // Registers with ImageRegistry::Current() (none: not registered).
+    // Registers with the application's registry (none: not registered).
     MemoryImage();
     // Registers with `registry` (may be null).
     explicit MemoryImage(ImageRegistry* registry);
@@ -83,6 +83,9 @@ public:
     // image unchanged, ErrorText set) a null array or a size that is not
     // positive or too large.
     virtual bool SetBits(const uint32_t* bits, int width, int height);
+    // Replaces the picture by width x height colour indices into a copy of
+    // the 256-entry table (the palette form); refuses like SetBits.
+    virtual bool SetIndexedBits(const uint8_t* indices, const uint32_t* table, int width, int height);
     // New size without pixels (made as transparent black on first use). 0 x 0
     // is allowed; negative or too large sizes are refused as in SetBits.
     virtual bool Create(int width, int height);
@@ -116,6 +119,9 @@ public:
     void* GetTextureData() const { return mD3DData; }
     void SetTextureData(void* data) { mD3DData = data; }
     ImageRegistry* GetRegistry() const { return mApp; }
+    // The registry is going away: the image no longer reaches it, not even
+    // when it is deleted.
+    void ForgetRegistry() { mApp = nullptr; }
     const std::string& ErrorText() const { return mErrorText; }
 
     // The code software triangles use to draw into this image.
@@ -159,6 +165,10 @@ protected:
     void DrawLineNormal(double x1, double y1, double x2, double y2, const Color& color);
     void DrawLineAdditive(double x1, double y1, double x2, double y2, const Color& color);
     void FreePixelForms();
+    // Checks the size and the data of a picture about to replace this one,
+    // then frees every form of the old picture and takes the size; false
+    // (image unchanged, ErrorText set) when refused.
+    bool TakeNewPicture(bool hasData, int width, int height, const char* dataName);
 
     std::unique_ptr<uint32_t[]> mBits;
     int mBitsChangedCount = 0;

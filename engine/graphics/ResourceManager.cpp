@@ -11,7 +11,6 @@
 #include "engine/graphics/ImageRegistry.h"
 #include "engine/graphics/MemoryImage.h"
 #include "engine/graphics/XMLParser.h"
-#include "engine/services/SoundManager.h"
 #include "platform/AsciiText.h"
 #include "platform/MessageBox.h"
 
@@ -74,18 +73,24 @@ std::string Value(const std::map<std::string, std::string>& attributes, const ch
 
 // --- ResourceHost ---
 
-ResourceHost::ResourceHost(SoundManager* sounds, ImageRegistry* registry) : mSounds(sounds), mRegistry(registry) {}
+ResourceHost::ResourceHost(ImageRegistry* registry) : mRegistry(registry) {}
 
 ResourceHost::~ResourceHost() = default;
 
 std::unique_ptr<MemoryImage> ResourceHost::CreateImage() {
-    return std::make_unique<MemoryImage>(mRegistry ? mRegistry : ImageRegistry::Current());
+    return std::make_unique<MemoryImage>(mRegistry ? mRegistry : AppImageRegistry());
 }
 
 bool ResourceHost::Is3DAccelerated() const {
-    ImageRegistry* registry = mRegistry ? mRegistry : ImageRegistry::Current();
+    ImageRegistry* registry = mRegistry ? mRegistry : AppImageRegistry();
     return registry && registry->Is3DAccelerated();
 }
+
+bool ResourceHost::LoadSound(int, const std::string&) { return false; }
+
+void ResourceHost::FreeSound(int) {}
+
+void ResourceHost::SetSoundDefaults(int, double, int) {}
 
 bool ResourceHost::UseSurface(MemoryImage&) { return false; }
 
@@ -537,17 +542,15 @@ void ResourceManager::ReleaseSoundId(int id) {
 }
 
 bool ResourceManager::LoadSoundEntry(SoundRes& res) {
-    SoundManager* sounds = mHost->GetSoundManager();
     const int id = AllocateSoundId();
-    if (!sounds || !sounds->LoadSoundFile(id, res.mPath)) {
-        if (sounds) sounds->FreeSound(id);
+    if (!mHost->LoadSound(id, res.mPath)) {
+        mHost->FreeSound(id);
         ReleaseSoundId(id);
         return RecordLoadError(res, "Failed to load sound: " + res.mPath);
     }
     // Both are set every time: a reused id must not keep the settings of the
     // sound that had it before.
-    sounds->SetDefaultVolume(id, res.mVolume >= 0 ? res.mVolume : 1.0);
-    sounds->SetDefaultPan(id, res.mPanning);
+    mHost->SetSoundDefaults(id, res.mVolume >= 0 ? res.mVolume : 1.0, res.mPanning);
     {
         Lock lock(mLock);
         if (res.mSoundId < 0) {
@@ -555,7 +558,7 @@ bool ResourceManager::LoadSoundEntry(SoundRes& res) {
             return true;
         }
     }
-    sounds->FreeSound(id);
+    mHost->FreeSound(id);
     ReleaseSoundId(id);
     return true;
 }
@@ -651,9 +654,8 @@ void ResourceManager::FreeGroup(const std::string& group) {
     fontPictures.clear();
     images.clear();
     // An id becomes free only once its sound has left the sound manager.
-    SoundManager* sounds = mHost->GetSoundManager();
     for (int id : soundIds) {
-        if (sounds) sounds->FreeSound(id);
+        mHost->FreeSound(id);
         ReleaseSoundId(id);
     }
 }

@@ -16,32 +16,36 @@ namespace Brisk {
 class ImageFont;
 class ImageRegistry;
 class MemoryImage;
-class SoundManager;
 class XMLElement;
 class XMLParser;
 
 // What the resource manager needs of the application: new display images,
-// the 3D mode (for "nobits3d" / "nobits2d"), the sound manager, whole pictures
-// loaded as display images for font pictures, and the box that shows font
-// descriptor errors. The defaults work without an application: memory images
-// registered with the given image registry (ImageRegistry::Current() when
-// none is given), the registry's 3D answer, the sound manager handed in, and
-// descriptor errors shown in a "FATAL ERROR" message box. The application
-// overrides what its display does differently (images held in surfaces).
+// the 3D mode (for "nobits3d" / "nobits2d"), the program's sound manager,
+// whole pictures loaded as display images for font pictures, and the box that
+// shows font descriptor errors. The defaults work without an application:
+// memory images registered with the given image registry (the application's
+// when none is given), the registry's 3D answer, no sounds (every sound load
+// fails), and descriptor errors shown in a "FATAL ERROR" message box. The
+// application overrides what its display and its sound manager do.
 //
 // Resources are loaded on the loading thread: every operation here may be
 // called from it.
 class ResourceHost : public FontImageLoader {
 public:
-    explicit ResourceHost(SoundManager* sounds = nullptr, ImageRegistry* registry = nullptr);
+    explicit ResourceHost(ImageRegistry* registry = nullptr);
     ~ResourceHost() override;
 
     // A new, empty image on the display.
     virtual std::unique_ptr<MemoryImage> CreateImage();
     virtual bool Is3DAccelerated() const;
-    // Null when the program has no sound manager (every sound load then fails).
-    virtual SoundManager* GetSoundManager() { return mSounds; }
-    void SetSoundManager(SoundManager* sounds) { mSounds = sounds; }
+
+    // --- the program's sound manager ---
+    // Loads the sound file (its name without the extension) into the id; false
+    // when it cannot be loaded. Default: no sound manager, every load fails.
+    virtual bool LoadSound(int id, const std::string& fileName);
+    virtual void FreeSound(int id);
+    // The id's default volume and pan, set again with every load.
+    virtual void SetSoundDefaults(int id, double volume, int pan);
 
     // An image without partial alpha that the manifest asks to keep in a
     // display surface ("ddsurface"); its memory pixels are purged after
@@ -60,7 +64,6 @@ public:
     void ShowFatalError(const std::string& text) override;
 
 private:
-    SoundManager* mSounds;
     ImageRegistry* mRegistry;  // null: the current registry when an image is made
 };
 

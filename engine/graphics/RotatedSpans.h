@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/app/TRect.h"
-#include "engine/app/TruncToInt.h"
+#include "engine/base/TRect.h"
+#include "engine/base/TruncToInt.h"
 
 namespace Brisk {
 namespace rotated {

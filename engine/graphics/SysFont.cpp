@@ -1,5 +1,5 @@
 #include "engine/graphics/SysFont.h"
-#include "engine/app/TruncToInt.h"
+#include "engine/base/TruncToInt.h"
 
 #include <cmath>
 

@@ -3,8 +3,8 @@
 // triangles into a block of pixels in memory, whenever no 3D device draws.
 #include <cstdint>
 
-#include "engine/app/Color.h"
-#include "engine/app/TRect.h"
+#include "engine/base/Color.h"
+#include "engine/base/TRect.h"
 
 // The caller's vertex (20 bytes): destination position (pixel centres at
 // integer coordinates), texture position as fractions of the texture's width

@@ -1,5 +1,5 @@
 #include "framework/gui/CBaseWidget.h"
-#include "engine/app/TruncToInt.h"
+#include "engine/base/TruncToInt.h"
 
 #include <boost/format.hpp>
 #include <cmath>

@@ -16,8 +16,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/app/BriskVector2.h"
-#include "engine/app/TRect.h"
+#include "engine/base/BriskVector2.h"
+#include "engine/base/TRect.h"
 #include "framework/gui/CLoader.h"
 #include "framework/gui/CTemplateTarget.h"
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "engine/app/BriskAppBase.h"
-#include "engine/app/TruncToInt.h"
+#include "engine/base/TruncToInt.h"
 #include "engine/graphics/CelAnimation.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"

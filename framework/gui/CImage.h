@@ -5,9 +5,9 @@
 // type; the engine image is not owned and comes from the resource manager.
 #include <string>
 
-#include "engine/app/BriskVector2.h"
-#include "engine/app/Color.h"
-#include "engine/app/TRect.h"
+#include "engine/base/BriskVector2.h"
+#include "engine/base/Color.h"
+#include "engine/base/TRect.h"
 #include "framework/gui/CIntVector.h"
 
 namespace Brisk {

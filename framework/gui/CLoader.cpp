@@ -26,16 +26,16 @@ const char kInheritKey[] = "inherite";
 // ---------------------------------------------------------------- CTemplate
 
 const CLoader::CTemplate* CLoader::CTemplate::GetInherited() const {
-    if (!loader_) return nullptr;
-    auto it = attributes_.find(kInheritKey);
-    return it == attributes_.end() ? nullptr : loader_->GetTemplate(it->second);
+    if (!mLoader) return nullptr;
+    auto it = mAttributes.find(kInheritKey);
+    return it == mAttributes.end() ? nullptr : mLoader->GetTemplate(it->second);
 }
 
 bool CLoader::CTemplate::FindAttribute(const std::string& key, std::string& value) const {
     // Loading refuses inheritance that goes round in a circle, so the chain ends.
     for (const CTemplate* t = this; t; t = t->GetInherited()) {
-        auto it = t->attributes_.find(key);
-        if (it != t->attributes_.end()) {
+        auto it = t->mAttributes.find(key);
+        if (it != t->mAttributes.end()) {
             value = it->second;
             return true;
         }
@@ -44,7 +44,7 @@ bool CLoader::CTemplate::FindAttribute(const std::string& key, std::string& valu
 }
 
 void CLoader::CTemplate::RegisterWidget(CTemplateTarget* widget) const {
-    if (loader_ && loader_->trackFileChanges_ && widget) loader_->Register(name_, widget);
+    if (mLoader && mLoader->mTrackFileChanges && widget) mLoader->Register(mName, widget);
 }
 
 bool CLoader::CTemplate::Equals(const CTemplate& other) const {
@@ -52,46 +52,46 @@ bool CLoader::CTemplate::Equals(const CTemplate& other) const {
     const CTemplate* theirs = other.GetInherited();
     if ((mine == nullptr) != (theirs == nullptr)) return false;
     if (mine && !mine->Equals(*theirs)) return false;
-    if (attributes_ != other.attributes_) return false;
-    if (children_.size() != other.children_.size()) return false;
-    for (size_t i = 0; i < children_.size(); ++i)
-        if (!children_[i].Equals(other.children_[i])) return false;
+    if (mAttributes != other.mAttributes) return false;
+    if (mChildren.size() != other.mChildren.size()) return false;
+    for (size_t i = 0; i < mChildren.size(); ++i)
+        if (!mChildren[i].Equals(other.mChildren[i])) return false;
     return true;
 }
 
-CLoader::CTemplate::CChildIterator::CChildIterator(const CTemplate* start) : current_(start) { SkipEmpty(); }
+CLoader::CTemplate::CChildIterator::CChildIterator(const CTemplate* start) : mCurrent(start) { SkipEmpty(); }
 
 void CLoader::CTemplate::CChildIterator::SkipEmpty() {
-    while (current_ && current_->children_.empty()) current_ = current_->GetInherited();
+    while (mCurrent && mCurrent->mChildren.empty()) mCurrent = mCurrent->GetInherited();
 }
 
 const CLoader::CTemplate* CLoader::CTemplate::CChildIterator::Get() const {
-    return current_ ? &current_->children_[static_cast<size_t>(index_)] : nullptr;
+    return mCurrent ? &mCurrent->mChildren[static_cast<size_t>(mIndex)] : nullptr;
 }
 
 void CLoader::CTemplate::CChildIterator::Next() {
-    if (!current_) return;
-    if (static_cast<size_t>(++index_) < current_->children_.size()) return;
-    index_ = 0;
-    current_ = current_->GetInherited();
+    if (!mCurrent) return;
+    if (static_cast<size_t>(++mIndex) < mCurrent->mChildren.size()) return;
+    mIndex = 0;
+    mCurrent = mCurrent->GetInherited();
     SkipEmpty();
 }
 
 // ------------------------------------------------------------------ CLoader
 
 CLoader::CLoader(bool trackFileChanges)
-    : registrations_(std::make_shared<detail::TemplateRegistrations>()), trackFileChanges_(trackFileChanges) {}
+    : mRegistrations(std::make_shared<detail::TemplateRegistrations>()), mTrackFileChanges(trackFileChanges) {}
 
 CLoader::~CLoader() = default;
 
 const CLoader::CTemplate* CLoader::GetTemplate(const std::string& name) const {
-    auto it = byName_.find(name);
-    return it == byName_.end() ? nullptr : it->second;
+    auto it = mByName.find(name);
+    return it == mByName.end() ? nullptr : it->second;
 }
 
 void CLoader::RebuildIndex() {
-    byName_.clear();
-    for (const CTemplate& t : templates_) byName_[t.name_] = &t;
+    mByName.clear();
+    for (const CTemplate& t : mTemplates) mByName[t.mName] = &t;
 }
 
 CLoader::CTemplate CLoader::ParseElement(const void* node) {
@@ -99,9 +99,9 @@ CLoader::CTemplate CLoader::ParseElement(const void* node) {
     CTemplate t(LowerAZ(element->Value()), this);
     // Of two keys that differ only in case, the later one wins.
     for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next())
-        t.attributes_[LowerAZ(a->Name())] = a->Value();
+        t.mAttributes[LowerAZ(a->Name())] = a->Value();
     for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
-        t.children_.push_back(ParseElement(child));
+        t.mChildren.push_back(ParseElement(child));
     return t;
 }
 
@@ -116,7 +116,7 @@ CLoader::ParsedFile CLoader::ParseFile(const std::string& path) {
     if (!root) return parsed;
     for (const TiXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
         CTemplate t = ParseElement(e);
-        parsed.templates.remove_if([&](const CTemplate& earlier) { return earlier.name_ == t.name_; });
+        parsed.templates.remove_if([&](const CTemplate& earlier) { return earlier.mName == t.mName; });
         parsed.templates.push_back(std::move(t));
     }
     return parsed;
@@ -136,9 +136,9 @@ void CollectInherited(const CLoader::CTemplate& t, std::set<std::string>& names)
 void CLoader::CheckInheritance(const std::vector<ParsedFile>& files) const {
     // The templates by name as they would be after the files are added.
     std::map<std::string, const CTemplate*> view;
-    for (const CTemplate& t : templates_) view[t.name_] = &t;
+    for (const CTemplate& t : mTemplates) view[t.mName] = &t;
     for (const ParsedFile& f : files)
-        for (const CTemplate& t : f.templates) view[t.name_] = &t;
+        for (const CTemplate& t : f.templates) view[t.mName] = &t;
 
     // Template A depends on B when A or an element below it inherits from B.
     // Building A then builds B; a circle of such dependencies never ends (an
@@ -184,9 +184,9 @@ void CLoader::Commit(std::vector<ParsedFile>& files) {
     CheckInheritance(files);
     for (ParsedFile& f : files) {
         while (!f.templates.empty()) {
-            const std::string name = f.templates.front().name_;
-            templates_.remove_if([&](const CTemplate& t) { return t.name_ == name; });
-            templates_.splice(templates_.end(), f.templates, f.templates.begin());
+            const std::string name = f.templates.front().mName;
+            mTemplates.remove_if([&](const CTemplate& t) { return t.mName == name; });
+            mTemplates.splice(mTemplates.end(), f.templates, f.templates.begin());
         }
     }
     RebuildIndex();
@@ -196,12 +196,12 @@ void CLoader::LoadFile(const std::string& path) {
     std::vector<ParsedFile> files;
     files.push_back(ParseFile(path));
     Commit(files);
-    if (trackFileChanges_) watcher_.AddFile(path);
+    if (mTrackFileChanges) mWatcher.AddFile(path);
 }
 
 void CLoader::UpdateFileChanges() {
-    if (!trackFileChanges_ || !watcher_.HasChanges()) return;
-    const std::vector<std::string> changed = watcher_.TakeChangedFiles();
+    if (!mTrackFileChanges || !mWatcher.HasChanges()) return;
+    const std::vector<std::string> changed = mWatcher.TakeChangedFiles();
 
     // The old versions, resolving their inheritance among themselves, so that
     // a change to an inherited template counts as a change.
@@ -209,26 +209,26 @@ void CLoader::UpdateFileChanges() {
     try {
         std::vector<ParsedFile> files;
         for (const std::string& path : changed) files.push_back(ParseFile(path));
-        old.templates_ = templates_;
-        for (CTemplate& t : old.templates_) SetLoader(t, &old);
+        old.mTemplates = mTemplates;
+        for (CTemplate& t : old.mTemplates) SetLoader(t, &old);
         old.RebuildIndex();
         Commit(files);
     } catch (...) {
-        watcher_.MarkChanged(changed);
+        mWatcher.MarkChanged(changed);
         throw;
     }
 
     // Widgets registered while re-templating wait for the next reload; widgets
     // destroyed meanwhile have left the live registrations and are skipped.
-    const auto registrations = registrations_->byName;
+    const auto registrations = mRegistrations->byName;
     for (const auto& [name, widgets] : registrations) {
         const CTemplate* now = GetTemplate(name);
         if (!now) continue;
         const CTemplate* before = old.GetTemplate(name);
         if (before && before->Equals(*now)) continue;
         for (CTemplateTarget* widget : widgets) {
-            auto live = registrations_->byName.find(name);
-            if (live == registrations_->byName.end() ||
+            auto live = mRegistrations->byName.find(name);
+            if (live == mRegistrations->byName.end() ||
                 std::find(live->second.begin(), live->second.end(), widget) == live->second.end())
                 continue;
             if (const CTemplate* current = GetTemplate(name)) widget->LoadFromTemplate(current);
@@ -237,21 +237,21 @@ void CLoader::UpdateFileChanges() {
 }
 
 void CLoader::Register(const std::string& name, CTemplateTarget* widget) {
-    registrations_->byName[name].push_back(widget);
-    for (const auto& weak : widget->registeredIn_)
-        if (weak.lock() == registrations_) return;
-    widget->registeredIn_.push_back(registrations_);
+    mRegistrations->byName[name].push_back(widget);
+    for (const auto& weak : widget->mRegisteredIn)
+        if (weak.lock() == mRegistrations) return;
+    widget->mRegisteredIn.push_back(mRegistrations);
 }
 
 void CLoader::SetLoader(CTemplate& t, CLoader* loader) {
-    t.loader_ = loader;
-    for (CTemplate& child : t.children_) SetLoader(child, loader);
+    t.mLoader = loader;
+    for (CTemplate& child : t.mChildren) SetLoader(child, loader);
 }
 
 // ------------------------------------------------------------ CTemplateTarget
 
 CTemplateTarget::~CTemplateTarget() {
-    for (const auto& weak : registeredIn_) {
+    for (const auto& weak : mRegisteredIn) {
         auto registrations = weak.lock();
         if (!registrations) continue;
         for (auto it = registrations->byName.begin(); it != registrations->byName.end();) {

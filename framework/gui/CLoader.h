@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/app/Color.h"
-#include "engine/app/TRect.h"
+#include "engine/base/Color.h"
+#include "engine/base/TRect.h"
 #include "framework/gui/CInsets.h"
 #include "framework/gui/Justification.h"
 #include "framework/gui/ValueReaders.h"
@@ -47,16 +47,16 @@ public:
 
         private:
             void SkipEmpty();
-            const CTemplate* current_;
-            int index_ = 0;
+            const CTemplate* mCurrent;
+            int mIndex = 0;
         };
 
-        CTemplate(std::string name, CLoader* loader) : name_(std::move(name)), loader_(loader) {}
+        CTemplate(std::string name, CLoader* loader) : mName(std::move(name)), mLoader(loader) {}
 
-        const std::string& Name() const { return name_; }
-        const std::map<std::string, std::string>& GetAttributes() const { return attributes_; }
-        const std::vector<CTemplate>& GetChildren() const { return children_; }
-        CLoader* GetLoader() const { return loader_; }
+        const std::string& Name() const { return mName; }
+        const std::map<std::string, std::string>& GetAttributes() const { return mAttributes; }
+        const std::vector<CTemplate>& GetChildren() const { return mChildren; }
+        CLoader* GetLoader() const { return mLoader; }
 
         // The top-level template named by "inherite", looked up afresh in the
         // loader; null when there is none.
@@ -99,10 +99,10 @@ public:
 
     private:
         friend class CLoader;
-        std::string name_;
-        std::map<std::string, std::string> attributes_;
-        std::vector<CTemplate> children_;
-        CLoader* loader_;
+        std::string mName;
+        std::map<std::string, std::string> mAttributes;
+        std::vector<CTemplate> mChildren;
+        CLoader* mLoader;
     };
 
     explicit CLoader(bool trackFileChanges);
@@ -125,8 +125,8 @@ public:
     // files stay flagged, so that the next call tries them all again.
     void UpdateFileChanges();
 
-    CFileWatcher& GetWatcher() { return watcher_; }
-    bool TracksFileChanges() const { return trackFileChanges_; }
+    CFileWatcher& GetWatcher() { return mWatcher; }
+    bool TracksFileChanges() const { return mTrackFileChanges; }
 
 private:
     using TemplateList = std::list<CTemplate>;
@@ -147,11 +147,11 @@ private:
 
     void RebuildIndex();
 
-    TemplateList templates_;
-    std::map<std::string, const CTemplate*> byName_;  // index of templates_ for look-ups
-    CFileWatcher watcher_;
-    std::shared_ptr<detail::TemplateRegistrations> registrations_;
-    const bool trackFileChanges_;
+    TemplateList mTemplates;
+    std::map<std::string, const CTemplate*> mByName;  // index of mTemplates for look-ups
+    CFileWatcher mWatcher;
+    std::shared_ptr<detail::TemplateRegistrations> mRegistrations;
+    const bool mTrackFileChanges;
 };
 
 // The adapters scripts use: the inherited value of `key` (empty when absent),

@@ -25,7 +25,7 @@ protected:
 
 private:
     friend class CLoader;
-    std::vector<std::weak_ptr<detail::TemplateRegistrations>> registeredIn_;
+    std::vector<std::weak_ptr<detail::TemplateRegistrations>> mRegisteredIn;
 };
 
 }  // namespace gui

@@ -16,7 +16,7 @@
 #include <set>
 #include <string>
 
-#include "engine/app/BriskVector2.h"
+#include "engine/base/BriskVector2.h"
 #include "framework/gui/CBaseWidget.h"
 #include "framework/gui/CIntVector.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/app/Color.h"
-#include "engine/app/TRect.h"
+#include "engine/base/Color.h"
+#include "engine/base/TRect.h"
 #include "framework/gui/CInsets.h"
 #include "framework/gui/Justification.h"
 

@@ -37,15 +37,15 @@ bool CFileWatcher::ReadStamp(const std::string& dataPath, FileStamp& stamp) {
 
 std::atomic<bool> CFileWatcher::s_disabled{true};
 
-CFileWatcher::CFileWatcher(uint32_t intervalMs) : intervalMs_(intervalMs == 0 ? 1 : intervalMs) {}
+CFileWatcher::CFileWatcher(uint32_t intervalMs) : mIntervalMs(intervalMs == 0 ? 1 : intervalMs) {}
 
 CFileWatcher::~CFileWatcher() {
     {
-        std::lock_guard<std::mutex> lock(wakeMutex_);
-        stop_ = true;
+        std::lock_guard<std::mutex> lock(mWakeMutex);
+        mStop = true;
     }
-    wake_.notify_all();
-    for (auto& entry : entries_)
+    mWake.notify_all();
+    for (auto& entry : mEntries)
         if (entry->thread.joinable()) entry->thread.join();
 }
 
@@ -55,10 +55,10 @@ bool CFileWatcher::IsDisabled() { return s_disabled.load(); }
 
 void CFileWatcher::AddFile(const std::string& path) {
     if (IsDisabled()) return;
-    for (const auto& entry : entries_)
+    for (const auto& entry : mEntries)
         if (entry->path == path) return;
-    entries_.push_back(std::make_unique<Entry>(path));
-    Entry& entry = *entries_.back();
+    mEntries.push_back(std::make_unique<Entry>(path));
+    Entry& entry = *mEntries.back();
     // The baseline is taken now, so that a change made right after adding is
     // seen. A file that does not exist yet is never reported: no thread.
     FileStamp baseline;
@@ -70,11 +70,11 @@ void CFileWatcher::AddFile(const std::string& path) {
 }
 
 void CFileWatcher::FileWatchThread(Entry& entry, FileStamp baseline) {
-    std::unique_lock<std::mutex> lock(wakeMutex_);
-    const auto interval = std::chrono::milliseconds(intervalMs_);
-    while (!stop_) {
-        wake_.wait_for(lock, interval, [this] { return stop_; });
-        if (stop_) break;
+    std::unique_lock<std::mutex> lock(mWakeMutex);
+    const auto interval = std::chrono::milliseconds(mIntervalMs);
+    while (!mStop) {
+        mWake.wait_for(lock, interval, [this] { return mStop; });
+        if (mStop) break;
         lock.unlock();
         FileStamp now;
         // A file briefly missing (between an editor's delete and rename) is no
@@ -89,35 +89,35 @@ void CFileWatcher::FileWatchThread(Entry& entry, FileStamp baseline) {
 }
 
 bool CFileWatcher::HasChanges() const {
-    for (const auto& entry : entries_)
+    for (const auto& entry : mEntries)
         if (entry->changed.load()) return true;
     return false;
 }
 
 std::vector<std::string> CFileWatcher::GetChangedFiles() const {
     std::vector<std::string> result;
-    for (const auto& entry : entries_)
+    for (const auto& entry : mEntries)
         if (entry->changed.load()) result.push_back(entry->path);
     return result;
 }
 
 void CFileWatcher::ResetChanges() {
-    for (auto& entry : entries_) entry->changed.store(false);
+    for (auto& entry : mEntries) entry->changed.store(false);
 }
 
 std::vector<std::string> CFileWatcher::TakeChangedFiles() {
     std::vector<std::string> result;
-    for (auto& entry : entries_)
+    for (auto& entry : mEntries)
         if (entry->changed.exchange(false)) result.push_back(entry->path);
     return result;
 }
 
 void CFileWatcher::MarkChanged(const std::vector<std::string>& paths) {
     for (const auto& path : paths)
-        for (auto& entry : entries_)
+        for (auto& entry : mEntries)
             if (entry->path == path) entry->changed.store(true);
 }
 
-size_t CFileWatcher::GetFileCount() const { return entries_.size(); }
+size_t CFileWatcher::GetFileCount() const { return mEntries.size(); }
 
 }  // namespace wv

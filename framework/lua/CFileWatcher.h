@@ -77,11 +77,11 @@ private:
     static bool ReadStamp(const std::string& dataPath, FileStamp& stamp);
     void FileWatchThread(Entry& entry, FileStamp baseline);
 
-    const uint32_t intervalMs_;
-    std::vector<std::unique_ptr<Entry>> entries_;  // main thread only
-    std::mutex wakeMutex_;
-    std::condition_variable wake_;
-    bool stop_ = false;  // guarded by wakeMutex_
+    const uint32_t mIntervalMs;
+    std::vector<std::unique_ptr<Entry>> mEntries;  // main thread only
+    std::mutex mWakeMutex;
+    std::condition_variable mWake;
+    bool mStop = false;  // guarded by mWakeMutex
 
     static std::atomic<bool> s_disabled;
 };

@@ -32,19 +32,19 @@ void ShowBox(const std::string& text, const char* caption) {
 
 }  // namespace
 
-CLua::CLua(const std::string& id, bool trackFileChanges) : id_(id), trackFileChanges_(trackFileChanges) {
-    if (!id_.empty() && Registry().count(id_))
+CLua::CLua(const std::string& id, bool trackFileChanges) : mId(id), mTrackFileChanges(trackFileChanges) {
+    if (!mId.empty() && Registry().count(mId))
         throw std::runtime_error(
-            (boost::format("Creating wv::lua::CLua with non-unique id - \"%1%\"") % id_).str());
+            (boost::format("Creating wv::lua::CLua with non-unique id - \"%1%\"") % mId).str());
     // Entered only once the state exists, so a failed open leaves nothing behind.
     Open();
-    if (!id_.empty()) Registry()[id_] = this;
+    if (!mId.empty()) Registry()[mId] = this;
 }
 
 CLua::~CLua() {
     Close();
-    if (!id_.empty()) {
-        auto it = Registry().find(id_);
+    if (!mId.empty()) {
+        auto it = Registry().find(mId);
         if (it != Registry().end() && it->second == this) Registry().erase(it);
     }
 }
@@ -69,36 +69,36 @@ void CLua::Open() {
         lua_close(L);
         throw;
     }
-    state_ = L;
-    openedHookDone_ = false;
+    mState = L;
+    mOpenedHookDone = false;
 }
 
 void CLua::Close() {
-    if (state_) {
-        lua_close(state_);
-        state_ = nullptr;
+    if (mState) {
+        lua_close(mState);
+        mState = nullptr;
     }
-    openedHookDone_ = false;
+    mOpenedHookDone = false;
 }
 
 void CLua::LoadScript(const std::string& path) {
-    if (!state_) Open();
-    if (!openedHookDone_) {
-        OnOpen(state_);
-        openedHookDone_ = true;
+    if (!mState) Open();
+    if (!mOpenedHookDone) {
+        OnOpen(mState);
+        mOpenedHookDone = true;
     }
-    lua_State* L = state_;
+    lua_State* L = mState;
     const int base = lua_gettop(L);
     const std::string file = platform::FilePath(path);
     if (luaL_loadfile(L, file.c_str()) != LUA_OK || lua_pcall(L, 0, LUA_MULTRET, 0) != LUA_OK)
         ReportError(base, true, nullptr);
     else
         lua_settop(L, base);
-    if (trackFileChanges_) watcher_.AddFile(path);
+    if (mTrackFileChanges) mWatcher.AddFile(path);
 }
 
 bool CLua::RunString(const std::string& chunk) {
-    lua_State* L = state_;
+    lua_State* L = mState;
     if (!L) return false;
     const int base = lua_gettop(L);
     if (luaL_loadbuffer(L, chunk.data(), chunk.size(), chunk.c_str()) != LUA_OK ||
@@ -111,8 +111,8 @@ bool CLua::RunString(const std::string& chunk) {
 }
 
 void CLua::CheckFileChanges() {
-    if (!trackFileChanges_ || !watcher_.HasChanges()) return;
-    for (const std::string& path : watcher_.TakeChangedFiles()) LoadScript(path);
+    if (!mTrackFileChanges || !mWatcher.HasChanges()) return;
+    for (const std::string& path : mWatcher.TakeChangedFiles()) LoadScript(path);
 }
 
 CLua* CLua::Find(const std::string& id) {
@@ -127,33 +127,33 @@ void CLua::OnError(lua_State* state, const std::exception* exception) {
     if (exception) ShowBox(exception->what(), "Luabind Exception!");
     if (HasErrorMessage()) {
         ShowBox(GetErrorMessage(), "Lua Error!");
-        lua_settop(state, errorIndex_ - 1);
+        lua_settop(state, mErrorIndex - 1);
     }
 }
 
 std::string CLua::GetErrorMessage() const {
-    if (!state_ || errorIndex_ == 0 || errorIndex_ > lua_gettop(state_)) return std::string();
-    if (lua_type(state_, errorIndex_) == LUA_TSTRING || lua_type(state_, errorIndex_) == LUA_TNUMBER) {
+    if (!mState || mErrorIndex == 0 || mErrorIndex > lua_gettop(mState)) return std::string();
+    if (lua_type(mState, mErrorIndex) == LUA_TSTRING || lua_type(mState, mErrorIndex) == LUA_TNUMBER) {
         size_t len = 0;
         // A number is described by a copy, so the value on the stack stays a number.
-        lua_pushvalue(state_, errorIndex_);
-        const char* text = lua_tolstring(state_, -1, &len);
+        lua_pushvalue(mState, mErrorIndex);
+        const char* text = lua_tolstring(mState, -1, &len);
         std::string message(text, len);
-        lua_pop(state_, 1);
+        lua_pop(mState, 1);
         return message;
     }
-    return std::string("(error object is a ") + luaL_typename(state_, errorIndex_) + " value)";
+    return std::string("(error object is a ") + luaL_typename(mState, mErrorIndex) + " value)";
 }
 
 void CLua::ReportError(int base, bool hasMessage, const std::exception* exception) {
-    lua_State* L = state_;
-    const int saved = errorIndex_;  // OnError may call into Lua, which may report again
-    errorIndex_ = hasMessage && L && lua_gettop(L) > base ? base + 1 : 0;
+    lua_State* L = mState;
+    const int saved = mErrorIndex;  // OnError may call into Lua, which may report again
+    mErrorIndex = hasMessage && L && lua_gettop(L) > base ? base + 1 : 0;
     // The message (if any) is left alone on top of the caller's stack.
-    if (L) lua_settop(L, errorIndex_ ? base + 1 : base);
+    if (L) lua_settop(L, mErrorIndex ? base + 1 : base);
     OnError(L, exception);
-    errorIndex_ = saved;
-    if (L && state_ == L) lua_settop(L, base);
+    mErrorIndex = saved;
+    if (L && mState == L) lua_settop(L, base);
 }
 
 namespace detail {

@@ -46,9 +46,9 @@ public:
 
     static CLua* Find(const std::string& id);
 
-    lua_State* GetState() const { return state_; }
-    const std::string& GetId() const { return id_; }
-    CFileWatcher& GetWatcher() { return watcher_; }
+    lua_State* GetState() const { return mState; }
+    const std::string& GetId() const { return mId; }
+    CFileWatcher& GetWatcher() { return mWatcher; }
 
     // Reports a failure: `exception` is the caught exception of a failed call
     // into Lua, null for a failed script or chunk. The default shows the
@@ -58,7 +58,7 @@ public:
 
     // For OnError: whether the failure being reported left a Lua message, and
     // its text (a message that is not a string is described by its type).
-    bool HasErrorMessage() const { return errorIndex_ != 0; }
+    bool HasErrorMessage() const { return mErrorIndex != 0; }
     std::string GetErrorMessage() const;
 
     // Calls OnError for a failure of a call that began at stack depth `base`:
@@ -71,12 +71,12 @@ protected:
     virtual void OnOpen(lua_State* state);
 
 private:
-    lua_State* state_ = nullptr;
-    bool openedHookDone_ = false;
-    const std::string id_;
-    const bool trackFileChanges_;
-    CFileWatcher watcher_;
-    int errorIndex_ = 0;  // stack index of the message being reported, 0 for none
+    lua_State* mState = nullptr;
+    bool mOpenedHookDone = false;
+    const std::string mId;
+    const bool mTrackFileChanges;
+    CFileWatcher mWatcher;
+    int mErrorIndex = 0;  // stack index of the message being reported, 0 for none
 };
 
 }  // namespace lua

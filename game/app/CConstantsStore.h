@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Color.h"
+#include "engine/base/Color.h"
 
 namespace k7 {
 

@@ -9,10 +9,12 @@
 #include <string>
 #include <system_error>
 
-#include "game/app/EngineShowcaseApp.h"
+#include "engine/app/AppFactory.h"
+#include "engine/showcase/EngineShowcaseApp.h"
 #include "platform/DataPath.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
+#include "platform/sdl/SdlBackend.h"
 
 namespace {
 
@@ -64,7 +66,9 @@ int main(int /*argc*/, char** /*argv*/) {
     int code = 0;
     std::unique_ptr<showcase::EngineShowcaseApp> app;
     try {
-        app = std::make_unique<showcase::EngineShowcaseApp>();
+        // The composition root: the SDL backend under the engine's factory.
+        auto factory = std::make_unique<Brisk::AppFactory>(std::make_unique<platform::SdlBackend>());
+        app = std::make_unique<showcase::EngineShowcaseApp>(std::move(factory));
         app->Configure();
         const std::string problem = app->DisplayProblem();
         if (!problem.empty()) {

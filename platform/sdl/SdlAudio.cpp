@@ -11,14 +11,15 @@ namespace platform {
 
 SdlAudioOutput::~SdlAudioOutput() { Close(); }
 
-bool SdlAudioOutput::Open() {
-    if (device_) return true;
-    if (!subsystem_) {
+bool SdlAudioOutput::Open(AudioMixer& mixer) {
+    if (mDevice) return true;
+    mMixer = &mixer;
+    if (!mSubsystem) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             std::fprintf(stderr, "Sound: no audio output (%s); playing silently.\n", SDL_GetError());
             return false;
         }
-        subsystem_ = true;
+        mSubsystem = true;
     }
     SDL_AudioSpec want;
     SDL_AudioSpec have;
@@ -30,36 +31,36 @@ bool SdlAudioOutput::Open() {
     want.callback = &SdlAudioOutput::Callback;
     want.userdata = this;
     // The format is fixed: SDL converts when the hardware wants another one.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (!device_) {
+    mDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!mDevice) {
         std::fprintf(stderr, "Sound: no audio output (%s); playing silently.\n", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        subsystem_ = false;
+        mSubsystem = false;
         return false;
     }
-    SDL_PauseAudioDevice(device_, 0);
+    SDL_PauseAudioDevice(mDevice, 0);
     return true;
 }
 
 void SdlAudioOutput::Close() {
-    if (device_) {
-        SDL_CloseAudioDevice(device_);  // waits for a running callback
-        device_ = 0;
+    if (mDevice) {
+        SDL_CloseAudioDevice(mDevice);  // waits for a running callback
+        mDevice = 0;
     }
-    if (subsystem_) {
+    if (mSubsystem) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        subsystem_ = false;
+        mSubsystem = false;
     }
 }
 
 void SdlAudioOutput::Pause(bool paused) {
-    if (device_) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+    if (mDevice) SDL_PauseAudioDevice(mDevice, paused ? 1 : 0);
 }
 
 void SdlAudioOutput::Callback(void* self, uint8_t* stream, int len) {
     auto* out = static_cast<SdlAudioOutput*>(self);
     size_t frames = static_cast<size_t>(len) / (2 * sizeof(int16_t));
-    out->mixer_.Render(reinterpret_cast<int16_t*>(stream), frames);
+    out->mMixer->Render(reinterpret_cast<int16_t*>(stream), frames);
 }
 
 }  // namespace platform

@@ -1,33 +1,31 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/AudioOutput.h"
+
 namespace platform {
 
-class AudioMixer;
-
-// The sound output: one SDL audio device (44.1 kHz, 16-bit stereo) whose
-// callback pulls from the mixer; the mixer takes its own lock for each block.
-// When no device can be opened the program runs silent: Open() returns false
-// after one line on standard error, and the mixer simply is not pulled.
-class SdlAudioOutput {
+// The sound output on one SDL audio device (44.1 kHz, 16-bit stereo) whose
+// callback pulls from the mixer. When no device can be opened, Open() returns
+// false after one line on standard error and the program runs silent.
+class SdlAudioOutput : public AudioOutput {
 public:
-    explicit SdlAudioOutput(AudioMixer& mixer) : mixer_(mixer) {}
-    ~SdlAudioOutput();
+    SdlAudioOutput() = default;
+    ~SdlAudioOutput() override;
     SdlAudioOutput(const SdlAudioOutput&) = delete;
     SdlAudioOutput& operator=(const SdlAudioOutput&) = delete;
 
-    bool Open();
-    void Close();
-    bool IsOpen() const { return device_ != 0; }
-    // Stops and restarts the pulling (while the window is inactive, for instance).
-    void Pause(bool paused);
+    bool Open(AudioMixer& mixer) override;
+    void Close() override;
+    bool IsOpen() const override { return mDevice != 0; }
+    void Pause(bool paused) override;
 
 private:
     static void Callback(void* self, uint8_t* stream, int len);
 
-    AudioMixer& mixer_;
-    uint32_t device_ = 0;
-    bool subsystem_ = false;
+    AudioMixer* mMixer = nullptr;
+    uint32_t mDevice = 0;
+    bool mSubsystem = false;
 };
 
 }  // namespace platform

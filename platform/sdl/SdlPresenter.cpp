@@ -8,28 +8,25 @@ namespace platform {
 
 SdlPresenter::SdlPresenter(SdlWindow& window) : mWindow(window) {}
 
-SdlPresenter::~SdlPresenter() { Release(); }
+SdlPresenter::~SdlPresenter() {
+    if (mWindow.RendererGeneration() == mRendererGeneration) DropTexture();
+}
 
-void SdlPresenter::Release() {
+void SdlPresenter::DropTexture() {
     if (mTexture) SDL_DestroyTexture(mTexture);
-    if (mRenderer) SDL_DestroyRenderer(mRenderer);
     mTexture = nullptr;
-    mRenderer = nullptr;
-    mBound = nullptr;
     mTextureFormat = 0;
     mTextureWidth = mTextureHeight = 0;
 }
 
 bool SdlPresenter::Show(const Surface& primary) {
-    SDL_Window* window = mWindow.Handle();
-    if (!window) return false;
-    if (window != mBound) {
-        // A new window (after a mode switch): a new renderer for it.
-        Release();
-        mRenderer = SDL_CreateRenderer(window, -1, 0);
-        if (!mRenderer) mRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-        if (!mRenderer) return false;
-        mBound = window;
+    SDL_Renderer* renderer = mWindow.Renderer();
+    if (!renderer) return false;
+    if (mWindow.RendererGeneration() != mRendererGeneration) {
+        // The texture went with the renderer it was made on.
+        mTexture = nullptr;
+        DropTexture();
+        mRendererGeneration = mWindow.RendererGeneration();
     }
     uint32_t format;
     switch (primary.Format().bits) {
@@ -40,7 +37,7 @@ bool SdlPresenter::Show(const Surface& primary) {
     if (!mTexture || format != mTextureFormat || primary.Width() != mTextureWidth ||
         primary.Height() != mTextureHeight) {
         if (mTexture) SDL_DestroyTexture(mTexture);
-        mTexture = SDL_CreateTexture(mRenderer, format, SDL_TEXTUREACCESS_STREAMING, primary.Width(),
+        mTexture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, primary.Width(),
                                      primary.Height());
         if (!mTexture) return false;
         mTextureFormat = format;
@@ -54,18 +51,18 @@ bool SdlPresenter::Show(const Surface& primary) {
     view.pictureWidth = primary.Width();
     view.pictureHeight = primary.Height();
     int outWidth = 0, outHeight = 0;
-    if (SDL_GetRendererOutputSize(mRenderer, &outWidth, &outHeight) == 0 && outWidth > 0 && outHeight > 0) {
+    if (SDL_GetRendererOutputSize(renderer, &outWidth, &outHeight) == 0 && outWidth > 0 && outHeight > 0) {
         view.windowWidth = outWidth;
         view.windowHeight = outHeight;
     }
     SDL_Rect dest;
     view.DestinationRect(dest.x, dest.y, dest.w, dest.h);
-    SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
-    SDL_RenderClear(mRenderer);
-    if (SDL_RenderCopy(mRenderer, mTexture, nullptr, &dest) != 0) return false;
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    if (SDL_RenderCopy(renderer, mTexture, nullptr, &dest) != 0) return false;
     if (mCapture && outWidth > 0 && outHeight > 0) {
         mCaptured.assign(size_t(outWidth) * size_t(outHeight), 0);
-        if (SDL_RenderReadPixels(mRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, mCaptured.data(), outWidth * 4) == 0) {
+        if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, mCaptured.data(), outWidth * 4) == 0) {
             mCaptureWidth = outWidth;
             mCaptureHeight = outHeight;
         } else {
@@ -73,7 +70,7 @@ bool SdlPresenter::Show(const Surface& primary) {
             mCaptureWidth = mCaptureHeight = 0;
         }
     }
-    SDL_RenderPresent(mRenderer);
+    SDL_RenderPresent(renderer);
     return true;
 }
 

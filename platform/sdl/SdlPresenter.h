@@ -1,15 +1,13 @@
 #pragma once
 // Shows the display's primary surface in the main SDL window: one streaming
-// texture in the surface's format, scaled into the window as the window's
-// picture view says (letterboxed in full screen). Main thread only, like all
-// SDL calls; the cursor thread never gets here.
+// texture in the surface's format on the window's renderer, scaled into the
+// window as the window's picture view says (letterboxed in full screen).
+// Main thread only, like all SDL calls; the cursor thread never gets here.
 #include <cstdint>
 #include <vector>
 
-#include "platform/DisplaySurfaces.h"
+#include "platform/Display.h"
 
-struct SDL_Window;
-struct SDL_Renderer;
 struct SDL_Texture;
 
 namespace platform {
@@ -18,8 +16,8 @@ class SdlWindow;
 
 class SdlPresenter : public FramePresenter {
 public:
-    // `window` is the application's window; the presenter follows it when it
-    // is made again (mode switches).
+    // `window` is the application's window; the presenter follows it (and
+    // its renderer) when it is made again (mode switches).
     explicit SdlPresenter(SdlWindow& window);
     ~SdlPresenter() override;
     SdlPresenter(const SdlPresenter&) = delete;
@@ -42,11 +40,10 @@ public:
     bool FullScreenWanted() const { return mFullScreen; }
 
 private:
-    void Release();
+    void DropTexture();
 
     SdlWindow& mWindow;
-    SDL_Window* mBound = nullptr;
-    SDL_Renderer* mRenderer = nullptr;
+    uint32_t mRendererGeneration = 0;
     SDL_Texture* mTexture = nullptr;
     uint32_t mTextureFormat = 0;
     int mTextureWidth = 0;

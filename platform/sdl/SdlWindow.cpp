@@ -152,6 +152,8 @@ void SdlWindow::FrameExtents(int& left, int& top, int& right, int& bottom) const
 
 void SdlWindow::DestroyMainWindow() {
     if (!mWindow) return;
+    // The renderer (and all that was made on it) goes before its window.
+    mRenderer.Release();
     SDL_DestroyWindow(mWindow);
     mWindow = nullptr;
     mTimerInterval = 0;

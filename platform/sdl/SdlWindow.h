@@ -12,9 +12,11 @@
 #include "platform/Clock.h"
 #include "platform/WindowMessages.h"
 #include "platform/sdl/SdlEventTranslator.h"
+#include "platform/sdl/SdlRenderer.h"
 
 struct SDL_Window;
 struct SDL_Cursor;
+struct SDL_Renderer;
 
 namespace platform {
 
@@ -55,6 +57,9 @@ public:
     // renderer's logical size, viewport and scale alone: SDL would otherwise
     // rescale pointer events, which this window already maps to the picture.
     SDL_Window* Handle() const { return mWindow; }
+    // The main window's one renderer (SdlRenderer); null without a window.
+    SDL_Renderer* Renderer() { return mRenderer.For(mWindow); }
+    uint32_t RendererGeneration() const { return mRenderer.Generation(); }
     const PictureView& View() const { return mTranslator.View(); }
     bool IsFullScreen() const { return mWindow != nullptr && !mFramed; }
     const std::string& InvisibleTitle() const { return mInvisibleTitle; }
@@ -65,6 +70,7 @@ private:
     bool mOpen = false;
     std::string mError;
     SDL_Window* mWindow = nullptr;
+    SdlRenderer mRenderer;
     bool mFramed = true;
     std::string mInvisibleTitle;
     bool mHasInvisible = false;

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/TestTempFolder.h"
+#include "platform/testing/TempFolder.h"
 
 using namespace platform;
 
@@ -54,7 +54,7 @@ TEST(AsciiText, IgnoresTheProcessLocale) {
             ::unsetenv("LOCPATH");
         }
     } restore;
-    TestTempFolder folder("ascii_locale_");
+    TempFolder folder("ascii_locale_");
     const char* const name = "tr_TR.ISO-8859-9";
     bool found = std::setlocale(LC_ALL, name) != nullptr;
     if (!found) {

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/TestTempFolder.h"
+#include "platform/testing/TempFolder.h"
 
 namespace fs = std::filesystem;
 using platform::AtomicFileWriter;
@@ -51,7 +51,7 @@ protected:
     }
     std::vector<std::string> Entries() const { return Entries(folder.Path()); }
 
-    platform::TestTempFolder folder{"atomic_writer_"};
+    platform::TempFolder folder{"atomic_writer_"};
     std::string target = (folder.Path() / "save.dat").string();
     std::string error;
 };

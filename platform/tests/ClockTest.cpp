@@ -1,5 +1,5 @@
 #include "platform/Clock.h"
-#include "platform/FakeClock.h"
+#include "platform/testing/FakeClock.h"
 
 #include <gtest/gtest.h>
 

@@ -5,24 +5,19 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/testing/TempFolder.h"
+
 namespace fs = std::filesystem;
 
 class DataPathTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("datapath-" + std::to_string(::getpid()));
-        fs::remove_all(root);
         fs::create_directories(root / "Scripts" / "Sub");
         std::ofstream(root / "Scripts" / "Init.lua") << "x";
         std::ofstream(root / "Scripts" / "Sub" / "a.txt") << "y";
-        old = fs::current_path();
-        fs::current_path(root);
     }
-    void TearDown() override {
-        fs::current_path(old);
-        fs::remove_all(root);
-    }
-    fs::path root, old;
+    platform::TempFolder folder{"datapath-", platform::TempFolder::kEnter};
+    const fs::path root = folder.Path();
 };
 
 TEST_F(DataPathTest, MapsBackslashesAndCase) {

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/testing/TempFolder.h"
+
 namespace fs = std::filesystem;
 using platform::IniFile;
 
@@ -91,7 +93,8 @@ TEST(IniFileTest, GetStringTrimsAndUnquotes) {
 }
 
 TEST(IniFileTest, LoadGoesThroughTheDataPathFunnel) {
-    fs::path dir = fs::temp_directory_path() / ("ini-" + std::to_string(::getpid()));
+    platform::TempFolder folder{"ini-"};
+    const fs::path dir = folder.Path();
     fs::create_directories(dir / "Cfg");
     std::ofstream(dir / "Cfg" / "Game.INI") << "[debug]\nlog=1\n";
     IniFile ini;
@@ -101,7 +104,6 @@ TEST(IniFileTest, LoadGoesThroughTheDataPathFunnel) {
     // A missing file: false, and every look-up gives its default.
     EXPECT_FALSE(ini.Load((dir / "none.ini").string()));
     EXPECT_EQ(ini.GetInt("debug", "log", 5), 5);
-    fs::remove_all(dir);
 }
 
 }  // namespace

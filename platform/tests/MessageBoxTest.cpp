@@ -1,5 +1,5 @@
 #include "platform/MessageBox.h"
-#include "platform/MessageBoxRecorder.h"
+#include "platform/testing/MessageBoxRecorder.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-#include "platform/TestTempFolder.h"
+#include "platform/testing/TempFolder.h"
 
 namespace platform {
 namespace {
@@ -25,7 +25,7 @@ int InChild(Body body) {
 }
 
 TEST(SingleInstance, SecondProcessHandsOverToTheFirst) {
-    TestTempFolder folder("single_instance_");
+    TempFolder folder("single_instance_");
     const std::string dir = (folder.Path() / "run").string();  // made on demand
     SingleInstance first(dir, "Zelq");
     ASSERT_EQ(first.Acquire(), SingleInstance::Result::First) << first.Error();
@@ -48,7 +48,7 @@ TEST(SingleInstance, SecondProcessHandsOverToTheFirst) {
 }
 
 TEST(SingleInstance, OnlyTheExactWordActivates) {
-    TestTempFolder folder("single_instance_");
+    TempFolder folder("single_instance_");
     SingleInstance first(folder.Path().string(), "Zelq");
     ASSERT_EQ(first.Acquire(), SingleInstance::Result::First);
     for (const char* word : {"hello", "activateactivate", ""}) {
@@ -66,7 +66,7 @@ TEST(SingleInstance, OnlyTheExactWordActivates) {
 // The lock goes with its process, even when it is killed; the socket it
 // leaves is taken over by the next first copy.
 TEST(SingleInstance, LockEndsWithTheProcessThatHeldIt) {
-    TestTempFolder folder("single_instance_");
+    TempFolder folder("single_instance_");
     const std::string dir = folder.Path().string();
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
@@ -102,7 +102,7 @@ TEST(SingleInstance, LockEndsWithTheProcessThatHeldIt) {
 }
 
 TEST(SingleInstance, FolderThatCannotBeMadeFails) {
-    TestTempFolder folder("single_instance_");
+    TempFolder folder("single_instance_");
     const std::string file = (folder.Path() / "file").string();
     { FILE* f = std::fopen(file.c_str(), "w"); std::fclose(f); }
     SingleInstance instance(file + "/sub", "Zelq");

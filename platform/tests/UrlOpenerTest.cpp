@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/testing/TempFolder.h"
+
 namespace fs = std::filesystem;
 using namespace platform;
 
@@ -28,10 +30,10 @@ class UrlOpenerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_calls.clear();
-        previous_ = SetUrlSpawner(RecordingSpawner);
+        mPrevious = SetUrlSpawner(RecordingSpawner);
     }
-    void TearDown() override { SetUrlSpawner(previous_); }
-    UrlSpawner previous_ = nullptr;
+    void TearDown() override { SetUrlSpawner(mPrevious); }
+    UrlSpawner mPrevious = nullptr;
 };
 
 TEST_F(UrlOpenerTest, PassesTheTextAsOneArgument) {
@@ -58,8 +60,8 @@ TEST_F(UrlOpenerTest, RefusesTextsTheHandlerWouldMisread) {
 
 // The real spawner, with a stand-in handler that writes down what it got.
 TEST(UrlSpawnTest, RunsTheProgramWithOneArgumentAndNoInheritedFiles) {
-    fs::path dir = fs::temp_directory_path() / ("spawn-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    platform::TempFolder folder{"spawn-"};
+    const fs::path dir = folder.Path();
     fs::path out = dir / "out.txt";
     int leaked = ::open((dir / "held").c_str(), O_CREAT | O_WRONLY, 0600);  // inheritable
     ASSERT_GE(leaked, 3);
@@ -88,7 +90,6 @@ TEST(UrlSpawnTest, RunsTheProgramWithOneArgumentAndNoInheritedFiles) {
 
     EXPECT_FALSE(SpawnDetached((dir / "no-such-handler").string(), "x"));
     ::close(leaked);
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -2,13 +2,17 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
-#include "engine/app/MersenneTwister.h"
 #include "engine/app/tests/AppTestSupport.h"
-#include "platform/MessageBoxRecorder.h"
+#include "engine/base/MersenneTwister.h"
+#include "engine/graphics/DDImage.h"
+#include "engine/graphics/ImageFiles.h"
+#include "engine/graphics/MemoryImage.h"
+#include "platform/testing/MessageBoxRecorder.h"
 
 using namespace apptest;
 using Brisk::DeferredMessage;
@@ -52,13 +56,10 @@ DeferredMessage CloseMessage() {
 
 TEST_F(AppFixture, ProgramEntryRunsStartUpLoopAndShutdownInOrder) {
     TestGame* running = nullptr;
-    world.configureWindows = [&](FakeWindows& w) {
-        w.onDispatch = [&running, &w] {
-            // Closes once the loading thread has finished and the loop has handled it.
-            if (running && running->loadingCompletedCalls > 0 && !running->IsShuttingDown())
-                running->QueueMessage(CloseMessage());
-            return false;
-        };
+    world.windows.onPoll = [&running] {
+        // Closes once the loading thread has finished and the loop has handled it.
+        if (running && running->loadingCompletedCalls > 0 && !running->IsShuttingDown())
+            running->QueueMessage(CloseMessage());
     };
     Make();
     running = game.get();
@@ -66,18 +67,23 @@ TEST_F(AppFixture, ProgramEntryRunsStartUpLoopAndShutdownInOrder) {
     game->ReleaseAll();
     game->RunProgram();
 
+    // "display:TakeFullScreen" is the full-screen set-up of the display,
+    // "display:SetWindowedMode" after the shutdown the restored display mode.
     const char* order[] = {"Configure", "ParseCommandLine", "SingleInstance", "ChangeDirectory", "PreLoadSettings",
-                           "CreateInvisibleWindow", "PreDisplayInit", "SetScreenSize 800x600",
-                           "CreateMainWindow fullscreen", "MakeDisplay", "Display.Init fullscreen", "MakeSound",
-                           "MakeMusic", "StartUpHook", "ShowMainWindow", "LoadingCompleted", "OnShutdown",
-                           "PreShutdown", "StopAllMusic", "RestoreDisplayMode", "HideMainWindow", "PostMainLoop",
-                           "ShutdownGame"};
+                           "CreateInvisibleWindow", "PreDisplayInit", "CreateFullScreen 800x600", "MakeDisplay",
+                           "display:TakeFullScreen", "MakeSound", "MakeMusic", "StartUpHook", "Show",
+                           "LoadingCompleted", "OnShutdown", "PreShutdown", "StopAllMusic", "display:SetWindowedMode",
+                           "Hide", "PostMainLoop", "ShutdownGame"};
     int last = -1;
     for (const char* event : order) {
-        int at = world.log.IndexOf(event);
+        const int at = world.log.IndexOf(event, last + 1);
         ASSERT_GT(at, last) << event << " missing or out of order";
         last = at;
     }
+    // The widget manager learns the screen size after the hook before the display.
+    EXPECT_NE(game->screenWidthAtPreDisplayInit, 800);
+    EXPECT_EQ(game->GetWidgetManager()->GetScreenWidth(), 800);
+    EXPECT_EQ(game->GetWidgetManager()->GetScreenHeight(), 600);
     EXPECT_TRUE(game->mInitialized);
     EXPECT_EQ(game->loadingCompletedCalls, 1);
     EXPECT_EQ(game->GetLoadingThreadProgress(), 1.0);
@@ -115,7 +121,7 @@ TEST_F(AppFixture, StartUpFailureAtEachStep) {
         bool settingsWritten;
     };
     const std::vector<Case> cases = {
-        {"no display or sound back-end", [](TestWorld& w) { w.platformAvailable = false; }, 0, "You need DirectX",
+        {"no display or sound back-end", [](TestWorld& w) { w.backend.opens = false; }, 0, "You need DirectX",
          "This application requires DirectX to run.  You can get DirectX at ", "ParseCommandLine", false},
         {"invalid command line",
          [](TestWorld& w) { w.configureCommandLine = [](FakeCommandLine& c) { c.parseOk = false; }; }, 0, "", "",
@@ -132,8 +138,9 @@ TEST_F(AppFixture, StartUpFailureAtEachStep) {
          },
          0, "FATAL ERROR", "Invalid demo file.", "PreLoadSettings", false},
         {"display cannot be set up",
-         [](TestWorld& w) { w.configureDisplay = [](FakeDisplay& d) { d.initResults = {Brisk::RESULT_SURFACE_FAIL}; }; },
-         1, "FATAL ERROR", "Failed to initialize DirectDraw: RESULT_SURFACE_FAIL no surface", "MakeSound", true},
+         [](TestWorld& w) { w.display.Fail("CreatePrimary", platform::DisplayCodes::kGeneric); }, 1, "FATAL ERROR",
+         "Failed to initialize DirectDraw: RESULT_SURFACE_FAIL CreateSurface FullScreen Primary: DSERR_GENERIC",
+         "MakeSound", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,27 +189,31 @@ TEST_F(AppFixture, PlayedDemoSeedsBothRandomGenerators) {
 }
 
 TEST_F(AppFixture, UnreadableResourceManifestEndsTheProgram) {
+    platform::TempFolder folder{"brisk-app-", platform::TempFolder::kEnter};
+    std::filesystem::create_directories("properties");
+    std::ofstream("properties/resources.xml") << "<ResourceManifest><Resources id=\"Init\"/></ResourceManifest>";
     Start();
     game->LoadResourceManifest();  // readable: nothing happens
-    EXPECT_EQ(world.resources->loaded, "properties\\resources.xml");
-    world.resources->manifestOk = false;
+    EXPECT_EQ(boxes.Count(), 0u);
+    std::filesystem::remove("properties/resources.xml");
     EXPECT_THROW(game->LoadResourceManifest(), ProcessExit);
     ASSERT_EQ(boxes.Count(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].caption, "FATAL ERROR");
-    EXPECT_EQ(boxes.Boxes()[0].text, "Failed to open properties\\resources.xml");
+    EXPECT_EQ(boxes.Boxes()[0].text, "Resource file not found: properties\\resources.xml");
 }
 
+// A display that cannot be set up in 3D is set up again without it.
 TEST_F(AppFixture, DisplayFailureWith3DRetriesWithout3D) {
-    world.configureDisplay = [](FakeDisplay& d) {
-        d.threeD = true;
-        d.initResults = {Brisk::RESULT_SURFACE_FAIL, Brisk::RESULT_OK};
-    };
+    world.d3dTest = std::make_unique<Brisk::D3DTestOutcome>();  // the self-test recommends 3D
+    world.backend.renderDevice.available = true;
+    world.display.Fail("CreatePrimary", platform::DisplayCodes::kGeneric, 1, 1);  // once
     world.settings.SetDword("Veltrane Studio\\Zelq", "Is3D", 1);
     Start();
     EXPECT_TRUE(game->mInitialized);
     EXPECT_FALSE(game->Is3DAccelerated());
     EXPECT_TRUE(game->m3DChanged);
-    EXPECT_EQ(world.log.Count("Display.Init fullscreen"), 2);
+    EXPECT_EQ(world.DisplayInits(), 2);
+    EXPECT_EQ(world.backend.renderDevice.starts, 0);  // the 3D device was never reached
 }
 
 TEST_F(AppFixture, ShutdownIsOnceAndOnlyARequestOffTheMainThread) {
@@ -220,7 +231,7 @@ TEST_F(AppFixture, ShutdownIsOnceAndOnlyARequestOffTheMainThread) {
     game->StartUp();
     game->RunMainLoop();
     EXPECT_FALSE(world.log.Has("ParseCommandLine"));
-    EXPECT_FALSE(world.log.Has("ShowMainWindow"));
+    EXPECT_FALSE(world.log.Has("Show"));
 }
 
 TEST_F(AppFixture, QuitRequestFromAnotherThreadEndsTheLoopAtItsNextTimedStep) {
@@ -273,18 +284,24 @@ TEST_F(AppFixture, MuteCountsAndVolumesSent) {
 
 TEST_F(AppFixture, FocusLossMutesAndTellsTheWidgetsInOrder) {
     Start();
+    Brisk::WidgetManager& manager = *game->GetWidgetManager();
+    manager.PointerPressed(10, 10, 1);  // a button held on the probe
+    ASSERT_EQ(manager.GetPressedWidget(), &game->probe);
     world.log.Clear();
     game->mActive = false;
     game->RefreshFocusState();
-    EXPECT_EQ(world.log.Events(),
-              (std::vector<std::string>{"FocusLost", "LostFocus", "ReleaseCapture", "ReleasePressedButtons"}));
+    // The widgets lose the focus before the hook, then the capture goes, then the held button.
+    EXPECT_FALSE(game->managerFocusedAtLostFocus);
+    EXPECT_EQ(world.log.Events(), (std::vector<std::string>{"LostFocus", "ReleaseCapture", "ProbeReleased"}));
+    EXPECT_EQ(manager.GetPressedWidget(), nullptr);
     EXPECT_DOUBLE_EQ(world.music->volumes.back(), 0.0);
     game->RefreshFocusState();  // unchanged: nothing happens
-    EXPECT_EQ(world.log.Events().size(), 4u);
+    EXPECT_EQ(world.log.Events().size(), 3u);
 
     game->mActive = true;
     game->RefreshFocusState();
     EXPECT_TRUE(world.log.Has("GotFocus"));
+    EXPECT_TRUE(manager.AppHasFocus());
     EXPECT_EQ(game->mMuteCount, 0);
     EXPECT_DOUBLE_EQ(world.music->volumes.back(), 0.85);
 }
@@ -305,23 +322,27 @@ TEST_F(AppFixture, DialogsArePlacedReplacedAndRemoved) {
     game->ProcessSafeDeletes();
     EXPECT_EQ(deletions, 0);
 
-    auto* second = new FakeDialog(7, true, 300, &deletions);
+    // An engine dialog of its own size: not placed, and modal in the tree.
+    auto* second = new WidgetDialog(7, true, &deletions);
+    second->Reposition(10, 20, 300, 90);
+    Brisk::WidgetManager& manager = *game->GetWidgetManager();
     game->AttachDialog(second);
     EXPECT_EQ(game->CountDialogs(), 1);
     EXPECT_EQ(first->result, 0);  // -1 becomes 0 when killed
-    EXPECT_EQ(second->w, 0);      // a sized dialog is not placed
-    EXPECT_EQ(deletions, 0);      // the replaced one waits for the deferred deletion
+    EXPECT_EQ(second->GetBounds(), Brisk::Rect(10, 20, 300, 90));
+    EXPECT_EQ(second->GetParent(), &manager);
+    EXPECT_EQ(deletions, 0);  // the replaced one waits for the deferred deletion
     game->ProcessSafeDeletes();
     EXPECT_EQ(deletions, 1);
-    EXPECT_LT(world.log.IndexOf("PushModal"), world.log.IndexOf("ModalDialogShown"));
+    EXPECT_EQ(game->modalAtShown, second);  // the modal layer is pushed before the hook
 
     EXPECT_FALSE(game->RemoveDialog(99));
     second->result = 2;
     EXPECT_TRUE(game->RemoveDialog(7));
     EXPECT_EQ(second->result, 2);
-    EXPECT_LT(world.log.IndexOf("ModalDialogRemoved"), world.log.IndexOf("PopModal"));
-    EXPECT_TRUE(world.widgets->children.empty());
-    EXPECT_TRUE(world.widgets->modal.empty());
+    EXPECT_EQ(game->modalLayersAtRemoved, 1u);  // the hook runs before the layer is popped
+    EXPECT_EQ(second->GetParent(), nullptr);
+    EXPECT_TRUE(manager.GetModalStack().empty());
     game->ProcessSafeDeletes();
     EXPECT_EQ(deletions, 2);
 
@@ -419,8 +440,13 @@ TEST_F(AppFixture, HardwareAccelerationQuestionsAtExit) {
             g.StartUp();
             w.settings.values.clear();
             if (c.stored) w.settings.SetDword("Veltrane Studio\\Zelq", "Is3D", 1);
-            w.display->threeD = c.threeD;
-            w.display->hasTest = c.testGood;
+            if (c.testGood) {
+                // A self-test that neither failed nor warned.
+                g.mRunD3DTest = true;
+                g.GetDisplay()->SetD3DTestRunner(std::make_unique<ScriptedTester>(Brisk::D3DTestOutcome{false, "", ""}));
+                ASSERT_TRUE(g.GetDisplay()->RunD3DTest());
+            }
+            g.GetDisplay()->Set3D(c.threeD);
             g.m3DChanged = c.changed;
             g.mScreensaverMode = c.screensaver;
             g.mSettingsLoaded = false;  // only the questions write settings
@@ -458,49 +484,75 @@ TEST(TintPixel, WhiteKeepsThePixelAndBrighterComponentsSaturate) {
     for (const Case& c : cases) EXPECT_EQ(Brisk::TintPixel(c.pixel, c.color), c.expect) << std::hex << c.pixel;
 }
 
-namespace {
-struct TestSource : Brisk::SourceImage {
-    bool memory = true;
-    int w = 2, h = 2;
-    std::vector<uint32_t> pixels{0xFF808080, 0xFFFFFFFF, 0x00000000, 0x80402010};
-    std::vector<uint8_t> indices;
-    std::vector<uint32_t> table;
-    bool IsMemoryImage() const override { return memory; }
-    int Width() const override { return w; }
-    int Height() const override { return h; }
-    const uint32_t* Pixels() const override { return pixels.data(); }
-    const std::vector<uint8_t>& ColorIndices() const override { return indices; }
-    const std::vector<uint32_t>& ColorTable() const override { return table; }
-};
-}  // namespace
-
 TEST_F(AppFixture, ImageCopiesTintPixelsOrTheColourTable) {
     Start();
-    TestSource source;
-    auto copy = game->CloneToDisplayImage(source, Brisk::Color(255, 255, 255, 255));
+    Brisk::MemoryImage source;
+    const uint32_t pixels[4] = {0xFF808080, 0xFFFFFFFF, 0x00000000, 0x80402010};
+    ASSERT_TRUE(source.SetBits(pixels, 2, 2));
+
+    // White keeps every pixel; the copy is a surface-backed image of the display.
+    std::unique_ptr<Brisk::DDImage> copy = game->CloneToDisplayImage(&source, Brisk::Color(255, 255, 255, 255));
     ASSERT_TRUE(copy);
-    auto* image = static_cast<MemoryImageCopy*>(copy.get());
-    EXPECT_EQ(image->pixels, source.pixels);
-    EXPECT_TRUE(image->changed);
+    EXPECT_EQ(copy->Display(), game->GetDisplay());
+    ASSERT_EQ(copy->mWidth, 2);
+    ASSERT_EQ(copy->mHeight, 2);
+    EXPECT_EQ(std::vector<uint32_t>(copy->PixelData(), copy->PixelData() + 4), std::vector<uint32_t>(pixels, pixels + 4));
 
-    source.indices = {0, 1, 1, 0};
-    source.table.assign(256, 0xFF808080);
-    copy = game->CloneToDisplayImage(source, Brisk::Color(510, 510, 510, 255));
-    image = static_cast<MemoryImageCopy*>(copy.get());
-    EXPECT_EQ(image->indices, source.indices);
-    ASSERT_EQ(image->table.size(), 256u);
-    EXPECT_EQ(image->table[0], 0xFFFFFFFFu);
+    // A source in palette form gives a copy with the same indices and a tinted table.
+    ASSERT_TRUE(source.Palettize());
+    const Brisk::Color bright(510, 510, 510, 255);
+    copy = game->CloneToDisplayImage(&source, bright);
+    ASSERT_TRUE(copy);
+    ASSERT_TRUE(copy->IsPalettized());
+    EXPECT_EQ(std::vector<uint8_t>(copy->ColorIndices(), copy->ColorIndices() + 4),
+              std::vector<uint8_t>(source.ColorIndices(), source.ColorIndices() + 4));
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ(copy->ColorTable()[i], Brisk::TintPixel(source.ColorTable()[i], bright)) << i;
+    EXPECT_EQ(copy->PixelData()[0], 0xFFFFFFFFu);  // 0x80 doubled and limited
 
-    source.memory = false;
-    EXPECT_FALSE(game->CloneToDisplayImage(source, Brisk::Color::White));
+    EXPECT_FALSE(game->CloneToDisplayImage(nullptr, Brisk::Color::White));
 
-    copy = game->CopyToDisplayImage(source, Brisk::Rect(1, 2, 30, 40));
-    image = static_cast<MemoryImageCopy*>(copy.get());
-    EXPECT_EQ(image->w, 30);
-    EXPECT_EQ(image->h, 40);
-    EXPECT_EQ(image->drawX, -1);
-    EXPECT_EQ(image->drawY, -2);
-    EXPECT_TRUE(image->celsCopied);
+    // A rectangle of the source, drawn at its origin, with the cel grid and animation.
+    Brisk::MemoryImage sheet;
+    std::vector<uint32_t> words(16);
+    for (size_t i = 0; i < words.size(); ++i) words[i] = 0xFF000000u | uint32_t(i * 0x101010);
+    ASSERT_TRUE(sheet.SetBits(words.data(), 4, 4));
+    sheet.mNumCols = 2;
+    CelAnimation animation;
+    sheet.SetAnimation(&animation);
+    copy = game->CopyToDisplayImage(&sheet, Brisk::Rect(1, 2, 3, 2));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->mWidth, 3);
+    EXPECT_EQ(copy->mHeight, 2);
+    // Drawn through a drawing context, whose blending may round a channel down by one.
+    const auto near = [](uint32_t a, uint32_t b) {
+        for (int shift : {0, 8, 16, 24})
+            if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 1) return false;
+        return true;
+    };
+    EXPECT_TRUE(near(copy->PixelData()[0], words[2 * 4 + 1])) << std::hex << copy->PixelData()[0];
+    EXPECT_TRUE(near(copy->PixelData()[1 * 3 + 2], words[3 * 4 + 3])) << std::hex << copy->PixelData()[5];
+    EXPECT_EQ(copy->mNumCols, 2);
+    EXPECT_NE(copy->GetAnimation(), nullptr);
+    copy = game->CloneWholeToDisplayImage(&sheet);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->mWidth, 4);
+    EXPECT_TRUE(near(copy->PixelData()[15], words[15]));
+}
+
+TEST_F(AppFixture, PicturesFromFilesBecomeDisplayImages) {
+    platform::TempFolder folder{"brisk-app-", platform::TempFolder::kEnter};
+    Start();
+    ImageLib::Image picture;
+    ASSERT_TRUE(picture.Allocate(3, 2));
+    for (int i = 0; i < 6; ++i) picture.GetBits()[i] = 0xFF336699;
+    ASSERT_TRUE(ImageLib::WritePngFile("picture.png", &picture));
+    std::unique_ptr<Brisk::DDImage> image = game->GetImage("picture.png");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->Display(), game->GetDisplay());
+    EXPECT_EQ(image->mWidth, 3);
+    EXPECT_EQ(image->PixelData()[5], 0xFF336699u);
+    EXPECT_FALSE(game->GetImage("missing.png"));
 }
 
 TEST_F(AppFixture, CrashInfoText) {
@@ -521,8 +573,8 @@ TEST_F(AppFixture, CrashInfoText) {
 
 TEST_F(AppFixture, ScreensaverModeWritesMessagesToTheErrorLogInstead) {
     Make();
-    const std::string file = (std::filesystem::temp_directory_path() /
-                              ("ScrError-" + std::to_string(::getpid()) + ".txt")).string();
+    platform::TempFolder folder{"scrlog-"};
+    const std::string file = folder.Text() + "/ScrError.txt";
     game->mErrorLogFile = file;
     game->mScreensaverMode = true;
     EXPECT_EQ(game->ShowMessageBox("first", "Caption"), platform::BoxAnswer::Ok);
@@ -533,7 +585,6 @@ TEST_F(AppFixture, ScreensaverModeWritesMessagesToTheErrorLogInstead) {
     std::string line;
     std::vector<std::string> lines;
     while (std::getline(in, line)) lines.push_back(line);
-    std::filesystem::remove(file);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_TRUE(IsErrorLogLine(lines[0], "first")) << lines[0];
     EXPECT_TRUE(IsErrorLogLine(lines[1], "second")) << lines[1];
@@ -562,6 +613,8 @@ TEST_F(AppFixture, ClipboardIsLeftAloneDuringPlayback) {
 TEST_F(AppFixture, GlobalPointerFollowsTheObject) {
     Make();
     EXPECT_EQ(Brisk::gBriskApp.load(), game.get());
+    EXPECT_EQ(Brisk::AppImageRegistry(), static_cast<Brisk::ImageRegistry*>(game.get()));
     game.reset();
     EXPECT_EQ(Brisk::gBriskApp.load(), nullptr);
+    EXPECT_EQ(Brisk::AppImageRegistry(), nullptr);
 }

@@ -1,7 +1,12 @@
 #pragma once
-// Fakes of the objects the application owns, a factory that makes them, and
-// a stand-in for the game's application class, so that the engine can be
-// started, run in simulated time and shut down in tests.
+// The engine's application on the fake platform backend, run in simulated
+// time: the real widget manager, display, resource manager, sound manager and
+// music interface over a fake window system, a fake display, a sound output
+// the test pulls itself and a clock that moves only when told (or when the
+// program sleeps). The factory adds recording to the sound manager and the
+// music interface, and fakes of what is still to come (demo recorder,
+// command line, settings file); a stand-in for the game's application class
+// drives it like the program entry does.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -19,34 +24,34 @@
 #include <vector>
 
 #include "engine/app/BriskAppBase.h"
-#include "platform/FakeClock.h"
+#include "engine/audio/BassMusicInterface.h"
+#include "engine/audio/DSoundManager.h"
+#include "engine/graphics/Graphics.h"
+#include "platform/testing/FakeBackend.h"
+#include "platform/testing/TempFolder.h"
 
 namespace apptest {
 
 using Brisk::DialogPort;
-using Brisk::DisplayImage;
-using Brisk::LiveImage;
 using Value = Brisk::SettingsBackend::Value;
 
 // One ordered log of what the fakes and the game double saw. Thread-safe.
 class EventLog {
 public:
     void Add(const std::string& event) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        events_.push_back(event);
+        std::lock_guard<std::mutex> lock(mMutex);
+        mEvents.push_back(event);
     }
     std::vector<std::string> Events() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return events_;
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mEvents;
     }
-    bool Has(const std::string& event) const {
+    bool Has(const std::string& event) const { return IndexOf(event) >= 0; }
+    // Position of the first event equal to `event` at or after `from`; -1 when absent.
+    int IndexOf(const std::string& event, int from = 0) const {
         auto all = Events();
-        return std::find(all.begin(), all.end(), event) != all.end();
-    }
-    // Position of the first event equal to `event`; -1 when absent.
-    int IndexOf(const std::string& event) const {
-        auto all = Events();
-        auto it = std::find(all.begin(), all.end(), event);
+        if (from < 0 || from > int(all.size())) return -1;
+        auto it = std::find(all.begin() + from, all.end(), event);
         return it == all.end() ? -1 : int(it - all.begin());
     }
     int Count(const std::string& event) const {
@@ -54,13 +59,13 @@ public:
         return int(std::count(all.begin(), all.end(), event));
     }
     void Clear() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        events_.clear();
+        std::lock_guard<std::mutex> lock(mMutex);
+        mEvents.clear();
     }
 
 private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> events_;
+    mutable std::mutex mMutex;
+    std::vector<std::string> mEvents;
 };
 
 // Thrown in place of ending the process.
@@ -68,207 +73,78 @@ struct ProcessExit {
     int code;
 };
 
-struct FakeWidgetManager : Brisk::WidgetManagerPort {
-    explicit FakeWidgetManager(EventLog& log) : log(log) {}
-    EventLog& log;
-    bool paintResult = true;
+// The widget the tests watch the widget manager through: it covers the
+// screen, counts the ticks and fractional ticks that reach it, asks to be
+// painted again every tick (unless told not to) and counts its paints.
+struct ProbeWidget : Brisk::Widget {
+    ProbeWidget() { Reposition(0, 0, 800, 600); }
+    std::function<void(const std::string&)> note;
     int ticks = 0;
     std::vector<float> fractions;
     std::vector<int> ticksPerFraction;  // ticks run between two fraction calls
     int ticksSinceFraction = 0;
     int paints = 0;
-    std::vector<DialogPort*> children;
-    std::vector<DialogPort*> modal;
-    void SetScreenSize(int w, int h) override { log.Add("SetScreenSize " + std::to_string(w) + "x" + std::to_string(h)); }
-    bool TickAll() override {
+    bool paintEveryTick = true;
+    void Tick() override {
+        Brisk::Widget::Tick();
         ++ticks;
         ++ticksSinceFraction;
-        return false;
+        if (paintEveryTick) Invalidate();
     }
-    void TickAllFraction(float t) override {
+    void TickFraction(float t) override {
+        Brisk::Widget::TickFraction(t);
         fractions.push_back(t);
         ticksPerFraction.push_back(ticksSinceFraction);
         ticksSinceFraction = 0;
     }
-    bool PaintScreen() override {
-        ++paints;
-        return paintResult;
-    }
-    void AttachScreenImage(bool) override {}
-    void InvalidateAll() override {}
-    void OnAppFocusGained() override { log.Add("FocusGained"); }
-    void OnAppFocusLost() override { log.Add("FocusLost"); }
-    void ReleasePressedButtons() override { log.Add("ReleasePressedButtons"); }
-    void ClearKeyTable() override {}
-    void AppendChild(DialogPort* d) override { children.push_back(d); }
-    void DetachChild(DialogPort* d) override { children.erase(std::remove(children.begin(), children.end(), d), children.end()); }
-    void PushModal(DialogPort* d) override {
-        modal.push_back(d);
-        log.Add("PushModal");
-    }
-    void PopModal() override {
-        modal.pop_back();
-        log.Add("PopModal");
+    void Paint(Brisk::Graphics*) override { ++paints; }
+    void OnButtonUp(int, int, int, int) override {
+        if (note) note("ProbeReleased");
     }
 };
 
-// A display on a simulated monitor: presenting waits for the monitor's next
-// refresh when `blockOnRefresh` is set (as a full-screen flip does).
-struct FakeDisplay : Brisk::DisplayPort {
-    FakeDisplay(EventLog& log, platform::FakeClock& clock) : log(log), clock(clock) {}
-    EventLog& log;
-    platform::FakeClock& clock;
-    std::deque<int> initResults;  // results of the next Init calls (then RESULT_OK)
-    int reportedRate = 60;        // 0: cannot be read
-    double monitorHz = 60.0;
-    bool blockOnRefresh = false;
-    uint32_t presentCost = 0;
-    bool presentOk = true;
-    bool threeD = false;
-    bool hasTest = false, testFailed = false, testWarned = false;
-    std::vector<uint32_t> presents;
-    std::atomic<int> cursorMoves{0}, cursorPending{0};
-    // A move draws on the primary; only ShowCursorChanges puts that on screen.
-    std::atomic<bool> cursorOnPrimaryChanged{false};
-    std::atomic<int> cursorShows{0};
-    std::atomic<bool> cursorShownOffMainThread{false};
-    std::thread::id mainThread = std::this_thread::get_id();
-    int Init(bool windowed) override {
-        log.Add(std::string("Display.Init ") + (windowed ? "windowed" : "fullscreen"));
-        if (initResults.empty()) return Brisk::RESULT_OK;
-        int r = initResults.front();
-        initResults.pop_front();
-        return r;
-    }
-    bool Present() override {
-        clock.Advance(presentCost);
-        if (blockOnRefresh) {
-            // Wait for the next refresh of the monitor.
-            double period = 1000.0 / monitorHz;
-            double now = clock.Milliseconds();
-            double next = (std::floor(now / period + 1e-6) + 1.0) * period;
-            clock.Set(uint32_t(std::ceil(next - 1e-6)));
-        }
-        presents.push_back(clock.Milliseconds());
-        if (presentOk) cursorOnPrimaryChanged = false;  // the whole primary went out
-        return presentOk;
-    }
-    int RefreshRate() const override { return reportedRate; }
-    std::string LastError() const override { return "no surface"; }
-    bool Is3D() const override { return threeD; }
-    void Set3D(bool on) override { threeD = on; }
-    bool HasTestResult() const override { return hasTest; }
-    bool TestFailed() const override { return testFailed; }
-    bool TestWarned() const override { return testWarned; }
-    bool TestRanFirstTime() const override { return false; }
-    void RestoreDisplayMode() override { log.Add("RestoreDisplayMode"); }
-    void ShowSystemSurface() override {}
-    bool SetSoftwareCursorImage(LiveImage*) override { return false; }
-    void MoveSoftwareCursor(int, int) override {
-        cursorOnPrimaryChanged = true;
-        ++cursorMoves;
-    }
-    void SetPendingCursorPosition(int, int) override { ++cursorPending; }
-    void ShowCursorChanges() override {
-        if (std::this_thread::get_id() != mainThread) cursorShownOffMainThread = true;
-        if (cursorOnPrimaryChanged.exchange(false)) ++cursorShows;
-    }
-    void DrawnCursorPosition(int& x, int& y) const override { x = y = -1; }
-    void DropImageTexture(LiveImage*) override {}
-    std::unique_ptr<DisplayImage> CreateImage(int w, int h) override;
-    std::unique_ptr<DisplayImage> LoadImage(const std::string&) override { return nullptr; }
+// A 3D self-test with a fixed outcome.
+struct ScriptedTester : Brisk::D3DTestRunner {
+    explicit ScriptedTester(Brisk::D3DTestOutcome outcome) : outcome(std::move(outcome)) {}
+    Brisk::D3DTestOutcome outcome;
+    Brisk::D3DTestOutcome Run(int, int) override { return outcome; }
 };
 
-struct MemoryImageCopy : DisplayImage {
-    MemoryImageCopy(int w, int h) : w(w), h(h), pixels(size_t(w) * size_t(h), 0) {}
-    int w, h;
-    std::vector<uint32_t> pixels;
-    std::vector<uint8_t> indices;
-    std::vector<uint32_t> table;
-    bool changed = false;
-    int drawX = 0, drawY = 0;
-    bool celsCopied = false;
-    int Width() const override { return w; }
-    int Height() const override { return h; }
-    uint32_t* Pixels() override { return pixels.data(); }
-    void SetColorIndices(const std::vector<uint8_t>& i, const std::vector<uint32_t>& t) override {
-        indices = i;
-        table = t;
-    }
-    void PixelsChanged() override { changed = true; }
-    void DrawFrom(const Brisk::SourceImage&, int x, int y) override {
-        drawX = x;
-        drawY = y;
-    }
-    void CopyCelSettings(const Brisk::SourceImage&) override { celsCopied = true; }
-};
-
-inline std::unique_ptr<DisplayImage> FakeDisplay::CreateImage(int w, int h) {
-    return std::make_unique<MemoryImageCopy>(w, h);
-}
-
-struct FakeResources : Brisk::ResourcePort {
-    bool manifestOk = true;
-    std::string loaded;
-    bool LoadManifest(const std::string& path) override {
-        loaded = path;
-        return manifestOk;
-    }
-    std::string ErrorText() const override { return manifestOk ? "" : "Failed to open properties\\resources.xml"; }
-};
-
-struct FakeSound : Brisk::SoundPort {
-    explicit FakeSound(EventLog& log) : log(log) {}
-    EventLog& log;
+// The real sound manager, noting the overall volumes it is given and how
+// often every instance was stopped.
+struct RecordingSounds : Brisk::DSoundManager {
+    using DSoundManager::DSoundManager;
     std::vector<double> volumes;
     int stops = 0;
-    void SetVolume(double v) override { volumes.push_back(v); }
-    void StopAllInstances() override { ++stops; }
-    bool PlayOnce(int id, int pan, bool withPan) override {
-        log.Add("Play " + std::to_string(id) + (withPan ? " pan " + std::to_string(pan) : ""));
-        return true;
+    void SetOverallVolume(double v) override {
+        volumes.push_back(v);
+        DSoundManager::SetOverallVolume(v);
     }
-    double GetWaveOutVolume() override { return 0.5; }
-    void SetWaveOutVolume(double) override {}
-    void SetWindow(bool) override {}
+    void StopAllInstances() override {
+        ++stops;
+        DSoundManager::StopAllInstances();
+    }
 };
 
-struct FakeMusic : Brisk::MusicPort {
-    explicit FakeMusic(EventLog& log) : log(log) {}
-    EventLog& log;
+// The real music interface, noting its volumes, fade steps and stops.
+struct RecordingMusic : Brisk::BassMusicInterface {
+    RecordingMusic(Brisk::MusicLibrary* library, std::function<void(const std::string&)> note)
+        : BassMusicInterface(library), note(std::move(note)) {}
+    std::function<void(const std::string&)> note;
     std::vector<double> volumes;
     int fadeSteps = 0;
-    void SetVolume(double v) override { volumes.push_back(v); }
-    void StepFades() override { ++fadeSteps; }
-    void StopAllMusic() override { log.Add("StopAllMusic"); }
-};
-
-struct FakeWindows : Brisk::WindowPort {
-    explicit FakeWindows(EventLog& log) : log(log) {}
-    EventLog& log;
-    int desktopWidth = 1920, desktopHeight = 1080;
-    int dispatches = 0;
-    // Called on every pump; returns whether a message was dispatched.
-    std::function<bool()> onDispatch;
-    void CreateInvisibleWindow(const std::string&) override { log.Add("CreateInvisibleWindow"); }
-    void DesktopSize(int& w, int& h) const override {
-        w = desktopWidth;
-        h = desktopHeight;
+    void SetVolume(double v) override {
+        volumes.push_back(v);
+        BassMusicInterface::SetVolume(v);
     }
-    bool CreateMainWindow(bool windowed, int, int, int, int) override {
-        log.Add(std::string("CreateMainWindow ") + (windowed ? "windowed" : "fullscreen"));
-        return true;
+    void StepFades() override {
+        ++fadeSteps;
+        BassMusicInterface::StepFades();
     }
-    void ShowMainWindow(bool) override { log.Add("ShowMainWindow"); }
-    void HideMainWindow() override { log.Add("HideMainWindow"); }
-    void DestroyWindows() override { log.Add("DestroyWindows"); }
-    bool DispatchOne() override {
-        ++dispatches;
-        return onDispatch ? onDispatch() : false;
+    void StopAllMusic() override {
+        note("StopAllMusic");
+        BassMusicInterface::StopAllMusic();
     }
-    void ReleaseCapture() override { log.Add("ReleaseCapture"); }
-    void SetClipboardText(const std::string& t) override { log.Add("Clipboard " + t); }
-    void PointerPosition(int& x, int& y) const override { x = y = 5; }
 };
 
 struct FakeDemo : Brisk::DemoPort {
@@ -381,6 +257,7 @@ struct MemorySettings : Brisk::SettingsBackend {
     }
 };
 
+// A dialog that is no engine widget: the application keeps it out of the tree.
 struct FakeDialog : DialogPort {
     FakeDialog(int id, bool modal, int width, int* deletions) : id(id), modal(modal), width(width), deletions(deletions) {}
     ~FakeDialog() override {
@@ -404,68 +281,129 @@ struct FakeDialog : DialogPort {
     void SetResult(int r) override { result = r; }
 };
 
-// What the test decides about the next application object, and the fakes
-// that the factory made for it (owned by the application).
+// An engine dialog: a widget that the application keeps as a dialog.
+struct WidgetDialog : Brisk::Widget, DialogPort {
+    WidgetDialog(int id, bool modal, int* deletions = nullptr) : id(id), modal(modal), deletions(deletions) {}
+    ~WidgetDialog() override {
+        if (deletions) ++*deletions;
+    }
+    int id;
+    bool modal;
+    int* deletions;
+    int result = -1;
+    int DialogId() const override { return id; }
+    int Width() const override { return GetWidth(); }
+    int PreferredHeight(int width) override { return width / 4; }
+    void Resize(int x, int y, int width, int height) override { Reposition(x, y, width, height); }
+    bool IsModal() const override { return modal; }
+    int Result() const override { return result; }
+    void SetResult(int r) override { result = r; }
+    Brisk::Widget* AsWidget() override { return this; }
+};
+
+// What the test decides about the next application object, the platform it
+// runs on, and the objects the factory made for it (owned by the
+// application).
 struct TestWorld {
+    TestWorld() {
+        backend.windows.onCall = [this](const std::string& call) { log.Add(call); };
+        backend.display.onCall = [this](const std::string& call) { log.Add("display:" + call); };
+        backend.display.onShow = [this] { OnShow(); };
+        backend.display.keepFrames = false;
+        // An 800 x 600 full-screen game fits into this desktop.
+        backend.windows.desktopW = 1920;
+        backend.windows.desktopH = 1080;
+    }
+
     EventLog log;
-    platform::FakeClock clock{1000};
+    platform::FakeBackend backend;
+    platform::FakeClock& clock = backend.clock;
+    platform::FakeWindowSystem& windows = backend.windows;
+    platform::FakeDisplay& display = backend.display;
     SettingsData settings;
-    bool platformAvailable = true;
-    std::function<void(FakeDisplay&)> configureDisplay;
-    std::function<void(FakeWindows&)> configureWindows;
     std::function<void(FakeDemo&)> configureDemo;
+    // When set, the display's 3D self-test gives this outcome (else the
+    // display's own: no device, so it fails).
+    std::unique_ptr<Brisk::D3DTestOutcome> d3dTest;
     std::function<void(FakeCommandLine&)> configureCommandLine;
     std::vector<std::string> openedUrls;
     bool urlOpenerWorks = true;
     std::string debugOutput;
     std::string changedDirectory;
 
-    FakeWidgetManager* widgets = nullptr;
-    FakeResources* resources = nullptr;
-    FakeDisplay* display = nullptr;
-    FakeSound* sound = nullptr;
-    FakeMusic* music = nullptr;
-    FakeWindows* windows = nullptr;
+    // The simulated monitor: showing a frame waits for its next refresh when
+    // `blockOnRefresh` is set (as a full-screen flip does), and costs
+    // `presentCost` ms.
+    double monitorHz = 60.0;
+    bool blockOnRefresh = false;
+    uint32_t presentCost = 0;
+    // The times frames were presented, and how often the primary was shown
+    // between frames (what the cursor thread drew on it).
+    std::vector<uint32_t> presents;
+    std::atomic<int> cursorShows{0};
+    std::atomic<bool> shownOffMainThread{false};
+    std::thread::id mainThread = std::this_thread::get_id();
+
+    Brisk::BriskAppBase* app = nullptr;
+    RecordingSounds* sound = nullptr;
+    RecordingMusic* music = nullptr;
     FakeDemo* demo = nullptr;
     FakeCommandLine* commandLine = nullptr;
+
+    // The display's set-ups so far (each opens the platform display once).
+    int DisplayInits() const { return log.Count("display:Open"); }
+    // Presents fail (with a lost surface) until healed, as a lost display does.
+    void FailPresents(bool fail) {
+        if (fail)
+            display.Fail("Present", platform::DisplayCodes::kSurfaceLost);
+        else
+            display.Heal("Present");
+    }
+
+private:
+    void OnShow() {
+        if (std::this_thread::get_id() != mainThread) shownOffMainThread = true;
+        Brisk::DDInterface* shown = app ? app->GetDisplay() : nullptr;
+        if (!shown || !shown->IsPresenting()) {
+            ++cursorShows;
+            return;
+        }
+        clock.Advance(presentCost);
+        if (blockOnRefresh) {
+            // Wait for the next refresh of the monitor.
+            const double period = 1000.0 / monitorHz;
+            const double now = clock.Milliseconds();
+            const double next = (std::floor(now / period + 1e-6) + 1.0) * period;
+            clock.Set(uint32_t(std::ceil(next - 1e-6)));
+        }
+        presents.push_back(clock.Milliseconds());
+    }
 };
 
 class TestFactory : public Brisk::AppFactory {
 public:
-    explicit TestFactory(TestWorld& world) : w(world) {}
-    platform::Clock& Clock() override { return w.clock; }
-    bool PlatformAvailable() override { return w.platformAvailable; }
-    std::unique_ptr<Brisk::WidgetManagerPort> MakeWidgetManager(Brisk::BriskAppBase&) override {
-        auto p = std::make_unique<FakeWidgetManager>(w.log);
-        w.widgets = p.get();
-        return p;
-    }
-    std::unique_ptr<Brisk::ResourcePort> MakeResourceManager(Brisk::BriskAppBase&) override {
-        auto p = std::make_unique<FakeResources>();
-        w.resources = p.get();
-        return p;
-    }
-    std::unique_ptr<Brisk::WindowPort> MakeWindows(Brisk::BriskAppBase&) override {
-        auto p = std::make_unique<FakeWindows>(w.log);
-        w.windows = p.get();
-        if (w.configureWindows) w.configureWindows(*p);
-        return p;
-    }
-    std::unique_ptr<Brisk::DisplayPort> MakeDisplay(Brisk::BriskAppBase&) override {
-        auto p = std::make_unique<FakeDisplay>(w.log, w.clock);
-        w.display = p.get();
+    // On the world's fake backend, or on another one (SDL's, on its dummy drivers).
+    explicit TestFactory(TestWorld& world) : AppFactory(world.backend), w(world) {}
+    TestFactory(TestWorld& world, platform::Backend& backend) : AppFactory(backend), w(world) {}
+
+    std::unique_ptr<Brisk::DDInterface> MakeDisplay(Brisk::BriskAppBase& app) override {
         w.log.Add("MakeDisplay");
-        if (w.configureDisplay) w.configureDisplay(*p);
-        return p;
+        auto display = AppFactory::MakeDisplay(app);
+        if (w.d3dTest) display->SetD3DTestRunner(std::make_unique<ScriptedTester>(*w.d3dTest));
+        return display;
     }
-    std::unique_ptr<Brisk::SoundPort> MakeSoundManager(Brisk::BriskAppBase&) override {
-        auto p = std::make_unique<FakeSound>(w.log);
+    std::unique_ptr<Brisk::SoundManager> MakeSoundManager(Brisk::BriskAppBase& app) override {
+        platform::Clock* clock = &app.Clock();
+        Audio();  // opened on the test's output
+        auto p = std::make_unique<RecordingSounds>(Audio().HasOutput() ? &Audio().Mixer() : nullptr,
+                                                   [clock] { return clock->Milliseconds(); });
         w.sound = p.get();
         w.log.Add("MakeSound");
         return p;
     }
-    std::unique_ptr<Brisk::MusicPort> MakeMusicInterface(Brisk::BriskAppBase&) override {
-        auto p = std::make_unique<FakeMusic>(w.log);
+    std::unique_ptr<Brisk::MusicInterface> MakeMusicInterface(Brisk::BriskAppBase&) override {
+        auto p = std::make_unique<RecordingMusic>(Audio().HasOutput() ? &Audio().Library() : nullptr,
+                                                  [this](const std::string& event) { w.log.Add(event); });
         w.music = p.get();
         w.log.Add("MakeMusic");
         return p;
@@ -508,22 +446,35 @@ private:
 // The game's application class as the engine relies on it: configured before
 // StartUp, an update that sleeps while inactive, loading of counted resources
 // on the loading thread, volumes applied when loading completes, and a
-// shutdown that runs its own part first.
+// shutdown that runs its own part first. The probe widget sits in its widget
+// manager from the start.
 class TestGame : public Brisk::BriskAppBase {
 public:
-    explicit TestGame(TestWorld& world) : BriskAppBase(std::make_unique<TestFactory>(world)), world(world) {}
+    explicit TestGame(TestWorld& world) : BriskAppBase(std::make_unique<TestFactory>(world)), world(world) {
+        world.app = this;
+        probe.note = [&world](const std::string& event) { world.log.Add(event); };
+        GetWidgetManager()->AppendChild(&probe);
+    }
     ~TestGame() override {
         // The loading work below uses members of this class: stop it first.
         ReleaseAll();
         StopWorkerThreads();
+        GetWidgetManager()->DetachChild(&probe);
+        world.app = nullptr;
     }
 
     TestWorld& world;
+    ProbeWidget probe;
     int resourcesToLoad = 0;
     int loadingCompletedCalls = 0;
     int pendingRequests = 0;
     int requestsCarriedOut = 0;
     bool failOnResource = false;
+    // What the widget manager showed when the hooks ran.
+    int screenWidthAtPreDisplayInit = -1;
+    bool managerFocusedAtLostFocus = true;
+    Brisk::Widget* modalAtShown = nullptr;
+    size_t modalLayersAtRemoved = 0;
 
     // Like the game's configuration step.
     void Configure() {
@@ -608,11 +559,23 @@ public:
     void PreShutdown() override { world.log.Add("PreShutdown"); }
     void PostMainLoop() override { world.log.Add("PostMainLoop"); }
     void PreLoadSettings() override { world.log.Add("PreLoadSettings"); }
-    void PreDisplayInit() override { world.log.Add("PreDisplayInit"); }
+    void PreDisplayInit() override {
+        world.log.Add("PreDisplayInit");
+        screenWidthAtPreDisplayInit = GetWidgetManager()->GetScreenWidth();
+    }
     void GotFocus() override { world.log.Add("GotFocus"); }
-    void LostFocus() override { world.log.Add("LostFocus"); }
-    void ModalDialogShown() override { world.log.Add("ModalDialogShown"); }
-    void ModalDialogRemoved() override { world.log.Add("ModalDialogRemoved"); }
+    void LostFocus() override {
+        world.log.Add("LostFocus");
+        managerFocusedAtLostFocus = GetWidgetManager()->AppHasFocus();
+    }
+    void ModalDialogShown() override {
+        world.log.Add("ModalDialogShown");
+        modalAtShown = GetWidgetManager()->GetModalWidget();
+    }
+    void ModalDialogRemoved() override {
+        world.log.Add("ModalDialogRemoved");
+        modalLayersAtRemoved = GetWidgetManager()->GetModalStack().size();
+    }
 
     // Wakes the loading work so that it sees shutting down.
     void WakeLoading() {

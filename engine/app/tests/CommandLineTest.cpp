@@ -8,7 +8,7 @@
 
 #include "engine/app/CommandLine.h"
 #include "engine/app/NumberedDemos.h"
-#include "platform/TestTempFolder.h"
+#include "platform/testing/TempFolder.h"
 
 namespace Brisk {
 namespace {
@@ -124,7 +124,7 @@ TEST(CommandLine, NumberedDemosRotateInTheGivenFolder) {
         {"no demo option", {"-play"}, {}, "briskapp.dmo", {}},
     };
     for (const Case& c : cases) {
-        platform::TestTempFolder folder("numbered_demos_");
+        platform::TempFolder folder("numbered_demos_");
         for (const std::string& f : c.present) std::ofstream(folder.Path() / f) << "x";
         std::string error;
         const CommandLine cl = CommandLine::Parse(c.args);
@@ -136,7 +136,7 @@ TEST(CommandLine, NumberedDemosRotateInTheGivenFolder) {
 }
 
 TEST(CommandLine, ParsingTouchesNoFiles) {
-    platform::TestTempFolder folder("numbered_demos_");
+    platform::TempFolder folder("numbered_demos_");
     for (int i = 1; i <= 3; ++i) std::ofstream(folder.Path() / NumberedDemoName("briskapp", i)) << "x";
     const std::string cwd = std::filesystem::current_path().string();
     std::filesystem::current_path(folder.Path());

@@ -4,6 +4,7 @@
 
 #include "engine/app/AppWindowHost.h"  // must compile against the application object
 #include "engine/app/SystemWindows.h"
+#include "engine/graphics/MemoryImage.h"
 #include "engine/app/WindowProc.h"
 #include "engine/app/tests/WindowProcFakes.h"
 
@@ -385,10 +386,9 @@ TEST_F(WindowProcedure, TimerNoticesThePointerLeaving) {
 
 // ---------------------------------------------------------------- cursor
 
-struct DummyImage : LiveImage {
-    void DisplayRebuilt() override {}
-    void DisplayReleasing() override {}
-    void DropTextures() override {}
+// A cursor picture that belongs to no application; only its address matters.
+struct DummyImage : Brisk::MemoryImage {
+    DummyImage() : MemoryImage(nullptr) {}
 };
 
 TEST_F(WindowProcedure, CursorChoice) {
@@ -396,7 +396,7 @@ TEST_F(WindowProcedure, CursorChoice) {
     DummyImage image;
     struct Case {
         const char* name;
-        bool hidden, inside, custom, withImage, playing, override_;
+        bool hidden, inside, custom, withImage, playing, overridden;
         int kind;
         CursorShape shape;
         bool software;
@@ -420,7 +420,7 @@ TEST_F(WindowProcedure, CursorChoice) {
         host.customCursors = c.custom;
         host.demoPlaying = c.playing;
         host.cursorKind = c.kind;
-        proc.SetCursorOverride(c.override_, CursorShape::Drag);
+        proc.SetCursorOverride(c.overridden, CursorShape::Drag);
         proc.SetCustomCursorImage(1, c.withImage ? &image : nullptr);
         proc.RefreshCursor();
         EXPECT_EQ(windows.cursor, c.shape) << c.name;

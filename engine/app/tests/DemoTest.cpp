@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/app/Demo.h"
-#include "platform/TestTempFolder.h"
+#include "platform/testing/TempFolder.h"
 #include "platform/WindowMessages.h"
 
 namespace Brisk {
@@ -81,7 +81,7 @@ std::vector<DemoRecord> Records(const Demo& demo) {
 
 class DemoTest : public ::testing::Test {
 protected:
-    platform::TestTempFolder folder{"demo_test_"};
+    platform::TempFolder folder{"demo_test_"};
     std::string Path(const std::string& name) const { return (folder.Path() / name).string(); }
     void WriteFile(const std::string& name, const std::string& bytes) const {
         std::ofstream(Path(name), std::ios::binary) << bytes;

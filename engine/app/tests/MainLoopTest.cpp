@@ -1,12 +1,13 @@
 // The main loop in simulated time: the clock moves only when the loop sleeps
-// or when presenting waits for the (simulated) monitor.
+// or when presenting waits for the (simulated) monitor. The application runs
+// its real widget manager and display on the fake backend.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
 #include "engine/app/tests/AppTestSupport.h"
-#include "platform/MessageBoxRecorder.h"
+#include "platform/testing/MessageBoxRecorder.h"
 
 using namespace apptest;
 
@@ -43,6 +44,17 @@ protected:
     std::unique_ptr<TestGame> game;
 };
 
+// A system screen saver that runs, and no input for a long time.
+struct RunningSaver : Brisk::ScreensaverSource {
+    int TimeoutSeconds() override { return 3; }
+    bool Active() override { return true; }
+    bool Running() override { return true; }
+    bool LastInputTime(uint32_t& time) override {
+        time = 0;
+        return true;
+    }
+};
+
 Brisk::DeferredMessage Message(uint32_t code) {
     Brisk::DeferredMessage m;
     m.message = code;
@@ -73,11 +85,10 @@ TEST_F(LoopFixture, TickCountsAndPacingByRefreshRate) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
-        world.configureDisplay = [&c](FakeDisplay& d) {
-            d.reportedRate = c.reported;
-            d.monitorHz = c.monitorHz;
-            d.blockOnRefresh = true;
-        };
+        world.display.desktop.refreshRate = c.reported;
+        world.display.frequencyKnown = c.reported != 0;
+        world.monitorHz = c.monitorHz;
+        world.blockOnRefresh = true;
         Start();
         EXPECT_EQ(game->mRefreshRate, c.rate);
         EXPECT_EQ(game->mRefreshUnusable, c.unusable);
@@ -89,7 +100,7 @@ TEST_F(LoopFixture, TickCountsAndPacingByRefreshRate) {
         EXPECT_LE(updates, 202);
         EXPECT_GE(draws, c.minDraws);
         EXPECT_LE(draws, c.maxDraws);
-        EXPECT_EQ(world.widgets->ticks, game->mUpdateCount);
+        EXPECT_EQ(game->probe.ticks, game->mUpdateCount);
         EXPECT_EQ(game->mRefreshUnusable, c.unusable);  // a monitor that holds the loop keeps refresh pacing
     }
 }
@@ -98,17 +109,17 @@ TEST_F(LoopFixture, TickCountsAndPacingByRefreshRate) {
 // updates per frame run 1, 2, 2, 1, 2, 2 ... and the fraction handed to the
 // widgets is the whole 1.667.
 TEST_F(LoopFixture, FractionalUpdatesAreCarried) {
-    world.configureDisplay = [](FakeDisplay& d) { d.reportedRate = 60; };
+    world.display.desktop.refreshRate = 60;
     Start([](TestGame& g) { g.mIsWindowed = true; });
     RunFor(3000);
-    const auto& perFrame = world.widgets->ticksPerFraction;
+    const auto& perFrame = game->probe.ticksPerFraction;
     ASSERT_GT(perFrame.size(), 150u);
     for (size_t i = 3; i + 3 <= perFrame.size(); i += 3) {
         EXPECT_EQ(perFrame[i] + perFrame[i + 1] + perFrame[i + 2], 5) << "at frame " << i;
         EXPECT_GE(perFrame[i], 1);
         EXPECT_LE(perFrame[i], 2);
     }
-    EXPECT_FLOAT_EQ(world.widgets->fractions.back(), float(1000.0 / 600.0));
+    EXPECT_FLOAT_EQ(game->probe.fractions.back(), float(1000.0 / 600.0));
     EXPECT_NEAR(game->mUpdateCount, 300, 3);
 }
 
@@ -158,15 +169,15 @@ TEST_F(LoopFixture, DrawIsForcedAfterTenTimesSpeedUpdates) {
 
 TEST_F(LoopFixture, PresentRules) {
     Start();
-    EXPECT_TRUE(game->DrawAndPresent());
-    const size_t presents = world.display->presents.size();
+    EXPECT_TRUE(game->DrawAndPresent());  // the whole screen was invalidated by the display set-up
+    EXPECT_EQ(game->probe.paints, 1);
+    const size_t presents = world.presents.size();
 
     // Nothing painted: no present, unless the cursor moved or a second passed.
-    world.widgets->paintResult = false;
     world.clock.Advance(500);
     EXPECT_FALSE(game->DrawAndPresent());
     EXPECT_TRUE(game->mLastDrawSkipped);
-    EXPECT_EQ(world.display->presents.size(), presents);
+    EXPECT_EQ(world.presents.size(), presents);
     game->mCursorChanged = true;
     EXPECT_TRUE(game->DrawAndPresent());
     EXPECT_FALSE(game->mCursorChanged);
@@ -174,18 +185,19 @@ TEST_F(LoopFixture, PresentRules) {
     EXPECT_FALSE(game->DrawAndPresent());
     world.clock.Advance(2);
     EXPECT_TRUE(game->DrawAndPresent());
-    EXPECT_EQ(world.display->presents.size(), presents + 2);
+    EXPECT_EQ(world.presents.size(), presents + 2);
+    EXPECT_EQ(game->probe.paints, 1);
 
     // A lost display is rebuilt and the frame is skipped until it presents again.
-    world.widgets->paintResult = true;
-    const int inits = world.log.Count("Display.Init fullscreen");
-    world.display->presentOk = false;
+    const int inits = world.DisplayInits();
+    world.FailPresents(true);
     world.clock.Advance(10);
+    game->probe.Invalidate();
     game->DrawAndPresent();
-    EXPECT_EQ(world.log.Count("Display.Init fullscreen"), inits + 1);
-    world.display->presentOk = true;
+    EXPECT_EQ(world.DisplayInits(), inits + 1);
+    world.FailPresents(false);
     EXPECT_FALSE(game->DrawAndPresent());
-    EXPECT_TRUE(game->DrawAndPresent());
+    EXPECT_TRUE(game->DrawAndPresent());  // the rebuilt display repaints everything
 }
 
 TEST_F(LoopFixture, PresentsAreAtLeast50MillisecondsApartWhileLoading) {
@@ -195,6 +207,7 @@ TEST_F(LoopFixture, PresentsAreAtLeast50MillisecondsApartWhileLoading) {
     std::vector<uint32_t> times;
     for (int i = 0; i < 200; ++i) {
         world.clock.Advance(5);
+        game->probe.Invalidate();
         if (game->DrawAndPresent()) times.push_back(world.clock.Milliseconds());
     }
     ASSERT_GT(times.size(), 15u);
@@ -203,8 +216,10 @@ TEST_F(LoopFixture, PresentsAreAtLeast50MillisecondsApartWhileLoading) {
     // Once loading is over, presents follow the frames again.
     game->mLoadingDone = true;
     world.clock.Advance(60);
+    game->probe.Invalidate();
     EXPECT_TRUE(game->DrawAndPresent());
     world.clock.Advance(5);
+    game->probe.Invalidate();
     EXPECT_TRUE(game->DrawAndPresent());
 }
 
@@ -221,6 +236,8 @@ TEST_F(LoopFixture, PassThatCanNeitherUpdateNorDrawReturnsControl) {
         {"speed 0", {}, [](TestGame& g) { g.mSpeed = 0.0; }},
         {"screen saver running before loading is handled", {},
          [](TestGame& g) {
+             static RunningSaver saver;
+             g.GetWindowProcedure()->SetScreensaverSource(&saver);
              g.mScreensaverRunning = true;
              g.mLoadingDone = false;
          }},
@@ -244,14 +261,12 @@ TEST_F(LoopFixture, PassThatCanNeitherUpdateNorDrawReturnsControl) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
-        world.configureWindows = [this](FakeWindows& w) {
-            w.onDispatch = [this, &w] {
-                if (w.dispatches == 25) game->QueueMessage(Message(Brisk::kMessageClose));
-                return false;
-            };
+        world.windows.polls = 0;
+        world.windows.onPoll = [this] {
+            if (world.windows.polls == 25) game->QueueMessage(Message(Brisk::kMessageClose));
         };
         if (c.arrange) c.arrange(world);
-        Start();
+        Start([](TestGame& g) { g.mIsWindowed = true; });  // the screen saver is watched in a window
         if (c.configure) c.configure(*game);
         const uint32_t t0 = world.clock.Milliseconds();
         // Passes one at a time (as a modal wait runs them): a pass that kept
@@ -261,7 +276,7 @@ TEST_F(LoopFixture, PassThatCanNeitherUpdateNorDrawReturnsControl) {
         while (passes < 1000 && game->RunLoopPass(updated)) ++passes;
         EXPECT_TRUE(game->IsShuttingDown());
         EXPECT_LT(passes, 1000);
-        EXPECT_GE(world.windows->dispatches, 25);
+        EXPECT_GE(world.windows.polls, 25);
         EXPECT_GE(world.clock.Milliseconds() - t0, 10u);  // slept rather than spun
         EXPECT_EQ(game->mUpdateCount, 0);
         world.configureDemo = {};
@@ -305,10 +320,8 @@ TEST_F(LoopFixture, StallDetectorDropsRefreshPacing) {
     for (const Case& c : {Case{0, true}, Case{8, true}, Case{9, false}}) {
         SCOPED_TRACE(c.presentCost);
         TearDown();
-        world.configureDisplay = [&c](FakeDisplay& d) {
-            d.reportedRate = 100;
-            d.presentCost = c.presentCost;
-        };
+        world.display.desktop.refreshRate = 100;
+        world.presentCost = c.presentCost;
         Start();
         ASSERT_FALSE(game->mRefreshUnusable);
         for (int i = 0; i < 20000 && game->mUpdateCount < 600; ++i) game->LoopStep();
@@ -451,7 +464,7 @@ TEST_F(LoopFixture, ExitRequestedOnTheLoadingThreadIsCarriedOutByTheMainThread) 
     struct FatalLoader : TestGame {
         using TestGame::TestGame;
         void LoadingThreadWork() override {
-            world.resources->manifestOk = false;
+            mResourceManager->ParseResourcesFile("properties\\missing.xml");
             ReportResourceError(true);
             returned = true;
         }
@@ -469,7 +482,7 @@ TEST_F(LoopFixture, ExitRequestedOnTheLoadingThreadIsCarriedOutByTheMainThread) 
     EXPECT_THROW(while (loader->RunLoopPass(updated)) {}, ProcessExit);
     EXPECT_TRUE(world.log.Has("Exit 0"));
     ASSERT_EQ(boxes.Count(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].text, "Failed to open properties\\resources.xml");
+    EXPECT_EQ(boxes.Boxes()[0].text, "Resource file not found: properties\\missing.xml");
 }
 
 TEST_F(LoopFixture, InactiveGameSleepsBeforeEachUpdateOnceLoaded) {
@@ -490,32 +503,52 @@ TEST_F(LoopFixture, CursorThreadMovesTheCursorOnlyBetweenPresents) {
     for (bool presentDue : {false, true}) {
         SCOPED_TRACE(presentDue ? "present coming" : "no present coming");
         TearDown();
-        world.configureWindows = [this](FakeWindows& w) {
-            w.onDispatch = [this] {
-                if (world.display->cursorMoves + world.display->cursorPending >= 3 && !game->IsShuttingDown())
-                    game->QueueMessage(Message(Brisk::kMessageClose));
-                return false;
-            };
+        world.cursorShows = 0;
+        // The pointer keeps moving while the loop pumps messages; the loop
+        // ends once the cursor thread has taken three positions.
+        int x = 100;
+        int seen = 0, lastWanted = -1, lastDrawn = -1;
+        world.windows.onPoll = [&] {
+            if (!game || game->IsShuttingDown()) return;
+            // One move per pump: the pump takes messages until none waits.
+            if (world.windows.polls % 2 == 1)
+                world.windows.messages.push_back({platform::WindowRole::Main, platform::msg::kMouseMove, 0,
+                                                  platform::PackWords(++x, 50)});
+            int wx = 0, wy = 0, dx = 0, dy = 0;
+            game->GetDisplay()->GetWantedCursorPosition(wx, wy);
+            game->GetDisplay()->GetDrawnCursorPosition(dx, dy);
+            if (wx != lastWanted || dx != lastDrawn) ++seen;
+            lastWanted = wx;
+            lastDrawn = dx;
+            if (seen >= 4) game->QueueMessage(Message(Brisk::kMessageClose));
         };
         Start();
         ASSERT_TRUE(game->DrawAndPresent());  // the cursor is handled once a frame was drawn
-        game->mPaused = true;                 // no further presents
+        const size_t presents = world.presents.size();
+        game->mPaused = true;  // no further presents
         const uint32_t now = world.clock.Milliseconds();
         game->mNextPresentTime = presentDue ? now + 0x40000000u : now - 1000;
+        int drawnBefore = 0, y = 0;
+        game->GetDisplay()->GetDrawnCursorPosition(drawnBefore, y);
         game->RunMainLoop();
         EXPECT_FALSE(game->mCursorThreadRunning);
+        EXPECT_EQ(world.presents.size(), presents);
+        int wantedX = 0, drawnX = 0;
+        game->GetDisplay()->GetWantedCursorPosition(wantedX, y);
+        game->GetDisplay()->GetDrawnCursorPosition(drawnX, y);
+        EXPECT_GT(wantedX, 100);  // the cursor thread followed the pointer
         if (presentDue) {
-            EXPECT_EQ(world.display->cursorMoves, 0);
-            EXPECT_GE(world.display->cursorPending, 3);
-            EXPECT_EQ(world.display->cursorShows, 0);
+            // Only the wanted position moved; nothing was drawn or shown.
+            EXPECT_EQ(drawnX, drawnBefore);
+            EXPECT_EQ(world.cursorShows, 0);
         } else {
-            EXPECT_GE(world.display->cursorMoves, 3);
             // The paused loop presented nothing, yet the moves reached the
             // screen, shown by the main thread.
-            EXPECT_GE(world.display->cursorShows, 1);
-            EXPECT_FALSE(world.display->cursorOnPrimaryChanged);
+            EXPECT_GT(drawnX, 100);
+            EXPECT_GE(world.cursorShows, 1);
         }
-        EXPECT_FALSE(world.display->cursorShownOffMainThread);
+        EXPECT_FALSE(world.shownOffMainThread);
+        world.windows.onPoll = {};
     }
 }
 
@@ -525,38 +558,38 @@ TEST_F(LoopFixture, CursorThreadMovesTheCursorOnlyBetweenPresents) {
 TEST_F(LoopFixture, CursorMovedBetweenFramesIsShownWithoutAFrame) {
     Start();
     ASSERT_TRUE(game->DrawAndPresent());
-    world.widgets->paintResult = false;  // nothing to paint from now on
-    const size_t presents = world.display->presents.size();
+    game->probe.paintEveryTick = false;  // nothing to paint from now on
+    const size_t presents = world.presents.size();
     bool updated = false;
     const auto passUntilPumped = [&] {
         game->mPassState = 3;  // the next pass pumps messages
         return game->RunLoopPass(updated);
     };
+    Brisk::DDInterface& display = *game->GetDisplay();
 
-    std::thread([this] { world.display->MoveSoftwareCursor(40, 30); }).join();  // the cursor thread
+    std::thread([&display] { display.MoveSoftwareCursor(40, 30); }).join();  // the cursor thread
     ASSERT_TRUE(passUntilPumped());
-    EXPECT_EQ(world.display->cursorShows, 1);
-    EXPECT_FALSE(world.display->cursorOnPrimaryChanged);
+    EXPECT_EQ(world.cursorShows, 1);
     RunFor(100);  // frames come and go: nothing new to show
-    EXPECT_EQ(world.display->cursorShows, 1);
-    EXPECT_EQ(world.display->presents.size(), presents);
+    EXPECT_EQ(world.cursorShows, 1);
+    EXPECT_EQ(world.presents.size(), presents);
 
     // While the screen saver runs nothing is shown; the change waits.
-    world.display->MoveSoftwareCursor(41, 30);
+    display.MoveSoftwareCursor(41, 30);
     game->mScreensaverRunning = true;
     ASSERT_TRUE(passUntilPumped());
-    EXPECT_EQ(world.display->cursorShows, 1);
+    EXPECT_EQ(world.cursorShows, 1);
     game->mScreensaverRunning = false;
     ASSERT_TRUE(passUntilPumped());
-    EXPECT_EQ(world.display->cursorShows, 2);
+    EXPECT_EQ(world.cursorShows, 2);
 
     // A lost display is left to the rebuild that the next present starts.
-    world.widgets->paintResult = true;
-    world.display->presentOk = false;
+    world.FailPresents(true);
     world.clock.Advance(20);
+    game->probe.Invalidate();
     game->DrawAndPresent();
-    world.display->MoveSoftwareCursor(42, 30);
+    display.MoveSoftwareCursor(42, 30);
     ASSERT_TRUE(passUntilPumped());
-    EXPECT_EQ(world.display->cursorShows, 2);
-    EXPECT_FALSE(world.display->cursorShownOffMainThread);
+    EXPECT_EQ(world.cursorShows, 2);
+    EXPECT_FALSE(world.shownOffMainThread);
 }

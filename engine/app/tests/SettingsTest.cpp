@@ -5,7 +5,8 @@
 #include <unistd.h>
 
 #include "engine/app/tests/AppTestSupport.h"
-#include "platform/MessageBoxRecorder.h"
+#include "platform/testing/MessageBoxRecorder.h"
+#include "platform/testing/TempFolder.h"
 
 using namespace apptest;
 
@@ -204,8 +205,8 @@ TEST_F(SettingsFixture, PlaybackReplaysRecordedOutcomes) {
 
 // The settings file of the platform layer behind the application's settings.
 TEST(StoreSettingsBackend, KeepsTypedValuesAcrossInstancesAndReportsFailedSaves) {
-    const auto dir = std::filesystem::temp_directory_path() / ("app-settings-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    platform::TempFolder folder{"app-settings-"};
+    const std::filesystem::path dir = folder.Path();
     const std::string file = (dir / "settings.ini").string();
     using Type = platform::SettingsStore::Type;
     {
@@ -251,5 +252,4 @@ TEST(StoreSettingsBackend, KeepsTypedValuesAcrossInstancesAndReportsFailedSaves)
         v.dword = 1;
         EXPECT_FALSE(store.Write(kKey, "Is3D", v));
     }
-    std::filesystem::remove_all(dir);
 }

@@ -9,12 +9,13 @@
 #include "engine/app/DeferredMessages.h"
 #include "engine/app/WindowProc.h"
 #include "platform/WindowMessages.h"
+#include "platform/testing/FakeWindowSystem.h"
 
 namespace wptest {
 
 using Brisk::AppWindow;
 using Brisk::DeferredMessage;
-using Brisk::LiveImage;
+using Brisk::MemoryImage;
 
 // Every call of interest, in order, as short texts.
 struct CallLog {
@@ -38,7 +39,7 @@ struct FakeHost : Brisk::WindowProcHost {
          mouseInside = false, developerMode = false, customCursors = false, hasDisplay = true, openingUrl = false,
          demoPlaying = false, demoRecording = false, hotKeyResult = false, developerKeyResult = false;
     int preferredX = -1, preferredY = -1, cursorKind = 0;
-    LiveImage* softwareCursor = nullptr;
+    MemoryImage* softwareCursor = nullptr;
     bool cursorChanged = false;
     std::string url = "https://example.org/";
     uint32_t urlTick = 0;
@@ -76,7 +77,7 @@ struct FakeHost : Brisk::WindowProcHost {
     void SetCursorKind(int k) override { cursorKind = k; }
     bool CustomCursorsEnabled() const override { return customCursors; }
     bool HasDisplay() const override { return hasDisplay; }
-    bool SetSoftwareCursorImage(LiveImage* image) override {
+    bool SetSoftwareCursorImage(MemoryImage* image) override {
         const bool changed = image != softwareCursor;
         softwareCursor = image;
         return changed;
@@ -154,82 +155,11 @@ struct FakeInput : Brisk::InputReceiver {
     }
 };
 
-struct FakeWindowSystem : platform::WindowSystem {
-    explicit FakeWindowSystem(CallLog& log) : log(log) {}
-    CallLog& log;
-    int desktopW = 1280, desktopH = 1024;
-    int workL = 0, workT = 0, workR = 1280, workB = 994;
-    int frameL = 3, frameT = 22, frameR = 3, frameB = 3;
-    bool hasMain = false, shownNormally = true;
-    int clientX = 0, clientY = 0;
-    bool pointerInside = true;
-    int pointerX = 0, pointerY = 0;
-    bool captured = false;
-    platform::CursorShape cursor = platform::CursorShape::Arrow;
-    std::deque<platform::WindowMessage> messages;
-    uint32_t timerId = 0, timerInterval = 0;
-
-    bool CreateInvisibleWindow(const std::string&) override { return true; }
-    void DesktopSize(int& w, int& h) const override {
-        w = desktopW;
-        h = desktopH;
+// The platform's fake window system, noting its calls in the shared log.
+struct FakeWindowSystem : platform::FakeWindowSystem {
+    explicit FakeWindowSystem(CallLog& log) {
+        onCall = [&log](const std::string& call) { log.Add(call); };
     }
-    void WorkArea(int& l, int& t, int& r, int& b) const override {
-        l = workL;
-        t = workT;
-        r = workR;
-        b = workB;
-    }
-    bool CreateMainWindow(const std::string&, bool framed, int w, int h, int x, int y) override {
-        hasMain = true;
-        clientX = x;
-        clientY = y;
-        log.Add(std::string(framed ? "CreateFramed " : "CreateFullScreen ") + std::to_string(w) + "x" +
-                std::to_string(h));
-        return true;
-    }
-    void FrameExtents(int& l, int& t, int& r, int& b) const override {
-        l = frameL;
-        t = frameT;
-        r = frameR;
-        b = frameB;
-    }
-    void DestroyMainWindow() override { hasMain = false; }
-    void DestroyWindows() override { hasMain = false; }
-    bool HasMainWindow() const override { return hasMain; }
-    void ShowMainWindow(bool) override {}
-    void HideMainWindow() override {}
-    void RestoreAndRaise() override { log.Add("RestoreAndRaise"); }
-    bool NormalPosition(int& x, int& y) const override {
-        x = clientX;
-        y = clientY;
-        return shownNormally;
-    }
-    void MoveMainWindow(int x, int y) override {
-        clientX = x;
-        clientY = y;
-    }
-    void StartTimer(uint32_t id, uint32_t interval) override {
-        timerId = id;
-        timerInterval = interval;
-    }
-    bool NextMessage(platform::WindowMessage& m) override {
-        if (messages.empty()) return false;
-        m = messages.front();
-        messages.pop_front();
-        return true;
-    }
-    bool PointerInClient(int& x, int& y) const override {
-        x = pointerX;
-        y = pointerY;
-        return pointerInside;
-    }
-    void CaptureMouse(bool on) override {
-        captured = on;
-        log.Add(on ? "Capture" : "ReleaseCapture");
-    }
-    void SetCursor(platform::CursorShape shape) override { cursor = shape; }
-    void SetClipboardText(const std::string&) override {}
 };
 
 }  // namespace wptest

@@ -102,19 +102,19 @@ TEST(Display, EachFailingStepGivesItsResultAndText) {
         const char* text;
     };
     const Case cases[] = {
-        {true, "CreateEx", 1, RESULT_DD_CREATE_FAIL, "DirectDrawCreateEx: DSERR_GENERIC"},
-        {true, "QueryBaseInterface", 1, RESULT_DD_CREATE_FAIL, "QueryrInterface IID_IDirectDraw: DSERR_GENERIC"},
+        {true, "Open", 1, RESULT_DD_CREATE_FAIL, "DirectDrawCreateEx: DSERR_GENERIC"},
+        {true, "CheckOpen", 1, RESULT_DD_CREATE_FAIL, "QueryrInterface IID_IDirectDraw: DSERR_GENERIC"},
         {true, "CreatePrimary", 1, RESULT_SURFACE_FAIL, "CreateSurface Windowed Primary: DSERR_GENERIC"},
         {true, "CreateOffscreen", 1, RESULT_SURFACE_FAIL, "CreateSurface Windowed DrawSurface: DSERR_GENERIC"},
-        {true, "CreateClipper", 1, RESULT_FAIL, "CreateClipper Windowed: DSERR_GENERIC"},
+        {true, "MakeClip", 1, RESULT_FAIL, "CreateClipper Windowed: DSERR_GENERIC"},
         {true, "CreateOffscreen", 2, RESULT_SURFACE_FAIL, "CreateSurface OldCursorArea: DSERR_GENERIC"},
         {true, "CreateOffscreen", 3, RESULT_SURFACE_FAIL, "CreateSurface NewCursorArea: DSERR_GENERIC"},
-        {false, "SetExclusiveMode", 1, RESULT_EXCLUSIVE_FAIL, "SetCooperativeLevel FullScreen: DSERR_GENERIC"},
-        {false, "SetDisplayMode", 1, RESULT_DISPCHANGE_FAIL, "SetDisplayMode FullScreen: DSERR_GENERIC"},
+        {false, "TakeFullScreen", 1, RESULT_EXCLUSIVE_FAIL, "SetCooperativeLevel FullScreen: DSERR_GENERIC"},
+        {false, "SetMode", 1, RESULT_DISPCHANGE_FAIL, "SetDisplayMode FullScreen: DSERR_GENERIC"},
         {false, "CreatePrimary", 1, RESULT_SURFACE_FAIL, "CreateSurface FullScreen Primary: DSERR_GENERIC"},
-        {false, "GetBackBuffer", 1, RESULT_SURFACE_FAIL, "GetAttachedSurface: DSERR_GENERIC"},
+        {false, "BackBuffer", 1, RESULT_SURFACE_FAIL, "GetAttachedSurface: DSERR_GENERIC"},
         {false, "CreateOffscreen", 1, RESULT_SURFACE_FAIL, "CreateSurface FullScreen DrawSurface: DSERR_GENERIC"},
-        {false, "CreateClipper", 1, RESULT_FAIL, "CreateClipper FullScreen: DSERR_GENERIC"},
+        {false, "MakeClip", 1, RESULT_FAIL, "CreateClipper FullScreen: DSERR_GENERIC"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.step) + " #" + std::to_string(c.nth));
@@ -125,7 +125,7 @@ TEST(Display, EachFailingStepGivesItsResultAndText) {
         EXPECT_FALSE(rig.display.IsInitialized());
         // Nothing is presented and no image surface can be made.
         EXPECT_FALSE(rig.display.Redraw());
-        EXPECT_EQ(rig.fake.Count("ShowPrimary") + rig.fake.Count("Flip"), 0);
+        EXPECT_EQ(rig.fake.Count("Present") + rig.fake.Count("SwapAndPresent"), 0);
         platform::SurfacePtr s;
         EXPECT_EQ(rig.display.MakeImageSurface(4, 4, false, s), Codes::kNotInitialized);
         auto image = MakeFilled(&rig.display, 4, 4, 0xFF102030);
@@ -146,15 +146,15 @@ TEST(Display, ColourDepthAndPlainCreation) {
     // Without the extended entry the plain one is used; its failure is told
     // only after the self-test has run.
     DisplayRig plain(true, false);
-    plain.fake.hasCreateEx = false;
+    plain.fake.hasOpen = false;
     plain.host.runTest = true;
-    plain.fake.Fail("CreatePlain", Codes::kOutOfMemory);
+    plain.fake.Fail("OpenBasic", Codes::kOutOfMemory);
     EXPECT_EQ(plain.display.Init(true), RESULT_DD_CREATE_FAIL);
     EXPECT_EQ(plain.display.GetLastError(), "DirectDrawCreate: E_OUTOFMEMORY");
     EXPECT_TRUE(plain.display.HasD3DTestResult());
-    plain.fake.Heal("CreatePlain");
+    plain.fake.Heal("OpenBasic");
     EXPECT_EQ(plain.display.Init(true), RESULT_OK);
-    EXPECT_EQ(plain.fake.Count("CreateEx"), 0);
+    EXPECT_EQ(plain.fake.Count("Open"), 0);
 }
 
 TEST(Display, RefreshRateIsKeptTo60To100) {
@@ -187,12 +187,12 @@ TEST(Display, CleanupReleasesAndRestoresTheNormalLevel) {
     EXPECT_EQ(rig.display.GetScreenImage(), nullptr);
     EXPECT_EQ(rig.display.Primary(), nullptr);
     ASSERT_EQ(rig.fake.calls.size(), 2u);
-    EXPECT_EQ(rig.fake.calls[0], "SetNormalMode");
-    EXPECT_EQ(rig.fake.calls[1], "Release");
+    EXPECT_EQ(rig.fake.calls[0], "SetWindowedMode");
+    EXPECT_EQ(rig.fake.calls[1], "Close");
     EXPECT_FALSE(rig.display.Redraw());
     // A second clean-up has nothing left to release.
     rig.display.Cleanup();
-    EXPECT_EQ(rig.fake.Count("Release"), 1);
+    EXPECT_EQ(rig.fake.Count("Close"), 1);
     EXPECT_EQ(rig.display.Init(true), RESULT_OK);
 }
 
@@ -277,7 +277,7 @@ TEST(Display, RedrawPresentsTheDrawSurface) {
         Numbered(rig.DrawSurface(), 5);
         ASSERT_TRUE(rig.display.Redraw());
         EXPECT_TRUE(SameSurface(*rig.display.Primary(), rig.DrawSurface()));
-        EXPECT_EQ(rig.fake.Count("Flip"), windowed ? 0 : 1);
+        EXPECT_EQ(rig.fake.Count("SwapAndPresent"), windowed ? 0 : 1);
         ASSERT_EQ(rig.fake.shownFrames.size(), 1u);
     }
     // Full screen behind a system dialog: one blit, no flip.
@@ -285,17 +285,17 @@ TEST(Display, RedrawPresentsTheDrawSurface) {
     dialog.host.systemSurface = true;
     Numbered(dialog.DrawSurface(), 9);
     ASSERT_TRUE(dialog.display.Redraw());
-    EXPECT_EQ(dialog.fake.Count("Flip"), 0);
+    EXPECT_EQ(dialog.fake.Count("SwapAndPresent"), 0);
     EXPECT_TRUE(SameSurface(*dialog.display.Primary(), dialog.DrawSurface()));
 
     // A failed present is reported and leaves the display initialized.
     DisplayRig lost(true);
-    lost.fake.Fail("ShowPrimary", Codes::kSurfaceLost);
+    lost.fake.Fail("Present", Codes::kSurfaceLost);
     EXPECT_FALSE(lost.display.Redraw());
     EXPECT_EQ(lost.display.GetLastError(), "Redraw Windowed: DDERR_SURFACELOST");
     EXPECT_TRUE(lost.display.IsInitialized());
     DisplayRig lostFlip(false);
-    lostFlip.fake.Fail("Flip", Codes::kSurfaceLost);
+    lostFlip.fake.Fail("SwapAndPresent", Codes::kSurfaceLost);
     EXPECT_FALSE(lostFlip.display.Redraw());
     EXPECT_EQ(lostFlip.display.GetLastError(), "Redraw FullScreen Flip: DDERR_SURFACELOST");
 }
@@ -411,12 +411,12 @@ TEST(Display, CursorThreadAndPresentsTogether) {
 // A layer whose present gives the cursor thread a chance to move the cursor.
 class MovingDuringPresent : public FakeDisplay {
 public:
-    uint32_t ShowPrimary() override {
+    uint32_t Present() override {
         if (display && !moved) {
             moved = true;
             display->MoveSoftwareCursor(40, 30);
         }
-        return FakeDisplay::ShowPrimary();
+        return FakeDisplay::Present();
     }
     DDInterface* display = nullptr;
     bool moved = false;

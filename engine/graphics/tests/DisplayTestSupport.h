@@ -7,7 +7,7 @@
 
 #include "engine/graphics/DDImage.h"
 #include "engine/graphics/DDInterface.h"
-#include "platform/FakeDisplay.h"
+#include "platform/testing/FakeDisplay.h"
 
 // Stands in for the application.
 class TestHost : public Brisk::DisplayHost {

@@ -17,6 +17,7 @@ public:
     void DropImageTexture(Brisk::MemoryImage* image) override { dropped.push_back(image); }
     bool Is3DAccelerated() const override { return is3D; }
     Brisk::PixelFormat GetDisplayFormat() const override { return format; }
+    Brisk::DDInterface* GetDisplay() override { return nullptr; }
     bool ReadTextureBits(Brisk::MemoryImage* image, uint32_t* bits) override {
         if (!readBackOk) return false;
         for (int i = 0; i < image->mWidth * image->mHeight; ++i) bits[i] = textureWord;

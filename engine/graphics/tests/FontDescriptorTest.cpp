@@ -12,6 +12,7 @@
 
 #include "engine/graphics/FontData.h"
 #include "engine/graphics/MemoryImage.h"
+#include "platform/testing/TempFolder.h"
 
 namespace Brisk {
 namespace {
@@ -40,13 +41,6 @@ public:
 
 class FontDescriptor : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/fontdescXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     // Writes the descriptor to the temp folder and reads it.
     bool Load(const std::string& text, const std::string& name = "font.txt") {
         path = (fs::path(dir) / name).string();
@@ -54,7 +48,8 @@ protected:
         return data.Load(&loader, path);
     }
 
-    std::string dir;
+    platform::TempFolder folder{"fontdesc-"};
+    const std::string dir = folder.Text();
     std::string path;
     RecordingLoader loader;
     FontData data;

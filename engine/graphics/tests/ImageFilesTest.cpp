@@ -17,6 +17,7 @@
 
 #include "engine/graphics/ImageFiles.h"
 #include "engine/graphics/tests/WriteJpegFile.h"
+#include "platform/testing/TempFolder.h"
 
 namespace {
 
@@ -243,13 +244,6 @@ Bytes GifFixture(const GifSpec& s) {
 
 class ImageFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string t = (fs::temp_directory_path() / "imagefiles-XXXXXX").string();
-        ASSERT_NE(mkdtemp(&t[0]), nullptr);
-        mDir = t;
-    }
-    void TearDown() override { fs::remove_all(mDir); }
-
     std::string Path(const std::string& name) const { return (mDir / name).string(); }
     void WriteBytes(const std::string& name, const Bytes& b) const {
         std::ofstream(mDir / name, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
@@ -268,7 +262,8 @@ protected:
         ASSERT_TRUE(ImageLib::WriteJpegFile(Path(name), image.get()));
     }
 
-    fs::path mDir;
+    platform::TempFolder mFolder{"imagefiles-"};
+    const fs::path mDir = mFolder.Path();
 };
 
 // ---- PNG ----------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/ImageFont.h"
 #include "engine/graphics/MemoryImage.h"
+#include "platform/testing/TempFolder.h"
 
 namespace Brisk {
 namespace {
@@ -84,13 +85,6 @@ public:
 
 class ImageFontTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/imagefontXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     std::string Write(const std::string& name, const std::string& text) {
         const std::string path = dir + "/" + name;
         std::ofstream(path, std::ios::binary) << text;
@@ -102,7 +96,8 @@ protected:
         return font;
     }
 
-    std::string dir;
+    platform::TempFolder folder{"imagefont-"};
+    const std::string dir = folder.Text();
     PictureLoader loader;
 };
 

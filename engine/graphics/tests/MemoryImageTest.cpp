@@ -22,7 +22,7 @@ void ExpectSentinel(MemoryImage& image) {
 
 TEST(MemoryImageTest, RegistersWithTheLiveSet) {
     FakeImageRegistry registry;
-    Brisk::ImageRegistry::SetCurrent(&registry);
+    Brisk::SetAppImageRegistry(&registry);
     {
         MemoryImage a;
         EXPECT_EQ(registry.live.count(&a), 1u);
@@ -33,7 +33,7 @@ TEST(MemoryImageTest, RegistersWithTheLiveSet) {
     }
     EXPECT_TRUE(registry.live.empty());
     EXPECT_EQ(registry.unregistered.size(), 2u);
-    Brisk::ImageRegistry::SetCurrent(nullptr);
+    Brisk::SetAppImageRegistry(nullptr);
     MemoryImage loose;  // no registry: nothing registered, nothing breaks
     EXPECT_EQ(loose.GetRegistry(), nullptr);
 }

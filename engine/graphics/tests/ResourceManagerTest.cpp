@@ -25,9 +25,9 @@
 #include "engine/graphics/MemoryImage.h"
 #include "engine/graphics/ResourceManager.h"
 #include "engine/graphics/tests/FakeImageRegistry.h"
-#include "engine/services/SoundManager.h"
 #include "platform/DataPath.h"
-#include "platform/MessageBoxRecorder.h"
+#include "platform/testing/MessageBoxRecorder.h"
+#include "platform/testing/TempFolder.h"
 
 namespace Brisk {
 namespace {
@@ -37,11 +37,9 @@ namespace fs = std::filesystem;
 // Loads "<name>.wav" when the file starts with "RIFF", like the real manager
 // keeps per-id default volume and pan across loads, and notes an id handed out
 // while its sound is still loaded.
-class RecordingSounds : public SoundManager {
+class RecordingSounds {
 public:
-    bool HasDevice() override { return true; }
-    int LoadSoundToFreeId(const std::string&) override { return -1; }
-    bool LoadSoundFile(int id, const std::string& name) override {
+    bool LoadSoundFile(int id, const std::string& name) {
         std::lock_guard<std::mutex> lock(mutex);
         ++loadCount;
         if (id < 0 || id > 255) return false;
@@ -55,28 +53,15 @@ public:
         names[id] = name;
         return true;
     }
-    void FreeSound(int id) override {
+    void FreeSound(int id) {
         std::lock_guard<std::mutex> lock(mutex);
         loaded.erase(id);
     }
-    void SetOverallVolume(double) override {}
-    bool SetDefaultVolume(int id, double volume) override {
+    void SetDefaults(int id, double volume, int pan) {
         std::lock_guard<std::mutex> lock(mutex);
         volumes[id] = volume;
-        return id <= 255;
-    }
-    bool SetDefaultPan(int id, int pan) override {
-        std::lock_guard<std::mutex> lock(mutex);
         pans[id] = pan;
-        return id <= 255;
     }
-    SoundInstance* AcquireInstance(int) override { return nullptr; }
-    void FreeAllSounds() override {}
-    void DeleteAllInstances() override {}
-    double GetWaveOutVolume() override { return 1.0; }
-    void SetWaveOutVolume(double) override {}
-    void SetCooperativeWindow(void*, bool) override {}
-    void StopAllInstances() override {}
 
     std::mutex mutex;
     int loadCount = 0;
@@ -85,6 +70,16 @@ public:
     std::map<int, std::string> names;
     std::map<int, double> volumes;
     std::map<int, int> pans;
+};
+
+// A host whose sounds go to the recording sound manager.
+class SoundsHost : public ResourceHost {
+public:
+    SoundsHost(RecordingSounds& sounds, ImageRegistry* registry) : ResourceHost(registry), sounds(sounds) {}
+    bool LoadSound(int id, const std::string& fileName) override { return sounds.LoadSoundFile(id, fileName); }
+    void FreeSound(int id) override { sounds.FreeSound(id); }
+    void SetSoundDefaults(int id, double volume, int pan) override { sounds.SetDefaults(id, volume, pan); }
+    RecordingSounds& sounds;
 };
 
 // The registry of live images, safe for the loading thread and the main thread.
@@ -155,11 +150,6 @@ const uint32_t kBlue = 0xFF0000FF;
 class ResourceManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/resmanXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        oldDir = fs::current_path();
-        fs::current_path(dir);
         // Pictures, a sound and two fonts that the manifests below name.
         WritePng("images/a.png", 2, 2, {kRed, kGreen, kBlue, kRed});
         WritePng("images/b.png", 3, 1, {kGreen, kGreen, kGreen});
@@ -173,11 +163,6 @@ protected:
         WriteWav("sounds/click.wav");
         WriteWav("sounds/pop.wav");
     }
-    void TearDown() override {
-        fs::current_path(oldDir);
-        fs::remove_all(dir);
-    }
-
     // Manifests below are written with ' for readability; the reader quotes with ".
     static std::string Dq(std::string text) {
         std::replace(text.begin(), text.end(), '\'', '"');
@@ -188,12 +173,11 @@ protected:
         return rm.ParseResourcesFile(name);
     }
 
-    std::string dir;
-    fs::path oldDir;
+    platform::TempFolder folder{"resman-", platform::TempFolder::kEnter};
     RecordingSounds sounds;
     LockedRegistry registry;
     platform::MessageBoxRecorder boxes;
-    ResourceHost host{&sounds, &registry};
+    SoundsHost host{sounds, &registry};
     ResourceManager rm{&host};
 };
 
@@ -356,9 +340,9 @@ TEST_F(ResourceManagerTest, ImageAttributesShapeTheLoadedImage) {
 
 // A display that keeps opaque "ddsurface" images in surfaces and palettizes
 // surface images later.
-class SurfaceHost : public ResourceHost {
+class SurfaceHost : public SoundsHost {
 public:
-    using ResourceHost::ResourceHost;
+    using SoundsHost::SoundsHost;
     bool UseSurface(MemoryImage& image) override {
         surfaced.insert(&image);
         return true;
@@ -369,7 +353,7 @@ public:
 
 TEST_F(ResourceManagerTest, SurfaceChoicesGoThroughTheHost) {
     WritePng("images/soft.png", 2, 1, {0x80FF0000, 0xFFFF0000});
-    SurfaceHost surfaces(&sounds, &registry);
+    SurfaceHost surfaces(sounds, &registry);
     ResourceManager manager(&surfaces);
     WriteText("m.xml", Dq("<ResourceManifest><Resources id='G'>"
                           "<Image id='opaque' path='images/a.png' ddsurface/>"

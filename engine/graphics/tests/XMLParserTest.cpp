@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/graphics/XMLParser.h"
+#include "platform/testing/TempFolder.h"
 
 namespace {
 
@@ -143,9 +144,8 @@ TEST(XMLParser, StaysStoppedAfterAnError) {
 
 TEST(XMLParser, OpenFileThroughDataPath) {
     namespace fs = std::filesystem;
-    std::string dirTemplate = (fs::temp_directory_path() / "xmlparser-XXXXXX").string();
-    ASSERT_NE(mkdtemp(&dirTemplate[0]), nullptr);
-    const fs::path dir = dirTemplate;
+    platform::TempFolder folder{"xmlparser-"};
+    const fs::path dir = folder.Path();
     fs::create_directories(dir / "Props");
     std::ofstream(dir / "Props" / "Res.xml") << "<r/>";
 
@@ -166,8 +166,6 @@ TEST(XMLParser, OpenFileThroughDataPath) {
     EXPECT_EQ(missing.LineNumber(), 0);
     EXPECT_EQ(missing.ErrorText(), "Unable to open file " + dir.string() + "/none.xml");
     EXPECT_FALSE(missing.ReadNextElement(e));
-
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -24,8 +24,8 @@
 #include "engine/services/CrashHandler.h"
 #include "engine/services/CrashReport.h"
 #include "engine/services/tests/DemoTickHost.h"
-#include "engine/services/tests/AudioFixtures.h"
-#include "engine/services/tests/TempFolder.h"
+#include "engine/audio/tests/AudioFixtures.h"
+#include "platform/testing/TempFolder.h"
 #include "platform/FaultSignals.h"
 
 namespace crashtest {
@@ -137,7 +137,7 @@ protected:
         return ReadFile("crash.txt");
     }
 
-    audiotest::TempFolder folder;
+    platform::TempFolder folder{"brisk-crash-", platform::TempFolder::kEnter};
     pid_t childPid = -1;
 };
 
@@ -166,7 +166,7 @@ TEST_F(CrashHandlerTest, TheCrashSwitchWritesAReportNamingItsFunction) {
     EXPECT_TRUE(std::ifstream("hidden-before-save").good()) << "the application hid first";
 
     std::string offered;
-    ASSERT_TRUE(CrashHandler::TakePendingReport(folder.Path(), offered));
+    ASSERT_TRUE(CrashHandler::TakePendingReport(folder.Text(), offered));
     EXPECT_EQ(offered, report);
 }
 

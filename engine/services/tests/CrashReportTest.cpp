@@ -13,8 +13,8 @@
 #include "engine/services/CrashHandler.h"
 #include "engine/services/CrashReport.h"
 #include "engine/services/MapFile.h"
-#include "engine/services/tests/AudioFixtures.h"
-#include "engine/services/tests/TempFolder.h"
+#include "engine/audio/tests/AudioFixtures.h"
+#include "platform/testing/TempFolder.h"
 #include "platform/CodeAddress.h"
 
 namespace reporttest {
@@ -250,27 +250,27 @@ TEST(CrashReportTest, MapFilesResolveOnlyTheAddressesTheyCover) {
 }
 
 TEST(CrashReportTest, AMapFileInTheFolderResolvesAReport) {
-    audiotest::TempFolder folder;
+    platform::TempFolder folder("brisk-crash-", platform::TempFolder::kEnter);
     std::string report = "at 0001:00000108\r\n";
-    MapFile::LookupMapFile(report, folder.Path());
+    MapFile::LookupMapFile(report, folder.Text());
     EXPECT_EQ(report, "at 0001:00000108\r\n") << "no map, no change";
-    std::ofstream(folder.Path() + "/zelq.map", std::ios::binary) << kMap;
-    MapFile::LookupMapFile(report, folder.Path());
+    std::ofstream(folder.Text() + "/zelq.map", std::ios::binary) << kMap;
+    MapFile::LookupMapFile(report, folder.Text());
     EXPECT_EQ(report, "at _main+0x8\r\n    C:\\src\\main.cpp line 13 +0x0\r\n");
 }
 
 TEST(CrashReportTest, TheCrashFileHoldsTheReportWithPlainLineEndsAndIsOfferedOnce) {
-    audiotest::TempFolder folder;  // the working directory
+    platform::TempFolder folder("brisk-crash-", platform::TempFolder::kEnter);  // the working directory
     const std::string report = "Exception: x\r\nModule: y\r\n";
     ASSERT_TRUE(CrashHandler::WriteCrashFile(report.data(), report.size()));
     EXPECT_EQ(ReadFile("crash.txt"), report + "\r\n");
 
     std::string offered;
-    EXPECT_FALSE(CrashHandler::TakePendingReport(folder.Path(), offered)) << "not marked as a fresh crash";
+    EXPECT_FALSE(CrashHandler::TakePendingReport(folder.Text(), offered)) << "not marked as a fresh crash";
     std::ofstream(CrashHandler::kPendingMarker).close();
-    ASSERT_TRUE(CrashHandler::TakePendingReport(folder.Path(), offered));
+    ASSERT_TRUE(CrashHandler::TakePendingReport(folder.Text(), offered));
     EXPECT_EQ(offered, report + "\r\n");
-    EXPECT_FALSE(CrashHandler::TakePendingReport(folder.Path(), offered));
+    EXPECT_FALSE(CrashHandler::TakePendingReport(folder.Text(), offered));
     EXPECT_EQ(ReadFile("crash.txt"), report + "\r\n") << "the report itself stays";
 
     // A file that cannot be written is skipped without harm.

@@ -1,5 +1,5 @@
 #include "framework/data/CDataTable.h"
-#include "platform/TestTempFolder.h"
+#include "platform/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ protected:
         return "";
     }
 
-    platform::TestTempFolder folder_{"data_table_test_"};
+    platform::TempFolder folder_{"data_table_test_"};
     const fs::path dir_ = folder_.Path();
 };
 

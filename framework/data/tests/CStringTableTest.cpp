@@ -1,8 +1,8 @@
 #include "framework/data/CLocalString.h"
 #include "framework/data/CStringTable.h"
 #include "framework/data/TextCodecs.h"
-#include "platform/MessageBoxRecorder.h"
-#include "platform/TestTempFolder.h"
+#include "platform/testing/MessageBoxRecorder.h"
+#include "platform/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ protected:
     void TearDown() override { CFileWatcher::SetDisabled(true); }
 
     platform::MessageBoxRecorder boxes_;
-    platform::TestTempFolder folder_{"string_table_test_"};
+    platform::TempFolder folder_{"string_table_test_"};
     const fs::path dir_ = folder_.Path();
 };
 

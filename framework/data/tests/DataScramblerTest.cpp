@@ -1,6 +1,6 @@
 #include "framework/data/CDataTable.h"
 #include "framework/data/DataScrambler.h"
-#include "platform/TestTempFolder.h"
+#include "platform/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +75,7 @@ protected:
         return rows;
     }
 
-    platform::TestTempFolder folder_{"crypt_test_"};
+    platform::TempFolder folder_{"crypt_test_"};
     const fs::path dir_ = folder_.Path();
 };
 

@@ -1,6 +1,6 @@
 #include "framework/gui/CLoader.h"
 #include "framework/gui/CTemplateTarget.h"
-#include "platform/TestTempFolder.h"
+#include "platform/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ protected:
     void SetUp() override { CFileWatcher::SetDisabled(false); }
     void TearDown() override { CFileWatcher::SetDisabled(true); }
     std::string Write(const std::string& name, const std::string& xml) {
-        fs::path p = dir_ / name;
+        fs::path p = mDir / name;
         std::ofstream(p) << xml;
         return p.string();
     }
@@ -51,8 +51,8 @@ protected:
         loader.UpdateFileChanges();
     }
 
-    platform::TestTempFolder folder_{"loader_test_"};
-    const fs::path dir_ = folder_.Path();
+    platform::TempFolder mFolder{"loader_test_"};
+    const fs::path mDir = mFolder.Path();
 };
 
 TEST_F(LoaderTest, ReadsElementsWithLowerCasedNamesAndKeys) {
@@ -94,8 +94,8 @@ TEST_F(LoaderTest, BadFilesAreReportedAndChangeNothing) {
     Write("empty.xml", "<r/>");
     CLoader loader(false);
     loader.LoadFile(good);
-    for (const std::string& path : {dir_.string() + "/broken.xml", dir_.string() + "/twice.xml",
-                                    dir_.string() + "\\missing.xml"}) {
+    for (const std::string& path : {mDir.string() + "/broken.xml", mDir.string() + "/twice.xml",
+                                    mDir.string() + "\\missing.xml"}) {
         try {
             loader.LoadFile(path);
             ADD_FAILURE() << path << " loaded";
@@ -103,10 +103,10 @@ TEST_F(LoaderTest, BadFilesAreReportedAndChangeNothing) {
             EXPECT_EQ(std::string(e.what()), "Cannot load file: " + path);
         }
     }
-    loader.LoadFile(dir_.string() + "/empty.xml");
+    loader.LoadFile(mDir.string() + "/empty.xml");
     EXPECT_EQ(GetAttribute(loader.GetTemplate("x"), "id"), "1");
     // Data paths: backslashes and another case reach the same file.
-    loader.LoadFile(dir_.string() + "\\GOOD.xml");
+    loader.LoadFile(mDir.string() + "\\GOOD.xml");
 }
 
 TEST_F(LoaderTest, InheritedAttributesAndChildrenFollowTheOwnOnes) {

@@ -74,12 +74,12 @@ protected:
 TEST_P(EndToEndClick, ReachesAWidgetTwoCompositionsDeepInItsParentsCoordinates) {
     const ClickCase& c = GetParam();
     const uint32_t id = harness.MainId();
-    if (c.ctrlHeld) apptest::Push(apptest::Key(id, true, SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_LCTRL));
-    apptest::Push(apptest::Motion(id, 160, 105));
-    apptest::Push(apptest::Button(id, true, 160, 105, c.sdlButton));
-    apptest::Push(apptest::Button(id, false, 160, 105, c.sdlButton));
-    if (c.ctrlHeld) apptest::Push(apptest::Key(id, false, SDLK_LCTRL, SDL_SCANCODE_LCTRL));
-    apptest::Push(apptest::Close(id));
+    if (c.ctrlHeld) sdlevents::Push(sdlevents::Key(id, true, SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_LCTRL));
+    sdlevents::Push(sdlevents::Motion(id, 160, 105));
+    sdlevents::Push(sdlevents::Button(id, true, 160, 105, c.sdlButton));
+    sdlevents::Push(sdlevents::Button(id, false, 160, 105, c.sdlButton));
+    if (c.ctrlHeld) sdlevents::Push(sdlevents::Key(id, false, SDLK_LCTRL, SDL_SCANCODE_LCTRL));
+    sdlevents::Push(sdlevents::Close(id));
 
     harness.app->RunMainLoop();
 

@@ -14,6 +14,7 @@
 #include "framework/gui/CBaseWidget.h"
 #include "framework/gui/CLoader.h"
 #include "framework/gui/CWidgetComposition.h"
+#include "platform/testing/TempFolder.h"
 
 namespace fwtest {
 
@@ -132,14 +133,7 @@ public:
 // Template files written into a folder of their own and read by one loader.
 class TemplateFiles {
 public:
-    TemplateFiles() : loader(false) {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::temp_directory_path() /
-              ("fwtree_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    ~TemplateFiles() { std::filesystem::remove_all(dir); }
+    TemplateFiles() : loader(false) {}
 
     // Loads "<templates>...</templates>" and returns the named top-level template.
     const wv::gui::CLoader::CTemplate* Load(const std::string& body, const std::string& name) {
@@ -152,7 +146,8 @@ public:
     wv::gui::CLoader loader;
 
 private:
-    std::filesystem::path dir;
+    platform::TempFolder folder{"fwtree-"};
+    const std::filesystem::path dir = folder.Path();
     int count = 0;
 };
 

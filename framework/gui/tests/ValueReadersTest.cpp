@@ -1,5 +1,6 @@
 #include "framework/gui/CLoader.h"
 #include "framework/gui/ValueReaders.h"
+#include "platform/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 using namespace wv::gui;
@@ -104,6 +106,7 @@ TEST(ValueReaders, IgnoreTheProcessLocale) {
     const char* previous = std::setlocale(LC_ALL, nullptr);
     std::string saved = previous ? previous : "C";
     const char* found = nullptr;
+    std::unique_ptr<platform::TempFolder> localeFolder;  // a compiled locale, while the test runs
     for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8", "ru_RU.UTF-8",
                              "nl_NL.UTF-8", "es_ES.UTF-8", "it_IT.UTF-8"})
         if (std::setlocale(LC_ALL, name)) {
@@ -113,8 +116,9 @@ TEST(ValueReaders, IgnoreTheProcessLocale) {
     if (!found) {
         // None installed: compile one into a private folder (needs the locale
         // sources of Debian's "locales" package) and point glibc at it.
-        std::string dir = "/tmp/readers_locale_" + std::to_string(::getpid());
-        std::string command = "mkdir -p " + dir + " && localedef -i de_DE -f UTF-8 " + dir + "/de_DE.UTF-8 >/dev/null 2>&1";
+        localeFolder = std::make_unique<platform::TempFolder>("readers-locale-");
+        const std::string dir = localeFolder->Text();
+        std::string command = "localedef -i de_DE -f UTF-8 " + dir + "/de_DE.UTF-8 >/dev/null 2>&1";
         if (std::system(command.c_str()) == 0) {
             ::setenv("LOCPATH", dir.c_str(), 1);
             if (std::setlocale(LC_ALL, "de_DE.UTF-8")) found = "de_DE.UTF-8 (compiled)";
@@ -130,13 +134,13 @@ TEST(ValueReaders, IgnoreTheProcessLocale) {
 
 TEST(ValueReaders, TemplateReadersLookAlongInheritanceAndKeepDefaults) {
     namespace fs = std::filesystem;
-    fs::path file = fs::temp_directory_path() / ("readers_" + std::to_string(::getpid()) + ".xml");
+    platform::TempFolder folder{"readers-"};
+    const fs::path file = folder.Path() / "readers.xml";
     std::ofstream(file) << "<root><base Width='12.5' Color='x80FF0000' Just='right'/>"
                            "<item inherite='base' Rect='1 2 3 4' Insets='1 2 3 4' Pos='3.5 4' Enabled='1'"
                            " Count='-3' Width='abc'/></root>";
     CLoader loader(false);
     loader.LoadFile(file.string());
-    fs::remove(file);
     const CLoader::CTemplate* item = loader.GetTemplate("item");
     ASSERT_NE(item, nullptr);
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "engine/app/BriskVector2.h"
+#include "engine/base/BriskVector2.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/MemoryImage.h"
 #include "framework/gui/CWidgetComposition.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Color.h"
+#include "engine/base/Color.h"
 #include "framework/gui/CFont.h"
 #include "framework/gui/CWidgetComposition.h"
 #include "framework/gui/Justification.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Color.h"
+#include "engine/base/Color.h"
 #include "framework/data/CLocalString.h"
 #include "framework/gui/CBaseWidget.h"
 #include "framework/gui/CFont.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Color.h"
+#include "engine/base/Color.h"
 #include "framework/gui/CFont.h"
 #include "framework/gui/CInsets.h"
 #include "framework/gui/CWidgetComposition.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/app/Color.h"
+#include "engine/base/Color.h"
 #include "framework/gui/CFont.h"
 #include "framework/gui/CImage.h"
 #include "framework/gui/CInsets.h"

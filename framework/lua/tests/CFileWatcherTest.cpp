@@ -1,6 +1,6 @@
 #include "framework/lua/CFileWatcher.h"
 #include "platform/IniFile.h"
-#include "platform/TestTempFolder.h"
+#include "platform/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ protected:
     void TearDown() override { CFileWatcher::SetDisabled(true); }
 
     std::string Write(const std::string& name, const std::string& text, long seconds) {
-        fs::path p = dir_ / name;
+        fs::path p = mDir / name;
         std::ofstream(p) << text;
         SetTime(p.string(), seconds);
         return p.string();
@@ -46,8 +46,8 @@ protected:
     // Lets several polls pass, for checks that nothing is reported.
     static void SeveralPolls() { std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs * 5)); }
 
-    platform::TestTempFolder folder_{"watch_test_"};
-    const fs::path dir_ = folder_.Path();
+    platform::TempFolder mFolder{"watch_test_"};
+    const fs::path mDir = mFolder.Path();
 };
 
 TEST_F(FileWatcherTest, SeesAWriteAndReportsItUntilReset) {
@@ -88,10 +88,10 @@ TEST_F(FileWatcherTest, AFileBrieflyMissingIsNoChange) {
     std::string a = Write("a.txt", "old", 1000000);
     CFileWatcher w(kPollMs);
     w.AddFile(a);
-    fs::rename(a, dir_ / "aside.txt");
+    fs::rename(a, mDir / "aside.txt");
     SeveralPolls();
     EXPECT_FALSE(w.HasChanges());
-    fs::rename(dir_ / "aside.txt", a);
+    fs::rename(mDir / "aside.txt", a);
     SeveralPolls();
     EXPECT_FALSE(w.HasChanges());
     SetTime(a, 2000000);  // and the thread still runs
@@ -100,7 +100,7 @@ TEST_F(FileWatcherTest, AFileBrieflyMissingIsNoChange) {
 
 TEST_F(FileWatcherTest, DisabledOrMissingFilesAreNeverReported) {
     std::string a = Write("a.txt", "x", 1000000);
-    std::string missing = (dir_ / "later.txt").string();
+    std::string missing = (mDir / "later.txt").string();
     CFileWatcher::SetDisabled(true);
     CFileWatcher off(kPollMs);
     off.AddFile(a);
@@ -123,7 +123,7 @@ TEST_F(FileWatcherTest, PathsAreComparedAsTexts) {
     w.AddFile(a);
     w.AddFile(a);
     EXPECT_EQ(w.GetFileCount(), 1u);
-    w.AddFile((dir_ / "." / "a.txt").string());
+    w.AddFile((mDir / "." / "a.txt").string());
     EXPECT_EQ(w.GetFileCount(), 2u);
 }
 
@@ -147,7 +147,7 @@ TEST_F(FileWatcherTest, DestructionWakesSleepingThreads) {
     // to wait for the threads' next poll.
     auto w = std::make_unique<CFileWatcher>(600000);
     w->AddFile(a);
-    w->AddFile((dir_ / "." / "a.txt").string());
+    w->AddFile((mDir / "." / "a.txt").string());
     w.reset();
     SUCCEED();
 }

@@ -1,6 +1,7 @@
 #include "framework/lua/CLua.h"
 #include "framework/lua/CallLuaFunction.h"
-#include "platform/MessageBoxRecorder.h"
+#include "platform/testing/MessageBoxRecorder.h"
+#include "platform/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -51,17 +52,8 @@ protected:
 
 class LuaTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("lua_test_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::string Write(const std::string& relative, const std::string& text) {
-        fs::path p = dir_ / relative;
+        fs::path p = mDir / relative;
         fs::create_directories(p.parent_path());
         std::ofstream(p) << text;
         return p.string();
@@ -77,8 +69,9 @@ protected:
         return s;
     }
 
-    fs::path dir_;
-    platform::MessageBoxRecorder boxes_;
+    platform::TempFolder mFolder{"lua-test-"};
+    const fs::path mDir = mFolder.Path();
+    platform::MessageBoxRecorder mBoxes;
 };
 
 TEST_F(LuaTest, IdsAreUniqueAmongLiveMachines) {
@@ -107,7 +100,7 @@ TEST_F(LuaTest, OpensExactlyTheStandardLibrariesWanted) {
     ASSERT_TRUE(lua.RunString(
         "assert(coroutine and string and table and math and io and os and package and require)\n"
         "assert(debug == nil)"));
-    EXPECT_EQ(boxes_.Count(), 0u);
+    EXPECT_EQ(mBoxes.Count(), 0u);
 }
 
 TEST_F(LuaTest, OpenedHookRunsOncePerState) {
@@ -124,7 +117,7 @@ TEST_F(LuaTest, OpenedHookRunsOncePerState) {
     lua.LoadScript(a);
     EXPECT_EQ(lua.opened, 2);
     EXPECT_EQ(Global(lua, "a"), "1");  // a fresh state
-    EXPECT_EQ(boxes_.Count(), 0u);
+    EXPECT_EQ(mBoxes.Count(), 0u);
 }
 
 TEST_F(LuaTest, ScriptErrorShowsOneLuaErrorBoxAndTheMachineGoesOn) {
@@ -133,23 +126,23 @@ TEST_F(LuaTest, ScriptErrorShowsOneLuaErrorBoxAndTheMachineGoesOn) {
     RecordingLua lua("", false);
     const int depth = lua_gettop(lua.GetState());
     lua.LoadScript(bad);
-    ASSERT_EQ(boxes_.Count(), 1u);
-    EXPECT_EQ(boxes_.Boxes()[0].caption, "Lua Error!");
-    EXPECT_NE(boxes_.Boxes()[0].text.find("bad.lua:1:"), std::string::npos) << boxes_.Boxes()[0].text;
+    ASSERT_EQ(mBoxes.Count(), 1u);
+    EXPECT_EQ(mBoxes.Boxes()[0].caption, "Lua Error!");
+    EXPECT_NE(mBoxes.Boxes()[0].text.find("bad.lua:1:"), std::string::npos) << mBoxes.Boxes()[0].text;
     ASSERT_EQ(lua.reports.size(), 1u);
     EXPECT_EQ(lua.reports[0].exception, "");
     EXPECT_EQ(lua_gettop(lua.GetState()), depth);
 
     lua.LoadScript(good);
     EXPECT_EQ(Global(lua, "y"), "5");
-    EXPECT_EQ(boxes_.Count(), 1u);
+    EXPECT_EQ(mBoxes.Count(), 1u);
 
     // A missing file and a failing chunk are reported the same way.
-    lua.LoadScript((dir_ / "missing.lua").string());
+    lua.LoadScript((mDir / "missing.lua").string());
     EXPECT_FALSE(lua.RunString("error('boom')"));
-    ASSERT_EQ(boxes_.Count(), 3u);
-    EXPECT_NE(boxes_.Boxes()[1].text.find("cannot open"), std::string::npos);
-    EXPECT_NE(boxes_.Boxes()[2].text.find("boom"), std::string::npos);
+    ASSERT_EQ(mBoxes.Count(), 3u);
+    EXPECT_NE(mBoxes.Boxes()[1].text.find("cannot open"), std::string::npos);
+    EXPECT_NE(mBoxes.Boxes()[2].text.find("boom"), std::string::npos);
     EXPECT_EQ(lua_gettop(lua.GetState()), depth);
 }
 
@@ -187,7 +180,7 @@ TEST_F(LuaTest, CallsPassNumbersTextsBooleansAndObjects) {
     EXPECT_EQ(Global(lua, "got_self"), "1");
     EXPECT_EQ(Global(lua, "got_flags"), "true,false,literal");
     EXPECT_EQ(lua_gettop(L), depth);  // results dropped
-    EXPECT_EQ(boxes_.Count(), 0u);
+    EXPECT_EQ(mBoxes.Count(), 0u);
 
     // Lua keeps a shared object alive only while it holds it.
     ASSERT_TRUE(lua.RunString("kept = nil; collectgarbage()"));
@@ -273,25 +266,25 @@ TEST_F(LuaTest, ScriptFileNamesAreDataPaths) {
                              "assert(os.remove(dir .. '\\\\data\\\\MOVED.txt'))\n");
     CLua lua("", false);
     // The script itself is named with backslashes and the wrong case.
-    std::string dataPath = dir_.string() + "\\scripts\\MAIN.lua";
+    std::string dataPath = mDir.string() + "\\scripts\\MAIN.lua";
     ASSERT_TRUE(lua.RunString("function run(dir, main) assert(loadfile(main))(dir) end"));
-    EXPECT_TRUE(CallLuaFunction(lua, "run", dir_.string(), dataPath));
-    for (const auto& box : boxes_.Boxes()) ADD_FAILURE() << box.text;
+    EXPECT_TRUE(CallLuaFunction(lua, "run", mDir.string(), dataPath));
+    for (const auto& box : mBoxes.Boxes()) ADD_FAILURE() << box.text;
     EXPECT_EQ(Global(lua, "helper"), "loaded");
     EXPECT_EQ(Global(lua, "r"), "4");
     EXPECT_EQ(Global(lua, "first"), "first line");
     EXPECT_EQ(Global(lua, "n"), "2");
     EXPECT_EQ(Global(lua, "answer"), "42");
-    EXPECT_FALSE(fs::exists(dir_ / "Data" / "moved.txt"));
-    EXPECT_FALSE(fs::exists(dir_ / "Data" / "Table.TXT"));
+    EXPECT_FALSE(fs::exists(mDir / "Data" / "moved.txt"));
+    EXPECT_FALSE(fs::exists(mDir / "Data" / "Table.TXT"));
 
     // LoadScript maps its path too; a module not found names the files tried.
     Write("Scripts/Plain.lua", "plain = true");
-    lua.LoadScript(dir_.string() + "\\SCRIPTS\\plain.LUA");
+    lua.LoadScript(mDir.string() + "\\SCRIPTS\\plain.LUA");
     EXPECT_EQ(Global(lua, "plain"), "true");
     EXPECT_FALSE(lua.RunString("require('missing.module')"));
-    ASSERT_EQ(boxes_.Count(), 1u);
-    EXPECT_NE(boxes_.Boxes()[0].text.find("no file '"), std::string::npos) << boxes_.Boxes()[0].text;
+    ASSERT_EQ(mBoxes.Count(), 1u);
+    EXPECT_NE(mBoxes.Boxes()[0].text.find("no file '"), std::string::npos) << mBoxes.Boxes()[0].text;
 }
 
 TEST_F(LuaTest, CheckFileChangesReloadsChangedScripts) {
@@ -325,7 +318,7 @@ TEST_F(LuaTest, CheckFileChangesReloadsChangedScripts) {
         tracked.LoadScript(a);
         EXPECT_EQ(tracked.GetWatcher().GetFileCount(), 0u);  // watching switched off
     }
-    EXPECT_EQ(boxes_.Count(), 0u);
+    EXPECT_EQ(mBoxes.Count(), 0u);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/app/CConstantsStore.h"
-#include "platform/TestTempFolder.h"
+#include "platform/testing/TempFolder.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ std::string ConstantsFile(const std::vector<std::vector<std::string>>& rows) {
 }
 
 TEST(ConstantsStore, ReadsNumbersTextsAndColoursOfAFile) {
-    platform::TestTempFolder dir("constants_");
+    platform::TempFolder dir("constants_");
     const std::string file = dir.Write("constants.xml", ConstantsFile({{"stripes", "drop_speed", "120.5"},
                                                                         {"pipeline", "offset", "-7"},
                                                                         {"god_place", "highlight_color", "64 1 2 3"},
@@ -75,7 +75,7 @@ void LoadDiscard(CConstantsStore::Group& g) { Calls().emplace_back("discard", g)
 void LoadStripesAgain(CConstantsStore::Group& g) { Calls().emplace_back("second stripes loader", g); }
 
 TEST(ConstantsStore, EveryLoadRunsTheSectionsInNameOrder) {
-    platform::TestTempFolder dir("constants_");
+    platform::TempFolder dir("constants_");
     const std::string first =
         dir.Write("a.xml", ConstantsFile({{"stripes", "up_speed", "4"}, {"discard", "glow_time", "300"}}));
     const std::string second = dir.Write("b.xml", ConstantsFile({{"stripes", "up_speed", "5"}}));
@@ -128,7 +128,7 @@ TEST(ConstantsStore, StaticRegistrarsReachTheProcessWideStore) {
     const std::vector<std::string> names = CConstantsStore::Instance().GetSectionNames();
     EXPECT_NE(std::find(names.begin(), names.end(), "constants_test_section"), names.end());
 
-    platform::TestTempFolder dir("constants_");
+    platform::TempFolder dir("constants_");
     gRegisteredLoads = 0;
     ASSERT_TRUE(k7::LoadConstants(dir.Write("c.xml", ConstantsFile({{"constants_test_section", "probe", "1"}}))));
     EXPECT_EQ(gRegisteredLoads, 1);

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "game/app/DataFileCheck.h"
-#include "platform/MessageBoxRecorder.h"
-#include "platform/TestTempFolder.h"
+#include "platform/testing/MessageBoxRecorder.h"
+#include "platform/testing/TempFolder.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ TEST(DataFileCheck, ChecksumStartsAtZeroWithoutFinalInversion) {
 // A game folder with data files, the string table, a sub-folder and an
 // empty file, and a signature file written for it as the build writes it.
 struct GameFolder {
-    platform::TestTempFolder dir{"datacheck_"};
+    platform::TempFolder dir{"datacheck_"};
     std::string base = dir.Path().string() + "/";
 
     GameFolder() {
@@ -85,7 +85,7 @@ TEST(DataFileCheck, UnlistedFileFailsAndMissingSignatureFailsEveryFile) {
 }
 
 TEST(DataFileCheck, ChecksumsAreComparedAsThirtyTwoBitPatterns) {
-    platform::TestTempFolder dir("datacheck_");
+    platform::TempFolder dir("datacheck_");
     const std::string base = dir.Path().string() + "/";
     // "abc" has a checksum above 2^31, written unsigned or as a signed value.
     dir.Write("properties/a.xml", "abc");
@@ -100,7 +100,7 @@ TEST(DataFileCheck, ChecksumsAreComparedAsThirtyTwoBitPatterns) {
 }
 
 TEST(DataFileCheck, NoPropertiesFolderPassesSilently) {
-    platform::TestTempFolder dir("datacheck_");
+    platform::TempFolder dir("datacheck_");
     platform::MessageBoxRecorder boxes;
     testing::internal::CaptureStdout();
     EXPECT_TRUE(k7::CheckDataFiles("xml.sig", nullptr, dir.Path().string() + "/"));

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/app/CGameplayConfig.h"
-#include "platform/TestTempFolder.h"
+#include "platform/testing/TempFolder.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ std::vector<std::vector<std::string>> Rows(CGameplayConfig& config, unsigned col
 }
 
 TEST(GameplayConfig, ReadsRowsWithIndexesGapsAndFormattedText) {
-    platform::TestTempFolder dir("gameplay_");
+    platform::TempFolder dir("gameplay_");
     const std::string file = dir.Write(
         "levels.xml",
         Workbook("<Row>" + Cell("X") + Cell("Y") + Cell("Z") + Cell("W") + Cell("V") + Cell("beyond") + "</Row>\n" +
@@ -69,7 +69,7 @@ TEST(GameplayConfig, ReadsRowsWithIndexesGapsAndFormattedText) {
 }
 
 TEST(GameplayConfig, HeaderOnlyAndFailedLoads) {
-    platform::TestTempFolder dir("gameplay_");
+    platform::TempFolder dir("gameplay_");
     CGameplayConfig config(2);
     config.LoadConfig(dir.Write("one.xml", Workbook("<Row>" + Cell("1") + Cell("2") + "</Row>")));
     ASSERT_EQ(config.EnumConfigs(), 1);
@@ -96,7 +96,7 @@ TEST(GameplayConfig, HeaderOnlyAndFailedLoads) {
 }
 
 TEST(GameplayConfig, GetConfigGrowsTheTableWithinABound) {
-    platform::TestTempFolder dir("gameplay_");
+    platform::TempFolder dir("gameplay_");
     CGameplayConfig config(3);
     config.LoadConfig(dir.Write("two.xml", Workbook("<Row>" + Cell("a") + "</Row><Row>" + Cell("b") + "</Row>")));
     ASSERT_EQ(config.EnumConfigs(), 2);

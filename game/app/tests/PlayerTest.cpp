@@ -10,7 +10,7 @@
 #include <boost/serialization/library_version_type.hpp>
 #include <boost/serialization/set.hpp>
 #include "game/app/CPlayer.h"
-#include "platform/TestTempFolder.h"
+#include "platform/testing/TempFolder.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ TEST(Player, NewPlayerAndItsOperations) {
 }
 
 TEST(Player, FileKeepsEveryField) {
-    platform::TestTempFolder dir("player_");
+    platform::TempFolder dir("player_");
     const std::string file = dir.Path().string() + "/player";
     CPlayer p;
     p.SetLives(1);
@@ -108,7 +108,7 @@ struct PlayerWithFourGifts {
 };
 
 TEST(Player, DamagedFileLeavesThePlayerAsItWas) {
-    platform::TestTempFolder dir("player_");
+    platform::TempFolder dir("player_");
     CPlayer p;
     p.SetLevel(7);
     const std::string good = dir.Path().string() + "/good";

@@ -9,8 +9,8 @@
 #include "game/app/CProfileManager.h"
 #include "game/app/StateFile.h"
 #include "platform/DataPath.h"
-#include "platform/MessageBoxRecorder.h"
-#include "platform/TestTempFolder.h"
+#include "platform/testing/MessageBoxRecorder.h"
+#include "platform/testing/TempFolder.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ TEST(Profiles, ListCurrentAndLookups) {
 }
 
 struct SavesFolder {
-    platform::TestTempFolder dir{"profiles_"};
+    platform::TempFolder dir{"profiles_"};
     std::string saves = dir.Path().string() + "/saves";
     SavesFolder() { std::filesystem::create_directories(saves); }
     void Touch(const std::string& name) const { dir.Write("saves/" + name, "x"); }

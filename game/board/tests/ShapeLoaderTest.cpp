@@ -6,8 +6,8 @@
 #include <string>
 
 #include "game/board/CShapeLoader.h"
-#include "platform/MessageBoxRecorder.h"
-#include "platform/TestTempFolder.h"
+#include "platform/testing/MessageBoxRecorder.h"
+#include "platform/testing/TempFolder.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ const char* const kCatalogue = R"(<?xml version="1.0"?>
 )";
 
 TEST(ShapeLoader, CatalogueWithSkippedDuplicateAndIncompleteRows) {
-    platform::TestTempFolder dir("shapes_");
+    platform::TempFolder dir("shapes_");
     const std::string file = dir.Write("properties/shapes.xml", kCatalogue);
     platform::MessageBoxRecorder boxes;
     CShapeLoader shapes;
@@ -67,7 +67,7 @@ TEST(ShapeLoader, CatalogueWithSkippedDuplicateAndIncompleteRows) {
 }
 
 TEST(ShapeLoader, UnreadableFileShowsTheReadersTextAndKeepsWhatWasRead) {
-    platform::TestTempFolder dir("shapes_");
+    platform::TempFolder dir("shapes_");
     platform::MessageBoxRecorder boxes;
     CShapeLoader shapes;
     shapes.LoadShapes(dir.Write("a.xml", "<data><shape id=\"3\" image=\"IMAGE_SHAPE_3\"/></data>"));
@@ -86,7 +86,7 @@ TEST(ShapeLoader, ProcessWideStoreReadsThePropertiesFile) {
     EXPECT_EQ(&k7::CreateShapeLoader(), &k7::CreateShapeLoader());
     platform::MessageBoxRecorder boxes;
     // The store is read from the working directory's "properties\shapes.xml".
-    platform::TestTempFolder dir("shapes_");
+    platform::TempFolder dir("shapes_");
     dir.Write("properties/Shapes.xml", kCatalogue);
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(dir.Path());

@@ -13,8 +13,8 @@ namespace {
 TEST(SdlAudioOutput, DummyDevicePullsFromTheMixer) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     platform::AudioMixer mixer;
-    platform::SdlAudioOutput output(mixer);
-    ASSERT_TRUE(output.Open());
+    platform::SdlAudioOutput output;
+    ASSERT_TRUE(output.Open(mixer));
     EXPECT_TRUE(output.IsOpen());
     // Waits for the device thread's first pull (not a timing judgement).
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -28,8 +28,8 @@ TEST(SdlAudioOutput, DummyDevicePullsFromTheMixer) {
 TEST(SdlAudioOutput, WithoutADeviceTheGameRunsSilent) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     platform::AudioMixer mixer;
-    platform::SdlAudioOutput output(mixer);
-    EXPECT_FALSE(output.Open());
+    platform::SdlAudioOutput output;
+    EXPECT_FALSE(output.Open(mixer));
     EXPECT_FALSE(output.IsOpen());
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 }

@@ -6,54 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl/testing/SdlEvents.h"
+
 namespace {
 
 using platform::SdlEventTranslator;
 using platform::WindowMessage;
 namespace msg = platform::msg;
+using namespace sdlevents;
 
 constexpr uint32_t kWindowId = 7;
-
-SDL_Event Key(bool down, SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod = KMOD_NONE, bool repeat = false) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.windowID = kWindowId;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.repeat = repeat ? 1 : 0;
-    e.key.keysym.sym = sym;
-    e.key.keysym.scancode = scancode;
-    e.key.keysym.mod = mod;
-    return e;
-}
-
-SDL_Event Text(const char* utf8) {
-    SDL_Event e{};
-    e.type = SDL_TEXTINPUT;
-    e.text.windowID = kWindowId;
-    SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
-    return e;
-}
-
-SDL_Event Button(bool down, uint8_t button, int x, int y, uint32_t time) {
-    SDL_Event e{};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.windowID = kWindowId;
-    e.button.timestamp = time;
-    e.button.button = button;
-    e.button.x = x;
-    e.button.y = y;
-    return e;
-}
-
-SDL_Event WindowEvent(uint8_t what, int data1 = 0, int data2 = 0, uint32_t windowId = kWindowId) {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.windowID = windowId;
-    e.window.event = what;
-    e.window.data1 = data1;
-    e.window.data2 = data2;
-    return e;
-}
 
 std::vector<WindowMessage> Feed(SdlEventTranslator& t, const std::vector<SDL_Event>& events) {
     std::vector<WindowMessage> out;
@@ -84,35 +46,35 @@ TEST(SdlEventTranslator, KeysBecomeVirtualKeyMessages) {
         std::string expected;  // message:param1 ...
     };
     const Case cases[] = {
-        {"letter follows the layout (keycode)", Key(true, SDLK_z, SDL_SCANCODE_Y), "100:90"},
-        {"digit", Key(true, SDLK_7, SDL_SCANCODE_7), "100:55"},
-        {"F1", Key(true, SDLK_F1, SDL_SCANCODE_F1), "100:112"},
-        {"F12", Key(true, SDLK_F12, SDL_SCANCODE_F12), "100:123"},
-        {"arrows", Key(true, SDLK_LEFT, SDL_SCANCODE_LEFT), "100:37"},
-        {"down arrow", Key(true, SDLK_DOWN, SDL_SCANCODE_DOWN), "100:40"},
-        {"space", Key(true, SDLK_SPACE, SDL_SCANCODE_SPACE), "100:32"},
-        {"delete", Key(true, SDLK_DELETE, SDL_SCANCODE_DELETE), "100:46"},
-        {"shift is one code for both sides", Key(true, SDLK_RSHIFT, SDL_SCANCODE_RSHIFT, KMOD_RSHIFT), "100:16"},
-        {"ctrl", Key(true, SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_LCTRL), "100:17"},
-        {"left alt is a system key", Key(true, SDLK_LALT, SDL_SCANCODE_LALT, KMOD_LALT), "104:18"},
-        {"right alt (AltGr) is not", Key(true, SDLK_RALT, SDL_SCANCODE_RALT, KMOD_RALT), "100:18"},
-        {"F10 is a system key", Key(true, SDLK_F10, SDL_SCANCODE_F10), "104:121"},
-        {"alt+F4", Key(true, SDLK_F4, SDL_SCANCODE_F4, KMOD_LALT), "104:115"},
-        {"alt+enter: system key and system char", Key(true, SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT),
+        {"letter follows the layout (keycode)", Key(kWindowId, true, SDLK_z, SDL_SCANCODE_Y), "100:90"},
+        {"digit", Key(kWindowId, true, SDLK_7, SDL_SCANCODE_7), "100:55"},
+        {"F1", Key(kWindowId, true, SDLK_F1, SDL_SCANCODE_F1), "100:112"},
+        {"F12", Key(kWindowId, true, SDLK_F12, SDL_SCANCODE_F12), "100:123"},
+        {"arrows", Key(kWindowId, true, SDLK_LEFT, SDL_SCANCODE_LEFT), "100:37"},
+        {"down arrow", Key(kWindowId, true, SDLK_DOWN, SDL_SCANCODE_DOWN), "100:40"},
+        {"space", Key(kWindowId, true, SDLK_SPACE, SDL_SCANCODE_SPACE), "100:32"},
+        {"delete", Key(kWindowId, true, SDLK_DELETE, SDL_SCANCODE_DELETE), "100:46"},
+        {"shift is one code for both sides", Key(kWindowId, true, SDLK_RSHIFT, SDL_SCANCODE_RSHIFT, KMOD_RSHIFT), "100:16"},
+        {"ctrl", Key(kWindowId, true, SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_LCTRL), "100:17"},
+        {"left alt is a system key", Key(kWindowId, true, SDLK_LALT, SDL_SCANCODE_LALT, KMOD_LALT), "104:18"},
+        {"right alt (AltGr) is not", Key(kWindowId, true, SDLK_RALT, SDL_SCANCODE_RALT, KMOD_RALT), "100:18"},
+        {"F10 is a system key", Key(kWindowId, true, SDLK_F10, SDL_SCANCODE_F10), "104:121"},
+        {"alt+F4", Key(kWindowId, true, SDLK_F4, SDL_SCANCODE_F4, KMOD_LALT), "104:115"},
+        {"alt+enter: system key and system char", Key(kWindowId, true, SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT),
          "104:13 106:13"},
-        {"enter types a carriage return", Key(true, SDLK_RETURN, SDL_SCANCODE_RETURN), "100:13 102:13"},
-        {"keypad enter too", Key(true, SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER), "100:13 102:13"},
-        {"backspace", Key(true, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE), "100:8 102:8"},
-        {"escape", Key(true, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE), "100:27 102:27"},
-        {"tab", Key(true, SDLK_TAB, SDL_SCANCODE_TAB), "100:9 102:9"},
-        {"ctrl+a types 1", Key(true, SDLK_a, SDL_SCANCODE_A, KMOD_LCTRL), "100:65 102:1"},
-        {"ctrl+alt+d is not a system key", Key(true, SDLK_d, SDL_SCANCODE_D, KMOD_LCTRL | KMOD_LALT), "100:68"},
-        {"key up", Key(false, SDLK_a, SDL_SCANCODE_A), "101:65"},
-        {"alt released", Key(false, SDLK_LALT, SDL_SCANCODE_LALT), "105:18"},
-        {"unknown layout character by position", Key(true, 0xE4, SDL_SCANCODE_APOSTROPHE), "100:222"},
-        {"punctuation", Key(true, SDLK_MINUS, SDL_SCANCODE_MINUS), "100:189"},
-        {"keypad digit", Key(true, SDLK_KP_5, SDL_SCANCODE_KP_5), "100:101"},
-        {"a key without a code sends nothing", Key(true, SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN), ""},
+        {"enter types a carriage return", Key(kWindowId, true, SDLK_RETURN, SDL_SCANCODE_RETURN), "100:13 102:13"},
+        {"keypad enter too", Key(kWindowId, true, SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER), "100:13 102:13"},
+        {"backspace", Key(kWindowId, true, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE), "100:8 102:8"},
+        {"escape", Key(kWindowId, true, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE), "100:27 102:27"},
+        {"tab", Key(kWindowId, true, SDLK_TAB, SDL_SCANCODE_TAB), "100:9 102:9"},
+        {"ctrl+a types 1", Key(kWindowId, true, SDLK_a, SDL_SCANCODE_A, KMOD_LCTRL), "100:65 102:1"},
+        {"ctrl+alt+d is not a system key", Key(kWindowId, true, SDLK_d, SDL_SCANCODE_D, KMOD_LCTRL | KMOD_LALT), "100:68"},
+        {"key up", Key(kWindowId, false, SDLK_a, SDL_SCANCODE_A), "101:65"},
+        {"alt released", Key(kWindowId, false, SDLK_LALT, SDL_SCANCODE_LALT), "105:18"},
+        {"unknown layout character by position", Key(kWindowId, true, 0xE4, SDL_SCANCODE_APOSTROPHE), "100:222"},
+        {"punctuation", Key(kWindowId, true, SDLK_MINUS, SDL_SCANCODE_MINUS), "100:189"},
+        {"keypad digit", Key(kWindowId, true, SDLK_KP_5, SDL_SCANCODE_KP_5), "100:101"},
+        {"a key without a code sends nothing", Key(kWindowId, true, SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN), ""},
     };
     for (const Case& c : cases) {
         SdlEventTranslator t = MakeTranslator();
@@ -122,8 +84,8 @@ TEST(SdlEventTranslator, KeysBecomeVirtualKeyMessages) {
 
 TEST(SdlEventTranslator, KeyDataMarksRepeatsAndReleases) {
     SdlEventTranslator t = MakeTranslator();
-    auto out = Feed(t, {Key(true, SDLK_a, SDL_SCANCODE_A), Key(true, SDLK_a, SDL_SCANCODE_A, KMOD_NONE, true),
-                       Key(false, SDLK_a, SDL_SCANCODE_A)});
+    auto out = Feed(t, {Key(kWindowId, true, SDLK_a, SDL_SCANCODE_A), Key(kWindowId, true, SDLK_a, SDL_SCANCODE_A, KMOD_NONE, true),
+                       Key(kWindowId, false, SDLK_a, SDL_SCANCODE_A)});
     ASSERT_EQ(out.size(), 3u);
     EXPECT_EQ(out[0].param2 & 0xC0000000u, 0u);
     EXPECT_EQ(out[1].param2 & 0xC0000000u, 0x40000000u);  // previously down
@@ -152,7 +114,7 @@ TEST(SdlEventTranslator, TextBecomesCodePageCharacters) {
     for (const Case& c : cases) {
         SdlEventTranslator t = MakeTranslator();
         std::string got;
-        for (const WindowMessage& m : Feed(t, {Text(c.utf8)})) {
+        for (const WindowMessage& m : Feed(t, {Text(kWindowId, c.utf8)})) {
             EXPECT_EQ(m.message, msg::kChar);
             got += char(m.param1);
         }
@@ -162,12 +124,12 @@ TEST(SdlEventTranslator, TextBecomesCodePageCharacters) {
 
 TEST(SdlEventTranslator, TextWithLeftAltIsSystemCharacters) {
     SdlEventTranslator t = MakeTranslator();
-    auto out = Feed(t, {Key(true, SDLK_LALT, SDL_SCANCODE_LALT, KMOD_LALT), Text("r")});
+    auto out = Feed(t, {Key(kWindowId, true, SDLK_LALT, SDL_SCANCODE_LALT, KMOD_LALT), Text(kWindowId, "r")});
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[1].message, msg::kSysChar);
     EXPECT_EQ(out[1].param1, uint32_t('r'));
     // After Alt is released, typing is ordinary again.
-    out = Feed(t, {Key(false, SDLK_LALT, SDL_SCANCODE_LALT), Text("r")});
+    out = Feed(t, {Key(kWindowId, false, SDLK_LALT, SDL_SCANCODE_LALT), Text(kWindowId, "r")});
     EXPECT_EQ(out.back().message, msg::kChar);
 }
 
@@ -190,32 +152,32 @@ TEST(SdlEventTranslator, ClicksAndDoubleClicksFollowTheWindowsRule) {
     };
     const Case cases[] = {
         {"single left click",
-         {Button(true, SDL_BUTTON_LEFT, 10, 10, 1000), Button(false, SDL_BUTTON_LEFT, 10, 10, 1050)},
+         {Button(kWindowId, true, 10, 10, SDL_BUTTON_LEFT, 1000), Button(kWindowId, false, 10, 10, SDL_BUTTON_LEFT, 1050)},
          "201:1 202:0"},
         {"left double click within 500 ms",
-         {Button(true, SDL_BUTTON_LEFT, 10, 10, 1000), Button(false, SDL_BUTTON_LEFT, 10, 10, 1050),
-          Button(true, SDL_BUTTON_LEFT, 11, 9, 1500), Button(false, SDL_BUTTON_LEFT, 11, 9, 1550)},
+         {Button(kWindowId, true, 10, 10, SDL_BUTTON_LEFT, 1000), Button(kWindowId, false, 10, 10, SDL_BUTTON_LEFT, 1050),
+          Button(kWindowId, true, 11, 9, SDL_BUTTON_LEFT, 1500), Button(kWindowId, false, 11, 9, SDL_BUTTON_LEFT, 1550)},
          "201:1 202:0 203:1 202:0"},
         {"too slow",
-         {Button(true, SDL_BUTTON_LEFT, 10, 10, 1000), Button(true, SDL_BUTTON_LEFT, 10, 10, 1501)},
+         {Button(kWindowId, true, 10, 10, SDL_BUTTON_LEFT, 1000), Button(kWindowId, true, 10, 10, SDL_BUTTON_LEFT, 1501)},
          "201:1 201:1"},
         {"moved out of the 4 x 4 square",
-         {Button(true, SDL_BUTTON_LEFT, 10, 10, 1000), Button(true, SDL_BUTTON_LEFT, 13, 10, 1100)},
+         {Button(kWindowId, true, 10, 10, SDL_BUTTON_LEFT, 1000), Button(kWindowId, true, 13, 10, SDL_BUTTON_LEFT, 1100)},
          "201:1 201:1"},
         {"other button",
-         {Button(true, SDL_BUTTON_LEFT, 10, 10, 1000), Button(true, SDL_BUTTON_RIGHT, 10, 10, 1100)},
+         {Button(kWindowId, true, 10, 10, SDL_BUTTON_LEFT, 1000), Button(kWindowId, true, 10, 10, SDL_BUTTON_RIGHT, 1100)},
          "201:1 204:3"},
         {"right double click",
-         {Button(true, SDL_BUTTON_RIGHT, 5, 5, 0), Button(false, SDL_BUTTON_RIGHT, 5, 5, 10),
-          Button(true, SDL_BUTTON_RIGHT, 5, 5, 200)},
+         {Button(kWindowId, true, 5, 5, SDL_BUTTON_RIGHT, 0), Button(kWindowId, false, 5, 5, SDL_BUTTON_RIGHT, 10),
+          Button(kWindowId, true, 5, 5, SDL_BUTTON_RIGHT, 200)},
          "204:2 205:0 206:2"},
         {"a third click starts a new pair",
-         {Button(true, SDL_BUTTON_LEFT, 1, 1, 0), Button(true, SDL_BUTTON_LEFT, 1, 1, 100),
-          Button(true, SDL_BUTTON_LEFT, 1, 1, 200), Button(true, SDL_BUTTON_LEFT, 1, 1, 300)},
+         {Button(kWindowId, true, 1, 1, SDL_BUTTON_LEFT, 0), Button(kWindowId, true, 1, 1, SDL_BUTTON_LEFT, 100),
+          Button(kWindowId, true, 1, 1, SDL_BUTTON_LEFT, 200), Button(kWindowId, true, 1, 1, SDL_BUTTON_LEFT, 300)},
          "201:1 203:1 201:1 203:1"},
-        {"middle button", {Button(true, SDL_BUTTON_MIDDLE, 1, 1, 0), Button(false, SDL_BUTTON_MIDDLE, 1, 1, 5)},
+        {"middle button", {Button(kWindowId, true, 1, 1, SDL_BUTTON_MIDDLE, 0), Button(kWindowId, false, 1, 1, SDL_BUTTON_MIDDLE, 5)},
          "207:16 208:0"},
-        {"side buttons send nothing", {Button(true, SDL_BUTTON_X1, 1, 1, 0)}, ""},
+        {"side buttons send nothing", {Button(kWindowId, true, 1, 1, SDL_BUTTON_X1, 0)}, ""},
     };
     for (const Case& c : cases) {
         SdlEventTranslator t = MakeTranslator();
@@ -225,12 +187,7 @@ TEST(SdlEventTranslator, ClicksAndDoubleClicksFollowTheWindowsRule) {
 
 TEST(SdlEventTranslator, MousePositionsAreSignedWordsInPictureSpace) {
     SdlEventTranslator t = MakeTranslator();
-    SDL_Event move{};
-    move.type = SDL_MOUSEMOTION;
-    move.motion.windowID = kWindowId;
-    move.motion.x = -5;  // a captured drag left of the window
-    move.motion.y = 300;
-    auto out = Feed(t, {move});
+    auto out = Feed(t, {Motion(kWindowId, -5, 300)});  // a captured drag left of the window
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].message, msg::kMouseMove);
     EXPECT_EQ(platform::LowWord(out[0].param2), -5);
@@ -248,10 +205,10 @@ TEST(SdlEventTranslator, MousePositionsAreSignedWordsInPictureSpace) {
     EXPECT_EQ(y, 0);
     EXPECT_EQ(w, 1440);
     EXPECT_EQ(h, 1080);
-    out = Feed(t, {Button(true, SDL_BUTTON_LEFT, 240 + 720, 540, 0)});
+    out = Feed(t, {Button(kWindowId, true, 240 + 720, 540, SDL_BUTTON_LEFT, 0)});
     EXPECT_EQ(platform::LowWord(out[0].param2), 400);
     EXPECT_EQ(platform::HighWord(out[0].param2), 300);
-    out = Feed(t, {Button(true, SDL_BUTTON_LEFT, 10, 1079, 2000)});  // on the black bar: clamped
+    out = Feed(t, {Button(kWindowId, true, 10, 1079, SDL_BUTTON_LEFT, 2000)});  // on the black bar: clamped
     EXPECT_EQ(platform::LowWord(out[0].param2), 0);
     EXPECT_EQ(platform::HighWord(out[0].param2), 599);
 
@@ -282,10 +239,7 @@ TEST(SdlEventTranslator, WheelNotches) {
                           {1000, SDL_MOUSEWHEEL_NORMAL, 32767}};
     for (const Case& c : cases) {
         SdlEventTranslator t = MakeTranslator();
-        SDL_Event e{};
-        e.type = SDL_MOUSEWHEEL;
-        e.wheel.windowID = kWindowId;
-        e.wheel.y = c.y;
+        SDL_Event e = Wheel(kWindowId, c.y);
         e.wheel.direction = c.direction;
         auto out = Feed(t, {e});
         if (c.delta == 0) {
@@ -302,10 +256,12 @@ TEST(SdlEventTranslator, WindowEventsAndTheEndOfTheSession) {
     SdlEventTranslator t = MakeTranslator();
     SDL_Event quit{};
     quit.type = SDL_QUIT;
-    auto out = Feed(t, {WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST),
-                       WindowEvent(SDL_WINDOWEVENT_MINIMIZED), WindowEvent(SDL_WINDOWEVENT_RESTORED),
-                       WindowEvent(SDL_WINDOWEVENT_MOVED, 30, 40), WindowEvent(SDL_WINDOWEVENT_CLOSE),
-                       WindowEvent(SDL_WINDOWEVENT_EXPOSED), WindowEvent(SDL_WINDOWEVENT_CLOSE, 0, 0, 99), quit});
+    auto out = Feed(t, {WindowEvent(kWindowId, SDL_WINDOWEVENT_FOCUS_GAINED),
+                        WindowEvent(kWindowId, SDL_WINDOWEVENT_FOCUS_LOST),
+                        WindowEvent(kWindowId, SDL_WINDOWEVENT_MINIMIZED),
+                        WindowEvent(kWindowId, SDL_WINDOWEVENT_RESTORED),
+                        WindowEvent(kWindowId, SDL_WINDOWEVENT_MOVED, 30, 40), Close(kWindowId),
+                        WindowEvent(kWindowId, SDL_WINDOWEVENT_EXPOSED), Close(99), quit});
     EXPECT_EQ(Describe(out), "01C:1 01C:0 005:1 005:0 003:0 010:0 00F:0 016:1");
     EXPECT_EQ(out[4].param2, platform::PackWords(30, 40));
 }
@@ -313,8 +269,8 @@ TEST(SdlEventTranslator, WindowEventsAndTheEndOfTheSession) {
 TEST(SdlEventTranslator, FocusLossForgetsHeldModifiers) {
     SdlEventTranslator t = MakeTranslator();
     // Alt goes down, the window loses focus, Alt is released elsewhere.
-    Feed(t, {Key(true, SDLK_LALT, SDL_SCANCODE_LALT, KMOD_LALT), WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST)});
-    auto out = Feed(t, {Text("r")});
+    Feed(t, {Key(kWindowId, true, SDLK_LALT, SDL_SCANCODE_LALT, KMOD_LALT), WindowEvent(kWindowId, SDL_WINDOWEVENT_FOCUS_LOST)});
+    auto out = Feed(t, {Text(kWindowId, "r")});
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].message, msg::kChar);
 }

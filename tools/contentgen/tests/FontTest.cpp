@@ -5,7 +5,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/ImageFont.h"
 #include "engine/graphics/MemoryImage.h"
-#include "platform/TestTempFolder.h"
+#include "platform/testing/TempFolder.h"
 #include "tools/contentgen/FontAssets.h"
 #include "tools/contentgen/tests/ContentTestSupport.h"
 
@@ -25,7 +25,7 @@ protected:
         font = std::make_unique<Brisk::ImageFont>(picture.get(), (folder.Path() / "fonts/body.txt").string());
     }
 
-    platform::TestTempFolder folder{"contentgen_font_"};
+    platform::TempFolder folder{"contentgen_font_"};
     BakedFont baked;
     std::unique_ptr<Brisk::MemoryImage> picture;
     std::unique_ptr<Brisk::ImageFont> font;

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <map>
 
-#include "platform/TestTempFolder.h"
+#include "platform/testing/TempFolder.h"
 #include "tools/contentgen/Generator.h"
 #include "tools/contentgen/tests/ContentTestSupport.h"
 
@@ -23,7 +23,7 @@ std::map<std::string, std::string> Files(const fs::path& root) {
 }
 
 TEST(GeneratorTest, SameBytesEveryRunAndAnIndexOfEverything) {
-    platform::TestTempFolder first("contentgen_run1_"), second("contentgen_run2_");
+    platform::TempFolder first("contentgen_run1_"), second("contentgen_run2_");
     for (const auto* folder : {&first, &second}) {
         GeneratorOptions options;
         options.outputFolder = folder->Path().string();
@@ -63,7 +63,7 @@ TEST(GeneratorTest, SameBytesEveryRunAndAnIndexOfEverything) {
 }
 
 TEST(GeneratorTest, FailureNamesItsCause) {
-    platform::TestTempFolder folder("contentgen_fail_");
+    platform::TempFolder folder("contentgen_fail_");
     GeneratorOptions options;
     options.outputFolder = folder.Path().string();
     options.fontFolder = (folder.Path() / "no-fonts").string();

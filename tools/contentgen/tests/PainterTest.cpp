@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/TestTempFolder.h"
+#include "platform/testing/TempFolder.h"
 #include "tools/contentgen/AssetSet.h"
 #include "tools/contentgen/Effects.h"
 #include "tools/contentgen/Painter.h"
@@ -139,7 +139,7 @@ TEST(PainterTest, PngRoundTripThroughTheEngineReader) {
     c.Blend(0, 0, Color::Hex(0xFF0000), 1, BlendMode::Over);
     c.Blend(1, 0, Color::Hex(0x00FF00, 0.5f), 1, BlendMode::Over);
     c.Blend(2, 1, Color::Hex(0x336699), 1, BlendMode::Over);
-    platform::TestTempFolder folder("contentgen_png_");
+    platform::TempFolder folder("contentgen_png_");
     const std::string path = (folder.Path() / "p.png").string();
     WriteFileAtomically(path, EncodePng(c.ToArgb(), 3, 2));
     const Picture p = ReadPicture(path);

@@ -3,7 +3,7 @@
 // light enough to take a tint, cells and frames of the expected sizes.
 #include <gtest/gtest.h>
 
-#include "platform/TestTempFolder.h"
+#include "platform/testing/TempFolder.h"
 #include "tools/contentgen/BoardAssets.h"
 #include "tools/contentgen/ShapeAssets.h"
 #include "tools/contentgen/StripeAssets.h"
@@ -18,7 +18,7 @@ class PictureTest : public ::testing::Test {
 protected:
     Picture Read(const std::string& path) { return ReadPicture((folder.Path() / path).string()); }
 
-    platform::TestTempFolder folder{"contentgen_pictures_"};
+    platform::TempFolder folder{"contentgen_pictures_"};
 };
 
 TEST_F(PictureTest, MasksAreOpaqueWhereTheHolesAreAndShapesFitThem) {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/TestTempFolder.h"
+#include "platform/testing/TempFolder.h"
 #include "tools/contentgen/SoundAssets.h"
 #include "tools/contentgen/WavWriter.h"
 #include "tools/contentgen/tests/ContentTestSupport.h"
@@ -46,7 +46,7 @@ std::vector<int16_t> Samples(const std::string& bytes, const std::string& name, 
 }
 
 TEST(SoundTest, EffectsAreValidAudibleAndClean) {
-    platform::TestTempFolder folder("contentgen_sounds_");
+    platform::TempFolder folder("contentgen_sounds_");
     AssetSet set(folder.Path().string());
     MakeSounds(set);
     for (const char* id : {"discard_over", "stripe_arrive", "stripe_deploy", "stripe_gray", "danger", "scene_move",

@@ -1,1 +1,0 @@
-#include "engine/app/Color.h"

@@ -1,0 +1,9 @@
+#include "platform/RenderDevice.h"
+
+#include "platform/Surface.h"
+
+namespace platform {
+
+uint32_t NullRenderDevice::Start() { return DisplayCodes::kNo3D; }
+
+}  // namespace platform
