@@ -48,7 +48,8 @@ constexpr Registration kGuiRegistrations[] = {
 // base class (CWidgetComposition and CBaseWidget are always there; a class
 // derived from CLuaWindow goes after RegisterWindowLua). Widgets returned to
 // scripts go through WidgetToLua, widgets taken from them through their
-// existing owner (AddWidgetFromLua shows how).
+// existing owner (AddWidgetFromLua shows how). The folder's sources are
+// built without further listing; its scripts' tests sit in tests/ by family.
 constexpr Registration kWidgetRegistrations[] = {
     &RegisterLabelLua,        // CHyperlinkWidget, CLabelWidget
     &RegisterImageWidgetLua,  // CImageWidget
