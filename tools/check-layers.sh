@@ -47,6 +47,7 @@ framework_lua 8
 framework_data 9
 framework_gui 10
 framework_gui_widgets 11
+framework_lua_api 12
 framework_graphics 12
 game_archive 13
 game 14

@@ -1,0 +1,61 @@
+#pragma once
+// How widgets cross into Lua. The program owns its widgets through shared
+// pointers; a script that holds a widget holds one more of those (the same
+// owner, never a second one), so a widget a script keeps in a global stays
+// alive after the tree lets it go and is never reached through a freed
+// pointer. Widgets made by a script are held the same way from the start,
+// and a composition that adopts one shares that owner.
+//
+// Only a widget that is still being made (its constructor reports "init" to
+// a Lua window) has no owner yet; it goes to Lua as a plain reference.
+#include <memory>
+#include <string>
+
+#include "framework/gui/CBaseWidget.h"
+#include "framework/lua/LuabindInclude.h"
+
+namespace wv {
+namespace gui {
+class CWidgetComposition;
+}
+
+namespace lua {
+
+// Lua's nil as an object to return from a bound function.
+inline luabind::object LuaNil(lua_State* L) {
+    lua_pushnil(L);
+    luabind::object nil(luabind::from_stack(L, -1));
+    lua_pop(L, 1);
+    return nil;
+}
+
+// The widget as a Lua value: nil for null, the shared owner when there is
+// one, else a plain reference. Lua sees the most derived registered class.
+template <class Widget>
+luabind::object WidgetToLua(lua_State* L, Widget* widget) {
+    if (!widget) return LuaNil(L);
+    if (std::shared_ptr<gui::CBaseWidget> owner = widget->weak_from_this().lock())
+        return luabind::object(L, std::shared_ptr<Widget>(owner, widget));
+    return luabind::object(L, widget);
+}
+
+// The checked down-cast behind the "ConvertTo..." functions: the widget as a
+// `Target` when it is one (or derives from one), else nil.
+template <class Target>
+luabind::object ConvertWidgetTo(gui::CBaseWidget* widget, lua_State* L) {
+    return WidgetToLua(L, dynamic_cast<Target*>(widget));
+}
+
+// Registers "ConvertTo<name>" for `Target`.
+template <class Target>
+luabind::scope DownCastFunction(const char* name) {
+    return luabind::def(name, &ConvertWidgetTo<Target>);
+}
+
+// A composition adopting a widget from a script: the child joins the
+// composition under the owner it already has. A null child, or one that has
+// no owner because it is still being made, is refused with an error.
+void AddWidgetFromLua(gui::CWidgetComposition& composition, gui::CBaseWidget* child);
+
+}  // namespace lua
+}  // namespace wv
