@@ -1,0 +1,51 @@
+#include "framework/graphics/CShapeParticleNode.h"
+
+#include <utility>
+
+#include "engine/graphics/DDImage.h"
+#include "engine/graphics/Graphics.h"
+#include "framework/graphics/CGameServices.h"
+
+namespace wv {
+namespace graphics {
+
+CShapeParticleNode::CShapeParticleNode() = default;
+
+CShapeParticleNode::CShapeParticleNode(int shapeId_, const Brisk::Color& shapeColor_)
+    : shapeId(shapeId_), shapeColor(shapeColor_) {
+    RebuildImage();
+}
+
+CShapeParticleNode::CShapeParticleNode(ParticleEmitterPtr emitter_, int shapeId_, const Brisk::Color& shapeColor_,
+                                       bool eternal_)
+    : CParticleNode(std::move(emitter_), eternal_), shapeId(shapeId_), shapeColor(shapeColor_) {
+    RebuildImage();
+}
+
+CShapeParticleNode::~CShapeParticleNode() = default;
+
+void CShapeParticleNode::RebuildImage() {
+    if (shapeId == -1 || shapeColor == Brisk::Color()) return;
+    CGameServices* services = GetGameServices();
+    gui::CImage piece;
+    if (!services || !services->GetShapeImage(shapeId, shapeColor, piece)) return;
+    if (rendered) return;
+    const gui::CIntVector frame = piece.GetImageSize();
+    if (frame.x <= 0 || frame.y <= 0) return;
+
+    auto picture = std::make_unique<Brisk::DDImage>();
+    if (!picture->Create(frame.x, frame.y)) return;
+    picture->Clear();
+    std::unique_ptr<Brisk::Graphics> g(picture->MakeGraphics());
+    if (!g) return;
+    g->SetColor(shapeColor);
+    piece.Draw(g.get(), 0.0f, 0.0f);
+    g.reset();
+    picture->BitsChanged();
+    rendered = std::move(picture);
+    image.SetImagePointer(rendered.get());
+    image.AddFlags(gui::CImage::center_pos);
+}
+
+}  // namespace graphics
+}  // namespace wv

@@ -1,0 +1,54 @@
+#include "framework/graphics/CTextParticleNode.h"
+
+#include <utility>
+
+#include "engine/graphics/DDImage.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/ImageFont.h"
+#include "engine/graphics/ResourceManager.h"
+#include "framework/gui/ResourceManagerAccess.h"
+
+namespace wv {
+namespace graphics {
+
+CTextParticleNode::CTextParticleNode() = default;
+
+CTextParticleNode::CTextParticleNode(const std::string& text_, const std::string& fontId_)
+    : text(text_), fontId(fontId_) {
+    RebuildImage();
+}
+
+CTextParticleNode::CTextParticleNode(ParticleEmitterPtr emitter_, const std::string& text_,
+                                     const std::string& fontId_, bool eternal_)
+    : CParticleNode(std::move(emitter_), eternal_), text(text_), fontId(fontId_) {
+    RebuildImage();
+}
+
+CTextParticleNode::~CTextParticleNode() = default;
+
+void CTextParticleNode::RebuildImage() {
+    if (text.empty() || fontId.empty()) return;
+    Brisk::ImageFont* font = gui::RequireResourceManager().GetFont(fontId);
+    if (!font) return;
+    const int height = font->GetHeight();
+    const int width = font->StringWidth(" " + text + " ");
+    if (rendered) return;
+    if (width <= 0 || height <= 0) return;
+
+    auto picture = std::make_unique<Brisk::DDImage>();
+    if (!picture->Create(width, height)) return;
+    picture->Clear();
+    {
+        Brisk::Graphics g(picture.get());
+        g.SetColor(Brisk::Color(255, 255, 255, 255));
+        g.SetFont(font);
+        g.DrawString(text, font->CharWidth(' '), font->GetAscent());
+    }
+    picture->BitsChanged();
+    rendered = std::move(picture);
+    image.SetImagePointer(rendered.get());
+    image.AddFlags(gui::CImage::center_pos);
+}
+
+}  // namespace graphics
+}  // namespace wv
