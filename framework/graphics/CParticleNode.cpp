@@ -71,15 +71,13 @@ void CParticleNode::Update(float elapsed) {
     if (state != running) return;
     lifeCounter += elapsed;
 
-    // Actions are never removed; ones added during the walk wait for the next update.
+    // Actions are never removed, so each stays alive while it runs (the list
+    // may grow meanwhile); ones added during the walk wait for the next update.
     const size_t actionCount = actions.size();
-    for (size_t i = 0; i < actionCount; ++i) {
-        const ParticleActionPtr action = actions[i];
-        action->Do(*this, elapsed);
-    }
+    for (size_t i = 0; i < actionCount; ++i) actions[i].get()->Do(*this, elapsed);
 
     if (emitter) {
-        const ParticleEmitterPtr source = emitter;
+        const ParticleEmitterPtr source = emitter;  // alive for the whole call
         source->Update(elapsed);
         source->Emit(*this);
     }
@@ -90,7 +88,8 @@ void CParticleNode::Update(float elapsed) {
         stack.insert(stack.end(), children.begin(), children.end());
         const size_t end = stack.size();
         for (size_t i = frame.base; i < end; ++i) {
-            const ParticleNodePtr child = stack[i];  // the stack may grow meanwhile
+            // The stack's entry keeps the child alive; the stack may grow meanwhile.
+            CParticleNode* child = stack[i].get();
             if (!child->IsDead()) child->Update(elapsed);
         }
         children.remove_if([](const ParticleNodePtr& child) { return child->IsDead(); });
