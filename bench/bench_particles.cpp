@@ -234,7 +234,7 @@ void BM_ParticleFrameSdlSoftware(benchmark::State& state) {
     SDL_FreeSurface(target);
     SDL_Quit();
 }
-BENCHMARK(BM_ParticleFrameSdlSoftware)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParticleFrameSdlSoftware)->Arg(2)->Arg(8)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
