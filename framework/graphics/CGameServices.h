@@ -23,11 +23,13 @@ public:
     // of the piece's image reference. False when the game has no picture for it.
     virtual bool GetShapeImage(int shapeId, const Brisk::Color& color, gui::CImage& image) = 0;
     // The resource id of the picture whose opaque pixels the mask move places
-    // nodes on (the shape's hole picture); empty when the shape has none.
+    // nodes on (the shape's hole picture, from the shape definitions, which
+    // are made on first use); empty when the shape has none.
     virtual std::string GetShapeHoleImage(int shapeId) = 0;
     // The y, in the coordinates of the root of the widget tree, of the top of
-    // the filled part of the current amulet place's bar, where the next shape
-    // flies to. False when there is no current amulet place.
+    // the filled part of the current amulet place's bar (the most recently
+    // made place that still exists), where the next shape flies to. False
+    // when there is no such place.
     virtual bool GetAmuletBarTop(float& y) = 0;
 };
 

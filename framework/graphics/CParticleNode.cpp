@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/app/TruncToInt.h"
+#include "engine/graphics/DDImage.h"
 #include "engine/graphics/Graphics.h"
 #include "framework/graphics/CParticleAction.h"
 #include "framework/graphics/CParticleEmitter.h"
@@ -165,6 +166,20 @@ void CParticleNode::SetImage(const std::string& imageId) {
     image.AddFlags(gui::CImage::center_pos);
     const gui::CIntVector frame = image.GetImageSize();
     image.SetCenterPos(float(frame.x) * 0.5f, float(frame.y) * 0.5f);
+}
+
+std::unique_ptr<Brisk::DDImage> CParticleNode::NewRenderTarget(int width, int height) {
+    if (width <= 0 || height <= 0) return nullptr;
+    auto picture = std::make_unique<Brisk::DDImage>();
+    if (!picture->Create(width, height)) return nullptr;
+    picture->Clear();
+    return picture;
+}
+
+void CParticleNode::ShowRendered(Brisk::DDImage* picture) {
+    picture->BitsChanged();
+    image.SetImagePointer(picture);
+    image.AddFlags(gui::CImage::center_pos);
 }
 
 void CParticleNode::SetColor(const Brisk::Color& value) {

@@ -23,6 +23,7 @@
 #include "framework/gui/CImage.h"
 
 namespace Brisk {
+class DDImage;
 class Graphics;
 }
 
@@ -118,6 +119,12 @@ public:
     const ParticleEmitterPtr& GetEmitter() const { return emitter; }
 
 protected:
+    // For nodes that render their own picture: a new surface-backed picture
+    // of the size with every pixel 0 (null when it cannot be made), and the
+    // showing of one once drawn (centred on the position).
+    static std::unique_ptr<Brisk::DDImage> NewRenderTarget(int width, int height);
+    void ShowRendered(Brisk::DDImage* picture);
+
     gui::CImage image;
     std::vector<ParticleActionPtr> actions;
     std::list<ParticleNodePtr> children;

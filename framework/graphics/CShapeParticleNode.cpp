@@ -31,20 +31,15 @@ void CShapeParticleNode::RebuildImage() {
     if (!services || !services->GetShapeImage(shapeId, shapeColor, piece)) return;
     if (rendered) return;
     const gui::CIntVector frame = piece.GetImageSize();
-    if (frame.x <= 0 || frame.y <= 0) return;
-
-    auto picture = std::make_unique<Brisk::DDImage>();
-    if (!picture->Create(frame.x, frame.y)) return;
-    picture->Clear();
+    std::unique_ptr<Brisk::DDImage> picture = NewRenderTarget(frame.x, frame.y);
+    if (!picture) return;
     std::unique_ptr<Brisk::Graphics> g(picture->MakeGraphics());
     if (!g) return;
     g->SetColor(shapeColor);
     piece.Draw(g.get(), 0.0f, 0.0f);
     g.reset();
-    picture->BitsChanged();
     rendered = std::move(picture);
-    image.SetImagePointer(rendered.get());
-    image.AddFlags(gui::CImage::center_pos);
+    ShowRendered(rendered.get());
 }
 
 }  // namespace graphics

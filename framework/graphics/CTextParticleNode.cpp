@@ -33,21 +33,16 @@ void CTextParticleNode::RebuildImage() {
     const int height = font->GetHeight();
     const int width = font->StringWidth(" " + text + " ");
     if (rendered) return;
-    if (width <= 0 || height <= 0) return;
-
-    auto picture = std::make_unique<Brisk::DDImage>();
-    if (!picture->Create(width, height)) return;
-    picture->Clear();
+    std::unique_ptr<Brisk::DDImage> picture = NewRenderTarget(width, height);
+    if (!picture) return;
     {
         Brisk::Graphics g(picture.get());
         g.SetColor(Brisk::Color(255, 255, 255, 255));
         g.SetFont(font);
         g.DrawString(text, font->CharWidth(' '), font->GetAscent());
     }
-    picture->BitsChanged();
     rendered = std::move(picture);
-    image.SetImagePointer(rendered.get());
-    image.AddFlags(gui::CImage::center_pos);
+    ShowRendered(rendered.get());
 }
 
 }  // namespace graphics
