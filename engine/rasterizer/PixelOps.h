@@ -57,14 +57,16 @@ struct BlendKind {
 };
 
 // Key 13: the modulated texel blended by texel alpha times colour alpha.
-template <class F>
+// With a grey colour (red = green = blue, white among them) the three
+// channels are scaled by two multiplies instead of three: the same values.
+template <class F, bool Grey = false>
 struct BlendModulateKind {
     ModulateColor c;
     void operator()(typename F::Pixel* d, uint32_t t) const {
         const uint32_t ta = t >> 24;
         if (ta <= kSkipAlpha) return;
         const uint32_t f = (uint32_t(c.alpha) * ta) >> 8;
-        const uint32_t m = ModulateTexel(t, c);
+        const uint32_t m = Grey ? ScaleChannels(t, uint32_t(c.red)) : ModulateTexel(t, c);
         if (f >= kOpaqueFactor)
             F::WriteModulated(d, m);
         else

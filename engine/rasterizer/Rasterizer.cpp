@@ -69,31 +69,10 @@ void RasterizeTriangleStrip(const StripVertex* vertices, int count, const Raster
     const double texWidth = desc.width;
     const double texHeight = desc.height;
 
-    ClipVertexPool pool;
-    const StripVertex* clipped[kClipListCapacity];
-    FixedVertex fixed[kClipListCapacity];
-    bool flip = false;
-    for (int k = 3; k <= count; ++k, flip = !flip) {
-        const StripVertex& v0 = vertices[k - 3];
-        const StripVertex& v1 = flip ? vertices[k - 1] : vertices[k - 2];
-        const StripVertex& v2 = flip ? vertices[k - 2] : vertices[k - 1];
-        // A vertex without a position (NaN or infinite) drops its triangle.
-        if (!FiniteXY(v0) || !FiniteXY(v1) || !FiniteXY(v2)) continue;
-        const StripVertex* triangle[4] = {&v0, &v1, &v2, nullptr};
-        auto inside = [&](const StripVertex& v) { return v.x >= left && v.x <= right && v.y >= top && v.y <= bottom; };
-        int n = 3;
-        if (inside(v0) && inside(v1) && inside(v2)) {
-            // Wholly inside: the clipper would hand back the same three vertices.
-            clipped[0] = &v0;
-            clipped[1] = &v1;
-            clipped[2] = &v2;
-        } else {
-            n = ClipPolygonToRect(triangle, clipped, left, right, top, bottom, pool);
-            if (n < 3) continue;
-        }
-
+    // Converts a polygon's vertices to 16.16 and draws it as a fan.
+    auto drawPolygon = [&](const StripVertex* const* polygon, int n, FixedVertex* fixed) {
         for (int i = 0; i < n; ++i) {
-            const StripVertex& s = *clipped[i];
+            const StripVertex& s = *polygon[i];
             FixedVertex& f = fixed[i];
             f = FixedVertex();
             f.x = Brisk::TruncToInt(double(s.x) * 65536.0);
@@ -112,6 +91,30 @@ void RasterizeTriangleStrip(const StripVertex* vertices, int count, const Raster
             const FixedVertex fan[3] = {fixed[0], fixed[i], fixed[i + 1]};
             DispatchTriangleVariant(textured, blend, !textured, modulate, fan, pixels, pitch, &desc, &mod, format,
                                     smooth, bounds);
+        }
+    };
+
+    ClipVertexPool pool;
+    bool flip = false;
+    for (int k = 3; k <= count; ++k, flip = !flip) {
+        const StripVertex& v0 = vertices[k - 3];
+        const StripVertex& v1 = flip ? vertices[k - 1] : vertices[k - 2];
+        const StripVertex& v2 = flip ? vertices[k - 2] : vertices[k - 1];
+        // A vertex without a position (NaN or infinite) drops its triangle.
+        if (!FiniteXY(v0) || !FiniteXY(v1) || !FiniteXY(v2)) continue;
+        const StripVertex* triangle[4] = {&v0, &v1, &v2, nullptr};
+        auto inside = [&](const StripVertex& v) { return v.x >= left && v.x <= right && v.y >= top && v.y <= bottom; };
+        if (inside(v0) && inside(v1) && inside(v2)) {
+            // Wholly inside: the clipper would hand back the same three vertices.
+            FixedVertex fixed[3];
+            drawPolygon(triangle, 3, fixed);
+        } else {
+            // The long lists are made only for triangles that need clipping.
+            const StripVertex* clipped[kClipListCapacity];
+            const int n = ClipPolygonToRect(triangle, clipped, left, right, top, bottom, pool);
+            if (n < 3) continue;
+            FixedVertex fixed[kClipListCapacity];
+            drawPolygon(clipped, n, fixed);
         }
     }
 }

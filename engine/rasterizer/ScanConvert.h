@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "engine/rasterizer/FixedMath.h"
 #include "engine/rasterizer/RasterTypes.h"
@@ -46,10 +47,17 @@ struct EdgeWalk {
     }
 };
 
+// Whether the operation draws whole spans itself (Span(px, end, q, dq): the
+// pixels px .. end - 1, the attributes q stepping by dq per pixel).
+template <class Op, class = void>
+struct HasSpan : std::false_type {};
+template <class Op>
+struct HasSpan<Op, std::void_t<decltype(&Op::Span)>> : std::true_type {};
+
 // Runs `op` on every covered pixel of the triangle (v0, v1, v2) inside
 // `bounds`. Op provides: Pixel (the pixel type), kAttributes (1..4),
 // static Load(const FixedVertex&, int32_t*) (the attributes it interpolates),
-// and operator()(Pixel*, const uint32_t* attributes).
+// and operator()(Pixel*, const uint32_t* attributes); optionally Span.
 template <class Op>
 void ScanTriangle(const FixedVertex& v0, const FixedVertex& v1, const FixedVertex& v2,
                   typename Op::Pixel* pixels, ptrdiff_t pitchPixels, const PixelBounds& bounds, const Op& op) {
@@ -140,9 +148,13 @@ void ScanTriangle(const FixedVertex& v0, const FixedVertex& v1, const FixedVerte
                 if (col < colEnd) {
                     Pixel* px = pixels + row * pitchPixels + col;
                     Pixel* const end = pixels + row * pitchPixels + colEnd;
-                    for (; px < end; ++px) {
-                        op(px, q);
-                        for (int i = 0; i < N; ++i) q[i] += dqX[i];
+                    if constexpr (HasSpan<Op>::value) {
+                        op.Span(px, end, q, dqX);
+                    } else {
+                        for (; px < end; ++px) {
+                            op(px, q);
+                            for (int i = 0; i < N; ++i) q[i] += dqX[i];
+                        }
                     }
                 }
             }

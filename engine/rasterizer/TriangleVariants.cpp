@@ -6,6 +6,7 @@
 #include "engine/rasterizer/PixelFormats.h"
 #include "engine/rasterizer/PixelOps.h"
 #include "engine/rasterizer/ScanConvert.h"
+#include "engine/rasterizer/SpanBlend888.h"
 #include "engine/rasterizer/TexelFetch.h"
 
 namespace raster {
@@ -27,6 +28,18 @@ struct TexturedOp {
         const uint32_t t = Bilinear ? SampleBilinear(tex.texels, tex.width, tex.height, tex.size, q[0], q[1])
                                     : PointFetch(tex.texels, tex.width, tex.size, q[0], q[1]);
         kind(d, t);
+    }
+    // One span: four pixels at a time where a form for that exists.
+    void Span(Pixel* px, Pixel* end, uint32_t* q, const uint32_t* dq) const {
+        if constexpr (!Bilinear && IsBlendModulate888<Kind>::value) {
+            SpanBlendModulate888(px, end, q[0], q[1], dq[0], dq[1], tex, kind);
+        } else {
+            for (; px < end; ++px) {
+                (*this)(px, q);
+                q[0] += dq[0];
+                q[1] += dq[1];
+            }
+        }
     }
 };
 
@@ -105,7 +118,10 @@ void FillBlend(const FixedVertex* v, void* pixels, int pitch, const TextureDesc*
 template <class F>
 void FillBlendModulate(const FixedVertex* v, void* pixels, int pitch, const TextureDesc* tex, const ModulateColor* c,
                        const PixelBounds& bounds) {
-    RunTextured<F>(v, pixels, pitch, tex, bounds, BlendModulateKind<F>{*c});
+    if (c->red == c->green && c->green == c->blue)
+        RunTextured<F>(v, pixels, pitch, tex, bounds, BlendModulateKind<F, true>{*c});
+    else
+        RunTextured<F>(v, pixels, pitch, tex, bounds, BlendModulateKind<F>{*c});
 }
 
 template <class F>

@@ -1,0 +1,66 @@
+// The four-pixel span of key 13 into 0x888 against the one-pixel operation:
+// every pixel must come out the same, for grey and coloured modulation, texel
+// alphas around both thresholds, texel reads outside the texture and spans of
+// every length.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/rasterizer/SpanBlend888.h"
+
+using namespace raster;
+
+namespace {
+
+template <class Kind>
+void CompareSpans(const ModulateColor& color, uint32_t seed) {
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    const uint32_t alphas[] = {0, 7, 8, 9, 100, 238, 239, 240, 241, 255};
+    std::vector<uint32_t> texels(7 * 5);
+    for (uint32_t& t : texels) t = alphas[next() % 10] << 24 | (next() & 0xFFFFFF);
+    TextureDesc tex;
+    tex.texels = texels.data();
+    tex.width = 7;
+    tex.height = 5;
+    tex.size = uint32_t(texels.size());
+    const Kind kind{color};
+    for (int length = 0; length <= 13; ++length) {
+        for (int trial = 0; trial < 40; ++trial) {
+            std::vector<uint32_t> simd(size_t(length) + 2), one(simd.size());
+            for (uint32_t& d : simd) d = next();
+            one = simd;
+            // Steps that walk off the texture now and then (reads of 0 there).
+            const uint32_t u = next() % (9u << 16), v = next() % (6u << 16);
+            const uint32_t du = next() % (3u << 15) - (3u << 14), dv = next() % (3u << 15) - (3u << 14);
+            SpanBlendModulate888(simd.data() + 1, simd.data() + 1 + length, u, v, du, dv, tex, kind);
+            uint32_t uu = u, vv = v;
+            for (int i = 0; i < length; ++i, uu += du, vv += dv)
+                kind(&one[size_t(i) + 1], PointFetch(tex.texels, tex.width, tex.size, uu, vv));
+            ASSERT_EQ(simd, one) << "length " << length << " trial " << trial;
+        }
+    }
+}
+
+}  // namespace
+
+TEST(SpanBlend888, FourPixelSpansMatchThePixelOperation) {
+    for (uint32_t seed : {1u, 2u, 3u}) {
+        for (int alpha : {0, 1, 128, 239, 240, 255}) {
+            SCOPED_TRACE(alpha);
+            ModulateColor grey;
+            grey.alpha = alpha;
+            grey.red = grey.green = grey.blue = int(seed * 77 % 256);
+            CompareSpans<BlendModulateKind<Format888, true>>(grey, seed);
+            ModulateColor white;
+            white.alpha = alpha;
+            CompareSpans<BlendModulateKind<Format888, true>>(white, seed);
+            ModulateColor tinted;
+            tinted.alpha = alpha;
+            tinted.red = 250;
+            tinted.green = 3;
+            tinted.blue = int(seed * 40);
+            CompareSpans<BlendModulateKind<Format888>>(tinted, seed);
+        }
+    }
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Actions that run Lua: a global function called with the node and the elapsed
+// time on every update (its window settings and clock do not apply), or a
+// chunk of Lua text run on every active update. A call that fails is reported
+// by the machine once; the action then stays silent, so that a broken script
+// does not put up its report on every update.
+#include <string>
+
+#include "framework/graphics/CLuaMachineRef.h"
+#include "framework/graphics/CParticleAction.h"
+
+namespace wv {
+namespace graphics {
+
+class CLuaAction : public CParticleAction {
+public:
+    CLuaAction() = default;
+    CLuaAction(lua::CLua* machine, const std::string& function) : machine(machine), function(function) {}
+    void Do(CParticleNode& node, float elapsed) override;
+
+    bool HasFailed() const { return failed; }
+
+    CLuaMachineRef machine;
+    std::string function;
+
+private:
+    bool failed = false;
+};
+
+class CLuaStringAction : public CParticleAction {
+public:
+    CLuaStringAction() = default;
+    CLuaStringAction(lua::CLua* machine, const std::string& code) : machine(machine), code(code) {}
+    void Do(CParticleNode& node, float elapsed) override;
+
+    bool HasFailed() const { return failed; }
+
+    CLuaMachineRef machine;
+    std::string code;
+
+private:
+    bool failed = false;
+};
+
+}  // namespace graphics
+}  // namespace wv

@@ -1,0 +1,28 @@
+#include "framework/graphics/CLuaEmitter.h"
+
+#include "framework/graphics/LuaNodeCall.h"
+
+namespace wv {
+namespace graphics {
+
+const char* const CLuaParamStringEmitter::kGeneralMachineId = "general lua machine";
+
+void CLuaEmitter::Emit(CParticleNode& node) {
+    if (!active || time < interval) return;
+    time = 0.0f;
+    lua::CLua* lua = machine.Get();
+    if (failed || function.empty() || !CanCall(lua)) return;
+    failed = !CallWithNode(lua, function, node);
+}
+
+void CLuaParamStringEmitter::Emit(CParticleNode& node) {
+    if (!active || time < interval) return;
+    time = 0.0f;
+    lua::CLua* lua = machine.Get();
+    if (failed || !lua || lua != lua::CLua::Find(kGeneralMachineId)) return;
+    if (function.empty() || parameter.empty() || !CanCall(lua)) return;
+    failed = !CallWithNode(lua, function, node, parameter);
+}
+
+}  // namespace graphics
+}  // namespace wv

@@ -1,0 +1,62 @@
+#pragma once
+// Emitters that let a script make the new particles: at most once per update
+// of the node, once the time since the last emission has reached the
+// interval, a global Lua function is called with the node (the parameter
+// emitter adds its text parameter). The time then starts again at 0: what
+// lies beyond the interval is dropped. An interval of 0 or less emits on every
+// update. A call that fails is reported by the machine once; the emitter then
+// stays silent.
+#include <string>
+
+#include "framework/graphics/CLuaMachineRef.h"
+#include "framework/graphics/CParticleEmitter.h"
+
+namespace wv {
+namespace graphics {
+
+class CLuaEmitter : public CParticleEmitter {
+public:
+    CLuaEmitter() = default;
+    CLuaEmitter(lua::CLua* machine, const std::string& function, float interval)
+        : machine(machine), function(function), interval(interval) {}
+    void Emit(CParticleNode& node) override;
+    void Update(float elapsed) override { time += elapsed; }
+
+    bool HasFailed() const { return failed; }
+
+    CLuaMachineRef machine;
+    std::string function;
+    float interval = 0.0f;
+    float time = 0.0f;
+
+private:
+    bool failed = false;
+};
+
+// Calls only while its machine is the one registered as "general lua
+// machine", and only with a function name and a parameter.
+class CLuaParamStringEmitter : public CParticleEmitter {
+public:
+    static const char* const kGeneralMachineId;  // "general lua machine"
+
+    CLuaParamStringEmitter() = default;
+    CLuaParamStringEmitter(lua::CLua* machine, const std::string& function, const std::string& parameter,
+                           float interval)
+        : machine(machine), function(function), parameter(parameter), interval(interval) {}
+    void Emit(CParticleNode& node) override;
+    void Update(float elapsed) override { time += elapsed; }
+
+    bool HasFailed() const { return failed; }
+
+    CLuaMachineRef machine;
+    std::string function;
+    std::string parameter;
+    float interval = 0.0f;
+    float time = 0.0f;
+
+private:
+    bool failed = false;
+};
+
+}  // namespace graphics
+}  // namespace wv

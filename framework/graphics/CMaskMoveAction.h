@@ -1,0 +1,21 @@
+#pragma once
+// Puts its node, on every active update, on a random opaque pixel of a
+// shape's mask-move picture (the shape's hole picture, named by the game's
+// services), in the picture's own pixel coordinates. Without such a picture,
+// or when no pixel of it is opaque, the node stays where it is.
+#include "framework/graphics/CParticleAction.h"
+
+namespace wv {
+namespace graphics {
+
+class CMaskMoveAction : public CParticleAction {
+public:
+    CMaskMoveAction() = default;
+    explicit CMaskMoveAction(int shapeId) : shapeId(shapeId) {}
+    void Do(CParticleNode& node, float elapsed) override;
+
+    int shapeId = -1;
+};
+
+}  // namespace graphics
+}  // namespace wv

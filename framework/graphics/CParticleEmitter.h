@@ -1,0 +1,26 @@
+#pragma once
+// A source of new particles for a node: a running node tells its emitter the
+// elapsed time and then asks it to emit on every update. The base emits nothing.
+namespace wv {
+namespace graphics {
+
+class CParticleNode;
+
+class CParticleEmitter {
+public:
+    CParticleEmitter() = default;
+    virtual ~CParticleEmitter();
+
+    virtual void Start() { active = true; }
+    virtual void Stop() { active = false; }
+    virtual void Emit(CParticleNode& node);
+    virtual void Update(float elapsed);
+
+    bool IsActive() const { return active; }
+
+protected:
+    bool active = true;
+};
+
+}  // namespace graphics
+}  // namespace wv
