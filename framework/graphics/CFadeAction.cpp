@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/app/TruncToInt.h"
+#include "engine/base/TruncToInt.h"
 #include "framework/graphics/CParticleNode.h"
 
 namespace wv {

@@ -2,7 +2,7 @@
 // Actions that change a node's colour: a fade of its alpha, a fade in and
 // out within the window, and a swing of its red, green and blue between two
 // colours. Alphas handed to the node are kept to 0..255.
-#include "engine/app/Color.h"
+#include "engine/base/Color.h"
 #include "framework/graphics/CParticleAction.h"
 
 namespace wv {

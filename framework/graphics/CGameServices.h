@@ -6,7 +6,7 @@
 // game-bound moves do nothing.
 #include <string>
 
-#include "engine/app/Color.h"
+#include "engine/base/Color.h"
 
 namespace wv {
 namespace gui {

@@ -2,7 +2,7 @@
 // Actions that move a node: by its speed and acceleration, along a line,
 // along a cubic curve, or in a spiral about a point. Positions go through the
 // node's SetPosition, so its previous and start positions follow.
-#include "engine/app/BriskVector2.h"
+#include "engine/base/BriskVector2.h"
 #include "framework/graphics/CParticleAction.h"
 
 namespace wv {

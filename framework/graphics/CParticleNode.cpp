@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "engine/app/TruncToInt.h"
+#include "engine/base/TruncToInt.h"
 #include "engine/graphics/DDImage.h"
 #include "engine/graphics/Graphics.h"
 #include "framework/graphics/CParticleAction.h"

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/BriskVector2.h"
-#include "engine/app/Color.h"
+#include "engine/base/BriskVector2.h"
+#include "engine/base/Color.h"
 #include "framework/gui/CImage.h"
 
 namespace Brisk {

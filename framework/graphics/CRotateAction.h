@@ -1,6 +1,6 @@
 #pragma once
 // Actions that turn, scale and resize a node.
-#include "engine/app/BriskVector2.h"
+#include "engine/base/BriskVector2.h"
 #include "framework/graphics/CParticleAction.h"
 
 namespace wv {

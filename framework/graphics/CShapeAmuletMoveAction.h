@@ -2,7 +2,7 @@
 // Flies a node along a cubic curve into the current amulet place's bar: like
 // the curve move, with the last point's y replaced by the top of the bar's
 // filled part, read on every update. Without an amulet place it does nothing.
-#include "engine/app/BriskVector2.h"
+#include "engine/base/BriskVector2.h"
 #include "framework/graphics/CParticleAction.h"
 
 namespace wv {

@@ -5,7 +5,7 @@
 // the position.
 #include <memory>
 
-#include "engine/app/Color.h"
+#include "engine/base/Color.h"
 #include "framework/graphics/CParticleNode.h"
 
 namespace Brisk {

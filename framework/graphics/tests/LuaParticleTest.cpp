@@ -12,7 +12,7 @@
 #include "framework/graphics/tests/ParticleTestSupport.h"
 #include "framework/lua/CLua.h"
 #include "framework/lua/LuabindInclude.h"
-#include "platform/MessageBoxRecorder.h"
+#include "platform/testing/MessageBoxRecorder.h"
 
 using namespace wv::graphics;
 using wv::lua::CLua;
