@@ -145,16 +145,45 @@ TEST_F(ControlsLua, OptionsWindowDrivenFromLuaAndByThePointer) {
                    "value_changed:bar 3;line_selected:names 1")
         eq(names:GetLine(names:SelectedLine()), "bob"))"));
 
-    // Lines added by the script bring the scroll bar; the wheel over the
-    // lines scrolls them.
+    // The scroll bar's step buttons (a click each), the wheel over it and a
+    // drag of its thumb (30 high at y = 16 + 20 for the value 2) by 20 pixels;
+    // then a check box disabled by the script, whose box and caption ignore
+    // clicks.
+    auto click = [&](int x, int y) {
+        pointer.MoveTo(x, y);
+        root->MouseDown(x, y, 0, 0);
+        root->MouseUp(x, y, 0);
+    };
+    click(305, 120);
+    click(305, 5);
+    pointer.MoveTo(305, 60);
+    root->MouseWheel(1);
+    pointer.MoveTo(305, 40);
+    root->MouseDown(305, 40, 0, 0);
+    pointer.MoveTo(305, 60);
+    root->MouseDrag(305, 60);
+    root->MouseUp(305, 60, 0);
+    ASSERT_EQ("", Run("full:Disable(true)"));
+    click(15, 105);
+    click(40, 105);
+    EXPECT_EQ("", Run(R"(
+        eq(take(), "value_changed:bar 4;value_changed:bar 3;value_changed:bar 2;value_changed:bar 4")
+        eq(full:IsChecked(), true) full:Disable(false))"));
+
+    // Lines added by the script bring the list's scroll bar, which scrolls them.
     EXPECT_EQ("", Run(R"(for _, n in ipairs({"d", "e", "f"}) do names:AddLine(n) end eq(names:EnumLines(), 7))"));
     auto* window = dynamic_cast<wv::gui::CLuaWindow*>(root->FindWidget("options").get());
     ASSERT_NE(window, nullptr);
     auto* list = dynamic_cast<wv::gui::CListWidget*>(window->FindWidget("names").get());
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->GetScroll()->IsVisible());
+    // The list's own bar: a click on its bottom button (the list is 110 high
+    // at y = 200, the bar at x = 200), then the wheel over the lines.
+    click(208, 300);
+    EXPECT_EQ(list->GetScroll()->GetValue(), 1);
+    EXPECT_EQ(list->GetOffset(), 20);
     pointer.MoveTo(50, 250);
-    root->MouseWheel(-2);
+    root->MouseWheel(-1);
     EXPECT_EQ(list->GetScroll()->GetValue(), 2);
     EXPECT_EQ(list->GetOffset(), 40);
     EXPECT_EQ("", Run(R"(eq(take(), "", "the list's own scroll bar reports to the list alone"))"));
