@@ -3,6 +3,8 @@
 #include "framework/gui/widgets/CButtonWidget.h"
 #include "framework/gui/widgets/CCheckboxWidget.h"
 #include "framework/gui/widgets/CEditWidget.h"
+#include "framework/gui/widgets/CFlashHintWidget.h"
+#include "framework/gui/widgets/CFlashWidget.h"
 #include "framework/gui/widgets/CHyperlinkWidget.h"
 #include "framework/gui/widgets/CImageWidget.h"
 #include "framework/gui/widgets/CLabelWidget.h"
@@ -25,8 +27,8 @@ const std::vector<StandardWidgetKeyword>& GetStandardWidgetKeywords() {
         {"hyperlink_widget", CreateWidgetFromTemplate<CHyperlinkWidget>},
         {"scroll_widget", CreateWidgetFromTemplate<CScrollWidget>},
         {"list_widget", CreateWidgetFromTemplate<CListWidget>},
-        {"flash_widget", nullptr},
-        {"flash_hint_widget", nullptr},
+        {"flash_widget", CreateWidgetFromTemplate<CFlashWidget>},
+        {"flash_hint_widget", CreateWidgetFromTemplate<CFlashHintWidget>},
         {"lua_window", CreateWidgetFromTemplate<CLuaWindow>},
     };
     return keywords;

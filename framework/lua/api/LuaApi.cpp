@@ -11,11 +11,16 @@
 #include "framework/gui/CWidgetComposition.h"
 #include "framework/lua/api/AgentLua.h"
 #include "framework/lua/api/ButtonLua.h"
+#include "framework/lua/api/CheckboxLua.h"
 #include "framework/lua/api/EditLua.h"
 #include "framework/lua/api/EngineTypesLua.h"
+#include "framework/lua/api/FlashLua.h"
 #include "framework/lua/api/ImageLua.h"
 #include "framework/lua/api/ImageWidgetLua.h"
 #include "framework/lua/api/LabelLua.h"
+#include "framework/lua/api/ListLua.h"
+#include "framework/lua/api/ScrollLua.h"
+#include "framework/lua/api/SliderLua.h"
 #include "framework/lua/api/TemplateLua.h"
 #include "framework/lua/api/ValueTypesLua.h"
 #include "framework/lua/api/WidgetBaseLua.h"
@@ -51,11 +56,16 @@ constexpr Registration kGuiRegistrations[] = {
 // existing owner (AddWidgetFromLua shows how). The folder's sources are
 // built without further listing; its scripts' tests sit in tests/ by family.
 constexpr Registration kWidgetRegistrations[] = {
+    &RegisterScrollLua,       // CScrollWidget
+    &RegisterListLua,         // CListWidget
+    &RegisterSliderLua,       // CSliderWidget
+    &RegisterCheckboxLua,     // CCheckboxWidget
     &RegisterLabelLua,        // CHyperlinkWidget, CLabelWidget
     &RegisterImageWidgetLua,  // CImageWidget
     &RegisterEditLua,         // CEditWidget
     &RegisterButtonLua,       // CButtonWidget
     &RegisterWindowLua,       // CBaseWindow, CLuaWindow
+    &RegisterFlashLua,        // CFlashHintWidget, CFlashWidget
     &RegisterAgentLua,        // CBriskWidgetAgent
 };
 

@@ -87,6 +87,8 @@ TestResources::TestResources() : impl(std::make_shared<Impl>()) {
     WritePicture(d / "check.png", 41, 20, [](int x, int) { return x < 20 ? 0xFFFF0000u : 0xFF00FF00u; });
     WritePicture(d / "sbutton.png", 64, 16, [](int x, int) { return CelColor(x / 16); });
     WritePicture(d / "sback.png", 16, 100, [](int, int) { return 0xFF808080u; });
+    WritePicture(d / "movie.png", 180, 80, [](int, int) { return 0xFF00C0C0u; });
+    WritePicture(d / "arrow.png", 20, 15, [](int, int) { return 0xFFFFFF00u; });
     const std::string p = d.string() + "/";
     std::ofstream(d / "resources.xml")
         << "<ResourceManifest><Resources id=\"All\">"
@@ -102,6 +104,7 @@ TestResources::TestResources() : impl(std::make_shared<Impl>()) {
         << "<Image id=\"track\" path=\"track.png\" nopal/><Image id=\"knob\" path=\"knob.png\" nopal/>"
         << "<Image id=\"panel\" path=\"panel.png\" nopal/><Image id=\"check\" path=\"check.png\" nopal/>"
         << "<Image id=\"sbutton\" path=\"sbutton.png\" nopal/><Image id=\"sback\" path=\"sback.png\" nopal/>"
+        << "<Image id=\"movie\" path=\"movie.png\" nopal/><Image id=\"arrow\" path=\"arrow.png\" nopal/>"
         << "<Font id=\"test\" path=\"test.txt\"/>"
         << "</Resources></ResourceManifest>";
     EXPECT_TRUE(impl->manager.ParseResourcesFile((d / "resources.xml").string())) << impl->manager.ErrorText();

@@ -63,7 +63,8 @@ uint32_t CelColor(int cel);
 //   "track": 200 x 10 grey; "knob": 20 x 30 blue; "panel": 200 x 110 grey;
 //   "check": 41 x 20, red left of x = 20, green from there;
 //   "sbutton": 64 x 16 in four 16-pixel cells CelColor(0..3);
-//   "sback": 16 x 100 grey.
+//   "sback": 16 x 100 grey;
+//   "movie": 180 x 80 0xFF00C0C0 (a movie's stand-in); "arrow": 20 x 15 yellow.
 // Fonts: "test" is a TestFont.
 class TestResources {
 public:
