@@ -282,3 +282,35 @@ TEST(StoreSettingsBackend, KeepsTypedValuesAcrossInstancesAndReportsFailedSaves)
         EXPECT_FALSE(std::filesystem::exists(dir / "settings.ini.tmp-4242-7"));
     }
 }
+
+// Settings that were never read are not saved, at the end of the main loop
+// nor at shutdown: the defaults would replace what the player stored.
+TEST_F(SettingsFixture, SettingsNeverReadAreNotWrittenOver) {
+    struct Unread : TestGame {
+        using TestGame::TestGame;
+        void LoadSettings() override {}  // the game reads nothing
+        void TickUpdate() override {
+            TestGame::TickUpdate();
+            Shutdown();
+        }
+    };
+    world.settings.SetDword(kKey, "MusicVolume", 37);
+    auto game = std::make_unique<Unread>(world);
+    game->Configure();
+    game->StartUp();
+    game->mLoadingDone = true;
+    game->RunMainLoop();
+    ASSERT_TRUE(game->mShuttingDown);
+    EXPECT_FALSE(game->mSettingsLoaded);
+    EXPECT_EQ(Stored("MusicVolume"), 37u);
+    EXPECT_EQ(world.settings.values.count({kKey, "InProgress"}), 0u);
+    game.reset();
+
+    // Read, they are saved.
+    auto loaded = std::make_unique<TestGame>(world);
+    loaded->Configure();
+    loaded->StartUp();
+    loaded->mMusicVolume = 0.5;
+    loaded->Shutdown();
+    EXPECT_EQ(Stored("MusicVolume"), 50u);
+}
