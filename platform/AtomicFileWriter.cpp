@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,6 +65,17 @@ int SyncFolderOf(const std::string& path) {
 
 }  // namespace
 
+void IgnoreFileSizeSignal() {
+    struct sigaction current {};
+    if (::sigaction(SIGXFSZ, nullptr, &current) != 0) return;
+    if (!(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_DFL) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGXFSZ, &ignore, nullptr);
+    }
+}
+
 AtomicFileWriter::~AtomicFileWriter() { Discard(); }
 
 bool AtomicFileWriter::Fail(const std::string& what, int err) {
@@ -76,6 +88,7 @@ bool AtomicFileWriter::Fail(const std::string& what, int err) {
 
 bool AtomicFileWriter::Open(const std::string& path, mode_t mode) {
     Discard();
+    IgnoreFileSizeSignal();
     mPath = path;
     mError.clear();
     mFailed = false;
@@ -186,7 +199,7 @@ int RemoveStaleTemporaryFiles(const std::string& path, std::string* error) {
     if (!dir) {
         // A folder that is not there holds no leftovers.
         const int err = errno;
-        if (err != ENOENT && error)
+        if (err != ENOENT && err != ENOTDIR && error)
             *error = "cannot look for temporary files in " + Quoted(folder) + ": " + std::strerror(err);
         return 0;
     }

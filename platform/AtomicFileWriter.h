@@ -58,6 +58,13 @@ private:
     bool mFailed = false;
 };
 
+// A write past the process's file-size limit (RLIMIT_FSIZE) raises SIGXFSZ,
+// which ends the process unless it is ignored; ignored, the write fails with
+// EFBIG and is reported like any other. Sets the signal to be ignored when it
+// has its default action (a handler of the program's own stays). Every Open
+// calls it; the program calls it at start for its other writes.
+void IgnoreFileSizeSignal();
+
 // Writes `bytes` as the whole new content of `path` through an
 // AtomicFileWriter; false, with the reason in `*error`, when it failed.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error = nullptr,

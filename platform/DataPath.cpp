@@ -4,71 +4,110 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
 namespace platform {
 namespace {
+
+// Folders a look-up may read while it searches among case twins: enough for
+// any real path, and a bound for a tree full of them.
+constexpr int kFolderReadBudget = 64;
 
 bool Exists(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;
 }
 
-// Finds an entry of `folder` whose name equals `name` but for case.
-bool FindNoCase(const std::string& folder, const std::string& name, std::string& found) {
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir) return false;
-    bool ok = false;
-    while (dirent* e = ::readdir(dir)) {
-        if (::strcasecmp(e->d_name, name.c_str()) == 0) {
-            found = e->d_name;
-            ok = true;
-            break;
-        }
+std::string Join(const std::string& base, const std::string& name) {
+    if (base.empty()) return name;
+    if (base.back() == '/') return base + name;
+    return base + "/" + name;
+}
+
+// The other entries of `folder` whose names equal `name` but for case, in
+// byte order, so that the choice never depends on the order in which the file
+// system lists its entries.
+std::vector<std::string> Twins(const std::string& folder, const std::string& name, int& budget) {
+    std::vector<std::string> found;
+    if (name == "." || name == ".." || budget <= 0) return found;
+    --budget;
+    if (DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str())) {
+        while (const dirent* e = ::readdir(dir))
+            if (::strcasecmp(e->d_name, name.c_str()) == 0 && name != e->d_name) found.push_back(e->d_name);
+        ::closedir(dir);
     }
-    ::closedir(dir);
-    return ok;
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Resolves parts[index...] below `base`: true when some choice among the
+// spellings of every component names an existing entry. The name as written
+// is tried first, then its twins; so a folder whose exact name exists does
+// not hide a twin that holds the file.
+bool Resolve(const std::string& base, const std::vector<std::string>& parts, size_t index, std::string& out,
+             int& budget) {
+    if (index == parts.size()) {
+        out = base;
+        return true;
+    }
+    const std::string& name = parts[index];
+    const std::string exact = Join(base, name);
+    if (Exists(exact) && Resolve(exact, parts, index + 1, out, budget)) return true;
+    for (const std::string& twin : Twins(base, name, budget))
+        if (Resolve(Join(base, twin), parts, index + 1, out, budget)) return true;
+    return false;
 }
 
 }  // namespace
 
 std::string FilePath(const std::string& dataPath) {
+    if (dataPath.find('\0') != std::string::npos) return std::string();
     std::string path = dataPath;
     for (char& c : path)
         if (c == '\\') c = '/';
     if (path.empty() || Exists(path)) return path;
 
-    // Rebuild component by component, matching case where the exact name is missing.
-    std::string result;
-    size_t pos = 0;
-    if (path[0] == '/') {
-        result = "/";
-        pos = 1;
-    }
-    while (pos <= path.size()) {
+    std::string root = path[0] == '/' ? "/" : "";
+    std::vector<std::string> parts;
+    for (size_t pos = root.size(); pos < path.size();) {
         size_t slash = path.find('/', pos);
-        size_t end = slash == std::string::npos ? path.size() : slash;
-        std::string comp = path.substr(pos, end - pos);
-        if (!comp.empty()) {
-            std::string candidate = result + comp;
-            if (comp != "." && comp != ".." && !Exists(candidate)) {
-                std::string folder = result.empty() ? std::string() : result;
-                std::string match;
-                if (FindNoCase(folder, comp, match)) {
-                    candidate = result + match;
-                } else {
-                    // Nothing further can match: keep the rest as written.
-                    return result + path.substr(pos);
-                }
-            }
-            result = candidate;
-        }
-        if (slash == std::string::npos) break;
-        result += '/';
+        if (slash == std::string::npos) slash = path.size();
+        if (slash > pos) parts.push_back(path.substr(pos, slash - pos));
         pos = slash + 1;
     }
-    return result;
+    const std::string tail = path.back() == '/' && !parts.empty() ? "/" : "";
+
+    int budget = kFolderReadBudget;
+    std::string found;
+    if (Resolve(root, parts, 0, found, budget)) return found + tail;
+
+    // Nothing exists under any spelling (a file still to be made): each
+    // component takes its first candidate as far as one exists, and the rest
+    // stays as written.
+    budget = kFolderReadBudget;  // at most one folder per component from here
+    std::string result = root;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        std::string next = Join(result, parts[i]);
+        if (!Exists(next)) {
+            const std::vector<std::string> twins = Twins(result, parts[i], budget);
+            if (twins.empty()) {
+                for (size_t k = i; k < parts.size(); ++k) result = Join(result, parts[k]);
+                return result + tail;
+            }
+            next = Join(result, twins.front());
+        }
+        result = next;
+    }
+    return result + tail;
 }
 
 FILE* OpenFile(const std::string& dataPath, const char* mode) {
+    if (dataPath.find('\0') != std::string::npos) {
+        errno = EINVAL;
+        return nullptr;
+    }
     return std::fopen(FilePath(dataPath).c_str(), mode);
 }
 
@@ -85,6 +124,9 @@ bool ReadWholeFile(const std::string& dataPath, std::string& out) {
     return ok;
 }
 
-bool PathExists(const std::string& dataPath) { return Exists(FilePath(dataPath)); }
+bool PathExists(const std::string& dataPath) {
+    const std::string path = FilePath(dataPath);
+    return !path.empty() && Exists(path);
+}
 
 }  // namespace platform

@@ -202,21 +202,24 @@ std::string TimeStamp() {
     return buf;
 }
 
-// Reads a whole regular file; `error` says why not.
-enum class ReadResult { Ok, Missing, Failed };
-ReadResult ReadWholeFile(const std::string& path, std::string& data, std::string& error) {
+// Reads a whole regular file; `error` says why not. Unreadable: the file is
+// there but could not be read (no permission, an input error), which says
+// nothing about its content. Damaged: what stands there is no settings file.
+enum class ReadResult { Ok, Missing, Unreadable, Damaged };
+ReadResult ReadWholeFile(const SettingsStore::FileCalls& calls, const std::string& path, std::string& data,
+                         std::string& error) {
     // Non-blocking, so that a FIFO in its place cannot stall the start.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    int fd = calls.open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        if (errno == ENOENT) return ReadResult::Missing;
-        error = std::string("it cannot be opened: ") + std::strerror(errno);
-        return ReadResult::Failed;
+        if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Missing;
+        error = std::strerror(errno);
+        return ReadResult::Unreadable;
     }
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         error = "it is not a regular file";
-        return ReadResult::Failed;
+        return ReadResult::Damaged;
     }
     data.clear();
     char buf[65536];
@@ -224,16 +227,16 @@ ReadResult ReadWholeFile(const std::string& path, std::string& data, std::string
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
-            error = std::string("it cannot be read: ") + std::strerror(errno);
+            error = std::strerror(errno);
             ::close(fd);
-            return ReadResult::Failed;
+            return ReadResult::Unreadable;
         }
         if (n == 0) break;
         data.append(buf, static_cast<size_t>(n));
         if (data.size() > kMaxFileSize) {
             ::close(fd);
             error = "it is far too large";
-            return ReadResult::Failed;
+            return ReadResult::Damaged;
         }
     }
     ::close(fd);
@@ -242,7 +245,24 @@ ReadResult ReadWholeFile(const std::string& path, std::string& data, std::string
 
 }  // namespace
 
-SettingsStore::SettingsStore(std::string file) : mFile(std::move(file)) {}
+SettingsStore::SettingsStore(std::string file) : mFile(std::move(file)) {
+    mCalls.open = [](const char* path, int flags) { return ::open(path, flags); };
+    mCalls.rename = [](const char* from, const char* to) { return ::rename(from, to); };
+}
+
+void SettingsStore::SetFileCalls(FileCalls calls) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (calls.open) mCalls.open = std::move(calls.open);
+    if (calls.rename) mCalls.rename = std::move(calls.rename);
+}
+
+// Each warning once while its cause lasts: the store is loaded before every
+// access, and a file that stays unreadable would otherwise be reported each time.
+void SettingsStore::Warn(const std::string& text) const {
+    if (text == mLastWarning) return;
+    mLastWarning = text;
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
 
 std::string SettingsStore::DefaultFile(const std::string& key) {
     std::string base;
@@ -282,9 +302,10 @@ bool SettingsStore::Load() {
     mKeepOffFile = false;
 
     std::string data, error;
-    switch (ReadWholeFile(mFile, data, error)) {
-    case ReadResult::Missing: return false;
-    case ReadResult::Failed: return SetAside(error);
+    switch (ReadWholeFile(mCalls, mFile, data, error)) {
+    case ReadResult::Missing: mLastWarning.clear(); return false;
+    case ReadResult::Unreadable: return KeepOff(error);
+    case ReadResult::Damaged: return SetAside(error);
     case ReadResult::Ok: break;
     }
     if (data.compare(0, 3, "\xEF\xBB\xBF") == 0) data.erase(0, 3);
@@ -330,7 +351,18 @@ bool SettingsStore::Load() {
         nv.value = std::move(v);
     }
     mKeys = std::move(parsed);
+    mLastWarning.clear();
     return true;
+}
+
+// A file that is there but cannot be read may well hold the player's
+// settings: it stays where it is and is not written over.
+bool SettingsStore::KeepOff(const std::string& reason) {
+    mKeepOffFile = true;
+    mKeepOffReason = "\"" + mFile + "\" could not be read, so it is not written over";
+    Warn("Warning: the settings file \"" + mFile + "\" cannot be read (" + reason +
+         "); the default settings are used and the file is left as it is.");
+    return false;
 }
 
 // Moves the unreadable file out of the way so that its contents survive and
@@ -341,26 +373,53 @@ bool SettingsStore::SetAside(const std::string& reason) {
     struct stat st;
     for (int n = 2; ::lstat(target.c_str(), &st) == 0 && n < 1000; ++n)
         target = base + "-" + std::to_string(n);
-    if (::rename(mFile.c_str(), target.c_str()) == 0) {
+    if (mCalls.rename(mFile.c_str(), target.c_str()) == 0) {
         mSetAside = target;
-        std::fprintf(stderr,
-                     "Warning: the settings file \"%s\" is damaged (%s); it was kept as \"%s\" "
-                     "and the default settings are used.\n",
-                     mFile.c_str(), reason.c_str(), target.c_str());
+        Warn("Warning: the settings file \"" + mFile + "\" is damaged (" + reason + "); it was kept as \"" +
+             target + "\" and the default settings are used.");
     } else {
-        int err = errno;
+        const int err = errno;
         mKeepOffFile = true;
-        std::fprintf(stderr,
-                     "Warning: the settings file \"%s\" is damaged (%s) and could not be set aside "
-                     "(%s); the default settings are used and the file will not be written over.\n",
-                     mFile.c_str(), reason.c_str(), std::strerror(err));
+        mKeepOffReason = "\"" + mFile + "\" is damaged and could not be set aside, so it is not written over";
+        Warn("Warning: the settings file \"" + mFile + "\" is damaged (" + reason + ") and could not be set aside (" +
+             std::strerror(err) + "); the default settings are used and the file will not be written over.");
     }
     return false;
 }
 
+// Where Save writes: a settings file that is a symbolic link (even one to a
+// file not yet there) is replaced where it points, so the link survives.
+std::string SettingsStore::WriteTarget() const {
+    std::error_code ec;
+    fs::path target = mFile;
+    for (int hops = 0; hops < 40 && fs::is_symlink(target, ec); ++hops) {
+        fs::path link = fs::read_symlink(target, ec);
+        if (ec) break;
+        target = link.is_absolute() ? link : target.parent_path() / link;
+    }
+    return target.string();
+}
+
+int SettingsStore::RemoveStaleTemporaryFiles() const {
+    std::lock_guard<std::mutex> lock(mMutex);
+    std::string error;
+    const int removed = platform::RemoveStaleTemporaryFiles(WriteTarget(), &error);
+    if (!error.empty()) Warn("Warning: leftovers of earlier settings saves remain: " + error);
+    return removed;
+}
+
+std::string SettingsStore::SaveError() const {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mSaveError;
+}
+
 bool SettingsStore::Save() const {
     std::lock_guard<std::mutex> lock(mMutex);
-    if (mKeepOffFile) return false;
+    mSaveError.clear();
+    if (mKeepOffFile) {
+        mSaveError = mKeepOffReason;
+        return false;
+    }
 
     std::string text =
         "# Settings, rewritten by the program on every save.\n"
@@ -382,23 +441,19 @@ bool SettingsStore::Save() const {
         }
     }
 
-    // A settings file that is a symbolic link (even one to a file not yet
-    // there) is replaced where it points, so the link survives.
-    std::error_code ec;
-    fs::path target = mFile;
-    for (int hops = 0; hops < 40 && fs::is_symlink(target, ec); ++hops) {
-        fs::path link = fs::read_symlink(target, ec);
-        if (ec) break;
-        target = link.is_absolute() ? link : target.parent_path() / link;
-    }
-    fs::path dir = target.parent_path();
+    const fs::path target = WriteTarget();
+    const fs::path dir = target.parent_path();
     if (!dir.empty()) {
+        std::error_code ec;
         fs::create_directories(dir, ec);
-        if (ec) return false;
+        if (ec) {
+            mSaveError = "cannot make the folder \"" + dir.string() + "\": " + ec.message();
+            return false;
+        }
     }
 
     // Settings are the user's own: the file is readable by its owner only.
-    return WriteFileAtomically(target.string(), text, nullptr, 0600);
+    return WriteFileAtomically(target.string(), text, &mSaveError, 0600);
 }
 
 bool SettingsStore::ReadValue(const std::string& key, const std::string& name, Value& out) const {

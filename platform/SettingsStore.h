@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -11,8 +12,10 @@ namespace platform {
 // paths such as "Veltrane Studio\Zelq" or "Veltrane Studio\Zelq\Test3D",
 // kept in one file. The file is written to a temporary file and renamed over
 // the old one, so an interrupted write leaves the old values readable. A file
-// that cannot be read is set aside under another name with one warning, and
-// the store goes on with no values.
+// whose content is damaged is set aside under another name with one warning,
+// and the store goes on with no values; a file that cannot be read at all
+// (no permission) is left where it is, with one warning, and never written
+// over. Warnings go to standard error, each once while its cause lasts.
 //
 // Key paths are "\"-separated; empty components (a leading, trailing or
 // doubled "\") are ignored. Key and value names compare without regard to
@@ -47,10 +50,27 @@ public:
     // the folders named after the key's components ("Veltrane Studio\Zelq").
     static std::string DefaultFile(const std::string& key);
 
-    // Reads the file; false (and defaults) when it is missing or damaged.
+    // The calls the store makes on its file; tests replace them to make them
+    // fail as a read-only folder or a foreign file does, for any user.
+    struct FileCalls {
+        std::function<int(const char* path, int flags)> open;
+        std::function<int(const char* from, const char* to)> rename;
+    };
+    void SetFileCalls(FileCalls calls);
+
+    // Reads the file; false (and defaults) when it is missing, unreadable or
+    // damaged.
     bool Load();
-    // Writes the file atomically; false when it could not be written.
+    // Writes the file atomically; false when it could not be written, with
+    // the reason in SaveError().
     bool Save() const;
+    std::string SaveError() const;
+
+    // Removes the temporary files that saves stopped by a crash or a kill
+    // left beside the file; for the start of the program, before any save.
+    // A file that cannot be removed is reported on standard error. Returns how
+    // many were removed.
+    int RemoveStaleTemporaryFiles() const;
 
     bool ReadDword(const std::string& key, const std::string& name, uint32_t& out) const;
     bool ReadString(const std::string& key, const std::string& name, std::string& out) const;
@@ -87,13 +107,21 @@ private:
     };
 
     bool SetAside(const std::string& reason);
+    bool KeepOff(const std::string& reason);
+    void Warn(const std::string& text) const;
+    std::string WriteTarget() const;
 
     std::string mFile;
+    FileCalls mCalls;
     mutable std::mutex mMutex;
     std::map<std::string, Key> mKeys;  // by lower-cased normalised path
     std::string mSetAside;
-    // A damaged file that could not be set aside is never written over.
+    // A file that could not be read, or damaged and not set aside, is never
+    // written over.
     bool mKeepOffFile = false;
+    std::string mKeepOffReason;
+    mutable std::string mSaveError;
+    mutable std::string mLastWarning;
 };
 
 }  // namespace platform

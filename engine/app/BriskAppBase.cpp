@@ -13,6 +13,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/ImageFiles.h"
 #include "engine/app/WindowProc.h"
+#include "platform/AtomicFileWriter.h"
 #include "platform/AsciiText.h"
 #include "platform/DataPath.h"
 
@@ -74,6 +75,9 @@ uint32_t TintPixel(uint32_t pixel, const Color& color) {
 BriskAppBase::BriskAppBase(std::unique_ptr<AppFactory> factory)
     : mFactory(std::move(factory)), mWindowHost(*this, mDeferredMessages) {
     mClock = &mFactory->Clock();
+    // A write past the file-size limit fails (and is reported) instead of
+    // ending the program.
+    platform::IgnoreFileSizeSignal();
     // Until StartUp records the thread that runs the program, the thread
     // that made the object counts as the main thread.
     mMainThread = std::this_thread::get_id();

@@ -69,6 +69,7 @@ void BriskAppBase::RunMainLoop() {
     mFactory->DebugOutput(stats);
 
     PostMainLoop();
+    // Settings never read are not saved: the defaults would replace the player's.
     if (mSettingsLoaded) SaveSettings();
 }
 

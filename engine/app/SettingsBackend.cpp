@@ -1,12 +1,28 @@
 #include "engine/app/SettingsBackend.h"
 
+#include <cstdio>
+
 namespace Brisk {
 
 // Every access reads the file again, so that values written meanwhile by
 // another user of the same file (the demo jump dialog keeps its own value
 // there) are neither missed nor overwritten.
 
-StoreSettingsBackend::StoreSettingsBackend(const std::string& file) : mStore(file) {}
+StoreSettingsBackend::StoreSettingsBackend(const std::string& file) : mStore(file) {
+    mStore.RemoveStaleTemporaryFiles();
+}
+
+bool StoreSettingsBackend::Saved(bool ok) {
+    if (ok) {
+        mFailureReported = false;
+    } else if (!mFailureReported) {
+        mFailureReported = true;
+        std::fprintf(stderr, "Warning: the settings could not be saved (%s); the game goes on, but changed "
+                             "settings will not be kept.\n",
+                     mStore.SaveError().c_str());
+    }
+    return ok;
+}
 
 bool StoreSettingsBackend::Read(const std::string& key, const std::string& name, Value& out) {
     mStore.Load();
@@ -16,13 +32,13 @@ bool StoreSettingsBackend::Read(const std::string& key, const std::string& name,
 bool StoreSettingsBackend::Write(const std::string& key, const std::string& name, const Value& value) {
     mStore.Load();
     mStore.WriteValue(key, name, value);
-    return mStore.Save();
+    return Saved(mStore.Save());
 }
 
 bool StoreSettingsBackend::Erase(const std::string& key, const std::string& name) {
     mStore.Load();
     if (!mStore.DeleteValue(key, name)) return false;
-    return mStore.Save();
+    return Saved(mStore.Save());
 }
 
 }  // namespace Brisk

@@ -19,7 +19,9 @@ public:
 };
 
 // The settings file of the platform layer. Every write is saved at once, so a
-// failed save is reported by the write that caused it.
+// failed save is reported by the write that caused it, and once on standard
+// error: a second failure is told again only after a save went through.
+// Making the backend removes what earlier saves stopped by a crash left.
 class StoreSettingsBackend : public SettingsBackend {
 public:
     explicit StoreSettingsBackend(const std::string& file);
@@ -27,8 +29,13 @@ public:
     bool Write(const std::string& key, const std::string& name, const Value& value) override;
     bool Erase(const std::string& key, const std::string& name) override;
 
+    platform::SettingsStore& Store() { return mStore; }
+
 private:
+    bool Saved(bool ok);
+
     platform::SettingsStore mStore;
+    bool mFailureReported = false;
 };
 
 }  // namespace Brisk

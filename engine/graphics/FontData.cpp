@@ -353,8 +353,10 @@ bool FontData::SetImageMap(FontLayer* layer, const DataElement* charsParam, cons
         std::vector<int> r;
         if (!DataToIntVector(element, r)) return false;
         if (r.size() != 4) return Error(kInvalidType);
-        if (r[0] < 0 || r[1] < 0 || r[2] < 0 || r[3] < 0 || (long long)r[0] + r[2] > pictureWidth ||
-            (long long)r[1] + r[3] > pictureHeight)
+        // Only the corner and the far edges are checked: a rectangle of
+        // negative size is taken and its glyph draws nothing (the drawing
+        // context refuses sources that are not inside their picture).
+        if (r[0] < 0 || r[1] < 0 || (long long)r[0] + r[2] > pictureWidth || (long long)r[1] + r[3] > pictureHeight)
             return Error("Image rectangle out of bounds");
         if (chars[i].size() != 1) {
             skipped = true;

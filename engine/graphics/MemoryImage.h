@@ -111,6 +111,9 @@ public:
     bool IsVolatile() const { return mIsVolatile; }
     bool WantsPurge() const { return mPurgeBits; }
     bool WantsPalette() const { return mWantPal; }
+    // Asks for the reduction to a colour table whenever the pixels are made
+    // anew (ApplyDeferredChanges); a reduction that fails drops the wish.
+    void RequestPalette() { mWantPal = true; }
     bool AlphaStale() const { return mBitsChangedFlag; }
     int ChangeCount() const { return mBitsChangedCount; }
     int GetTextureFlags() const { return mD3DFlags; }

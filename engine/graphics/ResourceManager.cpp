@@ -157,27 +157,15 @@ std::string ResourceManager::GetDefaultIdPrefix() const {
     return mDefaultIdPrefix;
 }
 
-void ResourceManager::StoreError(const std::string& text) {
-    Lock lock(mLock);
-    if (mHasFailed) return;
-    mHasFailed = true;
-    mError = text;
-}
-
 bool ResourceManager::RecordError(const std::string& text) {
     Lock lock(mLock);
-    std::string full = text;
+    if (mHasFailed) return false;
+    mHasFailed = true;
+    mError = text;
     if (mXMLParser) {
-        mParseFailed = true;
-        if (mXMLParser->LineNumber() > 0) full += " on Line " + std::to_string(mXMLParser->LineNumber());
-        if (!mXMLParser->FileName().empty()) full += " in File '" + mXMLParser->FileName() + "'";
+        if (mXMLParser->LineNumber() > 0) mError += " on Line " + std::to_string(mXMLParser->LineNumber());
+        if (!mXMLParser->FileName().empty()) mError += " in File '" + mXMLParser->FileName() + "'";
     }
-    StoreError(full);
-    return false;
-}
-
-bool ResourceManager::RecordLoadError(const BaseRes& res, const std::string& text) {
-    StoreError(text + " in Group '" + res.mResGroup + "'");
     return false;
 }
 
@@ -189,7 +177,6 @@ bool ResourceManager::ParseResourcesFile(const std::string& fileName) {
     Lock lock(mLock);
     XMLParser parser;
     mXMLParser = &parser;
-    mParseFailed = false;
     bool closed = false;
     if (!parser.OpenFile(fileName)) {
         RecordError("Resource file not found: " + fileName);
@@ -209,16 +196,20 @@ bool ResourceManager::ParseResourcesFile(const std::string& fileName) {
         }
         if (parser.Failed()) RecordError(parser.ErrorText());
     }
-    if (!mParseFailed && !closed)
+    if (!mHasFailed && !closed)
         std::fprintf(stderr, "Warning: resource manifest '%s' ends before its closing tags\n", fileName.c_str());
     mXMLParser = nullptr;
-    return !mParseFailed;
+    // An error recorded earlier (and not yet cleared by LoadResources) makes
+    // this read fail too.
+    return !mHasFailed;
 }
 
-// True when the manifest's end tag was read.
+// Reads to the end of the file, or until an error is recorded; true when the
+// manifest's end tag was among what it read.
 bool ResourceManager::ParseManifest() {
+    bool closed = false;
     XMLElement element;
-    while (!mParseFailed && mXMLParser->ReadNextElement(element)) {
+    while (!mHasFailed && mXMLParser->ReadNextElement(element)) {
         switch (element.mType) {
             case XMLElement::TYPE_START:
                 if (element.mValue == "Resources") {
@@ -237,18 +228,18 @@ bool ResourceManager::ParseManifest() {
                 RecordError("Element Not Expected '" + element.mValue + "'");
                 break;
             case XMLElement::TYPE_END:
-                if (element.mValue == "ResourceManifest" && element.mSection == "ResourceManifest") return true;
+                if (element.mValue == "ResourceManifest" && element.mSection == "ResourceManifest") closed = true;
                 break;
             default:
                 break;
         }
     }
-    return false;
+    return closed;
 }
 
 bool ResourceManager::ParseGroup() {
     XMLElement element;
-    while (!mParseFailed && mXMLParser->ReadNextElement(element)) {
+    while (!mHasFailed && mXMLParser->ReadNextElement(element)) {
         if (element.mType == XMLElement::TYPE_START) {
             const std::string& name = element.mValue;
             if (name == "Image")
@@ -261,7 +252,7 @@ bool ResourceManager::ParseGroup() {
                 ReadDefaultsEntry(element);
             else
                 return RecordError("Invalid Section '" + name + "'");
-            if (mParseFailed) return false;
+            if (mHasFailed) return false;
             // An entry is closed at once: self-closing, or its end tag follows.
             XMLElement closing;
             if (!mXMLParser->ReadNextElement(closing)) return false;
@@ -460,16 +451,16 @@ bool ResourceManager::LoadResources(const std::string& group) {
 bool ResourceManager::LoadImageEntry(ImageRes& res) {
     const bool lookForAlpha = res.mAlphaCompanion && res.mAlphaImage.empty() && res.mAlphaGridImage.empty();
     std::unique_ptr<ImageLib::Image> picture(ImageLib::LoadImageFile(res.mPath, lookForAlpha));
-    if (!picture) return RecordLoadError(res, "Failed to load image: " + res.mPath);
+    if (!picture) return RecordError("Failed to load image: " + res.mPath);
     const int width = picture->GetWidth();
     const int height = picture->GetHeight();
     uint32_t* bits = picture->GetBits();
 
     if (!res.mAlphaImage.empty()) {
         std::unique_ptr<ImageLib::Image> alpha(ImageLib::LoadImageFile(res.mAlphaImage, true));
-        if (!alpha) return RecordLoadError(res, "Failed to load image: " + res.mAlphaImage);
+        if (!alpha) return RecordError("Failed to load image: " + res.mAlphaImage);
         if (alpha->GetWidth() != width || alpha->GetHeight() != height)
-            return RecordLoadError(res, "AlphaImage size mismatch between " + res.mPath + " and " + res.mAlphaImage);
+            return RecordError("AlphaImage size mismatch between " + res.mPath + " and " + res.mAlphaImage);
         const uint32_t* a = alpha->GetBits();
         const size_t count = size_t(width) * size_t(height);
         for (size_t i = 0; i < count; ++i) bits[i] = (bits[i] & 0x00FFFFFF) | ((a[i] & 0xFF) << 24);
@@ -477,12 +468,11 @@ bool ResourceManager::LoadImageEntry(ImageRes& res) {
 
     if (!res.mAlphaGridImage.empty()) {
         std::unique_ptr<ImageLib::Image> grid(ImageLib::LoadImageFile(res.mAlphaGridImage, true));
-        if (!grid) return RecordLoadError(res, "Failed to load image: " + res.mAlphaGridImage);
+        if (!grid) return RecordError("Failed to load image: " + res.mAlphaGridImage);
         const int celWidth = width / res.mCols;
         const int celHeight = height / res.mRows;
         if (grid->GetWidth() != celWidth || grid->GetHeight() != celHeight)
-            return RecordLoadError(res,
-                                   "GridAlphaImage size mismatch between " + res.mPath + " and " + res.mAlphaGridImage);
+            return RecordError("GridAlphaImage size mismatch between " + res.mPath + " and " + res.mAlphaGridImage);
         const uint32_t* g = grid->GetBits();
         for (int row = 0; row < res.mRows; ++row)
             for (int col = 0; col < res.mCols; ++col)
@@ -496,7 +486,7 @@ bool ResourceManager::LoadImageEntry(ImageRes& res) {
 
     std::unique_ptr<MemoryImage> image = mHost->CreateImage();
     if (!image || !image->SetBits(bits, width, height))
-        return RecordLoadError(res, "Failed to load image: " + res.mPath);
+        return RecordError("Failed to load image: " + res.mPath);
     picture.reset();
 
     const bool is3D = mHost->Is3DAccelerated();
@@ -508,7 +498,14 @@ bool ResourceManager::LoadImageEntry(ImageRes& res) {
             purge = true;
         }
     }
-    if (res.mPalletize && !mHost->PalettizeLater(*image)) image->Palettize();
+    if (res.mPalletize) {
+        // An image kept in a display surface is reduced when its pixels are
+        // next made (and again after every display rebuild).
+        if (mHost->PalettizeLater(*image))
+            image->RequestPalette();
+        else
+            image->Palettize();
+    }
     int flags = image->GetTextureFlags();
     if (res.mA4R4G4B4) flags |= MemoryImage::TEXTURE_A4R4G4B4;
     if (res.mA8R8G8B8) flags |= MemoryImage::TEXTURE_A8R8G8B8;
@@ -546,7 +543,7 @@ bool ResourceManager::LoadSoundEntry(SoundRes& res) {
     if (!mHost->LoadSound(id, res.mPath)) {
         mHost->FreeSound(id);
         ReleaseSoundId(id);
-        return RecordLoadError(res, "Failed to load sound: " + res.mPath);
+        return RecordError("Failed to load sound: " + res.mPath);
     }
     // Both are set every time: a reused id must not keep the settings of the
     // sound that had it before.
@@ -569,7 +566,7 @@ bool ResourceManager::LoadFontEntry(FontRes& res) {
     std::unique_ptr<ImageFont> font;
     if (Has(res.mXMLAttributes, "image")) {
         std::unique_ptr<MemoryImage> loaded = mHost->LoadImage(res.mImagePath);
-        if (!loaded) return RecordLoadError(res, "Failed to load image: " + res.mImagePath);
+        if (!loaded) return RecordError("Failed to load image: " + res.mImagePath);
         picture = std::move(loaded);
         font = std::make_unique<ImageFont>(picture.get(), res.mPath);
     } else if (res.mPath.compare(0, 5, "!ref:") == 0) {
@@ -585,12 +582,12 @@ bool ResourceManager::LoadFontEntry(FontRes& res) {
                 picture = it->second->mImage;
             }
         }
-        if (!source) return RecordLoadError(res, "Ref font not found: " + refId);
+        if (!source) return RecordError("Ref font not found: " + refId);
         font.reset(static_cast<ImageFont*>(source->Duplicate()));
     } else {
         font = std::make_unique<ImageFont>(mHost, res.mPath);
     }
-    if (!font->IsLoaded()) return RecordLoadError(res, "Failed to load font: " + res.mPath);
+    if (!font->IsLoaded()) return RecordError("Failed to load font: " + res.mPath);
 
     static const char kSeparators[] = ", \t\r\n";
     size_t pos = 0;

@@ -52,10 +52,10 @@ public:
     // loading either way. True when the image now lives in a surface.
     // Default: no surfaces, false.
     virtual bool UseSurface(MemoryImage& image);
-    // For an image that already has a display surface: marks it to be reduced
-    // to a colour table when its pixels are next made, and returns true.
-    // Default (and for images without a surface): false, and the image is
-    // reduced at once.
+    // True for an image that already has a display surface: the manager then
+    // only marks it to be reduced to a colour table when its pixels are next
+    // made (after every display rebuild). Default (and for images without a
+    // surface): false, and the image is reduced at once.
     virtual bool PalettizeLater(MemoryImage& image);
 
     // --- FontImageLoader ---
@@ -222,11 +222,10 @@ protected:
     virtual bool LoadFontEntry(FontRes& res);
     bool LoadSoundEntry(SoundRes& res);
 
-    // Keeps the first error; adds the manifest's line and file while one is
-    // read. Always false.
+    // Keeps the first error since the last LoadResources; adds the manifest's
+    // line and file while one is read, and stores the text alone otherwise.
+    // Always false.
     bool RecordError(const std::string& text);
-    // The error of a load, naming the group of the resource. Always false.
-    bool RecordLoadError(const BaseRes& res, const std::string& text);
 
 private:
     using ImageMap = std::map<std::string, std::unique_ptr<ImageRes>>;
@@ -261,7 +260,6 @@ private:
     bool ParseCommonAttributes(XMLElement& element, BaseRes& res, std::string& id);
     bool ParseImageAttributes(ImageRes& res);
 
-    void StoreError(const std::string& text);
     int AllocateSoundId();
     void ReleaseSoundId(int id);
 
@@ -280,7 +278,6 @@ private:
 
     // Present only while a manifest is read.
     XMLParser* mXMLParser = nullptr;
-    bool mParseFailed = false;
     std::string mCurrentGroup;  // group being declared
     std::string mDefaultPath;
     std::string mDefaultIdPrefix;

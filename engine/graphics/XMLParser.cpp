@@ -99,7 +99,6 @@ bool XMLParser::ReadNextElement(XMLElement& element) {
         bool afterEquals = false;
         bool nameDone = false;      // white space has followed the tag name
         bool justOpened = false;    // the previous character was the opening '<'
-        bool slashOutside = false;  // the pending value's last '/' stood outside quotes
         std::string attrName;
         std::string attrValue;
         int& type = element.mType;
@@ -163,14 +162,11 @@ bool XMLParser::ReadNextElement(XMLElement& element) {
                             if (attrName == "/") {
                                 selfClosing = true;
                             } else {
-                                // A slash typed outside quotes at the end of the
-                                // last attribute closes the tag; a slash inside a
-                                // quoted value (path="dir/") belongs to the value.
-                                std::string& last = afterEquals ? attrValue : attrName;
-                                const bool slashEnds = afterEquals ? slashOutside
-                                                                   : (!last.empty() && last.back() == '/');
-                                if (slashEnds && !last.empty() && last.back() == '/') {
-                                    last.pop_back();
+                                // Only a value can end the tag with its last
+                                // character, quoted or not (x="1/" as x=1/); a
+                                // name keeps its slash (<a flag/> leaves "a" open).
+                                if (!attrValue.empty() && attrValue.back() == '/') {
+                                    attrValue.pop_back();
                                     selfClosing = true;
                                 }
                                 if (!attrName.empty()) AddAttribute(element, attrName, attrValue);
@@ -247,7 +243,6 @@ bool XMLParser::ReadNextElement(XMLElement& element) {
                         attrValue.clear();
                         afterEquals = false;
                         valueWasQuoted = false;
-                        slashOutside = false;
                     }
                     whiteSpaceSeen = false;
                     if (c == '=') {
@@ -255,7 +250,6 @@ bool XMLParser::ReadNextElement(XMLElement& element) {
                         valueWasQuoted = false;
                     } else if (afterEquals) {
                         attrValue += ch;
-                        slashOutside = (ch == '/' && !inQuotes);
                     } else {
                         attrName += ch;
                     }

@@ -19,6 +19,10 @@ namespace {
 int DataPathToFile(lua_State* L) {
     size_t len = 0;
     const char* path = luaL_checklstring(L, 1, &len);
+    // Lua's own functions would stop reading the name at the zero byte and
+    // open another file than the one named.
+    if (std::char_traits<char>::find(path, len, '\0'))
+        return luaL_error(L, "the file name '%s' holds a zero byte", path);
     bool failed = false;
     {
         try {

@@ -2,7 +2,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -122,24 +122,17 @@ TEST_F(AtomicFileWriterTest, FailureKeepsTheOldTargetAndLeavesNoTemporaryFile) {
     EXPECT_THAT(Entries(), UnorderedElementsAre("plain", "full", "save.dat"));
 }
 
-// Writing past the file-size limit fails cleanly once SIGXFSZ is ignored (as
-// the program does), instead of ending the process.
+// Writing past the file-size limit fails cleanly instead of ending the
+// process: the writer has SIGXFSZ ignored.
 TEST_F(AtomicFileWriterTest, WriteOverTheFileSizeLimitFailsAndKeepsTheOldTarget) {
     WriteFile(target, "old");
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{4096, 4096};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
+    const platform::ChildEnd end = platform::RunUnderFileSizeLimit(4096, [this] {
         std::string why;
-        if (WriteFileAtomically(target, Pattern(100000, 'a'), &why)) ::_exit(1);
-        ::_exit(why.find("cannot write") != std::string::npos && why.find("too large") != std::string::npos ? 0 : 2);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: reported success, 2: no reason given, 3: no limit";
+        if (WriteFileAtomically(target, Pattern(100000, 'a'), &why)) return 1;
+        return why.find("cannot write") != std::string::npos && why.find("too large") != std::string::npos ? 0 : 2;
+    });
+    ASSERT_TRUE(end.exited) << "signal " << end.signal;
+    EXPECT_EQ(end.code, 0) << "1: reported success, 2: no reason given, 3: no limit";
     EXPECT_EQ(ReadFile(target), "old");
     EXPECT_THAT(Entries(), ElementsAre("save.dat"));
 }
@@ -194,4 +187,6 @@ TEST_F(AtomicFileWriterTest, StaleTemporaryFilesOfOneTargetAreRemoved) {
 
     EXPECT_EQ(RemoveStaleTemporaryFiles((folder.Path() / "none" / "save.dat").string(), &error), 0);
     EXPECT_EQ(error, "");  // no folder, no leftovers
+    EXPECT_EQ(RemoveStaleTemporaryFiles((folder.Path() / "save.dat" / "inner.dat").string(), &error), 0);
+    EXPECT_EQ(error, "");  // a file where the folder would be
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -33,6 +34,50 @@ TEST_F(DataPathTest, MapsBackslashesAndCase) {
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(platform::FilePath(c.in), c.out) << c.in;
+}
+
+// Several names that differ only in case: the choice is the same on every
+// file system, whatever order the folder lists them in.
+TEST_F(DataPathTest, CaseTwinsAreChosenTheSameWayEverywhere) {
+    for (const char* name : {"abc", "Abc", "ABC"}) fs::create_directories(root / "Twins" / name);
+    for (const char* name : {"zeta.TXT", "Zeta.txt"}) std::ofstream(root / "Twins" / name) << name;
+    fs::create_directories(root / "Only");
+    std::ofstream(root / "Only" / "init.lua.bak") << "old";
+    // The folder named exactly lacks the file; its twin holds it.
+    fs::create_directories(root / "data");
+    fs::create_directories(root / "DATA");
+    std::ofstream(root / "DATA" / "X.TXT") << "x";
+    std::ofstream(root / "data" / "Y.TXT") << "y";
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"twins\\aBc", "Twins/ABC"},             // byte order: "ABC" < "Abc" < "abc"
+        {"twins\\Abc", "Twins/Abc"},             // the exact name first
+        {"twins\\zeta.txt", "Twins/Zeta.txt"},   // "Zeta.txt" < "zeta.TXT"
+        {"twins\\aBc\\new.lua", "Twins/ABC/new.lua"},
+        {"only\\INIT.LUA", "Only/INIT.LUA"},     // a longer name is no match
+        {"data\\x.txt", "DATA/X.TXT"},           // past the exact folder to its twin
+        {"data\\y.txt", "data/Y.TXT"},
+        {"Data\\y.txt", "data/Y.TXT"},
+        {"data\\z.txt", "data/z.txt"},           // in no twin: the exact folder
+    };
+    for (const Case& c : cases) EXPECT_EQ(platform::FilePath(c.in), c.out) << c.in;
+}
+
+TEST_F(DataPathTest, PathWithAZeroByteNamesNoFile) {
+    const std::string cut("scripts\\init.lua\0.txt", 21);
+    EXPECT_EQ(platform::FilePath(cut), "");
+    errno = 0;
+    EXPECT_EQ(platform::OpenFile(cut, "rb"), nullptr);
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_EQ(platform::OpenFile(std::string("new\0", 4), "wb"), nullptr);
+    EXPECT_FALSE(fs::exists(root / "new"));
+    std::string text = "kept";
+    EXPECT_FALSE(platform::ReadWholeFile(cut, text));
+    EXPECT_EQ(text, "");
+    EXPECT_FALSE(platform::PathExists(std::string("Scripts\0", 8)));
+    EXPECT_TRUE(platform::PathExists("Scripts"));
 }
 
 TEST_F(DataPathTest, AbsolutePathsKeepTheirRoot) {

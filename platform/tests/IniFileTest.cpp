@@ -23,6 +23,7 @@ const char kText[] =
     "no_check=\r\n"
     "fps=   -42\r\n"
     "hex=0x1F\r\n"
+    "bighex=0X1f\r\n"
     "oct=0o17\r\n"
     "bin=0b101\r\n"
     "plus=+5\r\n"
@@ -56,6 +57,7 @@ TEST(IniFileTest, GetIntReadsTheLeadingInteger) {
         {"nosection", "log", 9, 9},
         {"debug", "fps", 0, -42},
         {"debug", "hex", 0, 31},
+        {"debug", "bighex", 0, 31},       // the prefix in capitals too
         {"debug", "oct", 0, 15},
         {"debug", "bin", 0, 5},
         {"debug", "plus", 0, 5},

@@ -5,10 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "platform/testing/FileSizeLimit.h"
 
 namespace fs = std::filesystem;
 using platform::SettingsStore;
@@ -351,26 +355,86 @@ TEST_F(SettingsStoreTest, SaveFailsWhereTheFolderCannotBeMade) {
     EXPECT_EQ(ReadFile(dir / "blocker"), "x");
 }
 
-TEST_F(SettingsStoreTest, SaveFailsInReadOnlyFolderAndKeepsTheOldFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+// The failing calls are injected, so that these run alike for every user:
+// root may write into read-only folders and read any file.
+SettingsStore::FileCalls Failing(const char* which, int err) {
+    SettingsStore::FileCalls calls;
+    auto fail = [err] {
+        errno = err;
+        return -1;
+    };
+    if (std::string(which) == "open") calls.open = [fail](const char*, int) { return fail(); };
+    if (std::string(which) == "rename") calls.rename = [fail](const char*, const char*) { return fail(); };
+    return calls;
+}
+
+TEST_F(SettingsStoreTest, DamagedFileThatCannotBeSetAsideIsNeverWrittenOver) {
+    WriteFile(file, "damaged");
+    SettingsStore d(file);
+    d.SetFileCalls(Failing("rename", EROFS));
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(d.Load());
+    EXPECT_FALSE(d.Load());  // loaded again: no second warning
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_THAT(err, ::testing::HasSubstr("could not be set aside (Read-only file system)"));
+    EXPECT_THAT(err, ::testing::HasSubstr("will not be written over"));
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    d.WriteDword(kKey, "X", 2);
+    EXPECT_FALSE(d.Save());
+    EXPECT_THAT(d.SaveError(), ::testing::HasSubstr("not written over"));
+    EXPECT_EQ(ReadFile(file), "damaged");
+    EXPECT_TRUE(OtherFiles().empty());
+}
+
+TEST_F(SettingsStoreTest, FileThatCannotBeReadIsLeftWhereItIs) {
+    SettingsStore s(file);
+    s.WriteDword(kKey, "MusicVolume", 40);
+    ASSERT_TRUE(s.Save());
+    const std::string saved = ReadFile(file);
+
+    SettingsStore locked(file);
+    locked.SetFileCalls(Failing("open", EACCES));
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(locked.Load());
+    EXPECT_FALSE(locked.Load());
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_THAT(err, ::testing::HasSubstr("\"" + file + "\" cannot be read (Permission denied)"));
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_TRUE(locked.SetAsideFile().empty());  // not taken for damaged
+    locked.WriteDword(kKey, "MusicVolume", 99);
+    EXPECT_FALSE(locked.Save());
+    EXPECT_THAT(locked.SaveError(), ::testing::HasSubstr("could not be read, so it is not written over"));
+    EXPECT_EQ(ReadFile(file), saved);
+    EXPECT_TRUE(OtherFiles().empty());
+}
+
+// A save past the file-size limit fails (instead of ending the program), says
+// why, keeps the old file and leaves no temporary file.
+TEST_F(SettingsStoreTest, FailedWriteKeepsTheOldFileAndRemovesItsTemporaryFile) {
     SettingsStore s(file);
     s.WriteDword(kKey, "X", 1);
     ASSERT_TRUE(s.Save());
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-    s.WriteDword(kKey, "X", 2);
-    EXPECT_FALSE(s.Save());
+    const std::string saved = ReadFile(file);
+    const platform::ChildEnd end = platform::RunUnderFileSizeLimit(4096, [&s] {
+        s.WriteString(kKey, "Big", std::string(100000, 'x'));
+        if (s.Save()) return 1;
+        return s.SaveError().find("too large") != std::string::npos ? 0 : 2;
+    });
+    ASSERT_TRUE(end.exited) << "signal " << end.signal;
+    EXPECT_EQ(end.code, 0) << "1: reported success, 2: no reason given, 3: no limit";
+    EXPECT_EQ(ReadFile(file), saved);
+    EXPECT_TRUE(OtherFiles().empty());
+}
 
-    // A damaged file that cannot be set aside is never written over either.
-    fs::permissions(dir, fs::perms::owner_all);
-    WriteFile(file, "damaged");
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-    SettingsStore d(file);
-    ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(d.Load());
-    EXPECT_THAT(::testing::internal::GetCapturedStderr(), ::testing::HasSubstr("will not be written over"));
-    fs::permissions(dir, fs::perms::owner_all);
-    EXPECT_FALSE(d.Save());
-    EXPECT_EQ(ReadFile(file), "damaged");
+TEST_F(SettingsStoreTest, LeftoversOfStoppedSavesAreRemovedBesideTheWrittenFile) {
+    fs::create_directories(dir / "real");
+    fs::create_symlink(dir / "real" / "settings.ini", file);
+    WriteFile(dir / "real" / "settings.ini.tmp-12-0", "stale");
+    WriteFile(dir / "real" / "settings.ini.tmp-Ab12Cd", "not ours");
+    SettingsStore s(file);
+    EXPECT_EQ(s.RemoveStaleTemporaryFiles(), 1);
+    EXPECT_FALSE(fs::exists(dir / "real" / "settings.ini.tmp-12-0"));
+    EXPECT_TRUE(fs::exists(dir / "real" / "settings.ini.tmp-Ab12Cd"));
 }
 
 TEST_F(SettingsStoreTest, SymbolicLinkIsWrittenThrough) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "engine/app/tests/AppTestSupport.h"
@@ -327,6 +328,188 @@ TEST_F(LoopFixture, StallDetectorDropsRefreshPacing) {
         for (int i = 0; i < 20000 && game->mUpdateCount < 600; ++i) game->LoopStep();
         EXPECT_GE(game->mUpdateCount, 600);
         EXPECT_EQ(game->mRefreshUnusable, c.unusable);
+    }
+}
+
+// The limits of the timed step, one step at a time at the boundaries: full
+// screen at 60 Hz, paced by the refresh (16.67 ms per draw) unless the refresh
+// is marked unusable.
+class TimedStepLimits : public LoopFixture {
+protected:
+    void SetUp() override {
+        world.display.desktop.refreshRate = 60;
+        world.display.frequencyKnown = true;
+        world.monitorHz = 60;
+        world.blockOnRefresh = true;
+        Start();
+        RunFor(100);  // loading handled, the loop settled
+        ASSERT_FALSE(game->mWindowedNow);
+        ASSERT_FALSE(game->mRefreshUnusable);
+    }
+    // Puts the loop where a timed step decides between an update and a draw.
+    void AtDecision(double accumulated, bool updatedSinceDraw) {
+        game->RestartElapsed();
+        game->mAccumulatedTime = accumulated;
+        game->mPassState = 1;
+        game->mUpdatesSinceDraw = 0;
+        game->mUpdatedSinceDraw = updatedSinceDraw;
+        game->mLastDrawSkipped = false;
+    }
+};
+
+TEST_F(TimedStepLimits, WithVsyncAnUpdateComesOnceThreeQuartersOfADrawAreOwed) {
+    // int(16.67 x 0.75) = 12 ms; without vsync the whole 16.67 ms.
+    struct Case {
+        double accumulated;
+        bool unusable;
+        bool update;
+    } cases[] = {
+        {12.0, false, true}, {11.99, false, false}, {0.0, false, false},
+        {16.66, true, false}, {16.67, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.accumulated << (c.unusable ? " without vsync" : " with vsync"));
+        game->mRefreshUnusable = c.unusable;
+        AtDecision(c.accumulated, true);
+        const int updates = game->mUpdateCount;
+        EXPECT_TRUE(game->TimedStep(true));
+        EXPECT_EQ(game->mUpdateCount != updates, c.update);
+        EXPECT_EQ(game->mPassState, c.update ? 2 : 3);
+    }
+    // With vsync, nothing updated since the last draw always means an update.
+    game->mRefreshUnusable = false;
+    AtDecision(0.0, false);
+    const int updates = game->mUpdateCount;
+    game->TimedStep(true);
+    EXPECT_EQ(game->mUpdateCount, updates + 1);
+}
+
+TEST_F(TimedStepLimits, AfterAnUpdateADrawsWorthIsUsedAndVsyncTakesAFifthOfAMillisecondMore) {
+    struct Case {
+        double before;
+        bool unusable;
+        double after;
+    } cases[] = {
+        {20.0, true, 20.0 - 1000.0 / 60}, {20.0, false, 20.0 - 1000.0 / 60 - 0.2},
+        {16.8, false, 0.0},  // below 0: 0
+        {16.8, true, 16.8 - 1000.0 / 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.before << (c.unusable ? " without vsync" : " with vsync"));
+        game->mRefreshUnusable = c.unusable;
+        AtDecision(c.before, true);
+        game->mPassState = 2;
+        game->mUpdateCarry = -10.0;  // no catch-up updates in this step
+        EXPECT_TRUE(game->TimedStep(true));
+        EXPECT_NEAR(game->mAccumulatedTime, c.after, 1e-9);
+        EXPECT_EQ(game->mPassState, 3);
+    }
+}
+
+// Every 100 updates (one second of game time) the loop checks how long they
+// took; three checks in a row at 800 ms or less give up refresh pacing.
+TEST_F(TimedStepLimits, StallCheckAtItsBoundaries) {
+    struct Case {
+        uint32_t updatesBefore;  // since the last check
+        uint32_t took;           // ms since the last check
+        int runsBefore;
+        int runsAfter;
+        bool unusable;
+    } cases[] = {
+        {99, 800, 0, 1, false}, {99, 801, 2, 0, false}, {99, 800, 1, 2, false},
+        {99, 800, 2, 3, true},  {98, 0, 2, 2, false},   {99, 0, 2, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.updatesBefore << " updates, " << c.took << " ms, " << c.runsBefore
+                                        << " runs");
+        game->mRefreshUnusable = false;
+        AtDecision(0.0, false);  // with vsync and nothing new since the draw: an update
+        const uint32_t now = world.clock.Milliseconds();
+        game->mStallUpdates = c.updatesBefore;
+        game->mStallCheckTime = now - c.took;
+        game->mStallRunCount = c.runsBefore;
+        game->TimedStep(true);
+        EXPECT_EQ(game->mStallRunCount, c.runsAfter);
+        EXPECT_EQ(game->mRefreshUnusable, c.unusable);
+        const bool checked = c.updatesBefore == 99;
+        EXPECT_EQ(game->mStallUpdates, checked ? 0u : c.updatesBefore + 1);
+        EXPECT_EQ(game->mStallCheckTime, checked ? now : now - c.took);
+    }
+    // Only at normal speed and when no demo plays.
+    game->mRefreshUnusable = false;
+    game->mSpeed = 2.0;
+    AtDecision(0.0, false);
+    game->mStallUpdates = 99;
+    game->mStallRunCount = 2;
+    game->mStallCheckTime = world.clock.Milliseconds();
+    game->TimedStep(true);
+    EXPECT_EQ(game->mStallUpdates, 99u);
+    EXPECT_FALSE(game->mRefreshUnusable);
+}
+
+// The statistics written to the debugger output when the main loop ends.
+TEST_F(LoopFixture, StatisticsAtTheEndOfTheLoop) {
+    struct Case {
+        int64_t drawTime, blitTime;
+        const char* expected;
+    } cases[] = {
+        {400, 600,
+         "Seconds       = 2.5\r\n"
+         "Sleep Count   = 3\r\n"
+         "Update Count  = 1234\r\n"
+         "Draw Count    = 57\r\n"
+         "Draw Time     = 400\r\n"
+         "Screen Blt    = 600\r\n"
+         "Avg FPS       = 57\r\n"},
+        {0, 0,  // nothing was timed: no frame rate
+         "Seconds       = 2.5\r\n"
+         "Sleep Count   = 3\r\n"
+         "Update Count  = 1234\r\n"
+         "Draw Count    = 57\r\n"
+         "Draw Time     = 0\r\n"
+         "Screen Blt    = 0\r\n"},
+        {1500, 0,  // 57 000 / 1500, integer division
+         "Seconds       = 2.5\r\n"
+         "Sleep Count   = 3\r\n"
+         "Update Count  = 1234\r\n"
+         "Draw Count    = 57\r\n"
+         "Draw Time     = 1500\r\n"
+         "Screen Blt    = 0\r\n"
+         "Avg FPS       = 38\r\n"},
+    };
+    // Ends the loop at its first update, with the counts of the case.
+    struct CountedGame : TestGame {
+        using TestGame::TestGame;
+        uint32_t end = 0;
+        int64_t drawTime = 0, blitTime = 0;
+        void TickUpdate() override {
+            TestGame::TickUpdate();
+            mSleepCount = 3;
+            mUpdateCount = 1234;
+            mDrawCount = 57;
+            mDrawTimeTotal = drawTime;
+            mScreenBlitTotal = blitTime;
+            world.clock.Set(end);
+            Shutdown();
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        world.debugOutput.clear();
+        auto counted = std::make_unique<CountedGame>(world);
+        counted->Configure();
+        counted->StartUp();
+        counted->mLoadingDone = true;
+        counted->end = world.clock.Milliseconds() + 2500;
+        counted->drawTime = c.drawTime;
+        counted->blitTime = c.blitTime;
+        counted->RunMainLoop();
+        const size_t at = world.debugOutput.find("Seconds");
+        ASSERT_NE(at, std::string::npos) << world.debugOutput;
+        const std::string block = world.debugOutput.substr(at, std::strlen(c.expected));
+        EXPECT_EQ(block, c.expected);
+        EXPECT_EQ(world.debugOutput.find("Avg FPS") != std::string::npos, c.drawTime + c.blitTime > 0);
+        counted.reset();
     }
 }
 

@@ -325,6 +325,7 @@ TEST_F(OwnedObjects, ResourcesBecomeSurfaceImagesOfTheDisplayAndSoundsOfTheSound
     EXPECT_EQ(surfaceImage->Display(), game->GetDisplay());
     EXPECT_TRUE(surfaceImage->HasSurface());
     EXPECT_EQ(surfaceImage->Bits(), nullptr);  // the surface holds the only copy
+    EXPECT_TRUE(surfaceImage->WantsPalette());  // reduced whenever its pixels are made again
     EXPECT_EQ(surfaceImage->PixelData()[9] & 0xFFFFFF, 0x336699u);
     auto* plain = dynamic_cast<Brisk::DDImage*>(resources.GetImage("PLAIN"));
     ASSERT_NE(plain, nullptr);

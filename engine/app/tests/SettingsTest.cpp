@@ -1,5 +1,7 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -245,11 +247,70 @@ TEST(StoreSettingsBackend, KeepsTypedValuesAcrossInstancesAndReportsFailedSaves)
         EXPECT_EQ(v.text, "120");
     }
     {
-        // A file stands where the settings folder would be: nothing can be saved.
-        std::ofstream((dir / "blocker").string()) << "x";
-        Brisk::StoreSettingsBackend store((dir / "blocker" / "settings.ini").string());
+        // A file stands where the settings folder would be: nothing can be
+        // saved, and that is said once, until a save goes through again.
+        const std::filesystem::path blocker = dir / "blocker";
+        std::ofstream(blocker.string()) << "x";
+        Brisk::StoreSettingsBackend store((blocker / "settings.ini").string());
         Value v;
         v.dword = 1;
-        EXPECT_FALSE(store.Write(kKey, "Is3D", v));
+        auto failures = [&](int writes) {
+            ::testing::internal::CaptureStderr();
+            for (int i = 0; i < writes; ++i) EXPECT_FALSE(store.Write(kKey, "Is3D", v));
+            return ::testing::internal::GetCapturedStderr();
+        };
+        std::string err = failures(3);
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_THAT(err, ::testing::StartsWith("Warning: the settings could not be saved (cannot make the folder"));
+        EXPECT_THAT(err, ::testing::HasSubstr("changed settings will not be kept"));
+
+        std::filesystem::remove(blocker);
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(store.Write(kKey, "Is3D", v));
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+
+        std::filesystem::remove_all(blocker);
+        std::ofstream(blocker.string()) << "x";
+        err = failures(2);
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     }
+    {
+        // What saves stopped by a crash left beside the file goes when the
+        // application opens its settings.
+        std::ofstream((dir / "settings.ini.tmp-4242-7").string()) << "stale";
+        Brisk::StoreSettingsBackend store(file);
+        EXPECT_FALSE(std::filesystem::exists(dir / "settings.ini.tmp-4242-7"));
+    }
+}
+
+// Settings that were never read are not saved, at the end of the main loop
+// nor at shutdown: the defaults would replace what the player stored.
+TEST_F(SettingsFixture, SettingsNeverReadAreNotWrittenOver) {
+    struct Unread : TestGame {
+        using TestGame::TestGame;
+        void LoadSettings() override {}  // the game reads nothing
+        void TickUpdate() override {
+            TestGame::TickUpdate();
+            Shutdown();
+        }
+    };
+    world.settings.SetDword(kKey, "MusicVolume", 37);
+    auto game = std::make_unique<Unread>(world);
+    game->Configure();
+    game->StartUp();
+    game->mLoadingDone = true;
+    game->RunMainLoop();
+    ASSERT_TRUE(game->mShuttingDown);
+    EXPECT_FALSE(game->mSettingsLoaded);
+    EXPECT_EQ(Stored("MusicVolume"), 37u);
+    EXPECT_EQ(world.settings.values.count({kKey, "InProgress"}), 0u);
+    game.reset();
+
+    // Read, they are saved.
+    auto loaded = std::make_unique<TestGame>(world);
+    loaded->Configure();
+    loaded->StartUp();
+    loaded->mMusicVolume = 0.5;
+    loaded->Shutdown();
+    EXPECT_EQ(Stored("MusicVolume"), 50u);
 }

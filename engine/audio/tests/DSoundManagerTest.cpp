@@ -87,10 +87,17 @@ TEST_F(SoundManagerTest, ThirtyTwoInstancesAtMostAndFinishedOnesAreReaped) {
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(manager.GetInstance(0), next);
     EXPECT_EQ(manager.GetInstance(1), playing[1]);  // no sweep yet: under a second since the last
-    now += 1001;
+    now += 1000;  // exactly a second: still no sweep, only the slot taken is freed
+    SoundInstance* second = manager.AcquireInstance(0);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(manager.GetInstance(1), second);
+    EXPECT_EQ(manager.GetInstance(2), playing[2]);
+    now += 1;  // more than a second: the sweep empties every finished slot
     ASSERT_NE(manager.AcquireInstance(0), nullptr);
-    EXPECT_EQ(manager.GetInstance(2), nullptr);  // the sweep emptied the finished slots
-    EXPECT_NE(manager.GetInstance(0), nullptr);  // the unstarted instance stays
+    EXPECT_EQ(manager.GetInstance(3), nullptr);
+    EXPECT_EQ(manager.GetInstance(31), nullptr);
+    EXPECT_EQ(manager.GetInstance(0), next);  // unstarted instances stay
+    EXPECT_EQ(manager.GetInstance(1), second);
 }
 
 TEST_F(SoundManagerTest, DiscardRules) {

@@ -64,7 +64,7 @@ void PutWord(Bytes& b, unsigned v) {
     b.push_back(uint8_t(v >> 8));
 }
 
-struct PngSpec {
+struct PngPicture {
     int width, height, colorType, bitDepth;
     bool interlaced;
     std::vector<Bytes> rows = {};  // raw samples as stored in the file
@@ -73,7 +73,7 @@ struct PngSpec {
     int transparentGray = -1;  // tRNS for grey pictures
 };
 
-void WritePngFixture(const std::string& path, const PngSpec& fixture) {
+void WritePngFixture(const std::string& path, const PngPicture& fixture) {
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -181,7 +181,7 @@ Bytes LzwEncode(const Bytes& indices, int minCodeSize, bool deferClear, size_t c
     return out;
 }
 
-struct GifSpec {
+struct GifPicture {
     int width, height;
     std::vector<uint32_t> globalTable;  // 0xRRGGBB entries, size a power of two
     std::vector<uint32_t> localTable = {};
@@ -205,7 +205,7 @@ int TableBits(size_t size) {
     return bits;
 }
 
-Bytes GifFixture(const GifSpec& s) {
+Bytes GifFixture(const GifPicture& s) {
     Bytes b = {'G', 'I', 'F', '8', '9', 'a'};
     PutWord(b, unsigned(s.width));
     PutWord(b, unsigned(s.height));
@@ -271,7 +271,7 @@ protected:
 TEST_F(ImageFiles, PngColorTypesReadAsArgb) {
     struct Case {
         const char* name;
-        PngSpec fixture;
+        PngPicture fixture;
         Pixels expected;
     };
     const Case cases[] = {
@@ -305,7 +305,7 @@ TEST_F(ImageFiles, PngColorTypesReadAsArgb) {
 }
 
 TEST_F(ImageFiles, InterlacedPngReadsEveryPixel) {
-    PngSpec fixture{9, 9, PNG_COLOR_TYPE_RGB, 8, true, {}};
+    PngPicture fixture{9, 9, PNG_COLOR_TYPE_RGB, 8, true, {}};
     Pixels expected;
     for (int y = 0; y < 9; ++y) {
         Bytes row;
@@ -455,6 +455,34 @@ TEST_F(ImageFiles, RunLengthTgaDecodes) {
     EXPECT_FALSE(ImagePtr(ImageLib::ReadTgaFile(Path("r.tga"))));
 }
 
+// Small inputs that once would have written or allocated past what the file
+// holds; ASan watches the writes.
+TEST_F(ImageFiles, RunLengthTgaStaysInsideThePicture) {
+    // Runs of 128 pixels into a 3 x 1 picture: repeated and raw runs both stop
+    // at the picture's end.
+    Bytes repeated = TgaFixture(3, 1, 32, 0x28, {}, "", 10);
+    repeated.insert(repeated.end(), {0xFF, 1, 2, 3, 4});
+    WriteBytes("run.tga", repeated);
+    ImagePtr image(ImageLib::ReadTgaFile(Path("run.tga")));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(PixelsOf(image.get()), Pixels(3, 0x04030201));
+
+    Bytes raw = TgaFixture(3, 1, 32, 0x28, {}, "", 10);
+    raw.push_back(0x7F);
+    for (int i = 0; i < 128 * 4; ++i) raw.push_back(uint8_t(i));
+    WriteBytes("raw.tga", raw);
+    image.reset(ImageLib::ReadTgaFile(Path("raw.tga")));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(PixelsOf(image.get()), (Pixels{0x03020100, 0x07060504, 0x0B0A0908}));
+
+    // A header claiming the largest picture allowed (128 MiB of pixels),
+    // followed by a few runs that could fill a few hundred: refused at once.
+    Bytes huge = TgaFixture(8192, 4096, 32, 0x28, {}, "", 10);
+    for (int i = 0; i < 8; ++i) huge.insert(huge.end(), {0xFF, 1, 2, 3, 4});
+    WriteBytes("huge.tga", huge);
+    EXPECT_FALSE(ImagePtr(ImageLib::ReadTgaFile(Path("huge.tga"))));
+}
+
 // ---- GIF ----------------------------------------------------------------
 
 // A 10 x 10 picture of four colours as a widely used encoder writes it; its
@@ -496,7 +524,7 @@ TEST_F(ImageFiles, GifLzwFullTableClearsAndDeferredClear) {
     for (uint8_t i : indices) expected.push_back(0xFF000000u | table[i]);
 
     for (int mode = 0; mode < 3; ++mode) {
-        GifSpec fixture{200, 100, table};
+        GifPicture fixture{200, 100, table};
         fixture.minCodeSize = 4;
         fixture.lzw = LzwEncode(indices, 4, mode == 1, mode == 2 ? 777 : 0);
         WriteBytes("l.gif", GifFixture(fixture));
@@ -508,7 +536,7 @@ TEST_F(ImageFiles, GifLzwFullTableClearsAndDeferredClear) {
 
 TEST_F(ImageFiles, GifTransparencyTablesAndInterlace) {
     // Transparent index 5 becomes 0; a local table replaces the global one.
-    GifSpec fixture{4, 2, {0x000000, 0x111111, 0x222222, 0x333333, 0x444444, 0x555555, 0x666666, 0x777777}};
+    GifPicture fixture{4, 2, {0x000000, 0x111111, 0x222222, 0x333333, 0x444444, 0x555555, 0x666666, 0x777777}};
     fixture.minCodeSize = 3;
     fixture.transparent = 5;
     fixture.lzw = LzwEncode({5, 1, 5, 2, 3, 5, 4, 0}, 3, false);
@@ -527,7 +555,7 @@ TEST_F(ImageFiles, GifTransparencyTablesAndInterlace) {
 
     // An interlaced 1 x 10 picture: the n-th decoded pixel lands in rows
     // 0, 8, 4, 2, 6, 1, 3, 5, 7, 9.
-    GifSpec inter{1, 10, std::vector<uint32_t>(16)};
+    GifPicture inter{1, 10, std::vector<uint32_t>(16)};
     for (uint32_t i = 0; i < 16; ++i) inter.globalTable[i] = i;
     inter.interlaced = true;
     inter.minCodeSize = 4;
@@ -540,7 +568,7 @@ TEST_F(ImageFiles, GifTransparencyTablesAndInterlace) {
 }
 
 TEST_F(ImageFiles, DamagedGifs) {
-    GifSpec fixture{3, 2, {0x000000, 0xFF0000, 0x00FF00, 0x0000FF}};
+    GifPicture fixture{3, 2, {0x000000, 0xFF0000, 0x00FF00, 0x0000FF}};
     fixture.lzw = LzwEncode({1, 2, 3, 3, 2, 1}, 2, false);
     const Bytes good = GifFixture(fixture);
     const size_t headerEnd = 13 + 4 * 3;
@@ -579,9 +607,9 @@ TEST_F(ImageFiles, DamagedGifs) {
         seed = seed * 1103515245u + 12345u;
         i = uint8_t(1 + (seed >> 16) % 3);
     }
-    GifSpec shortSpec{400, 1, {0x000000, 0xFF0000, 0x00FF00, 0x0000FF}};
-    shortSpec.lzw = LzwEncode(idx, 2, false);
-    Bytes cut = GifFixture(shortSpec);
+    GifPicture shortPicture{400, 1, {0x000000, 0xFF0000, 0x00FF00, 0x0000FF}};
+    shortPicture.lzw = LzwEncode(idx, 2, false);
+    Bytes cut = GifFixture(shortPicture);
     cut.resize(cut.size() - 20);
     WriteBytes("c.gif", cut);
     ImagePtr image(ImageLib::ReadGifFile(Path("c.gif")));

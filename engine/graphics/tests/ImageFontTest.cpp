@@ -144,6 +144,24 @@ TEST_F(ImageFontTest, DrawsKnownStringToExactPixels) {
     EXPECT_FALSE(g.GetTintImages());
 }
 
+TEST_F(ImageFontTest, GlyphRectangleOfNegativeSizeIsTakenAndDrawsNothing) {
+    loader.pictures["glyphs.png"] = Columns({kRed, kRed, kGreen, kGreen, kGreen}, 3);
+    auto font = MakeFont(std::string(kTwoGlyphs) + "LayerSetImageMap Main ('a') ((4, 0, -3, 3));\n");
+    for (double scale : {1.0, 2.0}) {  // the picture as it is, and a scaled copy
+        SCOPED_TRACE(scale);
+        font->SetScale(scale);
+        MemoryImage dest(nullptr);
+        ASSERT_TRUE(dest.SetBits(std::vector<uint32_t>(20 * 8, kBlack).data(), 20, 8));
+        Graphics g(&dest);
+        g.SetFont(font.get());
+        g.SetColor(Color(255, 255, 255, 255));
+        g.DrawString("a", 0, 7);
+        for (int i = 0; i < 20 * 8; ++i) ASSERT_EQ(dest.PixelData()[i], kBlack) << i;
+        g.DrawString("b", 0, 7);
+        EXPECT_TRUE(Near(dest.PixelData()[6 * 20], kGreen, 2));  // the other glyph still draws
+    }
+}
+
 TEST_F(ImageFontTest, ShadowsOfEveryCharacterComeBeforeAnyFace) {
     loader.pictures["glyphs.png"] = Columns({kWhite, kWhite, kWhite, kWhite, kWhite}, 3);
     auto font = MakeFont(std::string(kTwoGlyphs) +

@@ -296,13 +296,13 @@ TEST_F(ResourceManagerTest, ImageAttributesShapeTheLoadedImage) {
     registry.is3D = true;
     ASSERT_TRUE(Parse("<ResourceManifest><Resources id='G'><SetDefaults path='images'/>"
                       "<Image id='pal' path='a.png'/>"
-                      "<Image id='plain' path='a.png' nopal a4r4g4b4 minsubdivide/>"
+                      "<Image id='plain' path='a.png' nopal a4r4g4b4 minsubdivide />"
                       "<Image id='anim' path='strip.png' nopal cols='4' anim='Loop' framedelay='5' "
                       "framemap='3,,1' perframedelay='7,8'/>"
                       "<Image id='alpha' path='a.png' nopal alphaimage='alpha.png'/>"
                       "<Image id='grid' path='strip.png' nopal cols='2' alphagrid='grid.png'/>"
-                      "<Image id='gone2d' path='a.png' nopal nobits2d/>"
-                      "<Image id='gone3d' path='a.png' nopal nobits3d/>"
+                      "<Image id='gone2d' path='a.png' nopal nobits2d />"
+                      "<Image id='gone3d' path='a.png' nopal nobits3d />"
                       "</Resources></ResourceManifest>"))
         << rm.ErrorText();
     ASSERT_TRUE(rm.LoadResources("G")) << rm.ErrorText();
@@ -356,8 +356,8 @@ TEST_F(ResourceManagerTest, SurfaceChoicesGoThroughTheHost) {
     SurfaceHost surfaces(sounds, &registry);
     ResourceManager manager(&surfaces);
     WriteText("m.xml", Dq("<ResourceManifest><Resources id='G'>"
-                          "<Image id='opaque' path='images/a.png' ddsurface/>"
-                          "<Image id='soft' path='images/soft.png' ddsurface/>"
+                          "<Image id='opaque' path='images/a.png' ddsurface />"
+                          "<Image id='soft' path='images/soft.png' ddsurface />"
                           "</Resources></ResourceManifest>"));
     ASSERT_TRUE(manager.ParseResourcesFile("m.xml")) << manager.ErrorText();
     ASSERT_TRUE(manager.LoadResources("G")) << manager.ErrorText();
@@ -366,7 +366,8 @@ TEST_F(ResourceManagerTest, SurfaceChoicesGoThroughTheHost) {
     MemoryImage* soft = manager.GetImage("soft");
     EXPECT_EQ(surfaces.surfaced, std::set<MemoryImage*>{opaque});
     EXPECT_TRUE(opaque->WantsPurge());
-    EXPECT_FALSE(opaque->IsPalettized());  // left to the surface
+    EXPECT_FALSE(opaque->IsPalettized());  // left to the surface...
+    EXPECT_TRUE(opaque->WantsPalette());   // ...until its pixels are made again
     EXPECT_FALSE(soft->WantsPurge());
     EXPECT_TRUE(soft->IsPalettized());
     manager.FreeGroup("");
@@ -467,6 +468,10 @@ TEST_F(ResourceManagerTest, ManifestErrorsNameTheLineAndFile) {
          "Invalid rows or cols. on Line 1 in File 'm.xml'"},
         {"negative rows", "<ResourceManifest><Resources id='G'><Image path='a' rows='-2'/>",
          "Invalid rows or cols. on Line 1 in File 'm.xml'"},
+        {"text after the end tag", "<ResourceManifest></ResourceManifest>\ntail",
+         "Unexpected End of File on Line 2 in File 'm.xml'"},
+        {"valueless attribute before the slash", "<ResourceManifest><Resources id='G'><Image path='a' nopal/>\n"
+         "<Image path='b'/>", "Unexpected element found. on Line 2 in File 'm.xml'"},
         {"reader error", "<ResourceManifest>\n</Resources>",
          "End 'Resources' Doesn't Match Start 'ResourceManifest' on Line 2 in File 'm.xml'"},
     };
@@ -499,26 +504,26 @@ TEST_F(ResourceManagerTest, LoadErrorsNameTheFileAndTheGroup) {
     WritePng("images/wide.png", 3, 2, std::vector<uint32_t>(6, kRed));
     WriteText("fonts/broken.txt", "CreateLayer Main; Nonsense;");
     const ParseCase cases[] = {
-        {"image", "<Image path='images/missing.png'/>", "Failed to load image: images/missing.png in Group 'G'"},
+        {"image", "<Image path='images/missing.png'/>", "Failed to load image: images/missing.png"},
         {"alpha image", "<Image path='images/a.png' alphaimage='images/none.png'/>",
-         "Failed to load image: images/none.png in Group 'G'"},
+         "Failed to load image: images/none.png"},
         {"alpha size", "<Image path='images/wide.png' alphaimage='images/alpha.png'/>",
-         "AlphaImage size mismatch between images/wide.png and images/alpha.png in Group 'G'"},
+         "AlphaImage size mismatch between images/wide.png and images/alpha.png"},
         {"grid picture", "<Image path='images/a.png' alphagrid='images/none.png'/>",
-         "Failed to load image: images/none.png in Group 'G'"},
+         "Failed to load image: images/none.png"},
         {"grid size", "<Image path='images/strip.png' cols='4' alphagrid='images/grid.png'/>",
-         "GridAlphaImage size mismatch between images/strip.png and images/grid.png in Group 'G'"},
-        {"sound", "<Sound path='sounds/none'/>", "Failed to load sound: sounds/none in Group 'G'"},
-        {"font file", "<Font path='fonts/none.txt'/>", "Failed to load font: fonts/none.txt in Group 'G'"},
-        {"font commands", "<Font path='fonts/broken.txt'/>", "Failed to load font: fonts/broken.txt in Group 'G'"},
+         "GridAlphaImage size mismatch between images/strip.png and images/grid.png"},
+        {"sound", "<Sound path='sounds/none'/>", "Failed to load sound: sounds/none"},
+        {"font file", "<Font path='fonts/none.txt'/>", "Failed to load font: fonts/none.txt"},
+        {"font commands", "<Font path='fonts/broken.txt'/>", "Failed to load font: fonts/broken.txt"},
         {"font metrics", "<Font path='fonts/none.dat' image='fonts/strip.png'/>",
-         "Failed to load font: fonts/none.dat in Group 'G'"},
+         "Failed to load font: fonts/none.dat"},
         {"font picture", "<Font path='fonts/strip.dat' image='fonts/none.png'/>",
-         "Failed to load image: fonts/none.png in Group 'G'"},
+         "Failed to load image: fonts/none.png"},
         // Fonts load in id order: "a" cannot copy "b", which is not loaded yet.
         {"ref later", "<Font id='b' path='fonts/small.txt'/><Font id='a' path='!ref:b'/>",
-         "Ref font not found: b in Group 'G'"},
-        {"ref unknown", "<Font id='a' path='!ref:nobody'/>", "Ref font not found: nobody in Group 'G'"},
+         "Ref font not found: b"},
+        {"ref unknown", "<Font id='a' path='!ref:nobody'/>", "Ref font not found: nobody"},
     };
     for (const ParseCase& c : cases) {
         ResourceManager manager(&host);
@@ -536,17 +541,30 @@ TEST_F(ResourceManagerTest, FirstLoadErrorStopsLoadingUntilTheNextLoad) {
                       "<Image id='1bad' path='images/missing.png'/><Image id='2bad' path='images/none.png'/>"
                       "<Image id='3good' path='images/a.png'/></Resources></ResourceManifest>"));
     EXPECT_FALSE(rm.LoadResources("G"));
-    EXPECT_EQ(rm.ErrorText(), "Failed to load image: images/missing.png in Group 'G'");
+    EXPECT_EQ(rm.ErrorText(), "Failed to load image: images/missing.png");
     EXPECT_EQ(rm.GetImage("3good"), nullptr);
     EXPECT_FALSE(rm.LoadOneResource());
 
-    // A manifest read later is judged on its own errors and still declares.
-    EXPECT_TRUE(Parse("<ResourceManifest><Resources id='H'><Image path='images/b.png'/></Resources>"
-                      "</ResourceManifest>",
-                      "more.xml"));
+    // Until the next LoadResources clears it, the error also fails a manifest
+    // read, which then stops before it declares anything.
+    const char more[] = "<ResourceManifest><Resources id='H'><Image path='images/b.png'/></Resources>"
+                        "</ResourceManifest>";
+    EXPECT_FALSE(Parse(more, "more.xml"));
+    EXPECT_EQ(rm.FindImageRes("b"), nullptr);
+    EXPECT_EQ(rm.ErrorText(), "Failed to load image: images/missing.png");
+    EXPECT_TRUE(rm.LoadResources("H"));  // nothing declared there yet; clears the error
+    EXPECT_EQ(rm.ErrorText(), "");
+    EXPECT_TRUE(Parse(more, "more.xml")) << rm.ErrorText();
     EXPECT_NE(rm.FindImageRes("b"), nullptr);
     EXPECT_TRUE(rm.LoadResources("H")) << rm.ErrorText();
-    EXPECT_EQ(rm.ErrorText(), "");
+}
+
+TEST_F(ResourceManagerTest, ReadingGoesOnPastTheManifestsEndTag) {
+    EXPECT_TRUE(Parse("<ResourceManifest><Resources id='G'><Image path='images/a.png'/></Resources>"
+                      "</ResourceManifest>\n<Resources id='After'><Image path='images/b.png'/></Resources>\n"))
+        << rm.ErrorText();
+    EXPECT_EQ(rm.CountResources("G"), 1);
+    EXPECT_EQ(rm.CountResources("After"), 1);
 }
 
 TEST_F(ResourceManagerTest, RequireMissThrowsItsOwnTextAndDoesNotStopLoading) {

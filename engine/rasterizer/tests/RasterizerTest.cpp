@@ -264,6 +264,50 @@ TEST(ClipPolygonToRect, SetsClippedCoordinatesOnTheBoundAndDropsOutsideTriangles
     EXPECT_EQ(out[0], nullptr);
 }
 
+// Polygons as large as the vertex lists hold, and a spent vertex pool: each
+// pass either fits its list (null-ended, inside the capacity) or gives
+// nothing; ASan watches the arrays.
+TEST(ClipPolygonToRect, PolygonsThatFillTheListCapacityStayInside) {
+    std::vector<StripVertex> inside, zigzag;
+    for (int i = 0; i < kClipListCapacity; ++i) {
+        const float angle = float(i) * 6.2831853f / kClipListCapacity;
+        inside.push_back(V(50 + 40 * std::cos(angle), 50 + 40 * std::sin(angle)));
+        zigzag.push_back(V(i % 2 ? 1.0f : -1.0f, float(i)));  // every edge crosses x = 0
+    }
+    struct Case {
+        const char* name;
+        const std::vector<StripVertex>& vertices;
+        int count;  // vertices listed; the full capacity leaves no room for the null
+        int poolUsed;
+    } cases[] = {
+        {"all inside, one short of the capacity", inside, kClipListCapacity - 1, 0},
+        {"all inside, no null at all", inside, kClipListCapacity, 0},
+        {"every edge crossing", zigzag, kClipListCapacity - 1, 0},
+        {"pool nearly spent", zigzag, 5, ClipVertexPool::kCapacity - 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const StripVertex* in[kClipListCapacity];
+        for (int i = 0; i < kClipListCapacity; ++i) in[i] = i < c.count ? &c.vertices[i] : nullptr;
+        const StripVertex* out[kClipListCapacity];
+        ClipVertexPool pool;
+        pool.index = c.poolUsed;
+        const int n = ClipPolygonLeft(in, out, 0.0f, pool);
+        ASSERT_GE(n, 0);
+        ASSERT_LT(n, kClipListCapacity);
+        EXPECT_EQ(out[n], nullptr);
+        EXPECT_LE(pool.index, ClipVertexPool::kCapacity);
+        for (int i = 0; i < n; ++i) EXPECT_GE(out[i]->x, 0.0f) << i;
+    }
+    // The zigzag needs more entries than a list holds: nothing is given.
+    const StripVertex* in[kClipListCapacity];
+    for (int i = 0; i < kClipListCapacity; ++i) in[i] = i < kClipListCapacity - 1 ? &zigzag[i] : nullptr;
+    const StripVertex* out[kClipListCapacity];
+    ClipVertexPool pool;
+    EXPECT_EQ(ClipPolygonLeft(in, out, 0.0f, pool), 0);
+    EXPECT_EQ(ClipPolygonToRect(in, out, 0, 100, -100, 100, pool), 0);
+}
+
 // Whatever the coordinates (NaN, infinite, huge, thin), nothing is written
 // outside the destination, in any format; a NaN vertex drops its triangle.
 TEST(RasterizeTriangleStrip, HostileCoordinatesNeverWriteOutsideTheDestination) {

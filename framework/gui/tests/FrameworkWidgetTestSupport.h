@@ -37,7 +37,7 @@ public:
     Recording(Log* log, const std::string& id, unsigned int layer) : Base(id, layer), log(log) {}
 
     Log* log;
-    bool takePress = false;
+    bool takePress = false;  // a leaf takes mouse presses
     std::function<void(const std::string& event)> hook;
     std::vector<std::string>* destroyed = nullptr;
 
@@ -101,8 +101,9 @@ public:
     }
     bool MouseDown(int x, int y, int b, int m) override {
         Record(Entry(this->GetId(), "MouseDown", x, y, b, m), "MouseDown");
-        Base::MouseDown(x, y, b, m);
-        return takePress;
+        // The widget's own answer counts, so that a test sees what a
+        // composition returns; `takePress` makes a leaf take the press.
+        return Base::MouseDown(x, y, b, m) || takePress;
     }
     void MouseUp(int x, int y, int b) override {
         Record(Entry(this->GetId(), "MouseUp", x, y, b), "MouseUp");
@@ -110,8 +111,7 @@ public:
     }
     bool MouseDoubleClick(int x, int y) override {
         Record(Entry(this->GetId(), "MouseDoubleClick", x, y), "MouseDoubleClick");
-        Base::MouseDoubleClick(x, y);
-        return takePress;
+        return Base::MouseDoubleClick(x, y) || takePress;
     }
     void MouseWheel(int d) override {
         Record(Entry(this->GetId(), "MouseWheel", d), "MouseWheel");

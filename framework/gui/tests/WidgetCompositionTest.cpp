@@ -256,7 +256,7 @@ TEST(Composition, ModalAndTakenChildrenStopTheInputWalk) {
         EXPECT_FALSE(root->MouseDown(1, 1, 0, 0)) << c.name;
         EXPECT_EQ(Only(log, "MouseDown"), c.reached) << c.name;
         log.clear();
-        root->MouseDoubleClick(1, 1);
+        EXPECT_FALSE(root->MouseDoubleClick(1, 1)) << c.name;
         EXPECT_EQ(Only(log, "MouseDoubleClick"), c.reached) << c.name;
         // Other events ignore "taken" but stop after a modal child.
         log.clear();
@@ -594,6 +594,23 @@ TEST(Composition, ActionsOnAddAndRemoveButNotOnClear) {
     EXPECT_EQ(log[0], "panel:OnAction on_add null");
     EXPECT_EQ(log[1], "panel:OnAction on_remove null");
     EXPECT_EQ(panel->GetParent(), nullptr);
+}
+
+TEST(Composition, OnRemoveIsReportedWhileTheParentLinkStillStands) {
+    Log log;
+    auto root = Panel(nullptr, "root", 1);
+    auto panel = Panel(&log, "panel", 1);
+    root->AddWidget(panel);
+    log.clear();  // the on_add
+    std::vector<const wv::gui::CBaseWidget*> parents;
+    panel->hook = [&](const std::string& event) {
+        if (event == "OnAction") parents.push_back(panel->GetParent());
+    };
+    ASSERT_TRUE(root->RemoveWidget(panel.get()));
+    EXPECT_EQ(Only(log, "OnAction"), std::vector<std::string>{"panel"});
+    EXPECT_EQ(log.back(), "panel:OnAction on_remove null");
+    EXPECT_EQ(parents, std::vector<const wv::gui::CBaseWidget*>{root.get()});
+    EXPECT_EQ(panel->GetParent(), nullptr);  // cleared right after
 }
 
 TEST(Composition, ChildrenOutlivingTheirCompositionHaveNoParent) {

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <fstream>
 #include <thread>
 
@@ -143,13 +144,26 @@ TEST_F(FileWatcherTest, TakingChangesClearsOnlyWhatWasTaken) {
 
 TEST_F(FileWatcherTest, DestructionWakesSleepingThreads) {
     std::string a = Write("a.txt", "x", 1000000);
-    // With a ten-minute interval this test would hang if the destructor had
-    // to wait for the threads' next poll.
+    // The threads poll every ten minutes; the destructor must wake them
+    // rather than wait for their next poll. It runs on a thread of its own,
+    // so that a destructor that waits fails here instead of hanging the run.
     auto w = std::make_unique<CFileWatcher>(600000);
     w->AddFile(a);
     w->AddFile((mDir / "." / "a.txt").string());
-    w.reset();
-    SUCCEED();
+    ASSERT_EQ(w->GetFileCount(), 2u);
+    auto destroyed = std::make_shared<std::promise<void>>();
+    std::future<void> done = destroyed->get_future();
+    std::thread destroyer([watcher = w.release(), destroyed] {
+        delete watcher;
+        destroyed->set_value();
+    });
+    const bool finished = done.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    if (finished) {
+        destroyer.join();
+    } else {
+        destroyer.detach();  // still waiting for a poll minutes away
+    }
+    EXPECT_TRUE(finished) << "destroying the watcher waited for its threads' next poll";
 }
 
 TEST_F(FileWatcherTest, TheDeveloperSwitchComesFromGameIni) {

@@ -287,6 +287,28 @@ TEST_F(LuaTest, ScriptFileNamesAreDataPaths) {
     EXPECT_NE(mBoxes.Boxes()[0].text.find("no file '"), std::string::npos) << mBoxes.Boxes()[0].text;
 }
 
+TEST_F(LuaTest, FileNamesWithAZeroByteAreRefused) {
+    Write("Data/keep.txt", "kept");
+    CLua lua("", false);
+    ASSERT_TRUE(lua.RunString(
+        "function check(dir)\n"
+        "  local name = dir .. '/Data/keep.txt\\0.new'\n"
+        "  refused = 0\n"
+        "  for _, f in ipairs({function(p) return io.open(p, 'w') end, os.remove, dofile, loadfile,\n"
+        "                      function(p) return os.rename(dir .. '/Data/keep.txt', p) end}) do\n"
+        "    local ok, err = pcall(f, name)\n"
+        "    if not ok and err:find('holds a zero byte', 1, true) then refused = refused + 1 end\n"
+        "  end\n"
+        "end"));
+    EXPECT_TRUE(CallLuaFunction(lua, "check", mDir.string()));
+    for (const auto& box : mBoxes.Boxes()) ADD_FAILURE() << box.text;
+    EXPECT_EQ(Global(lua, "refused"), "5");
+    std::ifstream in(mDir / "Data" / "keep.txt");
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "kept");
+}
+
 TEST_F(LuaTest, CheckFileChangesReloadsChangedScripts) {
     wv::CFileWatcher::SetDisabled(false);
     std::string a = Write("a.lua", "a = 1; keep = (keep or 0) + 1");

@@ -39,11 +39,13 @@ TEST_F(EngineTypesLua, ResourceManagerLoadsGroups) {
     const std::string folder = wtest::TestResources::Get().Folder();
     const std::string manifest = folder + "/lua_api_manifest.xml";
     std::ofstream(manifest) << "<ResourceManifest><Resources id=\"Extra\"><SetDefaults path=\"" << folder
-                            << "/\" idprefix=\"\"/><Image id=\"extra_red\" path=\"red.png\" nopal/>"
+                            << "/\" idprefix=\"\"/><Image id=\"extra_red\" path=\"red.png\" nopal />"
                             << "</Resources></ResourceManifest>";
     luabind::globals(L())["manifest"] = manifest;
     EXPECT_EQ("", Run(R"(
         eq(fresh:ParseResourcesFile(manifest .. ".missing"), false)
+        eq(fresh:ParseResourcesFile(manifest), false)  -- the error stands until a load clears it
+        eq(fresh:LoadResources("Extra"), true)         -- nothing declared yet
         eq(fresh:ParseResourcesFile(manifest), true)
         eq(fresh:LoadResources("Extra"), true))"));
     EXPECT_NE(nullptr, fresh.GetImage("extra_red"));
