@@ -1,0 +1,139 @@
+#include "game/board/tests/ShapeFixture.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/graphics/ImageFiles.h"
+#include "engine/graphics/ResourceManager.h"
+#include "game/app/CConstantsStore.h"
+#include "game/board/CFillShape.h"
+#include "game/board/CShape.h"
+#include "game/board/CShapeLoader.h"
+#include "platform/testing/TempFolder.h"
+
+namespace shapetest {
+
+namespace {
+
+void WritePicture(const platform::TempFolder& dir, const std::string& name, int w, int h,
+                  const std::vector<uint32_t>& pixels) {
+    ImageLib::Image image;
+    ASSERT_TRUE(image.Allocate(w, h));
+    for (int i = 0; i < w * h; ++i) image.GetBits()[i] = pixels[size_t(i) % pixels.size()];
+    ASSERT_TRUE(ImageLib::WritePngFile((dir.Path() / name).string(), &image));
+}
+
+// The process-wide definitions keep what they read for the whole run: read
+// them once.
+void EnsureShapeDefinitions() {
+    static bool loaded = false;
+    if (loaded) return;
+    loaded = true;
+    platform::TempFolder dir("shape_defs_", platform::TempFolder::kEnter);
+    dir.Write("properties/shapes.xml",
+              "<data>"
+              "<shape id='21' image='SHAPE_A' hole='HOLE_A' border='BORDER_A' mask='MASK_A'/>"
+              "<shape id='22' image='SHAPE_B'/>"
+              "<shape id='23' image='NOT_DECLARED'/>"
+              "<shape id='1000' image='FILL_BASE'/>"
+              "</data>");
+    k7::ShapeLoader_LoadShapes();
+}
+
+size_t gBoxesBefore = 0;
+
+}  // namespace
+
+std::vector<uint32_t> Pixels(Brisk::Image* image) {
+    auto* memory = dynamic_cast<Brisk::MemoryImage*>(image);
+    if (!memory || !memory->PixelData()) return {};
+    const uint32_t* bits = memory->PixelData();
+    return std::vector<uint32_t>(bits, bits + memory->GetWidth() * memory->GetHeight());
+}
+
+namespace {
+
+bool Within(uint32_t a, uint32_t b, int tolerance) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
+        if (d < -tolerance || d > tolerance) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Near(uint32_t a, uint32_t b) { return Within(a, b, 2); }
+bool Close(uint32_t a, uint32_t b) { return Within(a, b, 8); }
+
+Canvas::Canvas(int w, int h, uint32_t fillValue) : fill(fillValue) {
+    image.Create(w, h);
+    std::fill(image.PixelData(), image.PixelData() + w * h, fill);
+    image.BitsChanged();
+    g = std::make_unique<Brisk::Graphics>(&image);
+}
+
+Brisk::Rect Canvas::Changed() {
+    int x0 = image.GetWidth(), y0 = image.GetHeight(), x1 = -1, y1 = -1;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            if (At(x, y) != fill) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+    if (x1 < 0) return Brisk::Rect();
+    return Brisk::Rect(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+}
+
+void ShapeTest::SetUp() {
+    app = std::make_unique<apptest::TestGame>(world);
+    app->Configure();
+    app->StartUp();
+
+    platform::TempFolder dir("shape_pictures_");
+    WritePicture(dir, "a.png", 2, 2, {0xFFFFFFFF, 0xFF808080, 0x80402010, 0x00000000});
+    WritePicture(dir, "b.png", 3, 1, {0xFF808080});
+    dir.Write("resources.xml",
+              "<ResourceManifest><Resources id=\"General\">"
+              "<SetDefaults path=\"" + dir.Text() + "/\" idprefix=\"\"/>"
+              "<Image id=\"SHAPE_A\" path=\"a.png\" nopal/>"
+              "<Image id=\"SHAPE_B\" path=\"b.png\" nopal/>"
+              "<Image id=\"FILL_BASE\" path=\"fill.png\" nopal/>"
+              "<Image id=\"SCEPTER\" path=\"scepter.png\" nopal/>"
+              "<Image id=\"GEM\" path=\"gem.png\" nopal/>"
+              "</Resources></ResourceManifest>");
+    WritePicture(dir, "fill.png", 16, 12, {0xFFFFFFFF});
+    WritePicture(dir, "scepter.png", 10, 6, {0xFFFFFFFF});
+    WritePicture(dir, "gem.png", 4, 4, {0xFFFFFFFF});
+    Brisk::ResourceManager& resources = *app->mResourceManager;
+    ASSERT_TRUE(resources.ParseResourcesFile((dir.Path() / "resources.xml").string())) << resources.ErrorText();
+    ASSERT_TRUE(resources.LoadResources("General")) << resources.ErrorText();
+
+    EnsureShapeDefinitions();
+    k7::CConstantsStore::Group& fill = k7::CConstantsStore::Instance().GetGroup("fill_shape");
+    fill["scepter_image"] = "SCEPTER";
+    fill["sceptergem_image"] = "GEM";
+    fill["scepter_angle"] = "0";
+    k7::LoadFillShapeImages();
+    gBoxesBefore = boxes.Count();
+}
+
+void ShapeTest::TearDown() {
+    k7::PurgeShapes();
+    k7::ReleaseFillShapeImages();
+    app.reset();
+}
+
+std::vector<std::string> ShapeTest::Texts() const {
+    std::vector<std::string> texts;
+    const std::vector<platform::BoxRequest> all = boxes.Boxes();
+    for (size_t i = gBoxesBefore; i < all.size(); ++i) {
+        EXPECT_EQ(all[i].caption, "Message");
+        texts.push_back(all[i].text);
+    }
+    return texts;
+}
+
+}  // namespace shapetest
