@@ -87,7 +87,7 @@ TEST_F(ShapeTest, FillShapeDrawsScepterAndGem) {
         if (c.carried) fill.OnPickupShape();
         Canvas canvas(40, 40, 0xFF000000);
         fill.Draw(canvas.g.get());
-        const Brisk::Rect drawn = canvas.Changed();
+        const Brisk::Rect drawn = canvas.Bounds();
         EXPECT_TRUE(Inside(Brisk::Rect(c.x, c.y, 10, 6), drawn)) << c.what;
         EXPECT_GE(drawn.width, 8) << c.what;
         EXPECT_GE(drawn.height, 4) << c.what;
@@ -122,7 +122,7 @@ TEST_F(ShapeTest, FillShapeWithoutColoursDrawsOnlyItsChildren) {
     fill->AddWidget(child);
     Canvas canvas(16, 16, 0xFF000000);
     fill->Draw(canvas.g.get());
-    EXPECT_EQ(canvas.Changed(), Brisk::Rect(0, 0, 3, 1));
+    EXPECT_EQ(canvas.Bounds(), Brisk::Rect(0, 0, 3, 1));
     EXPECT_TRUE(Texts().empty());
 }
 
@@ -165,7 +165,7 @@ TEST_F(ShapeTest, MissingFillPicturesAreReportedOncePerLoad) {
     EXPECT_TRUE(fill.GetColors().empty());
     Canvas canvas(32, 32, 0xFF000000);
     for (int frame = 0; frame < 3; ++frame) fill.Draw(canvas.g.get());
-    EXPECT_EQ(canvas.Changed(), Brisk::Rect());
+    EXPECT_EQ(canvas.Bounds(), Brisk::Rect());
     fill.RestoreGemImages();
     EXPECT_EQ(Texts(), (std::vector<std::string>{"Gem image not loaded!", "Gem image not loaded!",
                                                  "Gem and scepter images not loaded!", "Gem image not loaded!"}));
@@ -190,7 +190,7 @@ TEST_F(ShapeTest, RestoredFillShapeGetsTheGemsItLacks) {
     other.AddColor(kGreen);
     Canvas before(32, 32, 0xFF000000);
     restored.Draw(before.g.get());
-    EXPECT_EQ(before.Changed(), Brisk::Rect());
+    EXPECT_EQ(before.Bounds(), Brisk::Rect());
 
     restored.RestoreGemImages();
     Canvas after(32, 32, 0xFF000000);

@@ -51,42 +51,6 @@ std::vector<uint32_t> Pixels(Brisk::Image* image) {
     return std::vector<uint32_t>(bits, bits + memory->GetWidth() * memory->GetHeight());
 }
 
-namespace {
-
-bool Within(uint32_t a, uint32_t b, int tolerance) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
-        if (d < -tolerance || d > tolerance) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
-bool Near(uint32_t a, uint32_t b) { return Within(a, b, 2); }
-bool Close(uint32_t a, uint32_t b) { return Within(a, b, 8); }
-
-Canvas::Canvas(int w, int h, uint32_t fillValue) : fill(fillValue) {
-    image.Create(w, h);
-    std::fill(image.PixelData(), image.PixelData() + w * h, fill);
-    image.BitsChanged();
-    g = std::make_unique<Brisk::Graphics>(&image);
-}
-
-Brisk::Rect Canvas::Changed() {
-    int x0 = image.GetWidth(), y0 = image.GetHeight(), x1 = -1, y1 = -1;
-    for (int y = 0; y < image.GetHeight(); ++y)
-        for (int x = 0; x < image.GetWidth(); ++x)
-            if (At(x, y) != fill) {
-                x0 = std::min(x0, x);
-                y0 = std::min(y0, y);
-                x1 = std::max(x1, x);
-                y1 = std::max(y1, y);
-            }
-    if (x1 < 0) return Brisk::Rect();
-    return Brisk::Rect(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
-}
-
 void ShapeTest::SetUp() {
     app = std::make_unique<apptest::TestGame>(world);
     app->Configure();

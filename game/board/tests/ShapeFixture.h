@@ -21,6 +21,7 @@
 #include "engine/app/tests/AppTestSupport.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/MemoryImage.h"
+#include "framework/gui/widgets/tests/WidgetTestSupport.h"
 #include "platform/testing/MessageBoxRecorder.h"
 
 namespace shapetest {
@@ -32,22 +33,13 @@ constexpr int kShapeWithoutPicture = 23;
 // The pixels of an image, row by row.
 std::vector<uint32_t> Pixels(Brisk::Image* image);
 
-// Whether two pixels differ by at most 2 in every channel (blending rounds).
-bool Near(uint32_t a, uint32_t b);
 // Whether two pixels differ by at most 8 in every channel: what blending and
 // the rotated blit's sampling leave.
-bool Close(uint32_t a, uint32_t b);
+inline bool Close(uint32_t a, uint32_t b) { return wtest::Within(a, b, 8); }
 
-// A memory image filled with one value and a drawing context on it.
-struct Canvas {
-    Canvas(int w, int h, uint32_t fill);
-    uint32_t At(int x, int y) { return image.PixelData()[y * image.GetWidth() + x]; }
-    // The smallest rectangle of pixels that differ from the fill (0 x 0 when none).
-    Brisk::Rect Changed();
-    uint32_t fill;
-    Brisk::MemoryImage image;
-    std::unique_ptr<Brisk::Graphics> g;
-};
+// A memory canvas cleared to one value; Bounds() gives where drawing changed it.
+using wtest::Canvas;
+using wtest::Near;
 
 class ShapeTest : public ::testing::Test {
 protected:

@@ -58,7 +58,7 @@ TEST_F(ShapeTest, ShapeDrawsItsPictureAtItsPositionThenItsChildren) {
     EXPECT_TRUE(Near(canvas.At(3, 3), 0xFF401000));  // half-transparent over black
     // The child sits in the shape's coordinates: 3 grey pixels at (4, 5).
     for (int x = 4; x < 7; ++x) EXPECT_TRUE(Near(canvas.At(x, 5), 0xFF7F7F7F)) << x;
-    EXPECT_EQ(canvas.Changed(), Brisk::Rect(3, 2, 4, 4));
+    EXPECT_EQ(canvas.Bounds(), Brisk::Rect(3, 2, 4, 4));
 }
 
 TEST_F(ShapeTest, OnePictureForEachIdAndColourUntilPurged) {
@@ -110,7 +110,7 @@ TEST_F(ShapeTest, ShapesWithoutPictureHaveNoSize) {
         // Nothing to draw, and drawing it is harmless.
         Canvas canvas(4, 4, 0xFF000000);
         shape.Draw(canvas.g.get());
-        EXPECT_EQ(canvas.Changed(), Brisk::Rect()) << c.what;
+        EXPECT_EQ(canvas.Bounds(), Brisk::Rect()) << c.what;
     }
     // A missing picture is no error to report.
     EXPECT_TRUE(Texts().empty());
@@ -154,7 +154,7 @@ TEST_F(ShapeTest, ShapesOutlivingTheApplicationEndCleanly) {
     {
         Canvas canvas(32, 32, 0xFF000000);
         holder->Draw(canvas.g.get());
-        EXPECT_NE(canvas.Changed(), Brisk::Rect());
+        EXPECT_NE(canvas.Bounds(), Brisk::Rect());
     }
     holder->RemoveWidget(fill);
     holder->Update(0.0f);
