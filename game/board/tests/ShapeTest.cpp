@@ -176,5 +176,25 @@ TEST_F(ShapeTest, ShapesOutlivingTheApplicationEndCleanly) {
     switching.reset();
 }
 
+// Without the shutdown's purge the caches still hold pictures when the process
+// ends: they go in static destruction, after the application, without
+// reaching it (a fault there fails the exit under the sanitizers).
+TEST_F(ShapeTest, ProgramEndsWithFullCachesAfterTheApplication) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static std::shared_ptr<CShape> kept;
+            static std::shared_ptr<k7::CFillShape> fill;
+            kept = std::make_shared<CShape>(kShapeA, Color(255, 0, 0, 255));
+            fill = std::make_shared<k7::CFillShape>(100.0f);
+            fill->AddColor(Color(0, 255, 0, 255));
+            CShape(kShapeB, Color(0, 0, 255, 255));
+            const bool cached = kept->GetTintedImage() && fill->GetColors().size() == 1;
+            app.reset();
+            std::exit(cached ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
 }  // namespace shapetest
