@@ -87,10 +87,16 @@ void CShape::BuildImage() {
     if (mShapeID == -1) return;
     std::shared_ptr<Brisk::Image> picture = GetShapeImage(mShapeID, mColor);
     if (!picture) return;
+    // Tinted copies have a single cel: the frame is the whole picture.
+    const wv::gui::CIntVector frame(picture->GetWidth(), picture->GetHeight());
+    if (mImage.GetImagePointer() && mImage.GetImageSize() != frame) {
+        // A picture of another size (a switch shape's next id) is drawn
+        // whole, not through the frame of the one before.
+        mImage.SetSourceRect(Brisk::Rect());
+        mImage.Resize(0, 0);
+    }
     mTintedImage = picture;
     mImage.SetImagePointer(mTintedImage.get());
-    // Tinted copies have a single cel: the frame is the whole picture.
-    const wv::gui::CIntVector frame = mImage.GetImageSize();
     Resize(float(frame.x), float(frame.y));
 }
 

@@ -78,6 +78,12 @@ TEST_F(ShapeTest, SwitchTimelineAtTenMillisecondTicks) {
         EXPECT_EQ(shape.GetTintedImage(), k7::GetShapeImage(row.pictureOf, kBlue)) << "tick " << tick;
     }
 
+    // Switched from the 2 x 2 picture to the 3 x 1 one, it draws the new one whole.
+    EXPECT_EQ(shape.GetRect(), Brisk::FRect(0, 0, 3, 1));
+    Canvas canvas(4, 4, 0xFF000000);
+    shape.Draw(canvas.g.get());
+    EXPECT_EQ(canvas.Bounds(), Brisk::Rect(0, 0, 3, 1));
+
     // Picked up, the id stays for good.
     shape.OnPickupShape();
     EXPECT_FALSE(shape.IsSwitching());
