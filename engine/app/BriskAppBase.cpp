@@ -56,12 +56,16 @@ bool IsWebAddress(const std::string& url) {
 }  // namespace
 
 uint32_t TintPixel(uint32_t pixel, const Color& color) {
-    // Each channel becomes channel x component / 255, limited to 0..255: a
-    // component of 255 keeps the channel, higher components brighten it.
-    auto tint = [](uint32_t channel, int component) -> uint32_t {
+    // Components up to 255 scale a channel by component / 256 (a shift by 8,
+    // so white takes every channel above 0 one step down); when any component
+    // exceeds 255, every channel becomes channel x component / 255, limited
+    // to 255. Negative components give 0.
+    const bool brighten = color.red > 255 || color.green > 255 || color.blue > 255 || color.alpha > 255;
+    auto tint = [brighten](uint32_t channel, int component) -> uint32_t {
         if (component <= 0) return 0;
-        uint64_t v = uint64_t(channel) * uint64_t(component) / 255u;
-        return uint32_t(std::min<uint64_t>(v, 255u));
+        const uint64_t product = uint64_t(channel) * uint64_t(component);
+        if (!brighten) return uint32_t(product >> 8);
+        return uint32_t(std::min<uint64_t>(product / 255u, 255u));
     };
     uint32_t a = tint(pixel >> 24, color.alpha);
     uint32_t r = tint((pixel >> 16) & 0xFF, color.red);

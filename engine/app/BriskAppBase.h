@@ -58,9 +58,10 @@ extern std::atomic<BriskAppBase*> gBriskApp;
 // present fails. Read at exit to ask whether 3D should stay on.
 extern std::atomic<bool> gSceneBeginFailed;
 
-// Tints one 0xAARRGGBB pixel with a colour: components up to 255 scale a
-// channel by component / 255 (opaque white leaves the pixel as it is);
-// components above 255 brighten it, limited to 255.
+// Tints one 0xAARRGGBB pixel with a colour: while no component exceeds 255,
+// each channel becomes channel x component / 256 (opaque white lowers every
+// channel above 0 by one step); when one does, channel x component / 255,
+// limited to 255.
 uint32_t TintPixel(uint32_t pixel, const Color& color);
 
 class BriskAppBase : public ButtonListener,

@@ -3,19 +3,11 @@
 #include <loki/Singleton.h>
 
 #include "framework/data/CDataTable.h"
-#include "platform/MessageBox.h"
+#include "game/board/BoardMessage.h"
 
 namespace k7 {
 
 const char* const CShapeLoader::kShapesFile = "properties\\shapes.xml";
-
-namespace {
-
-void ShowMessage(const std::string& text) {
-    platform::ShowMessageBox({text, "Message", platform::BoxButtons::Ok, platform::BoxIcon::None});
-}
-
-}  // namespace
 
 CShapeLoader::CShapeLoader() = default;
 CShapeLoader::~CShapeLoader() = default;
@@ -42,14 +34,14 @@ void CShapeLoader::LoadShapes(const std::string& file) {
             mMasks.emplace(id, mask);
         }
     } catch (const char* text) {
-        ShowMessage(text);
+        ShowBoardMessage(text);
     }
-    if (duplicates) ShowMessage("Duplicate shapes in shapes.xml!");
+    if (duplicates) ShowBoardMessage("Duplicate shapes in shapes.xml!");
 }
 
 std::string CShapeLoader::Lookup(const std::map<int, std::string>& pictures, int id) {
     if (!mLoaded) {
-        if (mReportedEarly.insert(id).second) ShowMessage("Call ShapeLoader_LoadShapes first!");
+        if (mReportedEarly.insert(id).second) ShowBoardMessage("Call ShapeLoader_LoadShapes first!");
         return std::string();
     }
     auto it = pictures.find(id);

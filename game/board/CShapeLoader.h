@@ -9,8 +9,8 @@
 //
 // Look-ups before loading show "Call ShapeLoader_LoadShapes first!" (caption
 // "Message") once for each id asked, and give an empty text; after loading an
-// unknown id gives an empty text without a message. Messages go through the
-// platform's message-box sink.
+// unknown id gives an empty text without a message. Messages are shown as
+// ShowBoardMessage does.
 //
 // The process-wide store is created on first use (CreateShapeLoader) and
 // destroyed at exit; using it afterwards throws std::logic_error "Dead

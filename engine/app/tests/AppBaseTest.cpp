@@ -466,20 +466,24 @@ TEST_F(AppFixture, HardwareAccelerationQuestionsAtExit) {
     }
 }
 
-TEST(TintPixel, WhiteKeepsThePixelAndBrighterComponentsSaturate) {
+TEST(TintPixel, ComponentsUpTo255ShiftBrighterOnesSaturate) {
     struct Case {
         uint32_t pixel;
         Brisk::Color color;
         uint32_t expect;
     };
     const Case cases[] = {
-        {0xFFFFFFFF, Brisk::Color(255, 255, 255, 255), 0xFFFFFFFF},
-        {0x80C01040, Brisk::Color(255, 255, 255, 255), 0x80C01040},
+        // Opaque white takes every channel above 0 one step down, alpha too.
+        {0xFFFFFFFF, Brisk::Color(255, 255, 255, 255), 0xFEFEFEFE},
+        {0x80C01040, Brisk::Color(255, 255, 255, 255), 0x7FBF0F3F},
+        {0x00000000, Brisk::Color(255, 255, 255, 255), 0x00000000},
         {0xFFFFFFFF, Brisk::Color(0, 0, 0, 0), 0x00000000},
-        {0xFF808080, Brisk::Color(255, 0, 128, 255), 0xFF800040},
+        {0xFF808080, Brisk::Color(255, 0, 128, 255), 0xFE7F0040},
+        // One component above 255: every channel is scaled by component / 255.
         {0xFF102040, Brisk::Color(510, 510, 510, 255), 0xFF204080},
         {0xFFC0C0C0, Brisk::Color(510, 510, 510, 510), 0xFFFFFFFF},
-        {0xFF808080, Brisk::Color(-5, 255, 255, 255), 0xFF008080},
+        {0xFF808080, Brisk::Color(256, 255, 0, 255), 0xFF808000},
+        {0xFF808080, Brisk::Color(-5, 255, 255, 255), 0xFE007F7F},
     };
     for (const Case& c : cases) EXPECT_EQ(Brisk::TintPixel(c.pixel, c.color), c.expect) << std::hex << c.pixel;
 }
@@ -490,13 +494,14 @@ TEST_F(AppFixture, ImageCopiesTintPixelsOrTheColourTable) {
     const uint32_t pixels[4] = {0xFF808080, 0xFFFFFFFF, 0x00000000, 0x80402010};
     ASSERT_TRUE(source.SetBits(pixels, 2, 2));
 
-    // White keeps every pixel; the copy is a surface-backed image of the display.
+    // Every pixel is tinted; the copy is a surface-backed image of the display.
     std::unique_ptr<Brisk::DDImage> copy = game->CloneToDisplayImage(&source, Brisk::Color(255, 255, 255, 255));
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->Display(), game->GetDisplay());
     ASSERT_EQ(copy->mWidth, 2);
     ASSERT_EQ(copy->mHeight, 2);
-    EXPECT_EQ(std::vector<uint32_t>(copy->PixelData(), copy->PixelData() + 4), std::vector<uint32_t>(pixels, pixels + 4));
+    EXPECT_EQ(std::vector<uint32_t>(copy->PixelData(), copy->PixelData() + 4),
+              (std::vector<uint32_t>{0xFE7F7F7F, 0xFEFEFEFE, 0x00000000, 0x7F3F1F0F}));
 
     // A source in palette form gives a copy with the same indices and a tinted table.
     ASSERT_TRUE(source.Palettize());

@@ -140,7 +140,7 @@ void WidgetTest::SetUp() {
 
 void WidgetTest::TearDown() { wv::gui::g_ResourceManager = nullptr; }
 
-Canvas::Canvas(int w, int h) {
+Canvas::Canvas(int w, int h, uint32_t fillValue) : fill(fillValue) {
     image.Create(w, h);
     Clear();
     g = std::make_unique<Brisk::Graphics>(&image);
@@ -148,7 +148,7 @@ Canvas::Canvas(int w, int h) {
 
 void Canvas::Clear() {
     uint32_t* bits = image.PixelData();
-    std::fill(bits, bits + image.GetWidth() * image.GetHeight(), 0u);
+    std::fill(bits, bits + image.GetWidth() * image.GetHeight(), fill);
     image.BitsChanged();
 }
 
@@ -156,7 +156,7 @@ Brisk::Rect Canvas::Bounds() const {
     int x0 = image.GetWidth(), y0 = image.GetHeight(), x1 = -1, y1 = -1;
     for (int y = 0; y < image.GetHeight(); ++y)
         for (int x = 0; x < image.GetWidth(); ++x)
-            if (At(x, y) != 0) {
+            if (At(x, y) != fill) {
                 x0 = std::min(x0, x);
                 y0 = std::min(y0, y);
                 x1 = std::max(x1, x);
@@ -166,13 +166,15 @@ Brisk::Rect Canvas::Bounds() const {
     return Brisk::Rect(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
 }
 
-bool Near(uint32_t a, uint32_t b) {
+bool Within(uint32_t a, uint32_t b, int tolerance) {
     for (int shift = 0; shift < 32; shift += 8) {
         const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
-        if (d < -2 || d > 2) return false;
+        if (d < -tolerance || d > tolerance) return false;
     }
     return true;
 }
+
+bool Near(uint32_t a, uint32_t b) { return Within(a, b, 2); }
 
 bool Canvas::Filled(const Brisk::Rect& r, uint32_t value) const {
     for (int y = r.y; y < r.y + r.height; ++y)

@@ -96,19 +96,23 @@ protected:
     fwtest::TemplateFiles files;
 };
 
+// Whether two pixels differ by at most `tolerance` in every channel.
+bool Within(uint32_t a, uint32_t b, int tolerance);
 // Whether two pixels differ by at most 2 in every channel.
 bool Near(uint32_t a, uint32_t b);
 
-// A memory image cleared to 0 and a context on it.
+// A memory image cleared to one value (0 unless given) and a context on it.
 struct Canvas {
-    Canvas(int w, int h);
+    Canvas(int w, int h, uint32_t fill = 0);
     uint32_t At(int x, int y) const { return image.Bits()[y * image.GetWidth() + x]; }
-    // The smallest rectangle holding every non-zero pixel (0 x 0 when none).
+    // The smallest rectangle holding every pixel that differs from the value
+    // the canvas was cleared to (0 x 0 when none).
     Brisk::Rect Bounds() const;
     // Whether every pixel of the rectangle has the value, give or take the
     // blitters' rounding (2 in each channel).
     bool Filled(const Brisk::Rect& r, uint32_t value) const;
     void Clear();
+    uint32_t fill;
     Brisk::MemoryImage image;
     std::unique_ptr<Brisk::Graphics> g;
 };
