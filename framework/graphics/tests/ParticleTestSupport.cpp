@@ -75,7 +75,7 @@ TestResources::TestResources() : impl(std::make_unique<Impl>()) {
         std::ofstream out(file);
         out << "<ResourceManifest><Resources id=\"All\">";
         for (const auto& entry : Pictures())
-            out << "<Image id=\"" << entry.first << "\" path=\"" << entry.first << "\" nopal/>";
+            out << "<Image id=\"" << entry.first << "\" path=\"" << entry.first << "\" nopal />";
         out << "<Font id=\"test\" path=\"test.txt\"/></Resources></ResourceManifest>";
     }
     EXPECT_TRUE(impl->manager.ParseResourcesFile(file.string())) << impl->manager.ErrorText();
