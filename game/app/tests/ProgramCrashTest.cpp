@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -42,10 +43,12 @@ public:
         fs::remove_all(mPath, ec);
     }
     const fs::path& Path() const { return mPath; }
+    // The process id of the last run (its main thread's id too).
+    pid_t LastPid() const { return mLastPid; }
 
     // Runs the program with `arguments`; its wait status, or -1 when it did
     // not end within `seconds` (it is then killed).
-    int Run(const std::vector<std::string>& arguments, int seconds) const {
+    int Run(const std::vector<std::string>& arguments, int seconds) {
         std::vector<std::string> args = {(mPath / "zelq").string()};
         args.insert(args.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
@@ -67,6 +70,7 @@ public:
 
         pid_t pid = -1;
         if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+        mLastPid = pid;
         int status = 0;
         for (int waited = 0; waited < seconds * 20; ++waited) {
             if (waitpid(pid, &status, WNOHANG) == pid) return status;
@@ -86,7 +90,14 @@ public:
 
 private:
     fs::path mPath;
+    pid_t mLastPid = -1;
 };
+
+std::string ToHex(long value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%lX", value);
+    return text;
+}
 
 }  // namespace
 
@@ -100,6 +111,11 @@ TEST(Program, CrashSwitchLeavesAReadableReport) {
     const std::string report = folder.Read("crash.txt");
     EXPECT_EQ(report.rfind("Exception: Access Violation (code 0xc0000005) at address ", 0), 0u) << report;
     EXPECT_NE(report.find("platform::FaultNow()"), std::string::npos) << "names the faulting function\n" << report;
+    // The switch faults on the main thread, which the application's lines name too.
+    const std::string firstLine = report.substr(0, report.find("\r\n"));
+    const std::string thread = firstLine.substr(firstLine.rfind(' ') + 1);
+    EXPECT_EQ(thread, ToHex(folder.LastPid())) << firstLine;
+    EXPECT_NE(report.find("\r\nPrimary ThreadId: " + thread + "\r\n"), std::string::npos) << report;
     EXPECT_NE(report.find("\r\nProduct: Zelq\r\n"), std::string::npos) << report;
     EXPECT_NE(report.find("SDL Ver: "), std::string::npos) << report;
     EXPECT_TRUE(fs::exists(folder.Path() / "crash.pending"));
