@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -209,15 +210,18 @@ TEST_F(AppFixture, PlayedDemoSeedsBothRandomGenerators) {
 TEST_F(AppFixture, SecondCopyHandsOverAndLeavesNoTrace) {
     platform::TempFolder here{"brisk-instance-", platform::TempFolder::kEnter};
     std::ofstream("briskapp1.dmo") << "old";
-    Start();  // the first copy holds the lock
-    ASSERT_NE(game->GetSingleInstance(), nullptr);
-
+    // The second copy is forked before the first one starts its threads, and
+    // waits until the first holds the lock.
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
     std::fflush(nullptr);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        int code = 3;
-        {
+        close(go[1]);
+        char byte = 0;
+        int code = read(go[0], &byte, 1) == 1 ? 3 : 4;
+        if (code == 3) {
             TestWorld second;
             second.arguments = {"-recnum=1"};
             second.instanceFolder = world.folder.Text();  // the first copy's lock
@@ -231,8 +235,20 @@ TEST_F(AppFixture, SecondCopyHandsOverAndLeavesNoTrace) {
         }
         std::_Exit(code);
     }
+    close(go[0]);
+    Start();  // the first copy holds the lock
+    const bool locked = game->GetSingleInstance() != nullptr;
+    EXPECT_EQ(write(go[1], "g", 1), 1);
+    close(go[1]);
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    for (int i = 0; i < 600 && waitpid(child, &status, WNOHANG) != child; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (kill(child, 0) == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "the second copy did not end";
+    }
+    ASSERT_TRUE(locked);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(std::filesystem::exists("briskapp1.dmo"));
