@@ -105,8 +105,8 @@ public:
     const CommandLine& GetCommandLine() const { return mCommandLine; }
     // The run's random seed: the start time, or the recorded one while a
     // demo plays. StartUp seeds the C library's generator and the engine's
-    // with it; the game seeds Lua's math.random with it where it creates its
-    // Lua machine, so that a replay draws the same numbers everywhere.
+    // with it (Lua's math.random draws from the C library's), so that a
+    // replay draws the same numbers everywhere.
     uint32_t RandomSeed() const { return mRandomSeed; }
     // Sets shutting down and joins the loading and the cursor thread. A
     // derived class whose loading work uses its own members calls it from its
