@@ -28,6 +28,20 @@ bool BriskAppBase::StartDemo() {
     return true;
 }
 
+void BriskAppBase::WatchWaitingDemo() {
+    const uint32_t now = mClock->Milliseconds();
+    const uint32_t gap = now - mDemoWaitCheck;
+    mDemoWaitCheck = now;
+    if (!mDemo->WaitingForProgram()) {
+        mDemoWaitedMs = 0;
+        return;
+    }
+    // Only waiting in passes close together counts: a pause, a single step
+    // or a modal wait in between is no fault of the demo.
+    if (gap < 500) mDemoWaitedMs += gap;
+    if (mDemoWaitedMs >= kDemoWaitLimitMs) mDemo->StopWaiting();
+}
+
 void BriskAppBase::SaveDemoForCrash() {
     if (mDemo->IsRecording()) {
         // A closing record at the update the run reached, then the file.

@@ -456,6 +456,13 @@ protected:
     bool StartDemo();
     // A later copy of the program asked this one to come to the front.
     void TakeActivationRequest();
+    // While the update waits for a demo record that the program should have
+    // asked for: after kDemoWaitLimitMs of waiting (pauses left out) the
+    // playback stops as out of sync, instead of waiting for ever.
+    void WatchWaitingDemo();
+    static constexpr uint32_t kDemoWaitLimitMs = 10000;
+    uint32_t mDemoWaitedMs = 0;
+    uint32_t mDemoWaitCheck = 0;
     void ApplyVolumes();
     std::atomic<bool> mHasPendingErrors{false};
     std::atomic<int> mPendingExitCode{-1};

@@ -114,6 +114,11 @@ public:
     bool ReadDemoRecordHead() const { return NextRecordTick() == mHost.UpdateCount(); }
     // The next record; null when none is left.
     const DemoRecord* NextRecord() const { return NextRecordTick() >= 0 ? &*mPending : nullptr; }
+    // Whether the record due now waits for the program to ask for its value.
+    bool WaitingForProgram() const;
+    // The program went on without asking for the waiting record: playback
+    // stops with the reason (nothing happens when no record waits).
+    void StopWaiting();
     // The loading-completed record has been replayed.
     bool RecordedLoadingDone() const { return mRecordedLoadingDone; }
     // Playback stopped because the run left the recording; the reason.

@@ -342,9 +342,12 @@ bool BriskAppBase::UpdateStep() {
     if (mScreensaverRunning) return false;
     if (mDemo->IsPlaying()) {
         if (mLoadingDone && !mLoadingHandled && mDemo->RecordedLoadingDone()) HandleLoadingCompleted();
-        if (bool(mLoadingHandled) != mDemo->RecordedLoadingDone() ||
-            int64_t(mUpdateCount) == mDemo->NextRecordTick())
+        if (bool(mLoadingHandled) != mDemo->RecordedLoadingDone()) return false;
+        if (int64_t(mUpdateCount) == mDemo->NextRecordTick()) {
+            WatchWaitingDemo();
             return false;
+        }
+        mDemoWaitedMs = 0;
     } else if (mLoadingDone && !mLoadingHandled) {
         // The record comes first: what the hook reads through the demo
         // follows it in the stream, so that a replay reaches the hook before

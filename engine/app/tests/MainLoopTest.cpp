@@ -303,6 +303,31 @@ TEST_F(LoopFixture, PassThatCanNeitherUpdateNorDrawReturnsControl) {
     }
 }
 
+// A recorded value that the program never asks for stops the playback with
+// the reason once the update has waited ten seconds for it; a pause between
+// the waits does not count.
+TEST_F(LoopFixture, DemoValueNobodyAsksForStopsThePlayback) {
+    world.arguments = WaitingDemo(world);
+    Start();
+    auto wait = [this](int tenths) {
+        for (int i = 0; i < tenths && !game->GetDemo()->Failed(); ++i) {
+            world.clock.Advance(100);
+            EXPECT_FALSE(game->UpdateStep());
+        }
+    };
+    wait(80);
+    world.clock.Advance(60000);  // paused for a minute
+    wait(15);
+    EXPECT_FALSE(game->GetDemo()->Failed());
+    EXPECT_EQ(boxes.Count(), 0u);
+    wait(8);
+    ASSERT_TRUE(game->GetDemo()->Failed());
+    EXPECT_TRUE(game->IsShuttingDown());
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, "The demo is out of sync: the program did not ask for long 18 at 0.");
+    EXPECT_EQ(game->mUpdateCount, 0);
+}
+
 TEST_F(LoopFixture, TimedStepWithoutSleepingReportsWhereItWouldSleep) {
     Start([](TestGame& g) {
         g.mPaceByRefresh = false;
