@@ -28,6 +28,10 @@ public:
     virtual Display& GetDisplay() = 0;
     virtual AudioOutput& GetAudioOutput() = 0;
     virtual RenderDevice& GetRenderDevice() = 0;
+
+    // Lines naming the libraries the backend runs on and their versions
+    // ("<library> Ver: <version>\r\n" each), for crash reports; may be empty.
+    virtual std::string LibraryVersions() const { return std::string(); }
 };
 
 }  // namespace platform

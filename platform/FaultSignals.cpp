@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/CodeAddress.h"
@@ -171,6 +172,15 @@ void ArmWatchdog(unsigned seconds) {
     sigaddset(&alarmOnly, SIGALRM);
     pthread_sigmask(SIG_UNBLOCK, &alarmOnly, nullptr);
     alarm(seconds);
+}
+
+namespace {
+int* volatile gNowhere = nullptr;
+}  // namespace
+
+__attribute__((no_sanitize("null"))) void FaultNow() {
+    *gNowhere = 0;
+    std::abort();
 }
 
 }  // namespace platform

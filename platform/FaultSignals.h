@@ -91,4 +91,9 @@ int CurrentThreadId();
 // stuck on. Safe in signal context.
 void ArmWatchdog(unsigned seconds);
 
+// Faults at once with a write through a null pointer, as a program fault
+// would (the developer switch "-crash"). The pointer is loaded at run time,
+// so the compiler cannot turn the write into another instruction.
+[[noreturn]] void FaultNow();
+
 }  // namespace platform

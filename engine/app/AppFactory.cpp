@@ -14,47 +14,10 @@
 #include "engine/graphics/DDInterface.h"
 #include "engine/graphics/ResourceManager.h"
 #include "platform/SettingsStore.h"
+#include "platform/SingleInstance.h"
 #include "platform/UrlOpener.h"
 
 namespace Brisk {
-
-namespace {
-
-class NoDemo : public DemoPort {
-public:
-    bool IsPlaying() const override { return false; }
-    bool IsRecording() const override { return false; }
-    bool ClosedDuringPlayback() const override { return false; }
-    void SetClosedDuringPlayback() override {}
-    bool Load(std::string& error) override {
-        error = "Demo playback is not available.";
-        return false;
-    }
-    uint32_t Seed() const override { return 0; }
-    void Save() override {}
-    void PlayDueInput() override {}
-    void RecordMessage(const DeferredMessage&) override {}
-    int64_t NextRecordTick() const override { return -1; }
-    bool LoadingCompletedReached() const override { return true; }
-    bool RecordedLoadingHandled() const override { return true; }
-    void RecordLoadingCompleted() override {}
-    void RecordDisplay(bool, int) override {}
-    void ReadDisplayRecord(bool&, int&) override {}
-    void PointerPosition(int& x, int& y) const override { x = y = 0; }
-    void RecordSettingWrite(bool) override {}
-    bool PlaySettingWrite() override { return false; }
-    void RecordSettingRead(bool, const platform::SettingsStore::Value&) override {}
-    bool PlaySettingRead(platform::SettingsStore::Value&) override { return false; }
-};
-
-class NoCommandLine : public CommandLinePort {
-public:
-    bool Parse(BriskAppBase&) override { return true; }
-    bool AcquireSingleInstance(BriskAppBase&) override { return true; }
-    void ReleaseSingleInstance() override {}
-};
-
-}  // namespace
 
 AppFactory::AppFactory(platform::Backend& backend) : mBackend(&backend) {}
 
@@ -94,12 +57,6 @@ std::unique_ptr<SoundManager> AppFactory::MakeSoundManager(BriskAppBase& app) {
 
 std::unique_ptr<MusicInterface> AppFactory::MakeMusicInterface(BriskAppBase&) { return Audio().MakeMusicInterface(); }
 
-std::unique_ptr<DemoPort> AppFactory::MakeDemo(BriskAppBase&) { return std::make_unique<NoDemo>(); }
-
-std::unique_ptr<CommandLinePort> AppFactory::MakeCommandLine(BriskAppBase&) {
-    return std::make_unique<NoCommandLine>();
-}
-
 std::unique_ptr<DialogPort> AppFactory::MakeDialog(BriskAppBase&, int, bool, const std::string&, const std::string&,
                                                    const std::string&, int) {
     return nullptr;
@@ -107,6 +64,16 @@ std::unique_ptr<DialogPort> AppFactory::MakeDialog(BriskAppBase&, int, bool, con
 
 std::unique_ptr<SettingsBackend> AppFactory::MakeSettingsBackend(const std::string& registryKey) {
     return std::make_unique<StoreSettingsBackend>(platform::SettingsStore::DefaultFile(registryKey));
+}
+
+void AppFactory::SetCommandArguments(int argc, const char* const* argv) {
+    mArguments.clear();
+    for (int i = 1; i < argc && argv; ++i) mArguments.push_back(argv[i] ? argv[i] : "");
+}
+
+std::string AppFactory::InstanceFolder(const std::string& registryKey) {
+    const std::filesystem::path settings(platform::SettingsStore::DefaultFile(registryKey));
+    return platform::SingleInstance::DefaultFolder(settings.parent_path().string());
 }
 
 std::string AppFactory::ProgramFolder() {

@@ -3,12 +3,14 @@
 // widget manager, the resource manager, the display, the sound manager and
 // the music interface, each on the platform backend it is given (the
 // program's entry hands in the SDL backend, tests the fake one). It also
-// makes the stand-ins of what is still to come (demo recorder, command line,
-// dialogs) and reaches the operating system for the application: settings
-// file, program folder, working directory, URL opener, debug output and the
-// end of the process. Tests derive from it to watch or replace those.
+// makes the stand-in of what is still to come (the engine's dialogs) and
+// reaches the operating system for the application: command-line arguments,
+// settings file, the single-instance lock's folder, program folder, working
+// directory, URL opener, debug output and the end of the process. Tests
+// derive from it to watch or replace those.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/app/AppPorts.h"
 #include "engine/app/SettingsBackend.h"
@@ -50,15 +52,19 @@ public:
     // The audio system, made and opened on first use; it lives as long as the factory.
     AudioSystem& Audio();
 
-    // Stand-ins until their own classes land: no demo, no command-line
-    // options, no single-instance check, no engine dialogs.
-    virtual std::unique_ptr<DemoPort> MakeDemo(BriskAppBase& app);
-    virtual std::unique_ptr<CommandLinePort> MakeCommandLine(BriskAppBase& app);
+    // The stand-in until the engine's dialogs land: no dialog.
     virtual std::unique_ptr<DialogPort> MakeDialog(BriskAppBase& app, int id, bool modal, const std::string& header,
                                                    const std::string& lines, const std::string& footer,
                                                    int buttonMode);
     // The settings of one registry key (the settings file named after it).
     virtual std::unique_ptr<SettingsBackend> MakeSettingsBackend(const std::string& registryKey);
+
+    // The program's arguments after its name, as the entry handed them in.
+    void SetCommandArguments(int argc, const char* const* argv);
+    virtual std::vector<std::string> CommandArguments() { return mArguments; }
+    // Where the single-instance lock of the settings of `registryKey` lives:
+    // the user's runtime folder, else the settings file's folder.
+    virtual std::string InstanceFolder(const std::string& registryKey);
 
     // The folder of the program file.
     virtual std::string ProgramFolder();
@@ -74,6 +80,7 @@ private:
     std::unique_ptr<platform::Backend> mOwnBackend;
     platform::Backend* mBackend;
     std::unique_ptr<AudioSystem> mAudio;
+    std::vector<std::string> mArguments;
 };
 
 }  // namespace Brisk

@@ -78,22 +78,17 @@ void AppWindowHost::OnUrlOpened(const std::string& url) { mApp.OnUrlOpened(url);
 
 void AppWindowHost::OnUrlOpenFailed(const std::string& url) { mApp.OnUrlOpenFailed(url); }
 
-bool AppWindowHost::DemoPlaying() const { return mApp.GetDemo() && mApp.GetDemo()->IsPlaying(); }
+bool AppWindowHost::DemoPlaying() const { return mApp.GetDemo()->IsPlaying(); }
 
-bool AppWindowHost::DemoRecording() const { return mApp.GetDemo() && mApp.GetDemo()->IsRecording(); }
+bool AppWindowHost::DemoRecording() const { return mApp.GetDemo()->IsRecording(); }
 
-void AppWindowHost::RecordMessage(const DeferredMessage& message) {
-    if (mApp.GetDemo()) mApp.GetDemo()->RecordMessage(message);
-}
+void AppWindowHost::RecordMessage(const DeferredMessage& message) { mApp.GetDemo()->RecordMessage(message); }
 
-// The demo recorder keeps no separate enter and leave records yet.
-void AppWindowHost::RecordPointerInside(bool /*inside*/) {}
+void AppWindowHost::RecordPointerInside(bool inside) { mApp.GetDemo()->RecordPointerInside(inside); }
 
-void AppWindowHost::PlaybackControl(int /*character*/) {}
+void AppWindowHost::PlaybackControl(int character) { mApp.PlaybackControl(character); }
 
-void AppWindowHost::SetClosedDuringPlayback() {
-    if (mApp.GetDemo()) mApp.GetDemo()->SetClosedDuringPlayback();
-}
+void AppWindowHost::SetClosedDuringPlayback() { mApp.GetDemo()->SetClosedDuringPlayback(); }
 
 void AppWindowHost::Shutdown() { mApp.Shutdown(); }
 

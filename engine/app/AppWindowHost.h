@@ -56,8 +56,8 @@ public:
     bool DemoPlaying() const override;
     bool DemoRecording() const override;
     void RecordMessage(const DeferredMessage& message) override;
-    void RecordPointerInside(bool /*inside*/) override;
-    void PlaybackControl(int /*character*/) override;
+    void RecordPointerInside(bool inside) override;
+    void PlaybackControl(int character) override;
     void SetClosedDuringPlayback() override;
 
     void Shutdown() override;
@@ -73,8 +73,6 @@ public:
     bool IsSystemCharConsumed(int character) override;
     bool HandleDeveloperKey(int /*key*/) override;
     void PlayDeveloperChime() override;
-
-
 
 private:
     BriskAppBase& mApp;

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/base/MersenneTwister.h"
 #include "engine/graphics/Graphics.h"
@@ -16,6 +18,7 @@
 #include "platform/AtomicFileWriter.h"
 #include "platform/AsciiText.h"
 #include "platform/DataPath.h"
+#include "platform/FaultSignals.h"
 
 namespace Brisk {
 
@@ -77,7 +80,7 @@ uint32_t TintPixel(uint32_t pixel, const Color& color) {
 // ---------------------------------------------------------------- lifecycle
 
 BriskAppBase::BriskAppBase(std::unique_ptr<AppFactory> factory)
-    : mFactory(std::move(factory)), mWindowHost(*this, mDeferredMessages) {
+    : mFactory(std::move(factory)), mWindowHost(*this, mDeferredMessages), mDemoHost(*this) {
     mClock = &mFactory->Clock();
     // A write past the file-size limit fails (and is reported) instead of
     // ending the program.
@@ -99,11 +102,13 @@ BriskAppBase::BriskAppBase(std::unique_ptr<AppFactory> factory)
     mInput = std::make_unique<InputReceiverFor<WidgetManager>>(*mWidgetManager);
     mWindowProc = std::make_unique<WindowProc>(mWindowHost, *mInput, windows);
     mWindows = std::make_unique<SystemWindows>(windows, mWindowProc.get());
-    mDemo = mFactory->MakeDemo(*this);
-    mCommandLine = mFactory->MakeCommandLine(*this);
-    // From here on images made anywhere join this application's live set.
+    mDemo = std::make_unique<Demo>(mDemoHost);
+    // From here on images made anywhere join this application's live set,
+    // and a crash reaches this object.
     gBriskApp = this;
     SetAppImageRegistry(this);
+    gCrashHost = this;
+    PrepareCrashInfo();
 }
 
 BriskAppBase::~BriskAppBase() {
@@ -139,21 +144,49 @@ BriskAppBase::~BriskAppBase() {
     if (AppImageRegistry() == this) SetAppImageRegistry(nullptr);
     BriskAppBase* self = this;
     gBriskApp.compare_exchange_strong(self, nullptr);
-    if (mDemo) mDemo->Save();
-    if (mInstanceAcquired && mCommandLine) mCommandLine->ReleaseSingleInstance();
+    CrashHost* host = this;
+    gCrashHost.compare_exchange_strong(host, nullptr);
+    // Only a run that got past the start-up checks records (StartDemo).
+    if (mDemo->IsRecording() && !mDemo->SaveDemoFile())
+        mFactory->DebugOutput("The demo was not saved: " + mDemo->SaveError() + "\r\n");
+    mInstance.reset();
 }
 
 bool BriskAppBase::IsMainThread() const { return std::this_thread::get_id() == mMainThread; }
 
 void BriskAppBase::ParseCommandLine() {
     mCommandLineParsed = true;
-    if (!mCommandLine->Parse(*this)) ExitProgram(0);
+    mCommandLine = CommandLine::Parse(mFactory->CommandArguments());
+    if (mCommandLine.screensaver) mScreensaverMode = true;
+    // Options act in their order: a "-crash" before an unknown option faults.
+    if (mCommandLine.crash) platform::FaultNow();
+    if (mCommandLine.invalid) {
+        ShowFatalError(mCommandLine.ErrorText());
+        ExitProgram(0);
+    }
+}
+
+bool BriskAppBase::AcquireSingleInstance() {
+    mInstance = std::make_unique<platform::SingleInstance>(mFactory->InstanceFolder(mRegistryKey), mProductName);
+    switch (mInstance->Acquire()) {
+    case platform::SingleInstance::Result::First: return true;
+    case platform::SingleInstance::Result::HandedOver:
+        // The first copy comes to the front; this one ends without a word.
+        mInstance.reset();
+        return false;
+    case platform::SingleInstance::Result::Failed: break;
+    }
+    // Without a lock file the program still runs; only the check is lost.
+    mFactory->DebugOutput("Single-instance check skipped: " + mInstance->Error() + "\r\n");
+    mInstance.reset();
+    return true;
 }
 
 void BriskAppBase::StartUp() {
     if (mShuttingDown) return;
     mMainThread = std::this_thread::get_id();
     mMainThreadNumber = CurrentThreadNumber();
+    PrepareCrashInfo();
 
     if (!mFactory->PlatformAvailable()) {
         platform::BoxRequest box;
@@ -169,34 +202,24 @@ void BriskAppBase::StartUp() {
         ParseCommandLine();
         if (mShuttingDown) return;
     }
+    // The check comes before anything that leaves a trace: a second copy
+    // neither rotates numbered demos nor writes one.
     if (mScreensaverMode) mSingleInstance = false;
-    if (mSingleInstance) {
-        if (!mCommandLine->AcquireSingleInstance(*this)) {
-            ExitProgram(0);
-            return;
-        }
-        mInstanceAcquired = true;
+    if (mSingleInstance && !AcquireSingleInstance()) {
+        ExitProgram(0);
+        return;
     }
 
     const std::string folder = mFactory->ProgramFolder();
     if (!KeepWorkingDirectory(folder)) mFactory->ChangeDirectory(folder);
 
-    mRandomSeed = mClock->Milliseconds();
+    if (!StartDemo()) return;
+    if (!mDemo->IsPlaying()) OfferPendingCrashReport();
+    // The engine's generator and the C library's get the run's seed, so that
+    // a replayed demo draws the same numbers as the recorded run.
     EngineRandom().Seed(mRandomSeed);
-    if (mDemo->IsPlaying()) {
-        std::string error;
-        if (!mDemo->Load(error)) {
-            ShowFatalError(error);
-            ExitProgram(0);
-            return;
-        }
-        mRandomSeed = mDemo->Seed();
-        EngineRandom().Seed(mRandomSeed);
-    }
 
     PreLoadSettings();
-    // The C generator gets the run's seed, so that a replayed demo draws the
-    // same numbers as the recorded run.
     std::srand(mRandomSeed);
     LoadSettings();
 
@@ -521,10 +544,42 @@ void BriskAppBase::RefreshFocusState() {
 }
 
 void BriskAppBase::HideForCrash() {
-    if (mMusicInterface) mMusicInterface->SetVolume(0.0);
-    mWindows->HideMainWindow();
+    // On the faulting thread, in signal context: a flag, nothing more. The
+    // window procedure paints nothing and leaves the cursor alone from now
+    // on, and the process ends right after the report.
     mHiddenForCrash = true;
-    RefreshCursor();
+}
+
+void BriskAppBase::PrepareCrashInfo() {
+    mCrashInfo = CrashInfo();
+    CrashInfo::Set(mCrashInfo.productName, mProductName.c_str());
+    CrashInfo::Set(mCrashInfo.productVersion, mProductVersion.c_str());
+    CrashInfo::Set(mCrashInfo.libraryVersions, mFactory->Backend().LibraryVersions().c_str());
+    mCrashInfo.primaryThreadId = int(mMainThreadNumber);
+}
+
+bool BriskAppBase::FillCrashInfo(CrashInfo& info) {
+    // Prepared fields and plain reads only: this runs in signal context.
+    info = mCrashInfo;
+    info.secondsLoaded = (long long)((mClock->Milliseconds() - mConstructionTick) / 1000);
+    info.fullscreen = !mIsWindowed;
+    return true;
+}
+
+void BriskAppBase::OfferPendingCrashReport() {
+    std::string report;
+    if (!TakePendingCrashReport(".", report)) return;
+    const std::string question = std::string(kCrashText) +
+                                 "\r\n\r\nThe last run of the program ended with an error. Its report was saved "
+                                 "as \"" + kCrashReportFile + "\" in the program's folder.\r\n\r\nShow the report now?";
+    if (ShowMessageBox(question, kCrashTitle, platform::BoxButtons::YesNo, platform::BoxIcon::Error) !=
+        platform::BoxAnswer::Yes)
+        return;
+    // The report opens in the desktop's viewer for text files; without one
+    // it is shown in a box.
+    std::error_code ec;
+    const std::filesystem::path file = std::filesystem::absolute(kCrashReportFile, ec);
+    if (ec || !mFactory->OpenUrl(file.string())) ShowMessageBox(report, kCrashTitle);
 }
 
 std::string BriskAppBase::CrashInfoText() {

@@ -10,8 +10,15 @@
 // It is also the host of what it owns: the display asks it for the wanted
 // mode (DisplayHost), images register with it (ImageRegistry), the resource
 // manager makes its images on its display and loads its sounds through it
-// (ResourceHost), and the widget manager hands it cursor requests
-// (WidgetManagerHost).
+// (ResourceHost), the widget manager hands it cursor requests
+// (WidgetManagerHost), its demo replays input through it (AppDemoHost), and
+// the crash handler asks it to hide and to save its demo (CrashHost).
+//
+// It owns the demo recorder (Demo), the parsed command line and the
+// single-instance lock. Every value from outside the program that start-up
+// and the loop read (settings, window messages, pointer positions, loading
+// completion, the display set-up, file reads through GetDemo()) passes
+// through the demo, so that a recorded run replays exactly.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -24,10 +31,14 @@
 #include <utility>
 #include <vector>
 
+#include "engine/app/AppDemoHost.h"
 #include "engine/app/AppFactory.h"
 #include "engine/app/AppPorts.h"
 #include "engine/app/AppWindowHost.h"
 #include "engine/app/ButtonListener.h"
+#include "engine/app/CommandLine.h"
+#include "engine/app/CrashHost.h"
+#include "engine/app/Demo.h"
 #include "engine/app/DeferredMessages.h"
 #include "engine/app/SettingsBackend.h"
 #include "engine/app/SystemWindows.h"
@@ -45,6 +56,7 @@
 #include "engine/graphics/ResourceManager.h"
 #include "platform/Lock.h"
 #include "platform/MessageBox.h"
+#include "platform/SingleInstance.h"
 
 namespace Brisk {
 
@@ -66,6 +78,7 @@ uint32_t TintPixel(uint32_t pixel, const Color& color);
 
 class BriskAppBase : public ButtonListener,
                      public DialogListener,
+                     public CrashHost,
                      public DisplayHost,
                      public ImageRegistry,
                      public ResourceHost,
@@ -85,7 +98,17 @@ public:
     // Called on another thread it returns, and the main thread ends the
     // process at its next timed step.
     virtual void ExitProgram(int code);
+    // Takes the options from the factory's arguments (CommandLine.h): sets
+    // screensaver mode, faults at once for "-crash", and ends the program
+    // with "Invalid Command Line Param: <name>" for an unknown option. The
+    // demo options act later in StartUp, after the single-instance check.
     virtual void ParseCommandLine();
+    const CommandLine& GetCommandLine() const { return mCommandLine; }
+    // The run's random seed: the start time, or the recorded one while a
+    // demo plays. StartUp seeds the C library's generator and the engine's
+    // with it (Lua's math.random draws from the C library's), so that a
+    // replay draws the same numbers everywhere.
+    uint32_t RandomSeed() const { return mRandomSeed; }
     // Sets shutting down and joins the loading and the cursor thread. A
     // derived class whose loading work uses its own members calls it from its
     // destructor, before those members go.
@@ -179,8 +202,15 @@ public:
     // Full screen: puts the display mode back as the desktop had it.
     void RestoreDisplayMode();
     void RefreshFocusState();
-    virtual void HideForCrash();
+    // ---- The crash handler's host (CrashHost), on the faulting thread
+    // Flags only: painting and cursor updates stop.
+    void HideForCrash() override;
+    bool FillCrashInfo(CrashInfo& info) override;
+    void SaveDemoForCrash() override;
     virtual std::string CrashInfoText();
+    // At start, unless a demo plays: offers the report of a crash the user
+    // has not seen yet ("crash.txt" in the working directory).
+    virtual void OfferPendingCrashReport();
     void SetClipboardText(const std::string& text);
 
     // ---- Image copies, new surface-backed images on the display
@@ -263,8 +293,17 @@ public:
     // Null until StartUp makes it.
     SoundManager* GetSoundManager() { return mSoundManager.get(); }
     SystemWindows* GetWindows() { return mWindows.get(); }
-    DemoPort* GetDemo() { return mDemo.get(); }
-    CommandLinePort* GetCommandLine() { return mCommandLine.get(); }
+    // The demo recorder; also the funnel for outside values (file reads,
+    // buffers, HTTP results) of the game.
+    Demo* GetDemo() { return mDemo.get(); }
+    // The single-instance lock; null without the check (or before it).
+    platform::SingleInstance* GetSingleInstance() { return mInstance.get(); }
+
+    // ---- Demo playback keys (typed characters while a demo plays)
+    virtual void PlaybackControl(int character);
+    // The marker list and the jump box of the playback keys.
+    virtual void ShowMarkerList();
+    virtual void ShowJumpDialog();
 
     // ---- The application as its display sees it (DisplayHost)
     int WantedWidth() const override { return mWidth; }
@@ -322,7 +361,7 @@ public:
     double mSavedSfxVolume = 0.0;
     bool mCommandLineParsed = false;
     bool mSingleInstance = true;
-    bool mHiddenForCrash = false;
+    std::atomic<bool> mHiddenForCrash{false};
     std::atomic<bool> mShuttingDown{false};
     std::atomic<bool> mLeaveLoop{false};
     bool mIsWindowed = true;
@@ -412,6 +451,19 @@ protected:
     void HandleLoadingCompleted();
     void ShowPendingErrors();
     void Exit3DQuestions();
+    // StartUp's steps around the command line, after the instance check.
+    bool AcquireSingleInstance();
+    void PrepareCrashInfo();
+    bool StartDemo();
+    // A later copy of the program asked this one to come to the front.
+    void TakeActivationRequest();
+    // While the update waits for a demo record that the program should have
+    // asked for: after kDemoWaitLimitMs of waiting (pauses left out) the
+    // playback stops as out of sync, instead of waiting for ever.
+    void WatchWaitingDemo();
+    static constexpr uint32_t kDemoWaitLimitMs = 10000;
+    uint32_t mDemoWaitedMs = 0;
+    uint32_t mDemoWaitCheck = 0;
     void ApplyVolumes();
     std::atomic<bool> mHasPendingErrors{false};
     std::atomic<int> mPendingExitCode{-1};
@@ -436,11 +488,13 @@ private:
     std::unique_ptr<DDInterface> mDisplay;
     bool m3DTestFresh = false;  // the last display set-up ran the 3D self-test for the first time
     std::unique_ptr<SoundManager> mSoundManager;
-    std::unique_ptr<DemoPort> mDemo;
-    std::unique_ptr<CommandLinePort> mCommandLine;
+    AppDemoHost mDemoHost;
+    std::unique_ptr<Demo> mDemo;
+    CommandLine mCommandLine;
+    std::unique_ptr<platform::SingleInstance> mInstance;
+    CrashInfo mCrashInfo;  // what FillCrashInfo copies, prepared by StartUp
     std::unique_ptr<SettingsBackend> mSettings;
     std::string mSettingsKey;
-    bool mInstanceAcquired = false;
 
     std::thread::id mMainThread;
     uint32_t mMainThreadNumber = 0;

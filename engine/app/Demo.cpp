@@ -161,6 +161,15 @@ int64_t Demo::NextRecordTick() const {
     return mPending->tick;
 }
 
+bool Demo::WaitingForProgram() const {
+    const DemoRecord* r = NextRecord();
+    return r && r->tick == mHost.UpdateCount() && !r->isShort && DemoStream::IsConsumerType(r->type);
+}
+
+void Demo::StopWaiting() {
+    if (WaitingForProgram()) Fail("The demo is out of sync: the program did not ask for " + mPending->Describe() + ".");
+}
+
 void Demo::Fail(const std::string& message) {
     if (Failed()) return;
     mFailure = message.empty() ? std::string(DemoFile::kInvalid) : message;

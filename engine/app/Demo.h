@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/AppPorts.h"
-#include "engine/base/Buffer.h"
+#include "engine/app/DeferredMessages.h"
 #include "engine/app/DemoFile.h"
 #include "engine/app/DemoStream.h"
+#include "engine/base/Buffer.h"
 #include "platform/SettingsStore.h"
 
 namespace Brisk {
@@ -62,7 +62,7 @@ public:
     virtual void DemoWarning(const std::string& text) = 0;
 };
 
-class Demo : public DemoPort {
+class Demo {
 public:
     static constexpr const char* kDefaultBaseName = "briskapp";
 
@@ -72,8 +72,8 @@ public:
     // Recording and playing exclude each other; each call ends the other mode.
     void SetRecording(bool on);
     void SetPlaying(bool on);
-    bool IsPlaying() const override { return mPlaying; }
-    bool IsRecording() const override { return mRecording; }
+    bool IsPlaying() const { return mPlaying; }
+    bool IsRecording() const { return mRecording; }
     const std::string& DemoBaseName() const { return mBaseName; }
     void SetDemoBaseName(const std::string& name) { mBaseName = name; }
     const std::string& DemoFileName() const { return mFileName; }
@@ -81,7 +81,7 @@ public:
     // The product version written into and expected from demo files.
     void SetProductVersion(const std::string& version) { mProductVersion = version; }
     // The run's random seed: written when recording, read when playing.
-    uint32_t Seed() const override { return mSeed; }
+    uint32_t Seed() const { return mSeed; }
     void SetSeed(uint32_t seed) { mSeed = seed; }
     // The update count at the end of the recording (from the file).
     int DemoLength() const { return mDemoLength; }
@@ -108,35 +108,40 @@ public:
     // program to ask for its value.
     void PlayDemoInput();
     // The update count of the next record; -1 when none is left.
-    int64_t NextRecordTick() const override;
+    int64_t NextRecordTick() const;
     // Whether the next record is due at the current update count (its head
     // and payload are read ahead as soon as the one before is used).
     bool ReadDemoRecordHead() const { return NextRecordTick() == mHost.UpdateCount(); }
     // The next record; null when none is left.
     const DemoRecord* NextRecord() const { return NextRecordTick() >= 0 ? &*mPending : nullptr; }
+    // Whether the record due now waits for the program to ask for its value.
+    bool WaitingForProgram() const;
+    // The program went on without asking for the waiting record: playback
+    // stops with the reason (nothing happens when no record waits).
+    void StopWaiting();
     // The loading-completed record has been replayed.
     bool RecordedLoadingDone() const { return mRecordedLoadingDone; }
     // Playback stopped because the run left the recording; the reason.
     bool Failed() const { return !mFailure.empty(); }
     const std::string& Failure() const { return mFailure; }
 
-    bool ClosedDuringPlayback() const override { return mClosedDuringPlayback; }
-    void SetClosedDuringPlayback() override { mClosedDuringPlayback = true; }
+    bool ClosedDuringPlayback() const { return mClosedDuringPlayback; }
+    void SetClosedDuringPlayback() { mClosedDuringPlayback = true; }
 
     // ---- Recording of input
     // A deferred window message as the queue hands it out: pointer messages,
     // keys, characters, the wheel, activation, minimising and close.
-    void RecordMessage(const DeferredMessage& message) override;
+    void RecordMessage(const DeferredMessage& message);
     void RecordPointerInside(bool inside);
-    void RecordLoadingCompleted() override;
+    void RecordLoadingCompleted();
     // A record that only marks the current update count (the crash report
     // closes a recording with one).
     void RecordFiller();
-    void RecordDisplay(bool windowed, int refreshRate) override;
+    void RecordDisplay(bool windowed, int refreshRate);
     // The first display record, read by start-up; the values stay when there is none.
-    void ReadDisplayRecord(bool& windowed, int& refreshRate) override;
+    void ReadDisplayRecord(bool& windowed, int& refreshRate);
     // The demo pointer: last position recorded or replayed.
-    void PointerPosition(int& x, int& y) const override;
+    void PointerPosition(int& x, int& y) const;
 
     // ---- The funnel for outside values
     // Recording: the buffer's bytes are recorded. Playing: the buffer gets the
@@ -152,23 +157,16 @@ public:
     bool ReadFileToBuffer(const std::string& path, Buffer& buffer, bool unsynchronised);
 
     // Settings: the outcome of each write and read is a record.
-    void RecordSettingWrite(bool ok) override;
-    bool PlaySettingWrite() override;
-    void RecordSettingRead(bool found, const platform::SettingsStore::Value& value) override;
-    bool PlaySettingRead(platform::SettingsStore::Value& value) override;
+    void RecordSettingWrite(bool ok);
+    bool PlaySettingWrite();
+    void RecordSettingRead(bool found, const platform::SettingsStore::Value& value);
+    bool PlaySettingRead(platform::SettingsStore::Value& value);
 
     // An HTTP transfer's new result code and content. Content longer than the
     // stream's 16-bit limit is clipped, with a warning, for the caller as well.
     void RecordHttpResult(int transferId, int resultCode, std::string& content);
     // Playing: the transfer's recorded result; false when none is due.
     bool PlayHttpResult(int transferId, int& resultCode, std::string& content);
-
-    // ---- The port's names for the operations above
-    bool Load(std::string& error) override { return LoadDemoFile(error); }
-    void Save() override { SaveDemoFile(); }
-    void PlayDueInput() override { PlayDemoInput(); }
-    bool LoadingCompletedReached() const override { return mRecordedLoadingDone; }
-    bool RecordedLoadingHandled() const override { return mRecordedLoadingDone; }
 
     // The stream written so far (tests and the crash report).
     const DemoStream& Stream() const { return mStream; }

@@ -9,6 +9,7 @@
 
 #include "engine/app/BriskAppBase.h"
 #include "engine/app/WindowProc.h"
+#include "platform/FaultSignals.h"
 
 namespace Brisk {
 
@@ -105,7 +106,8 @@ bool BriskAppBase::RunLoopPass(bool& updated) {
         // a lost display waits for the rebuild of the next present.
         if (mDisplay && !mDrawing && !mShuttingDown && !mScreensaverRunning && !mDisplayLost)
             mDisplay->ShowCursorChanges();
-        if (mDemo->IsPlaying()) mDemo->PlayDueInput();
+        TakeActivationRequest();
+        if (mDemo->IsPlaying()) mDemo->PlayDemoInput();
         if (!HandleQueuedMessage(true)) mPassState = 1;
     } else if (mSingleStepMode == 2) {
         mClock->Sleep(uint32_t(mUpdateInterval));
@@ -124,6 +126,13 @@ bool BriskAppBase::RunLoopPass(bool& updated) {
     return true;
 }
 
+void BriskAppBase::TakeActivationRequest() {
+    // A later copy of the program was started: this one comes to the front,
+    // as the window procedure handles the notify message.
+    if (mInstance && mInstance->TakeActivationRequest())
+        mWindowProc->Procedure(AppWindow::Main, platform::msg::kNotify, 0, 0);
+}
+
 void BriskAppBase::IdleSleep(bool maySleep) {
     if (!maySleep) return;
     ++mSleepCount;
@@ -133,7 +142,7 @@ void BriskAppBase::IdleSleep(bool maySleep) {
 void BriskAppBase::AfterUpdateCarry(double updatesPerDraw, bool countUpdates) {
     (void)updatesPerDraw;
     while (mUpdateCarry >= 1.0) {
-        if (mDemo->IsPlaying()) mDemo->PlayDueInput();
+        if (mDemo->IsPlaying()) mDemo->PlayDemoInput();
         if (countUpdates) ++mUpdatesSinceDraw;
         if (!UpdateStep()) break;
         ProcessSafeDeletes();
@@ -155,7 +164,7 @@ bool BriskAppBase::FastForwardStep(double updatesPerDraw) {
         const int before = mUpdateCount;
         // Records due at this tick are replayed (and their input handled)
         // before the update, as in real-time playback.
-        mDemo->PlayDueInput();
+        mDemo->PlayDemoInput();
         HandleQueuedMessage(false);
         if (mShuttingDown) break;
         if (UpdateStep()) {
@@ -333,13 +342,19 @@ bool BriskAppBase::UpdateStep() {
     ShowPendingErrors();
     if (mScreensaverRunning) return false;
     if (mDemo->IsPlaying()) {
-        if (mLoadingDone && !mLoadingHandled && mDemo->LoadingCompletedReached()) HandleLoadingCompleted();
-        if (bool(mLoadingHandled) != mDemo->RecordedLoadingHandled() ||
-            int64_t(mUpdateCount) == mDemo->NextRecordTick())
+        if (mLoadingDone && !mLoadingHandled && mDemo->RecordedLoadingDone()) HandleLoadingCompleted();
+        if (bool(mLoadingHandled) != mDemo->RecordedLoadingDone()) return false;
+        if (int64_t(mUpdateCount) == mDemo->NextRecordTick()) {
+            WatchWaitingDemo();
             return false;
+        }
+        mDemoWaitedMs = 0;
     } else if (mLoadingDone && !mLoadingHandled) {
-        HandleLoadingCompleted();
+        // The record comes first: what the hook reads through the demo
+        // follows it in the stream, so that a replay reaches the hook before
+        // those reads are due.
         if (mDemo->IsRecording()) mDemo->RecordLoadingCompleted();
+        HandleLoadingCompleted();
     }
     TickUpdate();
     return true;
@@ -500,6 +515,8 @@ void BriskAppBase::LaunchLoadingThread() {
 }
 
 void BriskAppBase::LoadingThreadMain() {
+    // A fault here is reported like one on the main thread, a stack overflow included.
+    platform::SignalStack signalStack;
     try {
         LoadingThreadWork();
     } catch (const std::exception& error) {
@@ -524,6 +541,7 @@ double BriskAppBase::GetLoadingThreadProgress() const {
 }
 
 void BriskAppBase::CursorThreadMain() {
+    platform::SignalStack signalStack;
     while (!mShuttingDown) {
         int x = 0, y = 0;
         if (mDemo->IsPlaying())

@@ -6,9 +6,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/services/CrashReport.h"
 #include "engine/services/MapFile.h"
@@ -22,17 +19,12 @@ namespace Brisk {
 namespace {
 
 // Everything the handler writes into is set aside before any fault.
-std::atomic<CrashHost*> gHost{nullptr};
 std::atomic<unsigned> gWatchdogSeconds{CrashHandler::kDefaultWatchdogSeconds};
 std::atomic<bool> gInstalled{false};
 char gSystem[512];
 CrashSnapshot gSnapshot;
 CrashInfo gInfo;
 char gReport[64 * 1024];
-
-// Loaded at run time, so the compiler cannot prove the write below faults
-// and turn it into a different instruction.
-int* volatile gNowhere = nullptr;
 
 bool WriteAll(int fd, const char* data, size_t size) {
     while (size > 0) {
@@ -47,7 +39,7 @@ bool WriteAll(int fd, const char* data, size_t size) {
 
 void OnFault(const platform::FaultRecord& fault) {
     platform::ArmWatchdog(gWatchdogSeconds.load());
-    CrashHost* host = gHost.load();
+    CrashHost* host = gCrashHost.load();
     if (host) host->HideForCrash();
 
     gSnapshot.fault = fault;
@@ -86,14 +78,11 @@ void CrashHandler::Remove() {
     platform::RemoveFaultHandler();
 }
 
-void CrashHandler::SetHost(CrashHost* host) { gHost = host; }
+void CrashHandler::SetHost(CrashHost* host) { gCrashHost = host; }
 
 void CrashHandler::SetWatchdogSeconds(unsigned seconds) { gWatchdogSeconds = seconds; }
 
-__attribute__((no_sanitize("null"))) void CrashHandler::Crash() {
-    *gNowhere = 0;
-    std::abort();
-}
+void CrashHandler::Crash() { platform::FaultNow(); }
 
 bool CrashHandler::WriteCrashFile(const char* text, size_t size) {
     const int fd = open(kReportFile, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -101,18 +90,6 @@ bool CrashHandler::WriteCrashFile(const char* text, size_t size) {
     const bool ok = WriteAll(fd, text, size) && WriteAll(fd, "\r\n", 2);
     close(fd);
     return ok;
-}
-
-bool CrashHandler::TakePendingReport(const std::string& folder, std::string& report) {
-    const std::filesystem::path dir(folder);
-    std::error_code ec;
-    if (!std::filesystem::remove(dir / kPendingMarker, ec)) return false;
-    std::ifstream in(dir / kReportFile, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    report = text.str();
-    return !report.empty();
 }
 
 }  // namespace Brisk

@@ -16,35 +16,17 @@
 // start of the program offers it (TakePendingReport).
 #include <string>
 
+#include "engine/app/CrashHost.h"
+
 namespace Brisk {
-
-struct CrashInfo;
-
-// What the crash handler needs of the application; all calls come on the
-// faulting thread.
-class CrashHost {
-public:
-    virtual ~CrashHost() = default;
-    // In the fault handler: stop drawing, cursor updates and sound. Set
-    // flags only; no locks, no allocation, no window calls.
-    virtual void HideForCrash() = 0;
-    // In the fault handler: the product, its version, the time since start,
-    // the screen mode, the main thread and the library lines. False when
-    // there is nothing to add. No locks, no allocation.
-    virtual bool FillCrashInfo(CrashInfo& info) = 0;
-    // After the report is on disk, best effort (may allocate): a demo being
-    // recorded gets a closing record at the current update and is saved;
-    // recording and playing end.
-    virtual void SaveDemoForCrash() = 0;
-};
 
 class CrashHandler {
 public:
-    static constexpr const char* kReportFile = "crash.txt";
-    static constexpr const char* kPendingMarker = "crash.pending";
+    static constexpr const char* kReportFile = kCrashReportFile;
+    static constexpr const char* kPendingMarker = kCrashPendingMarker;
     // The texts of the crash window, for the next start's offer.
-    static constexpr const char* kWindowTitle = "Fatal Error!";
-    static constexpr const char* kWindowText = "An unexpected error has occured!";
+    static constexpr const char* kWindowTitle = kCrashTitle;
+    static constexpr const char* kWindowText = kCrashText;
     static constexpr unsigned kDefaultWatchdogSeconds = 10;
 
     // Takes over the fault signals (once; later calls do nothing more) and
@@ -53,7 +35,8 @@ public:
     static void Install();
     // Puts the previous handlers back.
     static void Remove();
-    // The application, or null when there is none (before it exists, after it has gone).
+    // The application, or null when there is none (before it exists, after
+    // it has gone). The application object sets itself (gCrashHost).
     static void SetHost(CrashHost* host);
     static void SetWatchdogSeconds(unsigned seconds);
 
@@ -67,7 +50,9 @@ public:
     // At start: the report of a crash the user has not been offered yet,
     // from `folder`; the offer is used up (the report itself stays in
     // "crash.txt"). False when there is none.
-    static bool TakePendingReport(const std::string& folder, std::string& report);
+    static bool TakePendingReport(const std::string& folder, std::string& report) {
+        return TakePendingCrashReport(folder, report);
+    }
 };
 
 }  // namespace Brisk

@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/app/CrashHost.h"
 #include "platform/FaultSignals.h"
 #include "platform/FixedText.h"
 
@@ -33,27 +34,6 @@ struct CodeLocation;
 }
 
 namespace Brisk {
-
-// What the application adds to a report; filled in the fault handler, so
-// only fixed fields.
-struct CrashInfo {
-    char productName[128] = {};
-    char productVersion[64] = {};
-    long long secondsLoaded = 0;
-    bool fullscreen = false;
-    int primaryThreadId = 0;
-    // Lines of our own ("<library> Ver: <version>\r\n") for the libraries the
-    // application runs on; may be empty.
-    char libraryVersions[256] = {};
-
-    // Copies `text` into one of the fields above, cut to fit.
-    template <size_t N>
-    static void Set(char (&field)[N], const char* text) {
-        size_t i = 0;
-        for (; text && text[i] && i + 1 < N; ++i) field[i] = text[i];
-        field[i] = '\0';
-    }
-};
 
 // The fault and its stack, as taken on the faulting thread.
 struct CrashSnapshot {

@@ -1,6 +1,7 @@
 #include "framework/lua/CFileWatcher.h"
 
 #include "platform/DataPath.h"
+#include "platform/FaultSignals.h"
 
 #include <sys/stat.h>
 
@@ -70,6 +71,8 @@ void CFileWatcher::AddFile(const std::string& path) {
 }
 
 void CFileWatcher::FileWatchThread(Entry& entry, FileStamp baseline) {
+    // A fault here reaches the crash handler like one on the main thread.
+    platform::SignalStack signalStack;
     std::unique_lock<std::mutex> lock(mWakeMutex);
     const auto interval = std::chrono::milliseconds(mIntervalMs);
     while (!mStop) {

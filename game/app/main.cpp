@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "engine/app/AppFactory.h"
+#include "engine/services/CrashHandler.h"
 #include "engine/showcase/EngineShowcaseApp.h"
 #include "platform/DataPath.h"
 #include "platform/IniFile.h"
@@ -57,7 +58,9 @@ void ShowError(showcase::EngineShowcaseApp* app, const std::string& text) {
 
 }  // namespace
 
-int main(int /*argc*/, char** /*argv*/) {
+int main(int argc, char** argv) {
+    // Faults anywhere from here on leave "crash.txt" in the program's folder.
+    Brisk::CrashHandler::Install();
     EnterProgramFolder();
     std::srand(unsigned(std::time(nullptr)));
     RedirectOutputWhenAsked();
@@ -68,6 +71,7 @@ int main(int /*argc*/, char** /*argv*/) {
     try {
         // The composition root: the SDL backend under the engine's factory.
         auto factory = std::make_unique<Brisk::AppFactory>(std::make_unique<platform::SdlBackend>());
+        factory->SetCommandArguments(argc, argv);
         app = std::make_unique<showcase::EngineShowcaseApp>(std::move(factory));
         app->Configure();
         const std::string problem = app->DisplayProblem();

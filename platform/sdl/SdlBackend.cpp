@@ -1,5 +1,9 @@
 #include "platform/sdl/SdlBackend.h"
 
+#include <SDL.h>
+
+#include <string>
+
 namespace platform {
 
 SdlBackend::SdlBackend(Clock& clock)
@@ -17,6 +21,13 @@ bool SdlBackend::Open() {
     }
     mProblem = "Failed to start the video system: " + mWindow.LastError();
     return false;
+}
+
+std::string SdlBackend::LibraryVersions() const {
+    SDL_version linked;
+    SDL_GetVersion(&linked);
+    return "SDL Ver: " + std::to_string(linked.major) + "." + std::to_string(linked.minor) + "." +
+           std::to_string(linked.patch) + "\r\n";
 }
 
 }  // namespace platform

@@ -27,6 +27,8 @@ public:
     // system: " and SDL's own when it cannot.
     bool Open() override;
     std::string Problem() const override { return mProblem; }
+    // The SDL library's version, as linked.
+    std::string LibraryVersions() const override;
 
     Clock& GetClock() override { return mClock; }
     WindowSystem& GetWindowSystem() override { return mWindow; }

@@ -7,6 +7,10 @@
 #include <fstream>
 #include <thread>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "engine/app/tests/AppTestSupport.h"
 #include "engine/base/MersenneTwister.h"
 #include "engine/graphics/DDImage.h"
@@ -69,7 +73,7 @@ TEST_F(AppFixture, ProgramEntryRunsStartUpLoopAndShutdownInOrder) {
 
     // "display:TakeFullScreen" is the full-screen set-up of the display,
     // "display:SetWindowedMode" after the shutdown the restored display mode.
-    const char* order[] = {"Configure", "ParseCommandLine", "SingleInstance", "ChangeDirectory", "PreLoadSettings",
+    const char* order[] = {"Configure", "CommandArguments", "InstanceFolder", "ChangeDirectory", "PreLoadSettings",
                            "CreateInvisibleWindow", "PreDisplayInit", "CreateFullScreen 800x600", "MakeDisplay",
                            "display:TakeFullScreen", "MakeSound", "MakeMusic", "StartUpHook", "Show",
                            "LoadingCompleted", "OnShutdown", "PreShutdown", "StopAllMusic", "display:SetWindowedMode",
@@ -121,22 +125,26 @@ TEST_F(AppFixture, StartUpFailureAtEachStep) {
         bool settingsWritten;
     };
     const std::vector<Case> cases = {
-        {"no display or sound back-end", [](TestWorld& w) { w.backend.opens = false; }, 0, "You need DirectX",
-         "This application requires DirectX to run.  You can get DirectX at ", "ParseCommandLine", false},
-        {"invalid command line",
-         [](TestWorld& w) { w.configureCommandLine = [](FakeCommandLine& c) { c.parseOk = false; }; }, 0, "", "",
-         "SingleInstance", false},
-        {"second instance",
-         [](TestWorld& w) { w.configureCommandLine = [](FakeCommandLine& c) { c.instanceOk = false; }; }, 0, "", "",
-         "ChangeDirectory", false},
-        {"bad demo file",
+        {"no display or sound back-end",
          [](TestWorld& w) {
-             w.configureDemo = [](FakeDemo& d) {
-                 d.playing = true;
-                 d.loadOk = false;
-             };
+             w.backend.opens = false;
+             w.arguments = {"-bogus"};  // never parsed: no second message
          },
-         0, "FATAL ERROR", "Invalid demo file.", "PreLoadSettings", false},
+         0, "You need DirectX", "This application requires DirectX to run.  You can get DirectX at ", "CommandArguments",
+         false},
+        {"invalid command line", [](TestWorld& w) { w.arguments = {"-record", "-bogus"}; }, 0, "FATAL ERROR",
+         "Invalid Command Line Param: -bogus", "InstanceFolder", false},
+        {"second instance",
+         [](TestWorld& w) {
+             // The first copy of the program holds the lock (and gets the hand-over).
+             static std::unique_ptr<platform::SingleInstance> first;
+             first = std::make_unique<platform::SingleInstance>(w.folder.Text(), "Zelq");
+             ASSERT_EQ(first->Acquire(), platform::SingleInstance::Result::First);
+             w.arguments = {"-recnum=1"};
+         },
+         0, "", "", "ChangeDirectory", false},
+        {"bad demo file", [](TestWorld& w) { w.arguments = {"-play", "-demofile=" + w.File("none.dmo")}; }, 0,
+         "FATAL ERROR", "Demo file not found: ", "PreLoadSettings", false},
         {"display cannot be set up",
          [](TestWorld& w) { w.display.Fail("CreatePrimary", platform::DisplayCodes::kGeneric); }, 1, "FATAL ERROR",
          "Failed to initialize DirectDraw: RESULT_SURFACE_FAIL CreateSurface FullScreen Primary: DSERR_GENERIC",
@@ -175,17 +183,86 @@ TEST_F(AppFixture, StartUpFailureAtEachStep) {
 // A replayed demo draws the same numbers as its recording: both generators
 // get the recorded seed.
 TEST_F(AppFixture, PlayedDemoSeedsBothRandomGenerators) {
-    world.configureDemo = [](FakeDemo& d) {
-        d.playing = true;
-        d.seed = 777;
-    };
+    const std::string file = world.File("seed.dmo");
+    {
+        TestWorld recording;
+        recording.clock.Set(777);
+        recording.arguments = {"-record", "-demofile=" + file};
+        TestGame g(recording);
+        g.Configure();
+        g.StartUp();
+        EXPECT_EQ(g.RandomSeed(), 777u);
+    }  // the run ends: the demo is written
+    world.arguments = {"-play", "-demofile=" + file};
     world.clock.Set(5555);
     Start();
-    EXPECT_EQ(game->mRandomSeed, 777u);
+    ASSERT_TRUE(game->GetDemo()->IsPlaying());
+    EXPECT_EQ(game->RandomSeed(), 777u);
     const int drawn = std::rand();
     std::srand(777);
     EXPECT_EQ(drawn, std::rand());
     EXPECT_EQ(Brisk::EngineRandom().Next(), Brisk::MersenneTwister(777).Next());
+}
+
+// A second copy of the program ends before it leaves any trace: it neither
+// rotates numbered demos nor writes one, and the first copy comes to the
+// front. The copies are two processes.
+TEST_F(AppFixture, SecondCopyHandsOverAndLeavesNoTrace) {
+    platform::TempFolder here{"brisk-instance-", platform::TempFolder::kEnter};
+    std::ofstream("briskapp1.dmo") << "old";
+    // The second copy is forked before the first one starts its threads, and
+    // waits until the first holds the lock.
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(go[1]);
+        char byte = 0;
+        int code = read(go[0], &byte, 1) == 1 ? 3 : 4;
+        if (code == 3) {
+            TestWorld second;
+            second.arguments = {"-recnum=1"};
+            second.instanceFolder = world.folder.Text();  // the first copy's lock
+            TestGame copy(second);
+            copy.Configure();
+            try {
+                copy.StartUp();
+            } catch (const ProcessExit& e) {
+                code = e.code;
+            }
+        }
+        std::_Exit(code);
+    }
+    close(go[0]);
+    Start();  // the first copy holds the lock
+    const bool locked = game->GetSingleInstance() != nullptr;
+    EXPECT_EQ(write(go[1], "g", 1), 1);
+    close(go[1]);
+    int status = 0;
+    for (int i = 0; i < 600 && waitpid(child, &status, WNOHANG) != child; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (kill(child, 0) == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "the second copy did not end";
+    }
+    ASSERT_TRUE(locked);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(std::filesystem::exists("briskapp1.dmo"));
+    EXPECT_FALSE(std::filesystem::exists("briskapp2.dmo"));
+
+    // The first copy's next pass brings its window to the front.
+    world.log.Clear();
+    bool updated = false;
+    for (int i = 0; i < 50 && !world.log.Has("RestoreAndRaise"); ++i) {
+        game->mPassState = 0;
+        game->RunLoopPass(updated);
+        if (!world.log.Has("RestoreAndRaise")) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(world.log.Has("RestoreAndRaise"));
 }
 
 TEST_F(AppFixture, UnreadableResourceManifestEndsTheProgram) {
@@ -609,7 +686,7 @@ TEST_F(AppFixture, FatalErrorOffTheMainThreadIsShownByTheMainThread) {
 TEST_F(AppFixture, ClipboardIsLeftAloneDuringPlayback) {
     Start();
     game->SetClipboardText("crash");
-    world.demo->playing = true;
+    game->GetDemo()->SetPlaying(true);
     game->SetClipboardText("replayed");
     EXPECT_TRUE(world.log.Has("Clipboard crash"));
     EXPECT_FALSE(world.log.Has("Clipboard replayed"));
@@ -619,7 +696,9 @@ TEST_F(AppFixture, GlobalPointerFollowsTheObject) {
     Make();
     EXPECT_EQ(Brisk::gBriskApp.load(), game.get());
     EXPECT_EQ(Brisk::AppImageRegistry(), static_cast<Brisk::ImageRegistry*>(game.get()));
+    EXPECT_EQ(Brisk::gCrashHost.load(), static_cast<Brisk::CrashHost*>(game.get()));
     game.reset();
     EXPECT_EQ(Brisk::gBriskApp.load(), nullptr);
     EXPECT_EQ(Brisk::AppImageRegistry(), nullptr);
+    EXPECT_EQ(Brisk::gCrashHost.load(), nullptr);
 }

@@ -4,9 +4,9 @@
 // music interface over a fake window system, a fake display, a sound output
 // the test pulls itself and a clock that moves only when told (or when the
 // program sleeps). The factory adds recording to the sound manager and the
-// music interface, and fakes of what is still to come (demo recorder,
-// command line, settings file); a stand-in for the game's application class
-// drives it like the program entry does.
+// music interface, the test's command-line arguments, a lock folder of the
+// world's own and settings kept in memory; a stand-in for the game's
+// application class drives it like the program entry does.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -22,6 +22,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/app/BriskAppBase.h"
 #include "engine/audio/BassMusicInterface.h"
@@ -147,74 +149,6 @@ struct RecordingMusic : Brisk::BassMusicInterface {
     }
 };
 
-struct FakeDemo : Brisk::DemoPort {
-    bool playing = false, recording = false, closed = false;
-    bool loadOk = true;
-    uint32_t seed = 1234;
-    int64_t nextRecordTick = -1;
-    bool recordedLoadingHandled = true;
-    int playDueCalls = 0;
-    std::function<void()> onPlayDue;
-    std::vector<std::string> records;
-    std::deque<bool> writeOutcomes;
-    std::deque<std::pair<bool, Value>> readOutcomes;
-    bool IsPlaying() const override { return playing; }
-    bool IsRecording() const override { return recording; }
-    bool ClosedDuringPlayback() const override { return closed; }
-    void SetClosedDuringPlayback() override { closed = true; }
-    bool Load(std::string& error) override {
-        if (!loadOk) error = "Invalid demo file.";
-        if (!loadOk) playing = false;
-        return loadOk;
-    }
-    uint32_t Seed() const override { return seed; }
-    void Save() override {}
-    void PlayDueInput() override {
-        ++playDueCalls;
-        if (onPlayDue) onPlayDue();
-    }
-    void RecordMessage(const Brisk::DeferredMessage&) override { records.push_back("message"); }
-    int64_t NextRecordTick() const override { return nextRecordTick; }
-    bool LoadingCompletedReached() const override { return true; }
-    bool RecordedLoadingHandled() const override { return recordedLoadingHandled; }
-    void RecordLoadingCompleted() override { records.push_back("loading completed"); }
-    void RecordDisplay(bool, int) override { records.push_back("display"); }
-    void ReadDisplayRecord(bool&, int&) override {}
-    void PointerPosition(int& x, int& y) const override { x = y = 0; }
-    void RecordSettingWrite(bool ok) override { records.push_back(std::string("write ") + (ok ? "1" : "0")); }
-    bool PlaySettingWrite() override {
-        if (writeOutcomes.empty()) return false;
-        bool ok = writeOutcomes.front();
-        writeOutcomes.pop_front();
-        return ok;
-    }
-    void RecordSettingRead(bool found, const Value&) override {
-        records.push_back(std::string("read ") + (found ? "1" : "0"));
-    }
-    bool PlaySettingRead(Value& v) override {
-        if (readOutcomes.empty()) return false;
-        auto o = readOutcomes.front();
-        readOutcomes.pop_front();
-        if (o.first) v = o.second;
-        return o.first;
-    }
-};
-
-struct FakeCommandLine : Brisk::CommandLinePort {
-    explicit FakeCommandLine(EventLog& log) : log(log) {}
-    EventLog& log;
-    bool parseOk = true, instanceOk = true;
-    bool Parse(Brisk::BriskAppBase&) override {
-        log.Add("ParseCommandLine");
-        return parseOk;
-    }
-    bool AcquireSingleInstance(Brisk::BriskAppBase&) override {
-        log.Add("SingleInstance");
-        return instanceOk;
-    }
-    void ReleaseSingleInstance() override { log.Add("ReleaseSingleInstance"); }
-};
-
 // Settings kept in memory, shared by every backend the factory makes (as the
 // settings file outlives the application object).
 struct SettingsData {
@@ -321,11 +255,14 @@ struct TestWorld {
     platform::FakeWindowSystem& windows = backend.windows;
     platform::FakeDisplay& display = backend.display;
     SettingsData settings;
-    std::function<void(FakeDemo&)> configureDemo;
+    // The program's arguments, and a folder of this world's own for the
+    // single-instance lock and the demos it records.
+    std::vector<std::string> arguments;
+    platform::TempFolder folder{"brisk-app-world-"};
+    std::string instanceFolder;  // the lock's folder when not `folder`
     // When set, the display's 3D self-test gives this outcome (else the
     // display's own: no device, so it fails).
     std::unique_ptr<Brisk::D3DTestOutcome> d3dTest;
-    std::function<void(FakeCommandLine&)> configureCommandLine;
     std::vector<std::string> openedUrls;
     bool urlOpenerWorks = true;
     std::string debugOutput;
@@ -347,8 +284,9 @@ struct TestWorld {
     Brisk::BriskAppBase* app = nullptr;
     RecordingSounds* sound = nullptr;
     RecordingMusic* music = nullptr;
-    FakeDemo* demo = nullptr;
-    FakeCommandLine* commandLine = nullptr;
+
+    // A file in the world's folder.
+    std::string File(const std::string& name) const { return folder.Text() + "/" + name; }
 
     // The display's set-ups so far (each opens the platform display once).
     int DisplayInits() const { return log.Count("display:Open"); }
@@ -408,17 +346,13 @@ public:
         w.log.Add("MakeMusic");
         return p;
     }
-    std::unique_ptr<Brisk::DemoPort> MakeDemo(Brisk::BriskAppBase&) override {
-        auto p = std::make_unique<FakeDemo>();
-        w.demo = p.get();
-        if (w.configureDemo) w.configureDemo(*p);
-        return p;
+    std::vector<std::string> CommandArguments() override {
+        w.log.Add("CommandArguments");
+        return w.arguments;
     }
-    std::unique_ptr<Brisk::CommandLinePort> MakeCommandLine(Brisk::BriskAppBase&) override {
-        auto p = std::make_unique<FakeCommandLine>(w.log);
-        w.commandLine = p.get();
-        if (w.configureCommandLine) w.configureCommandLine(*p);
-        return p;
+    std::string InstanceFolder(const std::string&) override {
+        w.log.Add("InstanceFolder");
+        return w.instanceFolder.empty() ? w.folder.Text() : w.instanceFolder;
     }
     std::unique_ptr<Brisk::SettingsBackend> MakeSettingsBackend(const std::string&) override {
         return std::make_unique<MemorySettings>(w.settings);
@@ -588,5 +522,43 @@ private:
     std::condition_variable gate;
     int permits = 0;
 };
+
+// The records a demo has written so far, each as a short text: "read 1",
+// "write 0", "key down 65", "pointer 40,50", "display", "loading completed",
+// or the stream's own description for other kinds.
+inline std::vector<std::string> RecordTexts(const Brisk::Demo& demo) {
+    Brisk::DemoStream stream;
+    stream.StartReading(demo.Stream().Bytes());
+    std::vector<std::string> texts;
+    Brisk::DemoRecord r;
+    while (stream.ReadRecord(r)) {
+        if (r.isShort) {
+            texts.push_back(r.Describe());
+            continue;
+        }
+        switch (r.type) {
+        case Brisk::kDemoSettingRead: texts.push_back("read " + std::to_string(r.a)); break;
+        case Brisk::kDemoSettingWrite: texts.push_back("write " + std::to_string(r.a)); break;
+        case Brisk::kDemoKeyDown: texts.push_back("key down " + std::to_string(r.a)); break;
+        case Brisk::kDemoKeyUp: texts.push_back("key up " + std::to_string(r.a)); break;
+        case Brisk::kDemoPointerAt: texts.push_back("pointer " + std::to_string(r.a) + "," + std::to_string(r.b)); break;
+        case Brisk::kDemoDisplay: texts.push_back("display"); break;
+        case Brisk::kDemoLoadingDone: texts.push_back("loading completed"); break;
+        default: texts.push_back(r.Describe()); break;
+        }
+    }
+    return texts;
+}
+
+// Makes `demo` play what `write` records, as if loaded from a file.
+inline void PlayRecords(Brisk::Demo& demo, const std::function<void(Brisk::Demo&)>& write) {
+    demo.SetRecording(true);
+    write(demo);
+    const std::string bytes = demo.DemoFileBytes();
+    demo.SetRecording(false);
+    std::string error;
+    ASSERT_TRUE(demo.LoadDemoBytes(bytes, error)) << error;
+    demo.SetPlaying(true);
+}
 
 }  // namespace apptest

@@ -56,10 +56,30 @@ struct RunningSaver : Brisk::ScreensaverSource {
     }
 };
 
-Brisk::DeferredMessage Message(uint32_t code) {
+Brisk::DeferredMessage Message(uint32_t code, uint32_t param1 = 0, uint32_t param2 = 0) {
     Brisk::DeferredMessage m;
     m.message = code;
+    m.param1 = param1;
+    m.param2 = param2;
     return m;
+}
+
+// Records a run of a fresh game into `file`: the same start as the fixture's,
+// `input` before each of `updates` updates and once after them, then the end
+// of the run.
+void RecordRun(const std::string& file, int updates,
+               const std::function<void(TestGame&)>& input = {}) {
+    TestWorld w;
+    w.arguments = {"-record", "-demofile=" + file};
+    TestGame g(w);
+    g.Configure();
+    g.StartUp();
+    g.mLoadingDone = true;
+    for (;;) {
+        if (input) input(g);
+        if (g.mUpdateCount >= updates) break;
+        g.LoopStep();
+    }
 }
 
 }  // namespace
@@ -224,6 +244,18 @@ TEST_F(LoopFixture, PresentsAreAtLeast50MillisecondsApartWhileLoading) {
     EXPECT_TRUE(game->DrawAndPresent());
 }
 
+// The arguments that play a demo whose first record after start-up is a
+// value the program never asks for.
+std::vector<std::string> WaitingDemo(TestWorld& w) {
+    const std::string file = w.File("waiting.dmo");
+    RecordRun(file, 0, [](TestGame& g) {
+        Brisk::Buffer value;
+        value.WriteInt32(7);
+        g.GetDemo()->RecordOrReplayBuffer(value);
+    });
+    return {"-play", "-demofile=" + file};
+}
+
 // A loop that can neither update nor draw must still pump messages and give
 // its time away, so that a close request (or an unpause key) gets through.
 TEST_F(LoopFixture, PassThatCanNeitherUpdateNorDrawReturnsControl) {
@@ -242,21 +274,9 @@ TEST_F(LoopFixture, PassThatCanNeitherUpdateNorDrawReturnsControl) {
              g.mScreensaverRunning = true;
              g.mLoadingDone = false;
          }},
-        {"demo waiting for a record",
-         [](TestWorld& w) {
-             w.configureDemo = [](FakeDemo& d) {
-                 d.playing = true;
-                 d.nextRecordTick = 0;  // due now, and never played
-             };
-         },
-         {}},
-        {"demo waiting during fast-forward",
-         [](TestWorld& w) {
-             w.configureDemo = [](FakeDemo& d) {
-                 d.playing = true;
-                 d.nextRecordTick = 0;
-             };
-         },
+        // A recorded value (due at update 0) that the program never asks for.
+        {"demo waiting for a record", [](TestWorld& w) { w.arguments = WaitingDemo(w); }, {}},
+        {"demo waiting during fast-forward", [](TestWorld& w) { w.arguments = WaitingDemo(w); },
          [](TestGame& g) { g.mFastForwardTarget = 500; }},
     };
     for (const Case& c : cases) {
@@ -280,8 +300,33 @@ TEST_F(LoopFixture, PassThatCanNeitherUpdateNorDrawReturnsControl) {
         EXPECT_GE(world.windows.polls, 25);
         EXPECT_GE(world.clock.Milliseconds() - t0, 10u);  // slept rather than spun
         EXPECT_EQ(game->mUpdateCount, 0);
-        world.configureDemo = {};
+        world.arguments.clear();
     }
+}
+
+// A recorded value that the program never asks for stops the playback with
+// the reason once the update has waited ten seconds for it; a pause between
+// the waits does not count.
+TEST_F(LoopFixture, DemoValueNobodyAsksForStopsThePlayback) {
+    world.arguments = WaitingDemo(world);
+    Start();
+    auto wait = [this](int tenths) {
+        for (int i = 0; i < tenths && !game->GetDemo()->Failed(); ++i) {
+            world.clock.Advance(100);
+            EXPECT_FALSE(game->UpdateStep());
+        }
+    };
+    wait(80);
+    world.clock.Advance(60000);  // paused for a minute
+    wait(15);
+    EXPECT_FALSE(game->GetDemo()->Failed());
+    EXPECT_EQ(boxes.Count(), 0u);
+    wait(8);
+    ASSERT_TRUE(game->GetDemo()->Failed());
+    EXPECT_TRUE(game->IsShuttingDown());
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, "The demo is out of sync: the program did not ask for long 18 at 0.");
+    EXPECT_EQ(game->mUpdateCount, 0);
 }
 
 TEST_F(LoopFixture, TimedStepWithoutSleepingReportsWhereItWouldSleep) {
@@ -514,17 +559,23 @@ TEST_F(LoopFixture, StatisticsAtTheEndOfTheLoop) {
 }
 
 TEST_F(LoopFixture, DeferredMessagesAreHandledOneAPassBeforeTheNextUpdate) {
-    world.configureDemo = [](FakeDemo& d) { d.recording = true; };
+    world.arguments = {"-record", "-demofile=" + world.File("messages.dmo")};
     Start();
-    for (uint32_t code : {0x100u, 0x101u, 0x200u}) game->QueueMessage(Message(code));
+    const std::vector<Brisk::DeferredMessage> messages = {Message(platform::msg::kKeyDown, 65),
+                                                          Message(platform::msg::kKeyUp, 65),
+                                                          Message(platform::msg::kMouseMove, 0, (50u << 16) | 40u)};
+    for (const Brisk::DeferredMessage& m : messages) game->QueueMessage(m);
+    const auto before = RecordTexts(*game->GetDemo()).size();
     bool updated = false;
-    for (int i = 0; i < 3; ++i) {
+    for (const Brisk::DeferredMessage& m : messages) {
         game->RunLoopPass(updated);
-        EXPECT_EQ(world.log.Count("Message " + std::to_string(i == 0 ? 0x100 : i == 1 ? 0x101 : 0x200)), 1);
+        EXPECT_EQ(world.log.Count("Message " + std::to_string(m.message)), 1);
         EXPECT_EQ(game->mUpdateCount, 0);
     }
     EXPECT_EQ(game->mPassState, 1);
-    EXPECT_EQ(std::count(world.demo->records.begin(), world.demo->records.end(), "message"), 3);
+    const auto records = RecordTexts(*game->GetDemo());
+    EXPECT_EQ(std::vector<std::string>(records.begin() + long(before), records.end()),
+              (std::vector<std::string>{"key down 65", "key up 65", "pointer 40,50"}));
 
     game->QueueMessage(Message(Brisk::kMessageClose));
     game->mPassState = 0;
@@ -533,21 +584,35 @@ TEST_F(LoopFixture, DeferredMessagesAreHandledOneAPassBeforeTheNextUpdate) {
     EXPECT_FALSE(game->RunLoopPass(updated));
 }
 
+// Fast-forward replays every record on its way (a key every 7 updates), muted,
+// and unmutes once the target is reached.
 TEST_F(LoopFixture, FastForwardReachesItsTargetThroughDueRecordsAndUnmutes) {
-    int mutedAt50 = -1;
-    world.configureDemo = [this, &mutedAt50](FakeDemo& d) {
-        d.playing = true;
-        d.nextRecordTick = 7;
-        d.onPlayDue = [this, &d, &mutedAt50] {
-            if (!game) return;
-            if (game->mUpdateCount == d.nextRecordTick) d.nextRecordTick += 7;
-            if (game->mUpdateCount == 50) mutedAt50 = game->mMuteCount;
-        };
+    const std::string file = world.File("keys.dmo");
+    RecordRun(file, 120, [](TestGame& g) {
+        if (g.mUpdateCount % 7 == 0 && g.GetDeferredMessages().empty() && g.mPassState != 0)
+            g.QueueMessage(Message(platform::msg::kKeyDown, 65));
+    });
+    struct Watched : TestGame {
+        using TestGame::TestGame;
+        int mutedAt50 = -1;
+        void TickUpdate() override {
+            TestGame::TickUpdate();
+            if (mUpdateCount == 50) mutedAt50 = mMuteCount;
+        }
     };
-    Start([](TestGame& g) { g.mFastForwardTarget = 100; });
+    world.arguments = {"-play", "-demofile=" + file};
+    auto watched = std::make_unique<Watched>(world);
+    Watched* w = watched.get();
+    game = std::move(watched);
+    game->Configure();
+    game->mFastForwardTarget = 100;
+    game->StartUp();
+    game->mLoadingDone = true;
     for (int i = 0; i < 1000 && game->mUpdateCount < 100; ++i) game->LoopStep();
     EXPECT_GE(game->mUpdateCount, 100);
-    EXPECT_EQ(mutedAt50, 1);  // muted while fast-forwarding
+    EXPECT_FALSE(game->GetDemo()->Failed()) << game->GetDemo()->Failure();
+    EXPECT_GE(game->GetDemo()->NextRecordTick(), 100);  // every record before the target was played
+    EXPECT_EQ(w->mutedAt50, 1);  // muted while fast-forwarding
     game->LoopStep();
     EXPECT_EQ(game->mMuteCount, 0);
     EXPECT_FALSE(game->mFastForwardMuted);

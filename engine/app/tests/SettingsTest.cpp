@@ -25,6 +25,11 @@ protected:
         game->LoadSettings();
         return game;
     }
+    // Records from here on, into a file of the world's own.
+    void Record(TestGame& game) {
+        game.GetDemo()->SetDemoFileName(world.File("settings.dmo"));
+        game.GetDemo()->SetRecording(true);
+    }
     uint32_t Stored(const std::string& name) {
         uint32_t v = 0xDEAD;
         EXPECT_TRUE(world.settings.Dword(kKey, name, v)) << name;
@@ -100,7 +105,6 @@ TEST_F(SettingsFixture, VolumesSurviveSaveAndLoad) {
 }
 
 TEST_F(SettingsFixture, SaveWritesEveryValueInOrder) {
-    world.configureDemo = [](FakeDemo& d) { d.recording = true; };
     auto game = Load();
     EXPECT_EQ(Stored("InProgress"), 1u);  // written at once by the load
     game->mMusicVolume = 0.85;
@@ -110,7 +114,7 @@ TEST_F(SettingsFixture, SaveWritesEveryValueInOrder) {
     game->mCustomCursorsEnabled = true;
     game->Mute(false);
     game->Mute(true);
-    world.demo->records.clear();
+    Record(*game);
     game->SaveSettings();
     EXPECT_EQ(Stored("MusicVolume"), 85u);
     EXPECT_EQ(Stored("Muted"), 1u);
@@ -121,7 +125,7 @@ TEST_F(SettingsFixture, SaveWritesEveryValueInOrder) {
     EXPECT_EQ(Stored("InProgress"), 0u);
     EXPECT_EQ(Stored("WaitForVSync"), 0u);
     // Nine writes, each a demo record, in the order of the demo format.
-    EXPECT_EQ(world.demo->records, std::vector<std::string>(9, "write 1"));
+    EXPECT_EQ(RecordTexts(*game->GetDemo()), std::vector<std::string>(9, "write 1"));
 }
 
 TEST_F(SettingsFixture, ScreensaverModeDoesNotMarkTheRunInProgress) {
@@ -133,8 +137,8 @@ TEST_F(SettingsFixture, ScreensaverModeDoesNotMarkTheRunInProgress) {
 }
 
 TEST_F(SettingsFixture, EmptyKeyDisablesEveryReadAndWrite) {
-    world.configureDemo = [](FakeDemo& d) { d.recording = true; };
     auto game = std::make_unique<TestGame>(world);
+    Record(*game);
     game->LoadSettings();  // not configured: no registry key
     EXPECT_TRUE(game->mSettingsLoaded);
     EXPECT_FALSE(game->WriteSettingDword("Is3D", 1));
@@ -142,7 +146,7 @@ TEST_F(SettingsFixture, EmptyKeyDisablesEveryReadAndWrite) {
     EXPECT_FALSE(game->ReadSettingDword("Is3D", v));
     game->SaveSettings();
     EXPECT_EQ(world.settings.accesses, 0);
-    EXPECT_TRUE(world.demo->records.empty());
+    EXPECT_TRUE(RecordTexts(*game->GetDemo()).empty());
 }
 
 TEST_F(SettingsFixture, NamesWithABackslashAddressASubKey) {
@@ -169,12 +173,11 @@ TEST_F(SettingsFixture, RegistryKeyEngineStringOverridesTheKey) {
 }
 
 TEST_F(SettingsFixture, FailedWriteIsReportedAndRecordedAsFailed) {
-    world.configureDemo = [](FakeDemo& d) { d.recording = true; };
     auto game = Load();
     world.settings.writable = false;
-    world.demo->records.clear();
+    Record(*game);
     EXPECT_FALSE(game->WriteSettingDword("Is3D", 1));
-    EXPECT_EQ(world.demo->records, std::vector<std::string>{"write 0"});
+    EXPECT_EQ(RecordTexts(*game->GetDemo()), std::vector<std::string>{"write 0"});
 }
 
 // While a demo plays, the recorded outcomes stand in for the settings, which
@@ -183,14 +186,14 @@ TEST_F(SettingsFixture, PlaybackReplaysRecordedOutcomes) {
     Value recorded;
     recorded.type = platform::SettingsStore::Type::Dword;
     recorded.dword = 40;
-    world.configureDemo = [&recorded](FakeDemo& d) {
-        d.playing = true;
-        d.readOutcomes = {{true, recorded}, {false, Value()}};
-        d.writeOutcomes = {false};
-    };
     world.settings.SetDword(kKey, "Is3D", 1);
     auto game = std::make_unique<TestGame>(world);
     game->Configure();
+    PlayRecords(*game->GetDemo(), [&recorded](Brisk::Demo& d) {
+        d.RecordSettingRead(true, recorded);
+        d.RecordSettingRead(false, Value());
+        d.RecordSettingWrite(false);
+    });
     uint32_t v = 0;
     EXPECT_TRUE(game->ReadSettingDword("MusicVolume", v));
     EXPECT_EQ(v, 40u);
@@ -199,7 +202,7 @@ TEST_F(SettingsFixture, PlaybackReplaysRecordedOutcomes) {
     game->EraseSettingValue("Is3D");
     EXPECT_EQ(world.settings.accesses, 0);
 
-    world.demo->closed = true;  // closed during playback: writes succeed, reads fail
+    game->GetDemo()->SetClosedDuringPlayback();  // writes succeed, reads fail
     EXPECT_TRUE(game->WriteSettingDword("Is3D", 0));
     EXPECT_FALSE(game->ReadSettingDword("Is3D", v));
     EXPECT_EQ(world.settings.accesses, 0);

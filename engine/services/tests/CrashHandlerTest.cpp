@@ -153,7 +153,7 @@ TEST_F(CrashHandlerTest, TheCrashSwitchWritesAReportNamingItsFunction) {
     const std::string thread = firstLine.substr(firstLine.rfind(' ') + 1);
     EXPECT_EQ(thread, Hex(childPid)) << "the main thread";
     EXPECT_EQ(report.find("Module: engine_services_tests\r\nLogical Address: 000"), firstLine.size() + 2) << report;
-    EXPECT_NE(report.find(" Brisk::CrashHandler::Crash()+"), std::string::npos) << report;
+    EXPECT_NE(report.find(" platform::FaultNow()+"), std::string::npos) << report;
     EXPECT_NE(report.find("TheCrashSwitchWritesAReportNamingItsFunction"), std::string::npos) << "its caller";
     EXPECT_EQ(report.find("OnFault"), std::string::npos) << "the handler's own frames are left out";
     EXPECT_NE(report.find("\r\nSystem Ver: Linux "), std::string::npos);

@@ -19,17 +19,20 @@
 #include "engine/showcase/ShowcaseFrame.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/testing/MessageBoxRecorder.h"
+#include "platform/testing/TempFolder.h"
 
 namespace {
 
 using showcase::EngineShowcaseApp;
 
 // The real factory, except that a fatal exit is noted instead of ending the
-// test program.
+// test program, and the single-instance lock is the test's own.
 class TestFactory : public Brisk::AppFactory {
 public:
     explicit TestFactory(platform::Backend& backend) : AppFactory(backend) {}
     int* exitCode = nullptr;
+    platform::TempFolder lockFolder{"showcase-lock-"};
+    std::string InstanceFolder(const std::string&) override { return lockFolder.Text(); }
     void TerminateProcess(int code) override {
         if (exitCode) *exitCode = code;
     }

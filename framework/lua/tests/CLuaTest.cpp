@@ -4,8 +4,10 @@
 #include "platform/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <lua.hpp>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -101,6 +103,22 @@ TEST_F(LuaTest, OpensExactlyTheStandardLibrariesWanted) {
         "assert(coroutine and string and table and math and io and os and package and require)\n"
         "assert(debug == nil)"));
     EXPECT_EQ(mBoxes.Count(), 0u);
+}
+
+// Scripts draw from the C library's generator, which the application seeds
+// with the run's seed: a replayed demo gives them the same numbers.
+TEST_F(LuaTest, MathRandomFollowsTheCLibrarySeed) {
+    auto draw = [](unsigned seed) {
+        std::srand(seed);
+        CLua lua("", false);
+        EXPECT_TRUE(lua.RunString("drawn = math.random(1000000) .. ',' .. math.random(1000000)"));
+        lua_getglobal(lua.GetState(), "drawn");
+        const char* text = lua_tostring(lua.GetState(), -1);
+        return std::string(text ? text : "");
+    };
+    const std::string first = draw(777);
+    EXPECT_EQ(draw(777), first);
+    EXPECT_NE(draw(778), first);
 }
 
 TEST_F(LuaTest, OpenedHookRunsOncePerState) {
