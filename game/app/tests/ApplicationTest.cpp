@@ -8,6 +8,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <vector>
 
 #include "engine/graphics/ImageFiles.h"
 #include "framework/data/CStringTable.h"
@@ -17,6 +20,7 @@
 #include "game/app/CAppState.h"
 #include "game/app/CProfileManager.h"
 #include "game/app/DataFileCheck.h"
+#include "game/app/ProgramEntry.h"
 #include "game/app/ShellExecute.h"
 #include "game/app/tests/GameTestSupport.h"
 #include "platform/UrlOpener.h"
@@ -202,6 +206,40 @@ TEST_F(ApplicationTest, FailedDataCheckEndsBeforeTheWindowOpens) {
     backend.windows.onCall = nullptr;
 }
 
+// The program entry's one handler: what is thrown while the application is
+// made or started is shown captioned "Message" and the run ends with 0
+// (without the game's shutdown); a run stopped by the data-file check ends
+// through the game's shutdown without a window.
+TEST_F(ApplicationTest, ProgramEntryShowsWhatIsThrownAndEndsWithZero) {
+    auto make = [this](std::function<void()> beforeStartUp) {
+        return [this, beforeStartUp]() -> std::unique_ptr<k7::CApplication> {
+            auto made = std::make_unique<TestApplication>(std::make_unique<GameFactory>(backend, folder.Text()));
+            made->beforeStartUp = beforeStartUp;
+            return made;
+        };
+    };
+    EXPECT_EQ(k7::RunGame([]() -> std::unique_ptr<k7::CApplication> { throw "no room for the game"; }), 0);
+    EXPECT_EQ(k7::RunGame(make([] { throw std::runtime_error("the display is gone"); })), 0);
+    ASSERT_EQ(boxes.Count(), 2u);
+    EXPECT_EQ(boxes.Boxes()[0].caption, "Message");
+    EXPECT_EQ(boxes.Boxes()[0].text, "no room for the game");
+    EXPECT_EQ(boxes.Boxes()[1].caption, "Message");
+    EXPECT_EQ(boxes.Boxes()[1].text, "the display is gone");
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "saves" / "state"));
+
+    std::vector<std::string> windowCalls;
+    backend.windows.onCall = [&](const std::string& call) { windowCalls.push_back(call); };
+    folder.Write("properties/unsigned.xml", "<data/>");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(k7::RunGame(make(nullptr)), 0);
+    testing::internal::GetCapturedStdout();
+    backend.windows.onCall = nullptr;
+    ASSERT_EQ(boxes.Count(), 3u);
+    EXPECT_EQ(boxes.Boxes()[2].caption, "Error!");
+    for (const std::string& call : windowCalls) EXPECT_EQ(call.find("Create"), std::string::npos) << call;
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() / "saves" / "state"));
+}
+
 // Only "General" counts toward the progress (a group nothing loads does
 // not hold the bar back); "Init" is freed once the game has started, and a
 // cursor picture from it is dropped with it instead of being drawn from
@@ -257,8 +295,13 @@ TEST_F(ApplicationTest, ScriptsHearTheEventsInOrderAndOnlyOnceLoaded) {
     EXPECT_EQ(boxes.Count(), 0u);
 }
 
-TEST_F(ApplicationTest, ShutdownBeforeLoadingHasFinishedFiresNothing) {
+TEST_F(ApplicationTest, BeforeLoadingHasFinishedScriptsMinimizeButShutdownFiresNothing) {
     Start();
+    std::vector<std::string> windowCalls;
+    backend.windows.onCall = [&](const std::string& call) { windowCalls.push_back(call); };
+    ASSERT_EQ(app->Run("application:Minimize()"), "");
+    backend.windows.onCall = nullptr;
+    EXPECT_EQ(windowCalls, std::vector<std::string>{"Minimize"});
     app->Shutdown();
     EXPECT_TRUE(app->IsShuttingDown());
     EXPECT_EQ(Calls(), "init.lua init app,root,lua|init_loading app,root,lua");

@@ -95,8 +95,9 @@ TEST_F(GameStartUpTest, StartsThroughTheLoadingScreenToTheMenuAndEndsOnShutdown)
             menuFrames = app->mDrawCount.load();
         }
         // A few frames of the menu, then the script's own way out.
-        if (menuSeen && app->mDrawCount.load() >= menuFrames + 3 && !app->IsShuttingDown())
+        if (menuSeen && app->mDrawCount.load() >= menuFrames + 3 && !app->IsShuttingDown()) {
             EXPECT_EQ(app->Run("application:Shutdown()"), "");
+        }
         Guard();
     };
     app->RunMainLoop();

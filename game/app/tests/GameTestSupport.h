@@ -62,7 +62,7 @@ private:
 
 // The application with its Lua events and start-up steps noted in order
 // ("lua:init", "loading", "StartGame", "catalogues", ...), a hook run after
-// every update, and catalogues a test can make fail.
+// every update, and a start-up and catalogues a test can make fail.
 class TestApplication : public k7::CApplication {
 public:
     explicit TestApplication(std::unique_ptr<GameFactory> factory)
@@ -88,6 +88,10 @@ public:
         mRelease.notify_all();
     }
 
+    void StartUp() override {
+        if (beforeStartUp) beforeStartUp();
+        CApplication::StartUp();
+    }
     void LoadingThreadWork() override {
         {
             std::unique_lock<std::mutex> lock(mMutex);
@@ -136,6 +140,7 @@ public:
     }
 
     GameFactory* factory;
+    std::function<void()> beforeStartUp;
     std::function<void()> afterUpdate;
     std::function<void()> catalogues;
     int updates = 0;
