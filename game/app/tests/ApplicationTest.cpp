@@ -189,11 +189,7 @@ TEST_F(ApplicationTest, FailedDataCheckEndsBeforeTheWindowOpens) {
     testing::internal::CaptureStdout();
     Configure();
     const std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(printed, "crc: \"properties\\constants.xml\" file crc is not valid");
-    ASSERT_EQ(boxes.Count(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].caption, "Error!");
-    EXPECT_EQ(boxes.Boxes()[0].text,
-              "Some files are modified or missing. Game will not run. Try to re-install the game.");
+    ExpectDataCheckFailed(printed, boxes, "properties\\constants.xml");
     EXPECT_TRUE(app->IsShuttingDown());
 
     app->StartUp();

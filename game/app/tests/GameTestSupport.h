@@ -20,6 +20,7 @@
 #include "engine/app/AppFactory.h"
 #include "engine/audio/DSoundManager.h"
 #include "game/app/CApplication.h"
+#include "platform/testing/MessageBoxRecorder.h"
 #include "platform/testing/TempFolder.h"
 
 namespace gametest {
@@ -159,6 +160,17 @@ private:
     bool mHeld = false;
     std::vector<std::string> mSteps;
 };
+
+// What a failed data-file check leaves: the line of the one file it
+// stopped at, and its box as the only one.
+inline void ExpectDataCheckFailed(const std::string& printed, const platform::MessageBoxRecorder& boxes,
+                                  const std::string& file) {
+    EXPECT_EQ(printed, "crc: \"" + file + "\" file crc is not valid");
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].caption, "Error!");
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              "Some files are modified or missing. Game will not run. Try to re-install the game.");
+}
 
 // A game folder as the working directory, with the player's settings in a
 // folder of its own inside it.
