@@ -172,6 +172,8 @@ public:
     virtual bool HasMainWindow() const = 0;
     virtual void ShowMainWindow(bool activate) = 0;
     virtual void HideMainWindow() = 0;
+    // Minimises the main window (to the task bar or dock).
+    virtual void MinimizeMainWindow() = 0;
     // Restores a minimised main window and brings it to the front.
     virtual void RestoreAndRaise() = 0;
     // True when the main window is shown and neither minimised nor maximised;

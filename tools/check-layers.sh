@@ -42,7 +42,6 @@ engine_graphics 5
 engine_audio 5
 engine_app 6
 engine_services 7
-engine_showcase 7
 framework_lua 8
 framework_data 9
 framework_gui 10

@@ -59,6 +59,8 @@ void SystemWindows::ShowMainWindow(bool activate) { mWindows.ShowMainWindow(acti
 
 void SystemWindows::HideMainWindow() { mWindows.HideMainWindow(); }
 
+void SystemWindows::MinimizeMainWindow() { mWindows.MinimizeMainWindow(); }
+
 void SystemWindows::DestroyWindows() { mWindows.DestroyWindows(); }
 
 bool SystemWindows::DispatchOne() {

@@ -37,6 +37,7 @@ public:
     bool CreateMainWindow(bool windowed, int width, int height, int preferredX, int preferredY);
     void ShowMainWindow(bool activate);
     void HideMainWindow();
+    void MinimizeMainWindow();
     void DestroyWindows();
     // Dispatches one waiting message (the procedure's own posts first) into
     // the window procedure; false when none waits.

@@ -176,6 +176,10 @@ void SdlWindow::HideMainWindow() {
     if (mWindow) SDL_HideWindow(mWindow);
 }
 
+void SdlWindow::MinimizeMainWindow() {
+    if (mWindow) SDL_MinimizeWindow(mWindow);
+}
+
 void SdlWindow::RestoreAndRaise() {
     if (!mWindow) return;
     if (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(mWindow);

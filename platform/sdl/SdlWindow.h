@@ -42,6 +42,7 @@ public:
     bool HasMainWindow() const override { return mWindow != nullptr; }
     void ShowMainWindow(bool activate) override;
     void HideMainWindow() override;
+    void MinimizeMainWindow() override;
     void RestoreAndRaise() override;
     bool NormalPosition(int& x, int& y) const override;
     void MoveMainWindow(int x, int y) override;

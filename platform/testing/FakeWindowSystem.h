@@ -2,7 +2,7 @@
 // A window system for tests: a desktop and work area of a chosen size, a
 // frame of chosen extents, messages the test queues, and the calls of
 // interest handed to `onCall` as short texts ("CreateFramed 800x600",
-// "CreateFullScreen 800x600", "Show", "Hide", "Capture", "ReleaseCapture",
+// "CreateFullScreen 800x600", "Show", "Hide", "Minimize", "Capture", "ReleaseCapture",
 // "RestoreAndRaise", "Clipboard <text>", "DestroyWindows").
 #include <deque>
 #include <functional>
@@ -76,6 +76,7 @@ public:
     bool HasMainWindow() const override { return hasMain; }
     void ShowMainWindow(bool) override { Note("Show"); }
     void HideMainWindow() override { Note("Hide"); }
+    void MinimizeMainWindow() override { Note("Minimize"); }
     void RestoreAndRaise() override { Note("RestoreAndRaise"); }
     bool NormalPosition(int& x, int& y) const override {
         x = clientX;

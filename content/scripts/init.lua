@@ -1,0 +1,22 @@
+-- The first script: the program runs it before anything is shown, then calls
+-- init with the application, the root of the widget tree and this machine.
+-- It keeps them for the other scripts and reads the screens' templates.
+-- (scripts\main.lua defines init anew for the program's second call.)
+
+application = nil
+root_agent = nil
+lua_machine = nil
+templates = nil
+
+function init(app, root, lua)
+    application = app
+    root_agent = root
+    lua_machine = lua
+    templates = CLoader(true)
+    templates:LoadFile("properties\\templates\\screens.xml")
+end
+
+-- The program calls it when the game ends, once loading has finished.
+function shutdown()
+    if application then application.mMusicInterface:StopAllMusic() end
+end

@@ -1,0 +1,314 @@
+#include "game/app/CApplication.h"
+
+#include <exception>
+#include <utility>
+
+#include "framework/data/CStringTable.h"
+#include "framework/gui/CBriskWidgetAgent.h"
+#include "framework/gui/ResourceManagerAccess.h"
+#include "framework/gui/widgets/WidgetOutlines.h"
+#include "framework/lua/CFileWatcher.h"
+#include "framework/lua/CallLuaFunction.h"
+#include "framework/lua/Persistence.h"
+#include "game/app/CAppState.h"
+#include "game/app/CConstantsStore.h"
+#include "game/app/CProfileManager.h"
+#include "game/app/DataFileCheck.h"
+#include "game/app/GameWidgetCreators.h"
+#include "game/app/StateFile.h"
+#include "game/board/CFillShape.h"
+#include "game/board/CShape.h"
+#include "game/board/CShapeLoader.h"
+#include "game/lua/GameLuaApi.h"
+#include "platform/IniFile.h"
+
+namespace k7 {
+
+const char* const CApplication::kLuaMachineId = "general lua machine";
+const char* const CApplication::kProductVersion = "1.02";
+const char* const CApplication::kRegistryKey = "Veltrane Studio\\Zelq";
+const char* const CApplication::kGameIni = "game.ini";
+const char* const CApplication::kSignatureFile = "xml.sig";
+const char* const CApplication::kConstantsFile = "properties/constants.xml";
+
+namespace {
+
+// The custom cursor pictures by cursor kind. They must live in a group that
+// stays loaded ("PreGeneral" or "General"): "Init" is freed once loading
+// has finished.
+const struct {
+    int kind;
+    const char* image;
+} kCursorImages[] = {
+    {0, "IMAGE_GUI_CURSOR_NORMAL"},
+    {3, "IMAGE_GUI_CURSOR_TEXT"},
+    {2, "IMAGE_GUI_CURSOR_DRAG"},
+    {1, "IMAGE_GUI_CURSOR_HAND"},
+};
+
+}  // namespace
+
+CApplication::CApplication(std::unique_ptr<Brisk::AppFactory> factory)
+    : BriskAppBase(std::move(factory)), mLua(kLuaMachineId, true), mCursorApplication(GetWidgetManager()) {}
+
+CApplication::~CApplication() {
+    // The loading thread runs this object's loading work: it stops first.
+    StopWorkerThreads();
+    wv::gui::CCursorManager& cursors = wv::gui::CCursorManager::Instance();
+    if (cursors.GetApplication() == &mCursorApplication) cursors.SetApplication(nullptr);
+    CProfileManager::Instance().SetChangeListener(nullptr);
+    if (mRootAgent) {
+        mRootAgent->ClearWidgets();
+        mRootAgent->ClearWidgetManager();
+        mRootAgent.reset();
+    }
+    mCurrentState.reset();
+    // What the scripts still hold goes with their state, before the pictures.
+    mLua.Close();
+    if (wv::gui::g_ResourceManager == mResourceManager.get()) wv::gui::g_ResourceManager = nullptr;
+    mResourceManager->FreeGroup("");
+}
+
+CApplication* CApplication::Get() { return dynamic_cast<CApplication*>(Brisk::gBriskApp.load()); }
+
+template <typename... Args>
+void CApplication::FireLuaEvent(const char* name, const Args&... args) {
+    OnLuaEvent(name);
+    wv::lua::CallLuaFunction(mLua, name, args...);
+}
+
+// ---------------------------------------------------------------- start-up
+
+void CApplication::Configure() {
+    mIsWindowed = false;
+    mProductName = wv::gui::CStringTable::Instance().GetString(kProductNameString);
+    mProductVersion = kProductVersion;
+    mTitle = mProductName + "  " + mProductVersion;
+    mRegistryKey = kRegistryKey;
+    wv::gui::CCursorManager::Instance().SetApplication(&mCursorApplication);
+
+    mWidth = 800;
+    mHeight = 600;
+    mAutoD3D = true;
+    mColorDepth = 16;
+    mSingleInstance = true;
+    mPaceByRefresh = true;
+
+    // A desktop no larger than the game's screen gets the game full screen.
+    // Without a window system there is no desktop to ask: the engine's
+    // start-up then ends the program with its message.
+    if (Factory().PlatformAvailable()) {
+        int desktopWidth = 0, desktopHeight = 0;
+        GetWindows()->DesktopSize(desktopWidth, desktopHeight);
+        mForceFullscreen = desktopWidth <= 800 || desktopHeight <= 600;
+    }
+
+    wv::gui::CCursorManager::Instance().SetCursor(5, false);
+    LoadProfiles(kStateFile);
+    // From now on every change of the profiles is written at once.
+    CProfileManager::Instance().SetChangeListener([this] { SaveProfiles(kStateFile); });
+    ReadDebugSwitches();
+    if (mCheckDataFiles) CheckDataFiles(kSignatureFile);
+}
+
+void CApplication::ReadDebugSwitches() {
+    platform::IniFile ini;
+    ini.Load(kGameIni);  // a missing file reads as every switch 0
+    mCheatsEnabled = ini.GetInt("debug", "cheats", 0) != 0;
+    mCheckDataFiles = ini.GetInt("debug", "no_check", 0) == 0;
+    const bool showRect = ini.GetInt("debug", "show_rect", 0) != 0;
+    wv::gui::g_ShowLabelOutlines = showRect;
+    wv::gui::g_ShowHyperlinkOutlines = showRect;
+    wv::CFileWatcher::ReadSwitch(ini);
+    mShowFrameRate = ini.GetInt("debug", "fps", 0) != 0;
+}
+
+bool CApplication::CheckDataFiles(const std::string& signatureFile) {
+    return k7::CheckDataFiles(signatureFile, [this] {
+        // Before loading has finished no script hears of it; on the main
+        // thread the engine is shut down at once, so that its start-up does
+        // nothing and the window never opens.
+        Shutdown();
+    });
+}
+
+void CApplication::InitGame() {
+    mRootAgent = std::make_shared<wv::gui::CBriskWidgetAgent>(GetWidgetManager());
+
+    // [debug] "fps" turns on the engine's frame-rate display by its developer
+    // key F3 (114) here, once the engine has that display.
+
+    LoadResourceManifest();
+    for (const char* group : {"Init", "PreGeneral"}) {
+        if (!mResourceManager->LoadResources(group)) {
+            mQuitRequest = true;
+            ReportResourceError(true);
+            return;
+        }
+    }
+    ApplyCursorImages();
+
+    // Only "General" is loaded by the loading thread: the progress reaches 1
+    // when it is done.
+    SetLoadingTotal(mResourceManager->CountResources("General"));
+    // The music library takes 0..1 and holds the value to that range; the
+    // player's music volume is applied once loading has finished.
+    if (mMusicInterface) mMusicInterface->SetVolume(100.0);
+    wv::gui::g_ResourceManager = mResourceManager.get();
+    CConstantsStore::Instance().Load(kConstantsFile);
+
+    RegisterGameLuaApi(mLua);
+    RegisterWidgetKeywords();
+    wv::lua::OpenPersistenceLib(mLua.GetState());
+
+    mLua.LoadScript("scripts\\init.lua");
+    FireLuaEvent("init", static_cast<CApplication*>(this), mRootAgent, &mLua);
+    mLua.LoadScript("scripts\\loading.lua");
+    FireLuaEvent("init_loading", static_cast<CApplication*>(this), mRootAgent, &mLua);
+}
+
+void CApplication::ApplyCursorImages() {
+    for (const auto& cursor : kCursorImages) SetCustomCursorImage(cursor.kind, mResourceManager->GetImage(cursor.image));
+}
+
+void CApplication::LoadGeneralResources() {
+    mResourceManager->BeginGroupLoad("General");
+    while (mResourceManager->LoadOneResource()) {
+        AddLoadingCount(1);
+        if (mShuttingDown) return;
+    }
+    if (!mResourceManager->HadError()) return;
+    // The box is shown by the main thread; from this thread the shutdown is
+    // only requested, and the main loop carries it out (with Lua "shutdown",
+    // which is never called from here).
+    ReportResourceError(false);
+    mQuitRequest = true;
+    Shutdown();
+}
+
+void CApplication::StartGame() {
+    // The player's volumes (kept at 0 while the program is muted).
+    SetMusicVolume(GetMusicVolume());
+    SetSfxVolume(GetSfxVolume());
+    mLua.LoadScript("scripts\\main.lua");
+
+    try {
+        LoadGameCatalogues();
+    } catch (const char* text) {
+        ShowMessageBox(text ? text : "", "Message");
+        Shutdown();
+        return;
+    } catch (const std::exception& error) {
+        ShowMessageBox(error.what(), "Message");
+        Shutdown();
+        return;
+    }
+
+    FireLuaEvent("init", static_cast<CApplication*>(this), mRootAgent, &mLua);
+    wv::gui::CCursorManager::Instance().SetCursor(0, true);
+    if (!mQuitRequest) {
+        // The cursors let go of their pictures before "Init" goes (one of them
+        // may be from it), then take them again from what stays loaded.
+        for (const auto& cursor : kCursorImages) SetCustomCursorImage(cursor.kind, nullptr);
+        mResourceManager->FreeGroup("Init");
+        ApplyCursorImages();
+    }
+}
+
+void CApplication::LoadGameCatalogues() {
+    ShapeLoader_LoadShapes();
+    LoadFillShapeImages();
+    // Still to come, in this order: the bonuses, the amulets and the stripe parts.
+}
+
+// ---------------------------------------------------------------- running
+
+void CApplication::Update() {
+    if (!mHasFocus && mLoadingDone) Clock().Sleep(kUnfocusedSleepMs);
+    BriskAppBase::TickUpdate();
+    if (!mPendingSaveFile.empty()) {
+        const std::string file = std::exchange(mPendingSaveFile, std::string());
+        SaveState(file);
+    }
+    if (!mPendingLoadFile.empty()) {
+        const std::string file = std::exchange(mPendingLoadFile, std::string());
+        LoadState(file);
+    }
+}
+
+void CApplication::GotFocus() {
+    if (mCurrentState) mCurrentState->GotFocus();
+    if (mLoadingDone && mRootAgent) mRootAgent->Pause(false);
+}
+
+void CApplication::LostFocus() {
+    if (mCurrentState) mCurrentState->LostFocus();
+    if (mLoadingDone && mRootAgent) mRootAgent->Pause(true);
+}
+
+void CApplication::SwitchScreenMode(bool windowed, bool threeD, bool force) {
+    BriskAppBase::SwitchScreenMode(windowed, threeD, force);
+    if (mLoadingDone) FireLuaEvent("on_switch_screen_mode");
+}
+
+void CApplication::Shutdown() {
+    if (mLoadingDone && IsMainThread() && !mShuttingDown) FireLuaEvent("shutdown");
+    BriskAppBase::Shutdown();
+}
+
+void CApplication::ChangeState(std::shared_ptr<CAppState> state) {
+    if (mCurrentState) {
+        if (mCurrentState->NeedsSaving()) {
+            // Without a current profile there is no file to save under.
+            if (std::shared_ptr<CProfile> profile = CProfileManager::Instance().GetCurrentProfile())
+                SaveState("saves\\" + std::to_string(profile->GetSaveFileNum()));
+        }
+        if (mRootAgent) mRootAgent->RemoveWidget(mCurrentState.get());
+    }
+    mCurrentState = std::move(state);
+    if (mCurrentState && mRootAgent) mRootAgent->AddWidget(mCurrentState);
+}
+
+void CApplication::PauseState(bool pause) {
+    if (mCurrentState) mCurrentState->SetPause(pause);
+}
+
+void CApplication::Minimize() { GetWindows()->MinimizeMainWindow(); }
+
+int CApplication::GetSoundId(const std::string& name) const { return mResourceManager->GetSound(name); }
+
+// ---------------------------------------------------------------- files
+
+void CApplication::SaveState(const std::string& /*file*/) {
+    if (!mLoadingDone) return;
+    // The saved game (the archive flag, the root agent, the current state)
+    // is written here, then Lua "lua_save" hears of it with file + ".lua".
+}
+
+void CApplication::LoadState(const std::string& /*file*/) {
+    if (!mLoadingDone) return;
+    // The saved game is read here in place of the root agent and the current
+    // state, then Lua "lua_load" hears of it with file + ".lua" and the new root agent.
+}
+
+void CApplication::SaveProfiles(const std::string& file) { SaveStateFile(file); }
+
+void CApplication::LoadProfiles(const std::string& file) { LoadStateFile(file); }
+
+// ---------------------------------------------------------------- shutdown
+
+void CApplication::ShutdownGame() {
+    SaveProfiles(kStateFile);
+    ChangeState(nullptr);
+    if (mRootAgent) {
+        mRootAgent->ClearWidgets();
+        mRootAgent->ClearWidgetManager();
+        mRootAgent.reset();
+    }
+    mLua.Close();
+    // The tinted pictures go while the display still exists.
+    PurgeShapes();
+    ReleaseFillShapeImages();
+}
+
+}  // namespace k7

@@ -1,0 +1,155 @@
+#pragma once
+// The game's application object: the engine's application with the game's
+// start-up, its general Lua machine, the root of the framework's widget tree
+// and the screen state shown now.
+//
+// A run goes: Configure (before the window exists: names, screen size, the
+// profiles from "saves\state", the "game.ini" switches, the data-file check),
+// the engine's StartUp, which ends in InitGame (resources "Init" and
+// "PreGeneral", cursors, constants, the Lua interface, "scripts\init.lua" and
+// "scripts\loading.lua"), the main loop with LoadGeneralResources on the
+// loading thread and StartGame once it has finished ("scripts\main.lua", the
+// game's catalogues), then ShutdownGame after the loop.
+//
+// The scripts hear of it through global Lua functions called by name: "init"
+// (after init.lua, and again after main.lua), "init_loading", "shutdown",
+// "on_switch_screen_mode", "lua_save" and "lua_load". None of them runs before
+// loading has finished, except the first "init" and "init_loading".
+//
+// One application exists per process at a time; Get() finds it.
+#include <memory>
+#include <string>
+
+#include "engine/app/BriskAppBase.h"
+#include "framework/gui/CCursorManager.h"
+#include "framework/lua/CLua.h"
+
+namespace wv {
+namespace gui {
+class CBriskWidgetAgent;
+}
+}  // namespace wv
+
+namespace k7 {
+
+class CAppState;
+
+class CApplication : public Brisk::BriskAppBase {
+public:
+    static const char* const kLuaMachineId;   // "general lua machine"
+    static const char* const kProductVersion;  // "1.02"
+    static const char* const kRegistryKey;     // "Veltrane Studio\Zelq"
+    static const char* const kGameIni;         // "game.ini"
+    static const char* const kSignatureFile;   // "xml.sig"
+    static const char* const kConstantsFile;   // "properties/constants.xml"
+    static constexpr int kProductNameString = 45;
+    // Milliseconds each update sleeps while the main window has no focus.
+    static constexpr int kUnfocusedSleepMs = 100;
+
+    explicit CApplication(std::unique_ptr<Brisk::AppFactory> factory);
+    ~CApplication() override;
+
+    // The live application; null when there is none.
+    static CApplication* Get();
+
+    // ---- Start-up and shutdown, in the order of a run
+    // The engine settings, the profiles, the "game.ini" switches and the
+    // data-file check. A failed check shuts the engine down, so that StartUp
+    // does nothing and the window never opens.
+    void Configure();
+    void InitGame();
+    // On the loading thread: loads resource group "General" one resource at a
+    // time, counting each against the progress total.
+    void LoadGeneralResources();
+    // On the main thread, once the loading thread has finished.
+    void StartGame();
+    // After the main loop: writes "saves\state", leaves the current state,
+    // takes the widget tree down and closes the Lua machine.
+    void ShutdownGame();
+
+    // ---- The engine's hooks
+    void StartUpHook() override { InitGame(); }
+    void LoadingThreadWork() override { LoadGeneralResources(); }
+    void LoadingCompleted() override { StartGame(); }
+    void TickUpdate() override { Update(); }
+    void GotFocus() override;
+    void LostFocus() override;
+    // The engine's switch, then (once loading has finished) Lua "on_switch_screen_mode".
+    void SwitchScreenMode(bool windowed, bool threeD, bool force) override;
+    // Once loading has finished, Lua "shutdown" (on the first call, on the
+    // main thread); then the engine's shutdown.
+    void Shutdown() override;
+
+    // One update tick: a 100 ms sleep while the window has no focus (once
+    // loading has finished), the engine's update, then the pending save and
+    // the pending load, in that order.
+    void Update();
+
+    // ---- What the scripts ask for
+    // Makes `state` (may be empty) the current state: a current state that
+    // needs saving is written to the current profile's saved game first, then
+    // it leaves the root agent and the new one joins it.
+    void ChangeState(std::shared_ptr<CAppState> state);
+    // The current state's SetPause; nothing without one.
+    void PauseState(bool pause);
+    // Remember the file; the next update saves / loads it.
+    void Save(const std::string& file) { mPendingSaveFile = file; }
+    void Load(const std::string& file) { mPendingLoadFile = file; }
+    void Minimize();
+    bool IsCheatsEnabled() const { return mCheatsEnabled; }
+    // The numeric id of a sound resource; -1 when there is none.
+    int GetSoundId(const std::string& name) const;
+    // Plays a sound once by its numeric id; nothing for -1 or an unloaded id.
+    void PlaySound(int soundId) { PlaySoundEffect(soundId); }
+
+    // ---- Files
+    // Saved games: nothing before loading has finished.
+    virtual void SaveState(const std::string& file);
+    virtual void LoadState(const std::string& file);
+    // "saves\state": the profiles and the high scores. A file that cannot be
+    // written or read is passed over silently.
+    void SaveProfiles(const std::string& file);
+    void LoadProfiles(const std::string& file);
+    // The data-file check against the signature file; false (after the box
+    // and the shutdown) when a file failed.
+    bool CheckDataFiles(const std::string& signatureFile);
+
+    // ---- What the scripts and the tests reach
+    wv::lua::CLua& GetLua() { return mLua; }
+    const std::shared_ptr<wv::gui::CBriskWidgetAgent>& GetRootAgent() const { return mRootAgent; }
+    const std::shared_ptr<CAppState>& GetCurrentState() const { return mCurrentState; }
+    const std::string& GetPendingSaveFile() const { return mPendingSaveFile; }
+    const std::string& GetPendingLoadFile() const { return mPendingLoadFile; }
+    bool GetArchiveFlag() const { return mArchiveFlag; }
+    bool IsFrameRateShown() const { return mShowFrameRate; }
+
+protected:
+    // Every Lua event passes here first, on the main thread, with its name.
+    virtual void OnLuaEvent(const std::string& /*name*/) {}
+    // The game's catalogues (shapes, bonuses, amulets, stripe parts), read
+    // once the scripts of main.lua are known. A text or exception thrown here
+    // is shown and ends the game through its own shutdown.
+    virtual void LoadGameCatalogues();
+
+private:
+    template <typename... Args>
+    void FireLuaEvent(const char* name, const Args&... args);
+    // The four custom cursor pictures, looked up again by id: a picture whose
+    // group was freed leaves its cursor to the system.
+    void ApplyCursorImages();
+    void ReadDebugSwitches();
+
+    wv::lua::CLua mLua;
+    std::shared_ptr<wv::gui::CBriskWidgetAgent> mRootAgent;
+    std::shared_ptr<CAppState> mCurrentState;
+    bool mCheatsEnabled = false;
+    bool mArchiveFlag = false;  // the first item of every saved game
+    std::string mPendingSaveFile;
+    std::string mPendingLoadFile;
+
+    bool mShowFrameRate = false;  // [debug] "fps"
+    bool mCheckDataFiles = true;  // [debug] "no_check" is 0
+    wv::gui::CCursorManager::CManagerApplication mCursorApplication;
+};
+
+}  // namespace k7

@@ -1,0 +1,501 @@
+// The game's application on the fake backend, in a small game folder of the
+// test's own: configuration from "game.ini" and the desktop, the start-up
+// steps and what they leave behind, the scripts' calls, focus, pending saves
+// and loads, screen states, failures at each stage, sounds and the shell.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+#include "engine/graphics/ImageFiles.h"
+#include "framework/data/CStringTable.h"
+#include "framework/gui/CBriskWidgetAgent.h"
+#include "framework/gui/widgets/WidgetOutlines.h"
+#include "framework/lua/CFileWatcher.h"
+#include "game/app/CAppState.h"
+#include "game/app/CProfileManager.h"
+#include "game/app/DataFileCheck.h"
+#include "game/app/ProgramEntry.h"
+#include "game/app/ShellExecute.h"
+#include "game/app/tests/GameTestSupport.h"
+#include "platform/UrlOpener.h"
+#include "platform/testing/FakeBackend.h"
+#include "platform/testing/MessageBoxRecorder.h"
+
+namespace gametest {
+namespace {
+
+std::string Le32(uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
+std::string Le16(uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); }
+
+// A short 16-bit mono WAV file.
+std::string Wav() {
+    const int16_t samples[4] = {0, 1000, -1000, 0};
+    const std::string data(reinterpret_cast<const char*>(samples), sizeof samples);
+    return "RIFF" + Le32(uint32_t(36 + data.size())) + "WAVE" + "fmt " + Le32(16) + Le16(1) + Le16(1) + Le32(44100) +
+           Le32(88200) + Le16(2) + Le16(16) + "data" + Le32(uint32_t(data.size())) + data;
+}
+
+// Scripts that note every call the program makes, with what it passed.
+const char kInitLua[] = R"(
+calls = {}
+function note(text) calls[#calls + 1] = text end
+function args(app, root, lua)
+    return (app and app.IsCheatsEnabled and "app" or "-") .. "," .. (root and root.Pause and "root" or "-") ..
+           "," .. (lua and lua.LoadScript and "lua" or "-")
+end
+function init(app, root, lua) application = app note("init.lua init " .. args(app, root, lua)) end
+function shutdown() note("shutdown") end
+function on_switch_screen_mode() note("on_switch_screen_mode") end
+function lua_save(file) note("lua_save " .. file) end
+function lua_load(file, root) note("lua_load " .. file) end
+)";
+const char kLoadingLua[] = R"(function init_loading(app, root, lua) note("init_loading " .. args(app, root, lua)) end)";
+const char kMainLua[] = R"(function init(app, root, lua) note("main.lua init " .. args(app, root, lua)) end)";
+
+// Pictures in every group (a cursor among them in "Init"), a sound, a group
+// nothing loads, a string table, the scripts above and the signature file.
+const char kResources[] = R"(<ResourceManifest>
+  <Resources id="Init">
+    <SetDefaults path="images" idprefix=""/>
+    <Image id="init_picture" path="dot"/>
+    <Image id="IMAGE_GUI_CURSOR_DRAG" path="dot"/>
+  </Resources>
+  <Resources id="PreGeneral"><Image id="IMAGE_GUI_CURSOR_NORMAL" path="dot"/></Resources>
+  <Resources id="General">
+    <Image id="general_a" path="dot"/>
+    <Image id="general_b" path="dot"/>
+    <SetDefaults path="sounds" idprefix=""/>
+    <Sound id="SOUND_X" path="x"/>
+  </Resources>
+  <Resources id="MainMenu"><SetDefaults path="images" idprefix=""/><Image id="menu_picture" path="dot"/></Resources>
+</ResourceManifest>)";
+
+void WriteSignature(const GameFolder& folder) {
+    std::string text, error;
+    ASSERT_TRUE(k7::MakeSignatureText(folder.Text() + "/", text, error)) << error;
+    folder.Write("xml.sig", text);
+}
+
+class ApplicationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(folder.Path() / "images");
+        ImageLib::Image dot;
+        ASSERT_TRUE(dot.Allocate(2, 2));
+        ASSERT_TRUE(ImageLib::WritePngFile((folder.Path() / "images" / "dot.png").string(), &dot));
+        folder.Write("sounds/x.wav", Wav());
+        folder.Write("properties/resources.xml", kResources);
+        folder.Write("properties/strings.xml", R"(<data><string id="45" text="Mini"/></data>)");
+        // The process-wide table may have been read from another folder already.
+        wv::gui::CStringTable::Instance().Load("properties/strings.xml");
+        folder.Write("properties/constants.xml", R"(<data><constant group="g" name="n" value="7"/></data>)");
+        folder.Write("scripts/init.lua", kInitLua);
+        folder.Write("scripts/loading.lua", kLoadingLua);
+        folder.Write("scripts/main.lua", kMainLua);
+        std::filesystem::create_directories(folder.Path() / "saves");
+        WriteSignature(folder);
+    }
+    void TearDown() override { app.reset(); }
+
+    void Configure() {
+        app = std::make_unique<TestApplication>(std::make_unique<GameFactory>(backend, folder.Text()));
+        app->Configure();
+        app->mSingleInstance = false;
+    }
+    void Start() {
+        Configure();
+        app->StartUp();
+        ASSERT_TRUE(app->mInitialized);
+    }
+    // The loading thread runs to its end, then one update starts the game.
+    void FinishLoading() {
+        app->LaunchLoadingThread();
+        app->JoinLoadingThread();
+        ASSERT_TRUE(app->UpdateStep());
+    }
+    std::string Calls() {
+        EXPECT_EQ(app->Run("joined = table.concat(calls, '|')"), "");
+        return app->Global("joined");
+    }
+
+    platform::MessageBoxRecorder boxes;
+    GameFolder folder;
+    platform::FakeBackend backend;
+    std::unique_ptr<TestApplication> app;
+};
+
+TEST_F(ApplicationTest, ConfigurationFollowsGameIniAndTheDesktop) {
+    struct Case {
+        const char* what;
+        const char* gameIni;  // null: no game.ini
+        int desktopWidth, desktopHeight;
+        bool fullScreenForced, cheats, checked, outlines, watching, frameRate;
+    } cases[] = {
+        {"no game.ini", nullptr, 1024, 768, false, false, true, false, false, false},
+        {"every switch on", "[Debug]\nCheats=1\nno_check=1\nshow_rect=1\nmonitor_files=1\nfps=1\n", 1024, 768, false,
+         true, false, true, true, true},
+        {"switches at 0", "[debug]\ncheats=0\nno_check=0\nshow_rect=0\nmonitor_files=0\nfps=0\n", 1280, 1024, false,
+         false, true, false, false, false},
+        {"desktop of the game's size", nullptr, 800, 600, true, false, true, false, false, false},
+        {"desktop one side small", nullptr, 1024, 600, true, false, true, false, false, false},
+    };
+    // An unsigned data file: the check fails whenever it runs.
+    folder.Write("properties/unsigned.xml", "<data/>");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(folder.Path() / "game.ini");
+        if (c.gameIni) folder.Write("game.ini", c.gameIni);
+        backend.windows.desktopW = c.desktopWidth;
+        backend.windows.desktopH = c.desktopHeight;
+        const size_t boxesBefore = boxes.Count();
+        testing::internal::CaptureStdout();
+        Configure();
+        const std::string printed = testing::internal::GetCapturedStdout();
+
+        EXPECT_EQ(app->mTitle, "Mini  1.02");
+        EXPECT_EQ(app->mProductVersion, "1.02");
+        EXPECT_EQ(app->mRegistryKey, "Veltrane Studio\\Zelq");
+        EXPECT_FALSE(app->mIsWindowed);
+        EXPECT_EQ(app->mWidth, 800);
+        EXPECT_EQ(app->mHeight, 600);
+        EXPECT_EQ(app->mColorDepth, 16);
+        EXPECT_EQ(app->mForceFullscreen, c.fullScreenForced);
+        EXPECT_EQ(app->IsCheatsEnabled(), c.cheats);
+        EXPECT_EQ(boxes.Count() - boxesBefore, c.checked ? 1u : 0u);
+        EXPECT_EQ(app->IsShuttingDown(), c.checked);
+        EXPECT_EQ(printed.find("crc: ") != std::string::npos, c.checked) << printed;
+        EXPECT_EQ(wv::gui::g_ShowLabelOutlines, c.outlines);
+        EXPECT_EQ(wv::gui::g_ShowHyperlinkOutlines, c.outlines);
+        EXPECT_EQ(!wv::CFileWatcher::IsDisabled(), c.watching);
+        EXPECT_EQ(app->IsFrameRateShown(), c.frameRate);
+        app.reset();
+    }
+}
+
+// A failed check shows the box and shuts the engine down at once: start-up
+// and the main loop do nothing, no window is made, and the game's own
+// shutdown still writes "saves\state".
+TEST_F(ApplicationTest, FailedDataCheckEndsBeforeTheWindowOpens) {
+    std::vector<std::string> windowCalls;
+    backend.windows.onCall = [&](const std::string& call) { windowCalls.push_back(call); };
+    folder.Write("properties/constants.xml", R"(<data><constant group="g" name="n" value="8"/></data>)");
+
+    testing::internal::CaptureStdout();
+    Configure();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    ExpectDataCheckFailed(printed, boxes, "properties\\constants.xml");
+    EXPECT_TRUE(app->IsShuttingDown());
+
+    app->StartUp();
+    app->RunMainLoop();
+    app->ShutdownGame();
+    EXPECT_FALSE(app->mInitialized);
+    for (const std::string& call : windowCalls) EXPECT_EQ(call.find("Create"), std::string::npos) << call;
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() / "saves" / "state"));
+    EXPECT_TRUE(app->Steps().empty()) << "no script ran";
+    backend.windows.onCall = nullptr;
+}
+
+// The program entry's one handler: what is thrown while the application is
+// made or started is shown captioned "Message" and the run ends with 0
+// (without the game's shutdown); a run stopped by the data-file check ends
+// through the game's shutdown without a window.
+TEST_F(ApplicationTest, ProgramEntryShowsWhatIsThrownAndEndsWithZero) {
+    auto make = [this](std::function<void()> beforeStartUp) {
+        return [this, beforeStartUp]() -> std::unique_ptr<k7::CApplication> {
+            auto made = std::make_unique<TestApplication>(std::make_unique<GameFactory>(backend, folder.Text()));
+            made->beforeStartUp = beforeStartUp;
+            return made;
+        };
+    };
+    EXPECT_EQ(k7::RunGame([]() -> std::unique_ptr<k7::CApplication> { throw "no room for the game"; }), 0);
+    EXPECT_EQ(k7::RunGame(make([] { throw std::runtime_error("the display is gone"); })), 0);
+    ASSERT_EQ(boxes.Count(), 2u);
+    EXPECT_EQ(boxes.Boxes()[0].caption, "Message");
+    EXPECT_EQ(boxes.Boxes()[0].text, "no room for the game");
+    EXPECT_EQ(boxes.Boxes()[1].caption, "Message");
+    EXPECT_EQ(boxes.Boxes()[1].text, "the display is gone");
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "saves" / "state"));
+
+    std::vector<std::string> windowCalls;
+    backend.windows.onCall = [&](const std::string& call) { windowCalls.push_back(call); };
+    folder.Write("properties/unsigned.xml", "<data/>");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(k7::RunGame(make(nullptr)), 0);
+    testing::internal::GetCapturedStdout();
+    backend.windows.onCall = nullptr;
+    ASSERT_EQ(boxes.Count(), 3u);
+    EXPECT_EQ(boxes.Boxes()[2].caption, "Error!");
+    for (const std::string& call : windowCalls) EXPECT_EQ(call.find("Create"), std::string::npos) << call;
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() / "saves" / "state"));
+}
+
+// Only "General" counts toward the progress (a group nothing loads does
+// not hold the bar back); "Init" is freed once the game has started, and a
+// cursor picture from it is dropped with it instead of being drawn from
+// freed memory.
+TEST_F(ApplicationTest, StartUpLoadsGroupsCountsProgressAndFreesInit) {
+    Start();
+    Brisk::ResourceManager& resources = *app->mResourceManager;
+    EXPECT_NE(resources.GetImage("init_picture"), nullptr);
+    EXPECT_NE(resources.GetImage("IMAGE_GUI_CURSOR_NORMAL"), nullptr);
+    EXPECT_EQ(resources.GetImage("general_a"), nullptr);
+    EXPECT_EQ(app->mLoadingTotal.load(), 3);
+
+    app->mMouseInside = true;
+    app->EnableCustomCursors(true);
+    app->SetCursorKind(2);
+    EXPECT_EQ(app->GetDisplay()->GetSoftwareCursorImage(), resources.GetImage("IMAGE_GUI_CURSOR_DRAG"));
+
+    app->LaunchLoadingThread();
+    app->JoinLoadingThread();
+    EXPECT_EQ(app->GetLoadingThreadProgress(), 1.0);
+    EXPECT_NE(resources.GetImage("general_b"), nullptr);
+    EXPECT_EQ(resources.GetImage("menu_picture"), nullptr);
+    ASSERT_TRUE(app->UpdateStep());
+
+    EXPECT_EQ(resources.GetImage("init_picture"), nullptr);
+    EXPECT_EQ(resources.GetImage("IMAGE_GUI_CURSOR_DRAG"), nullptr);
+    EXPECT_EQ(app->GetDisplay()->GetSoftwareCursorImage(), nullptr);
+    app->SetCursorKind(0);
+    EXPECT_EQ(app->GetDisplay()->GetSoftwareCursorImage(), resources.GetImage("IMAGE_GUI_CURSOR_NORMAL"));
+    EXPECT_EQ(boxes.Count(), 0u);
+}
+
+// The scripts get the application, the root agent and the machine; "shutdown"
+// and "on_switch_screen_mode" wait for the end of loading, and "shutdown" is
+// heard once.
+TEST_F(ApplicationTest, ScriptsHearTheEventsInOrderAndOnlyOnceLoaded) {
+    Start();
+    app->SwitchScreenMode(true, false, false);
+    EXPECT_EQ(Calls(), "init.lua init app,root,lua|init_loading app,root,lua");
+
+    FinishLoading();
+    EXPECT_EQ(Calls(), "init.lua init app,root,lua|init_loading app,root,lua|main.lua init app,root,lua");
+    app->SwitchScreenMode(false, false, false);
+    app->Shutdown();
+    app->Shutdown();
+    EXPECT_EQ(Calls(),
+              "init.lua init app,root,lua|init_loading app,root,lua|main.lua init app,root,lua|"
+              "on_switch_screen_mode|shutdown");
+    const std::vector<std::string> expected = {"lua:init",  "lua:init_loading", "loading", "StartGame",
+                                               "catalogues", "lua:init", "lua:on_switch_screen_mode",
+                                               "lua:shutdown"};
+    EXPECT_EQ(app->Steps(), expected);
+    EXPECT_EQ(boxes.Count(), 0u);
+}
+
+TEST_F(ApplicationTest, BeforeLoadingHasFinishedScriptsMinimizeButShutdownFiresNothing) {
+    Start();
+    std::vector<std::string> windowCalls;
+    backend.windows.onCall = [&](const std::string& call) { windowCalls.push_back(call); };
+    ASSERT_EQ(app->Run("application:Minimize()"), "");
+    backend.windows.onCall = nullptr;
+    EXPECT_EQ(windowCalls, std::vector<std::string>{"Minimize"});
+    app->Shutdown();
+    EXPECT_TRUE(app->IsShuttingDown());
+    EXPECT_EQ(Calls(), "init.lua init app,root,lua|init_loading app,root,lua");
+}
+
+// Focus changes reach the current state at once and the root agent's pause
+// counter only once loading has finished; the counter never goes below 0.
+// Without the focus every update sleeps, once loading has finished.
+TEST_F(ApplicationTest, FocusPausesTheTreeOnceLoaded) {
+    struct CountingState : k7::CAppState {
+        int gained = 0, lost = 0;
+        void GotFocus() override { ++gained; }
+        void LostFocus() override { ++lost; }
+    };
+    Start();
+    auto state = std::make_shared<CountingState>();
+    app->ChangeState(state);
+    const auto& root = app->GetRootAgent();
+
+    app->LostFocus();
+    EXPECT_EQ(root->GetPauseCounter(), 0);
+    EXPECT_EQ(state->lost, 1);
+    app->GotFocus();
+
+    FinishLoading();
+    app->LostFocus();
+    app->LostFocus();
+    app->GotFocus();
+    EXPECT_TRUE(root->IsPaused());
+    app->GotFocus();
+    app->GotFocus();
+    EXPECT_EQ(root->GetPauseCounter(), 0);
+    EXPECT_EQ(state->gained, 4);
+    EXPECT_EQ(state->lost, 3);
+
+    // The update of an unfocused window sleeps 100 ms of the (fake) clock.
+    const uint32_t before = backend.clock.Milliseconds();
+    app->mHasFocus = false;
+    app->TickUpdate();
+    EXPECT_EQ(backend.clock.Milliseconds() - before, 100u);
+    app->mHasFocus = true;
+    app->TickUpdate();
+    EXPECT_EQ(backend.clock.Milliseconds() - before, 100u);
+}
+
+// Saves and loads asked for by scripts run after the next update, the save
+// first; asked for before loading has finished, they are forgotten.
+TEST_F(ApplicationTest, PendingSaveAndLoadRunAfterTheNextUpdate) {
+    Start();
+    ASSERT_EQ(app->Run("application:Save('saves\\\\early')"), "");
+    app->TickUpdate();
+    EXPECT_EQ(app->GetPendingSaveFile(), "");
+    EXPECT_EQ(Calls().find("lua_save"), std::string::npos);
+
+    FinishLoading();
+    ASSERT_EQ(app->Run("application:Load('b') application:Save('a')"), "");
+    EXPECT_EQ(app->GetPendingSaveFile(), "a");
+    EXPECT_EQ(app->GetPendingLoadFile(), "b");
+    app->TickUpdate();
+    std::vector<std::string> steps = app->Steps();
+    ASSERT_GE(steps.size(), 2u);
+    EXPECT_EQ(steps[steps.size() - 2], "SaveState a");
+    EXPECT_EQ(steps.back(), "LoadState b");
+    EXPECT_EQ(app->GetPendingSaveFile(), "");
+    EXPECT_EQ(app->GetPendingLoadFile(), "");
+}
+
+// A state joins the root agent; one that asks to be saved is saved under the
+// current profile's number when it is left; PauseState steers its counter.
+TEST_F(ApplicationTest, ChangeStateSwapsTheStateAndSavesTheOneLeft) {
+    struct SavedState : k7::CAppState {
+        bool NeedsSaving() const override { return true; }
+    };
+    Start();
+    FinishLoading();
+    app->PauseState(true);  // no state: nothing
+    auto first = std::make_shared<SavedState>();
+    app->ChangeState(first);
+    EXPECT_EQ(first->GetParent(), app->GetRootAgent().get());
+    app->PauseState(true);
+    app->PauseState(false);
+    app->PauseState(false);
+    EXPECT_EQ(first->GetPauseCounter(), -1);
+
+    // Without a current profile there is nothing to save under.
+    auto second = std::make_shared<k7::CAppState>();
+    app->ChangeState(second);
+    k7::CProfileManager& profiles = k7::CProfileManager::Instance();
+    profiles.CreateProfile("Ann");
+    profiles.SetCurrentProfile("Ann");
+    app->ChangeState(first);
+    app->ChangeState(nullptr);  // from the saved state: saved under the profile's number
+    const std::vector<std::string> steps = app->Steps();
+    EXPECT_EQ(std::count_if(steps.begin(), steps.end(), [](const std::string& s) { return s.rfind("SaveState", 0) == 0; }),
+              1);
+    EXPECT_EQ(steps.back(), "SaveState saves\\" + std::to_string(profiles.GetCurrentProfile()->GetSaveFileNum()));
+    EXPECT_EQ(app->GetCurrentState(), nullptr);
+
+    // From a script: nil leaves no state.
+    app->ChangeState(second);
+    ASSERT_EQ(app->Run("application:ChangeState(nil)"), "");
+    EXPECT_EQ(app->GetCurrentState(), nullptr);
+}
+
+TEST_F(ApplicationTest, FailingCatalogueShowsItsTextAndEndsThroughTheGamesShutdown) {
+    Start();
+    app->catalogues = [] { throw "Cannot read properties\\shapes.xml"; };
+    FinishLoading();
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].caption, "Message");
+    EXPECT_EQ(boxes.Boxes()[0].text, "Cannot read properties\\shapes.xml");
+    EXPECT_TRUE(app->IsShuttingDown());
+    EXPECT_EQ(Calls(), "init.lua init app,root,lua|init_loading app,root,lua|shutdown");
+    EXPECT_NE(app->mResourceManager->GetImage("init_picture"), nullptr) << "nothing more of the start-up ran";
+
+    std::filesystem::remove(folder.Path() / "saves" / "state");
+    app->ShutdownGame();
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() / "saves" / "state"));
+    EXPECT_EQ(app->GetLua().GetState(), nullptr);
+    EXPECT_EQ(app->GetRootAgent(), nullptr);
+}
+
+TEST_F(ApplicationTest, ResourceFailures) {
+    // "Init" cannot load: the engine's box, then the process ends with 0.
+    folder.Write("properties/resources.xml",
+                 "<ResourceManifest><Resources id=\"Init\"><Image id=\"x\" path=\"images/missing\"/></Resources>"
+                 "<Resources id=\"General\"><Image id=\"y\" path=\"images/missing\"/></Resources>"
+                 "</ResourceManifest>");
+    WriteSignature(folder);
+    Configure();
+    try {
+        app->StartUp();
+        ADD_FAILURE() << "the start-up went on";
+    } catch (const ProcessExit& exit) {
+        EXPECT_EQ(exit.code, 0);
+    }
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].caption, "FATAL ERROR");
+    EXPECT_NE(boxes.Boxes()[0].text.find("images/missing"), std::string::npos) << boxes.Boxes()[0].text;
+    app.reset();
+
+    // "General" cannot load: the box comes from the main thread, the game
+    // never starts and the loop ends through the normal shutdown.
+    folder.Write("properties/resources.xml",
+                 "<ResourceManifest><Resources id=\"General\"><Image id=\"y\" path=\"images/missing\"/></Resources>"
+                 "</ResourceManifest>");
+    WriteSignature(folder);
+    Start();
+    app->LaunchLoadingThread();
+    app->JoinLoadingThread();
+    EXPECT_EQ(boxes.Count(), 1u) << "no box from the loading thread";
+    app->TimedStep(false);
+    ASSERT_EQ(boxes.Count(), 2u);
+    EXPECT_EQ(boxes.Boxes()[1].caption, "FATAL ERROR");
+    EXPECT_TRUE(app->IsShuttingDown());
+    const std::vector<std::string> steps = app->Steps();
+    EXPECT_EQ(std::find(steps.begin(), steps.end(), "StartGame"), steps.end());
+}
+
+// play_sound takes a resource name or a numeric id; an unknown name plays
+// nothing (the engine gets no sound id).
+TEST_F(ApplicationTest, PlaySoundByNameOrId) {
+    Start();
+    FinishLoading();
+    RecordingSounds* sounds = app->factory->recordingSounds;
+    ASSERT_NE(sounds, nullptr);
+    const int id = app->GetSoundId("SOUND_X");
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(app->GetSoundId("SOUND_NONE"), -1);
+    ASSERT_EQ(app->Run("play_sound('SOUND_X') play_sound('SOUND_NONE') play_sound(3)"), "");
+    EXPECT_EQ(sounds->acquired, (std::vector<int>{id, -1, 3}));
+}
+
+// The desktop's handler gets the web address or the file as its one
+// argument; scripts compare the result with 32.
+TEST_F(ApplicationTest, ShellExecuteHandsOneArgumentToTheDesktopHandler) {
+    static std::vector<std::string> spawned;
+    static bool spawnWorks = true;
+    spawned.clear();
+    const platform::UrlSpawner previous = platform::SetUrlSpawner(+[](const std::string& program, const std::string& arg) {
+        spawned.push_back(program + " " + arg);
+        return spawnWorks;
+    });
+    folder.Write("docs/Read Me.txt", "hello");
+
+    EXPECT_GT(k7::ShellExecute("http://example.org/a?b=1;c", "ignored"), 32);
+    EXPECT_GT(k7::ShellExecute("docs\\read me.txt", ""), 32);
+    EXPECT_EQ(k7::ShellExecute("--help", ""), k7::kShellNotAvailable);
+    spawnWorks = false;
+    EXPECT_EQ(k7::ShellExecute("http://example.org/", ""), k7::kShellNotAvailable);
+    spawnWorks = true;
+    EXPECT_EQ(spawned, (std::vector<std::string>{"xdg-open http://example.org/a?b=1;c",
+                                                 "xdg-open docs/Read Me.txt", "xdg-open http://example.org/"}));
+
+    Start();
+    ASSERT_EQ(app->Run("assert(ShellExecute('http://example.org/', '') > 32)"), "");
+    platform::SetUrlSpawner(previous);
+}
+
+}  // namespace
+}  // namespace gametest

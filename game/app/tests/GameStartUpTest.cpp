@@ -1,0 +1,207 @@
+// The program as it ships: the game's application on SDL's dummy drivers,
+// through the real factory, in a copy of the staged game folder (content,
+// generated pictures and sounds, "xml.sig"). It passes the loading screen,
+// shows the main menu and ends on its Quit button; the first screens are
+// written as pictures into the build folder for a person to look at.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/ImageFiles.h"
+#include "framework/data/CStringTable.h"
+#include "framework/gui/CBriskWidgetAgent.h"
+#include "game/app/tests/GameTestSupport.h"
+#include "platform/sdl/SdlBackend.h"
+#include "platform/sdl/testing/SdlEvents.h"
+#include "platform/testing/MessageBoxRecorder.h"
+
+namespace gametest {
+namespace {
+
+// A run that never reaches its end still stops, and the test fails on it.
+constexpr int kMaxUpdates = 20000;
+
+class GameStartUpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        folder.CopyStagedGame();
+        wv::gui::CStringTable::Instance().Load("properties/strings.xml");
+    }
+    void TearDown() override { app.reset(); }
+
+    void Configure() {
+        app = std::make_unique<TestApplication>(std::make_unique<GameFactory>(backend, folder.Text()));
+        app->Configure();
+        app->mSingleInstance = false;
+    }
+    bool HasChild(const std::string& id) { return app->GetRootAgent() && app->GetRootAgent()->FindWidget(id); }
+    // Stops a run that went on too long.
+    void Guard() {
+        if (app->updates > kMaxUpdates && !app->IsShuttingDown()) {
+            ADD_FAILURE() << "the run did not end";
+            app->Shutdown();
+        }
+    }
+    std::vector<uint32_t> Capture() {
+        int width = 0, height = 0;
+        std::vector<uint32_t> pixels = backend.Presenter().Captured(width, height);
+        captureWidth = width;
+        return pixels;
+    }
+
+    platform::MessageBoxRecorder boxes;
+    GameFolder folder;
+    platform::SdlBackend backend;
+    std::unique_ptr<TestApplication> app;
+    int captureWidth = 0;
+};
+
+void WriteScreenshot(const std::vector<uint32_t>& pixels, int width, int height, const std::string& name) {
+    ImageLib::Image image;
+    ASSERT_TRUE(image.Allocate(width, height));
+    for (size_t i = 0; i < pixels.size(); ++i) image.GetBits()[i] = 0xFF000000u | pixels[i];
+    const std::string file = std::string(BRISK_SCREENSHOT_DIR) + "/" + name;
+    EXPECT_TRUE(ImageLib::WritePngFile(file, &image)) << file;
+}
+
+// Full screen as the game starts, headless: the window counts as active (no
+// sleeps), the loading screen gives way to the menu of main.lua, nothing
+// goes wrong, and the script's Shutdown ends the run with every step in
+// its order.
+TEST_F(GameStartUpTest, StartsThroughTheLoadingScreenToTheMenuAndEndsOnShutdown) {
+    Configure();
+    EXPECT_EQ(app->mTitle, "Zelq  1.02");
+    EXPECT_FALSE(app->IsShuttingDown()) << "the data-file check failed on the staged folder";
+    app->StartUp();
+    ASSERT_TRUE(app->mInitialized);
+    EXPECT_TRUE(HasChild("loading"));
+    EXPECT_NE(app->Global("loading_window"), "nil");
+
+    bool menuSeen = false;
+    int menuFrames = -1;
+    app->afterUpdate = [&] {
+        EXPECT_TRUE(app->mHasFocus) << "a headless window must count as active";
+        if (!menuSeen && HasChild("main_menu")) {
+            menuSeen = true;
+            menuFrames = app->mDrawCount.load();
+        }
+        // A few frames of the menu, then the script's own way out.
+        if (menuSeen && app->mDrawCount.load() >= menuFrames + 3 && !app->IsShuttingDown()) {
+            EXPECT_EQ(app->Run("application:Shutdown()"), "");
+        }
+        Guard();
+    };
+    app->RunMainLoop();
+    EXPECT_TRUE(menuSeen);
+    EXPECT_FALSE(HasChild("loading"));
+    EXPECT_EQ(app->Global("loading_window"), "nil");
+    EXPECT_EQ(app->mResourceManager->GetImage("IMAGE_LOADING_BACK"), nullptr) << "group Init freed";
+    EXPECT_NE(app->mResourceManager->GetImage("IMAGE_MENU_BACK"), nullptr);
+    EXPECT_EQ(app->GetLoadingThreadProgress(), 1.0);
+    EXPECT_LT(app->updates, kMaxUpdates);
+
+    app->ShutdownGame();
+    const std::vector<std::string> expected = {"lua:init",  "lua:init_loading", "loading",     "StartGame",
+                                               "catalogues", "lua:init",         "lua:shutdown"};
+    EXPECT_EQ(app->Steps(), expected);
+    for (const platform::BoxRequest& box : boxes.Boxes()) ADD_FAILURE() << box.caption << ": " << box.text;
+    EXPECT_TRUE(std::ifstream("saves/state").good());
+}
+
+// One changed byte in a data file: the check's line and box, and the
+// program ends without ever making its window.
+TEST_F(GameStartUpTest, ChangedDataFileStopsTheGameBeforeItsWindowOpens) {
+    {
+        std::fstream file("properties/constants.xml", std::ios::in | std::ios::out | std::ios::binary);
+        ASSERT_TRUE(file.good());
+        file.seekg(10);
+        char c = 0;
+        file.get(c);
+        file.seekp(10);
+        file.put(char(c ^ 1));
+    }
+    testing::internal::CaptureStdout();
+    Configure();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    ExpectDataCheckFailed(printed, boxes, "properties\\constants.xml");
+    app->StartUp();
+    app->RunMainLoop();
+    app->ShutdownGame();
+    EXPECT_FALSE(backend.Window().HasMainWindow());
+    EXPECT_FALSE(app->mInitialized);
+    EXPECT_TRUE(app->Steps().empty());
+}
+
+// Windowed, so that the shown picture is the game's 800 x 600: the loading
+// screen while the loading thread is held (its bar following the progress),
+// then the menu, then the Quit button pressed with the mouse.
+TEST_F(GameStartUpTest, ScreenshotsOfTheLoadingScreenAndTheMenu) {
+    Configure();
+    app->mIsWindowed = true;
+    app->HoldLoading();
+    app->StartUp();
+    ASSERT_TRUE(app->mInitialized);
+    backend.Presenter().SetCapture(true);
+    const uint32_t window = SDL_GetWindowID(backend.Window().Handle());
+
+    // Where the bar grows: the left half fills at half the progress.
+    const size_t leftOfBar = 532 * 800 + 300, rightOfBar = 532 * 800 + 500;
+    std::vector<uint32_t> empty, half, menu;
+    int phase = 0, frameMark = 0;
+    app->afterUpdate = [&] {
+        const int frames = app->mDrawCount.load();
+        if (phase == 0 && frames >= 3) {
+            empty = Capture();
+            app->mLoadingCount = app->mLoadingTotal / 2;
+            frameMark = frames;
+            phase = 1;
+        } else if (phase == 1 && frames >= frameMark + 3) {
+            half = Capture();
+            app->ReleaseLoading();
+            phase = 2;
+        } else if (phase == 2 && HasChild("main_menu")) {
+            frameMark = frames;
+            phase = 3;
+        } else if (phase == 3 && frames >= frameMark + 3) {
+            menu = Capture();
+            // The Quit button (290, 382, 220 x 54): over it, press, release.
+            sdlevents::Push(sdlevents::Motion(window, 400, 409));
+            sdlevents::Push(sdlevents::Button(window, true, 400, 409));
+            sdlevents::Push(sdlevents::Button(window, false, 400, 409));
+            phase = 4;
+        }
+        Guard();
+    };
+    app->RunMainLoop();
+    app->ShutdownGame();
+    ASSERT_EQ(phase, 4);
+    ASSERT_EQ(captureWidth, 800);
+    ASSERT_EQ(empty.size(), size_t(800 * 600));
+    ASSERT_EQ(half.size(), empty.size());
+    ASSERT_EQ(menu.size(), empty.size());
+    WriteScreenshot(half, 800, 600, "screenshot_loading.png");
+    WriteScreenshot(menu, 800, 600, "screenshot_menu.png");
+
+    EXPECT_NE(empty[leftOfBar], half[leftOfBar]) << "the bar did not grow";
+    EXPECT_EQ(empty[rightOfBar], half[rightOfBar]) << "the bar grew past the progress";
+    const long changed = std::inner_product(half.begin(), half.end(), menu.begin(), 0L, std::plus<long>(),
+                                            [](uint32_t a, uint32_t b) { return long(a != b); });
+    EXPECT_GT(changed, 800 * 600 / 2) << "the menu did not replace the loading screen";
+
+    const std::vector<std::string> steps = app->Steps();
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.back(), "lua:shutdown") << "the Quit button did not end the game";
+    for (const platform::BoxRequest& box : boxes.Boxes()) ADD_FAILURE() << box.caption << ": " << box.text;
+}
+
+}  // namespace
+}  // namespace gametest

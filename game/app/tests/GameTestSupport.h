@@ -1,0 +1,198 @@
+#pragma once
+// The game's application in tests: the real application class and the real
+// factory, on the fake backend or on SDL's dummy drivers, in a game folder
+// of its own (the working directory while the test runs), with the end of
+// the process turned into an exception, sound plays recorded, and the Lua
+// events and start-up steps noted in order.
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/app/AppFactory.h"
+#include "engine/audio/DSoundManager.h"
+#include "game/app/CApplication.h"
+#include "platform/testing/MessageBoxRecorder.h"
+#include "platform/testing/TempFolder.h"
+
+namespace gametest {
+
+// Thrown in place of ending the process.
+struct ProcessExit {
+    int code;
+};
+
+// Sound plays by id, in order.
+class RecordingSounds : public Brisk::DSoundManager {
+public:
+    using DSoundManager::DSoundManager;
+    Brisk::SoundInstance* AcquireInstance(int id) override {
+        acquired.push_back(id);
+        return DSoundManager::AcquireInstance(id);
+    }
+    std::vector<int> acquired;
+};
+
+// The real factory, in the test's game folder; the end of the process throws.
+class GameFactory : public Brisk::AppFactory {
+public:
+    GameFactory(platform::Backend& backend, std::string folder) : AppFactory(backend), mFolder(std::move(folder)) {}
+    std::string ProgramFolder() override { return mFolder; }
+    void DebugOutput(const std::string&) override {}
+    void TerminateProcess(int code) override { throw ProcessExit{code}; }
+    std::unique_ptr<Brisk::SoundManager> MakeSoundManager(Brisk::BriskAppBase& app) override {
+        platform::Clock* clock = &app.Clock();
+        auto sounds = std::make_unique<RecordingSounds>(Audio().HasOutput() ? &Audio().Mixer() : nullptr,
+                                                        [clock] { return clock->Milliseconds(); });
+        recordingSounds = sounds.get();
+        return sounds;
+    }
+    RecordingSounds* recordingSounds = nullptr;
+
+private:
+    std::string mFolder;
+};
+
+// The application with its Lua events and start-up steps noted in order
+// ("lua:init", "loading", "StartGame", "catalogues", ...), a hook run after
+// every update, and a start-up and catalogues a test can make fail.
+class TestApplication : public k7::CApplication {
+public:
+    explicit TestApplication(std::unique_ptr<GameFactory> factory)
+        : CApplication(std::move(factory)), factory(static_cast<GameFactory*>(&Factory())) {}
+    ~TestApplication() override { ReleaseLoading(); }
+
+    std::vector<std::string> Steps() const {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mSteps;
+    }
+    void Note(const std::string& step) {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mSteps.push_back(step);
+    }
+
+    // The loading thread waits for ReleaseLoading before it loads anything.
+    void HoldLoading() { mHeld = true; }
+    void ReleaseLoading() {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mHeld = false;
+        }
+        mRelease.notify_all();
+    }
+
+    void StartUp() override {
+        if (beforeStartUp) beforeStartUp();
+        CApplication::StartUp();
+    }
+    void LoadingThreadWork() override {
+        {
+            std::unique_lock<std::mutex> lock(mMutex);
+            mRelease.wait(lock, [this] { return !mHeld || mShuttingDown; });
+        }
+        Note("loading");
+        CApplication::LoadingThreadWork();
+    }
+    void LoadingCompleted() override {
+        Note("StartGame");
+        CApplication::LoadingCompleted();
+    }
+    void TickUpdate() override {
+        CApplication::TickUpdate();
+        ++updates;
+        if (afterUpdate) afterUpdate();
+    }
+    void SaveState(const std::string& file) override {
+        Note("SaveState " + file);
+        CApplication::SaveState(file);
+    }
+    void LoadState(const std::string& file) override {
+        Note("LoadState " + file);
+        CApplication::LoadState(file);
+    }
+
+    // Runs a chunk on the general machine; Lua's message, empty on success.
+    std::string Run(const std::string& chunk) {
+        lua_State* L = GetLua().GetState();
+        if (!L) return "no Lua state";
+        const int top = lua_gettop(L);
+        std::string error;
+        if (luaL_loadstring(L, chunk.c_str()) != LUA_OK || lua_pcall(L, 0, 0, 0) != LUA_OK)
+            error = lua_tostring(L, -1) ? lua_tostring(L, -1) : "?";
+        lua_settop(L, top);
+        return error;
+    }
+    // The value of a global as text ("nil" when unset).
+    std::string Global(const std::string& name) {
+        lua_State* L = GetLua().GetState();
+        if (!L) return "no Lua state";
+        lua_getglobal(L, name.c_str());
+        const std::string text = lua_isnil(L, -1) ? "nil" : (luaL_tolstring(L, -1, nullptr), lua_tostring(L, -1));
+        lua_settop(L, 0);
+        return text;
+    }
+
+    GameFactory* factory;
+    std::function<void()> beforeStartUp;
+    std::function<void()> afterUpdate;
+    std::function<void()> catalogues;
+    int updates = 0;
+
+protected:
+    void OnLuaEvent(const std::string& name) override { Note("lua:" + name); }
+    void LoadGameCatalogues() override {
+        Note("catalogues");
+        if (catalogues) catalogues();
+        CApplication::LoadGameCatalogues();
+    }
+
+private:
+    mutable std::mutex mMutex;
+    std::condition_variable mRelease;
+    bool mHeld = false;
+    std::vector<std::string> mSteps;
+};
+
+// What a failed data-file check leaves: the line of the one file it
+// stopped at, and its box as the only one.
+inline void ExpectDataCheckFailed(const std::string& printed, const platform::MessageBoxRecorder& boxes,
+                                  const std::string& file) {
+    EXPECT_EQ(printed, "crc: \"" + file + "\" file crc is not valid");
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].caption, "Error!");
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              "Some files are modified or missing. Game will not run. Try to re-install the game.");
+}
+
+// A game folder as the working directory, with the player's settings in a
+// folder of its own inside it.
+class GameFolder : public platform::TempFolder {
+public:
+    GameFolder() : TempFolder("zelq-game-", kEnter) {
+        const std::filesystem::path config = Path() / "config";
+        std::filesystem::create_directories(config);
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    }
+#ifdef BRISK_GAME_DIR
+    // The content of the staged game folder of this build (which may share
+    // its folder with build files).
+    void CopyStagedGame() {
+        namespace fs = std::filesystem;
+        for (const char* name : {"game.ini", "xml.sig", "properties", "scripts", "saves", "images", "fonts", "sounds",
+                                 "music"}) {
+            const fs::path from = fs::path(BRISK_GAME_DIR) / name;
+            if (fs::exists(from)) fs::copy(from, Path() / name, fs::copy_options::recursive);
+        }
+    }
+#endif
+};
+
+}  // namespace gametest

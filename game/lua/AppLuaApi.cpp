@@ -1,0 +1,60 @@
+#include "game/lua/AppLuaApi.h"
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "framework/gui/CIntVector.h"
+#include "framework/lua/LuabindInclude.h"
+#include "game/app/CAppState.h"
+#include "game/app/CApplication.h"
+#include "game/app/ShellExecute.h"
+
+namespace k7 {
+
+namespace {
+
+// The state passed from a script joins the program under the owner it
+// already has; nil leaves no state shown.
+void ChangeStateFromLua(CApplication& app, CAppState* state) {
+    if (!state) {
+        app.ChangeState(nullptr);
+        return;
+    }
+    std::shared_ptr<wv::gui::CBaseWidget> owner = state->weak_from_this().lock();
+    if (!owner) throw std::logic_error("ChangeState: the state \"" + state->GetId() + "\" is still being made.");
+    app.ChangeState(std::shared_ptr<CAppState>(owner, state));
+}
+
+void PlaySoundById(int soundId) {
+    if (CApplication* app = CApplication::Get()) app->PlaySound(soundId);
+}
+
+void PlaySoundByName(const std::string& name) {
+    if (CApplication* app = CApplication::Get()) app->PlaySound(app->GetSoundId(name));
+}
+
+}  // namespace
+
+void RegisterApplicationLuaApi(lua_State* L) {
+    using wv::gui::CIntVector;
+    luabind::module(L)[
+        luabind::class_<CIntVector>("CIntVector")
+            .def(luabind::constructor<>())
+            .def_readwrite("x", &CIntVector::x)
+            .def_readwrite("y", &CIntVector::y),
+        luabind::class_<CApplication, Brisk::BriskAppBase>("CApplication")
+            .def("ChangeState", &ChangeStateFromLua)
+            .def("PauseState", &CApplication::PauseState)
+            .def("Shutdown", &CApplication::Shutdown)
+            .def("Minimize", &CApplication::Minimize)
+            .def("Save", &CApplication::Save)
+            .def("Load", &CApplication::Load)
+            .def("IsCheatsEnabled", &CApplication::IsCheatsEnabled),
+        luabind::def("ShellExecute", &ShellExecute),
+        luabind::def("play_sound", &PlaySoundById),
+        luabind::def("play_sound", &PlaySoundByName)
+    ];
+}
+
+}  // namespace k7

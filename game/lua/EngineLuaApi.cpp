@@ -1,0 +1,47 @@
+#include "game/lua/EngineLuaApi.h"
+
+#include "engine/app/BriskAppBase.h"
+#include "engine/base/BriskVector2.h"
+#include "framework/lua/LuabindInclude.h"
+
+namespace k7 {
+
+namespace {
+
+using Brisk::BriskAppBase;
+
+// The objects the application owns are read, never replaced, by scripts.
+Brisk::ResourceManager* GetResourceManager(const BriskAppBase& app) { return app.mResourceManager.get(); }
+Brisk::MusicInterface* GetMusicInterface(const BriskAppBase& app) { return app.mMusicInterface.get(); }
+
+}  // namespace
+
+void RegisterEngineLuaApi(lua_State* L) {
+    using Brisk::BriskVector2;
+    luabind::module(L)[
+        luabind::class_<BriskAppBase>("BriskBriskAppBase")
+            .def("GetLoadingThreadProgress", &BriskAppBase::GetLoadingThreadProgress)
+            .def("GetMusicVolume", &BriskAppBase::GetMusicVolume)
+            .def("GetSfxVolume", &BriskAppBase::GetSfxVolume)
+            .def("SetMusicVolume", &BriskAppBase::SetMusicVolume)
+            .def("SetSfxVolume", &BriskAppBase::SetSfxVolume)
+            .def("EnableCustomCursors", &BriskAppBase::EnableCustomCursors)
+            .def("SwitchScreenMode", &BriskAppBase::SwitchScreenMode)
+            .def("Is3DAccelerationSupported", &BriskAppBase::Is3DAccelerationSupported)
+            .def("Is3DAccelerationRecommended", &BriskAppBase::Is3DAccelerationRecommended)
+            .def("Is3DAccelerated", &BriskAppBase::Is3DAccelerated)
+            .def("Shutdown", &BriskAppBase::Shutdown)
+            .def_readwrite("mForceFullscreen", &BriskAppBase::mForceFullscreen)
+            .def_readwrite("mCustomCursorsEnabled", &BriskAppBase::mCustomCursorsEnabled)
+            .def_readwrite("mIsWindowed", &BriskAppBase::mIsWindowed)
+            .property("mResourceManager", &GetResourceManager)
+            .property("mMusicInterface", &GetMusicInterface),
+        luabind::class_<BriskVector2>("CFloatVector")
+            .def(luabind::constructor<>())
+            .def(luabind::constructor<float, float>())
+            .def_readwrite("x", &BriskVector2::x)
+            .def_readwrite("y", &BriskVector2::y)
+    ];
+}
+
+}  // namespace k7

@@ -1,0 +1,37 @@
+#include "game/lua/GameLuaApi.h"
+
+#include "framework/lua/CLua.h"
+#include "framework/lua/api/LuaApi.h"
+#include "game/lua/AppLuaApi.h"
+#include "game/lua/ConstantsLua.h"
+#include "game/lua/EngineLuaApi.h"
+#include "game/lua/MusicLua.h"
+#include "game/lua/StateLua.h"
+
+namespace k7 {
+
+namespace {
+
+using Registration = void (*)(lua_State*);
+
+// The game's own classes and functions. A family joins through a file pair
+// of its own beside this one (see StateLua.cpp) and one line here, after the
+// family of its base class; the framework's classes are there already.
+constexpr Registration kGameRegistrations[] = {
+    &RegisterConstantsLua,  // get_color, get_string, get_number, load_constants
+    &RegisterStateLua,      // CAppState
+    &RegisterMusicLua,      // BriskMusicInterface
+};
+
+}  // namespace
+
+void RegisterGameLuaApi(wv::lua::CLua& machine) {
+    if (!machine.GetState()) machine.Open();
+    lua_State* L = machine.GetState();
+    wv::lua::RegisterGuiLuaApi(L);
+    for (Registration r : kGameRegistrations) r(L);
+    RegisterEngineLuaApi(L);
+    RegisterApplicationLuaApi(L);
+}
+
+}  // namespace k7
