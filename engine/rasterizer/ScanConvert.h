@@ -147,6 +147,10 @@ void ScanTriangle(const FixedVertex& v0, const FixedVertex& v1, const FixedVerte
                 }
                 if (col < colEnd) {
                     Pixel* px = pixels + row * pitchPixels + col;
+                    // The next row's pixels lie about here: ask for them now,
+                    // so that its reads do not wait on memory.
+                    __builtin_prefetch(px + 2 * pitchPixels, 1);
+                    __builtin_prefetch(px + 2 * pitchPixels + (colEnd - col - 1), 1);
                     Pixel* const end = pixels + row * pitchPixels + colEnd;
                     if constexpr (HasSpan<Op>::value) {
                         op.Span(px, end, q, dqX);

@@ -24,6 +24,8 @@ struct TexturedOp {
     }
     TextureDesc tex;
     Kind kind;
+    // Whether the eight-pixel span applies (decided once per triangle).
+    bool avx2 = false;
     void operator()(Pixel* d, const uint32_t* q) const {
         const uint32_t t = Bilinear ? SampleBilinear(tex.texels, tex.width, tex.height, tex.size, q[0], q[1])
                                     : PointFetch(tex.texels, tex.width, tex.size, q[0], q[1]);
@@ -32,7 +34,10 @@ struct TexturedOp {
     // One span: four pixels at a time where a form for that exists.
     void Span(Pixel* px, Pixel* end, uint32_t* q, const uint32_t* dq) const {
         if constexpr (!Bilinear && IsBlendModulate888<Kind>::value) {
-            SpanBlendModulate888(px, end, q[0], q[1], dq[0], dq[1], tex, kind);
+            if (avx2)
+                SpanBlendModulate888Avx2(px, end, q[0], q[1], dq[0], dq[1], tex, kind.c);
+            else
+                SpanBlendModulate888Sse2(px, end, q[0], q[1], dq[0], dq[1], tex, kind);
         } else {
             for (; px < end; ++px) {
                 (*this)(px, q);
@@ -67,7 +72,7 @@ void Run(const FixedVertex* v, void* pixels, int pitch, const PixelBounds& bound
 template <class F, class Kind, bool Bilinear = false>
 void RunTextured(const FixedVertex* v, void* pixels, int pitch, const TextureDesc* tex, const PixelBounds& bounds,
                  Kind kind) {
-    Run(v, pixels, pitch, bounds, TexturedOp<F, Kind, Bilinear>{*tex, kind});
+    Run(v, pixels, pitch, bounds, TexturedOp<F, Kind, Bilinear>{*tex, kind, Avx2SpanApplies(*tex)});
 }
 
 template <class F>

@@ -1,12 +1,13 @@
 // The four-pixel span of key 13 into 0x888 against the one-pixel operation:
 // every pixel must come out the same, for grey and coloured modulation, texel
 // alphas around both thresholds, texel reads outside the texture and spans of
-// every length.
+// every length, on each vector level the processor has.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "engine/base/SimdLevel.h"
 #include "engine/rasterizer/SpanBlend888.h"
 
 using namespace raster;
@@ -25,26 +26,30 @@ void CompareSpans(const ModulateColor& color, uint32_t seed) {
     tex.height = 5;
     tex.size = uint32_t(texels.size());
     const Kind kind{color};
-    for (int length = 0; length <= 13; ++length) {
+    for (int length = 0; length <= 21; ++length) {
         for (int trial = 0; trial < 40; ++trial) {
-            std::vector<uint32_t> simd(size_t(length) + 2), one(simd.size());
-            for (uint32_t& d : simd) d = next();
-            one = simd;
+            std::vector<uint32_t> one(size_t(length) + 2);
+            for (uint32_t& d : one) d = next();
+            const std::vector<uint32_t> before = one;
             // Steps that walk off the texture now and then (reads of 0 there).
             const uint32_t u = next() % (9u << 16), v = next() % (6u << 16);
             const uint32_t du = next() % (3u << 15) - (3u << 14), dv = next() % (3u << 15) - (3u << 14);
-            SpanBlendModulate888(simd.data() + 1, simd.data() + 1 + length, u, v, du, dv, tex, kind);
             uint32_t uu = u, vv = v;
             for (int i = 0; i < length; ++i, uu += du, vv += dv)
                 kind(&one[size_t(i) + 1], PointFetch(tex.texels, tex.width, tex.size, uu, vv));
-            ASSERT_EQ(simd, one) << "length " << length << " trial " << trial;
+            for (int level = 0; level <= int(Brisk::DetectedSimdLevel()); ++level) {
+                Brisk::ScopedSimdCap cap{Brisk::SimdLevel(level)};
+                std::vector<uint32_t> simd = before;
+                SpanBlendModulate888(simd.data() + 1, simd.data() + 1 + length, u, v, du, dv, tex, kind);
+                ASSERT_EQ(simd, one) << "length " << length << " trial " << trial << " level " << level;
+            }
         }
     }
 }
 
 }  // namespace
 
-TEST(SpanBlend888, FourPixelSpansMatchThePixelOperation) {
+TEST(SpanBlend888, VectorSpansMatchThePixelOperation) {
     for (uint32_t seed : {1u, 2u, 3u}) {
         for (int alpha : {0, 1, 128, 239, 240, 255}) {
             SCOPED_TRACE(alpha);
