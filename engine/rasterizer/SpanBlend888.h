@@ -25,10 +25,36 @@ struct IsBlendModulate888 : std::false_type {};
 template <bool Grey>
 struct IsBlendModulate888<BlendModulateKind<Format888, Grey>> : std::true_type {};
 
+// What the AVX2 span needs besides the texture and the start, the same for
+// every span of a triangle, so made once per triangle: the steps of the
+// eight lanes (lane i is i steps on) and the colour in 16-bit lanes.
+struct Span888Steps {
+    alignas(32) uint32_t du[8];
+    alignas(32) uint32_t dv[8];
+    alignas(32) uint16_t colour[16];  // b, g, r, 0 of two pixels, twice
+    uint32_t alpha = 0;
+    bool ready = false;
+
+    void Make(uint32_t stepU, uint32_t stepV, const ModulateColor& c) {
+        for (uint32_t i = 0; i < 8; ++i) {
+            du[i] = i * stepU;
+            dv[i] = i * stepV;
+        }
+        for (int i = 0; i < 16; i += 4) {
+            colour[i] = uint16_t(c.blue);
+            colour[i + 1] = uint16_t(c.green);
+            colour[i + 2] = uint16_t(c.red);
+            colour[i + 3] = 0;
+        }
+        alpha = uint32_t(c.alpha);
+        ready = true;
+    }
+};
+
 // The AVX2 form of the span below (SpanBlend888Avx2.cpp); call it only where
-// Avx2SpanApplies.
-void SpanBlendModulate888Avx2(uint32_t* px, uint32_t* end, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
-                              const TextureDesc& tex, const ModulateColor& c);
+// Avx2SpanApplies, with `steps` made for this span's steps and colour.
+void SpanBlendModulate888Avx2(uint32_t* px, uint32_t* end, uint32_t u, uint32_t v, const Span888Steps& steps,
+                              const TextureDesc& tex);
 
 // Whether the AVX2 span may draw with this texture: the processor has it (and
 // no cap holds it back), and texel indexes fit the gather's signed 32 bits.
@@ -107,9 +133,11 @@ void SpanBlendModulate888Sse2(uint32_t* px, uint32_t* const end, uint32_t u, uin
 template <class Kind>
 void SpanBlendModulate888(uint32_t* px, uint32_t* const end, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
                           const TextureDesc& tex, const Kind& kind) {
-    if (Avx2SpanApplies(tex))
-        SpanBlendModulate888Avx2(px, end, u, v, du, dv, tex, kind.c);
-    else
+    if (Avx2SpanApplies(tex)) {
+        Span888Steps steps;
+        steps.Make(du, dv, kind.c);
+        SpanBlendModulate888Avx2(px, end, u, v, steps, tex);
+    } else
         SpanBlendModulate888Sse2(px, end, u, v, du, dv, tex, kind);
 }
 

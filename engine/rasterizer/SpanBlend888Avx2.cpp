@@ -17,24 +17,24 @@ RASTER_AVX2 inline __m256i Spread(__m256i pairs) {
     return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(pairs, 0), 0);
 }
 
+RASTER_AVX2 inline __m256i Load(const void* p) { return _mm256_load_si256(static_cast<const __m256i*>(p)); }
+
 }  // namespace
 
-RASTER_AVX2 void SpanBlendModulate888Avx2(uint32_t* px, uint32_t* const end, uint32_t u, uint32_t v, uint32_t du,
-                                          uint32_t dv, const TextureDesc& tex, const ModulateColor& c) {
+RASTER_AVX2 void SpanBlendModulate888Avx2(uint32_t* px, uint32_t* const end, uint32_t u, uint32_t v,
+                                          const Span888Steps& steps, const TextureDesc& tex) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     // Sums wrap in 32 bits, as the one-pixel loop's do.
-    __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(int(u)), _mm256_mullo_epi32(lane, _mm256_set1_epi32(int(du))));
-    __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(int(v)), _mm256_mullo_epi32(lane, _mm256_set1_epi32(int(dv))));
-    const __m256i du8 = _mm256_set1_epi32(int(du * 8)), dv8 = _mm256_set1_epi32(int(dv * 8));
+    __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(int(u)), Load(steps.du));
+    __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(int(v)), Load(steps.dv));
+    const __m256i du8 = _mm256_set1_epi32(int(steps.du[1] * 8)), dv8 = _mm256_set1_epi32(int(steps.dv[1] * 8));
     const __m256i width = _mm256_set1_epi32(int(tex.width));
     const __m256i signBit = _mm256_set1_epi32(int(0x80000000u));
     const __m256i sizeBiased = _mm256_set1_epi32(int(tex.size ^ 0x80000000u));
     const int* texels = reinterpret_cast<const int*>(tex.texels);
-    const __m256i colour = _mm256_set_epi16(0, short(c.red), short(c.green), short(c.blue), 0, short(c.red),
-                                            short(c.green), short(c.blue), 0, short(c.red), short(c.green),
-                                            short(c.blue), 0, short(c.red), short(c.green), short(c.blue));
-    const __m256i colourAlpha = _mm256_set1_epi32(c.alpha);
+    const __m256i colour = Load(steps.colour);
+    const __m256i colourAlpha = _mm256_set1_epi32(int(steps.alpha));
     const __m256i skipAtOrBelow = _mm256_set1_epi32(int(kSkipAlpha));
     const __m256i opaqueAbove = _mm256_set1_epi32(int(kOpaqueFactor) - 1);
     const __m256i full = _mm256_set1_epi16(255);

@@ -24,8 +24,10 @@ struct TexturedOp {
     }
     TextureDesc tex;
     Kind kind;
-    // Whether the eight-pixel span applies (decided once per triangle).
+    // Whether the eight-pixel span applies (decided once per triangle), and
+    // what it needs, made at the triangle's first span.
     bool avx2 = false;
+    mutable Span888Steps steps;
     void operator()(Pixel* d, const uint32_t* q) const {
         const uint32_t t = Bilinear ? SampleBilinear(tex.texels, tex.width, tex.height, tex.size, q[0], q[1])
                                     : PointFetch(tex.texels, tex.width, tex.size, q[0], q[1]);
@@ -34,9 +36,10 @@ struct TexturedOp {
     // One span: four pixels at a time where a form for that exists.
     void Span(Pixel* px, Pixel* end, uint32_t* q, const uint32_t* dq) const {
         if constexpr (!Bilinear && IsBlendModulate888<Kind>::value) {
-            if (avx2)
-                SpanBlendModulate888Avx2(px, end, q[0], q[1], dq[0], dq[1], tex, kind.c);
-            else
+            if (avx2) {
+                if (!steps.ready) steps.Make(dq[0], dq[1], kind.c);
+                SpanBlendModulate888Avx2(px, end, q[0], q[1], steps, tex);
+            } else
                 SpanBlendModulate888Sse2(px, end, q[0], q[1], dq[0], dq[1], tex, kind);
         } else {
             for (; px < end; ++px) {
@@ -72,7 +75,7 @@ void Run(const FixedVertex* v, void* pixels, int pitch, const PixelBounds& bound
 template <class F, class Kind, bool Bilinear = false>
 void RunTextured(const FixedVertex* v, void* pixels, int pitch, const TextureDesc* tex, const PixelBounds& bounds,
                  Kind kind) {
-    Run(v, pixels, pitch, bounds, TexturedOp<F, Kind, Bilinear>{*tex, kind, Avx2SpanApplies(*tex)});
+    Run(v, pixels, pitch, bounds, TexturedOp<F, Kind, Bilinear>{*tex, kind, Avx2SpanApplies(*tex), {}});
 }
 
 template <class F>
