@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/SimdLevel.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/MemoryImage.h"
 #include "framework/graphics/CFadeAction.h"
@@ -153,6 +154,13 @@ void BM_ParticleFrameOurs(benchmark::State& state) {
     state.SetLabel(std::to_string(kRoots * kPerRoot) + " particles of " + std::to_string(size) + " px, 0x888");
 }
 BENCHMARK(BM_ParticleFrameOurs)->Arg(2)->Arg(8)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
+
+// The same with the kernels held to SSE2 (as on processors without AVX2).
+void BM_ParticleFrameOursSse2(benchmark::State& state) {
+    Brisk::ScopedSimdCap cap(Brisk::SimdLevel::Sse2);
+    BM_ParticleFrameOurs(state);
+}
+BENCHMARK(BM_ParticleFrameOursSse2)->Arg(16)->Unit(benchmark::kMillisecond);
 
 // The peer's particles: the same formulas as the actions, in plain arrays.
 struct PlainParticle {
