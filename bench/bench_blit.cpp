@@ -8,6 +8,10 @@
 // alpha, so pixman gets them straight too, as an opaque colour image with an
 // a8 mask of the alphas (both made before timing). The premultiplied source
 // that pixman prefers is reported beside it ("pixman_premultiplied").
+//
+// The display path: the same sprite drawn by the screen image of an 800 x 600
+// windowed display (a 32-bit surface, X8R8G8B8), the road every in-game
+// picture takes to the screen, beside pixman onto an x8r8g8b8 picture.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -20,14 +24,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/DDImage.h"
+#include "engine/graphics/DDInterface.h"
 #include "engine/graphics/MemoryImage.h"
+#include "platform/SurfaceDisplay.h"
 
 namespace {
 
 constexpr int kScreenW = 800, kScreenH = 600, kSprite = 256, kX = 300, kY = 200;
 
-// What the copy is drawn onto.
-enum Target { kOpaqueScreen, kTranslucentScreen };
+// What the copy is drawn onto: a memory picture, opaque or translucent, or
+// the display's 32-bit surface.
+enum Target { kOpaqueScreen, kTranslucentScreen, kDisplay };
 
 // Opaque centre, soft ring of partial alpha, transparent corners.
 std::vector<uint32_t> SpritePixels() {
@@ -55,7 +63,7 @@ std::vector<uint32_t> Premultiplied(const std::vector<uint32_t>& px) {
 std::vector<uint32_t> ScreenPixels(Target target = kOpaqueScreen) {
     std::vector<uint32_t> px(size_t(kScreenW * kScreenH));
     for (size_t i = 0; i < px.size(); ++i) {
-        const uint32_t alpha = target == kOpaqueScreen ? 255u : uint32_t((i / kScreenW + i % kScreenW) & 0xFF);
+        const uint32_t alpha = target != kTranslucentScreen ? 255u : uint32_t((i / kScreenW + i % kScreenW) & 0xFF);
         px[i] = alpha << 24 | (uint32_t(i * 2654435761u >> 8) & 0xFFFFFF);
     }
     return px;
@@ -84,6 +92,23 @@ void Ours(benchmark::State& state, int mode, bool fullCopy, Target target) {
     state.SetItemsProcessed(int64_t(state.iterations()) * w * h);
 }
 
+// --- our screen image on a windowed (32-bit) display ---
+void OursDisplay(benchmark::State& state, int mode) {
+    platform::SurfaceDisplay layer;
+    Brisk::DisplayHost host;
+    Brisk::DDInterface display(&layer, &host);
+    display.Init(true);
+    const std::vector<uint32_t> spritePx = SpritePixels();
+    Brisk::MemoryImage sprite(nullptr);
+    sprite.SetBits(spritePx.data(), kSprite, kSprite);
+    Brisk::DDImage* screen = display.GetScreenImage();
+    for (auto _ : state) {
+        screen->Blit(&sprite, kX, kY, Brisk::Rect(0, 0, kSprite, kSprite), Brisk::Color::White, mode);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSprite * kSprite);
+}
+
 // --- pixman ---
 // Straight alpha: the colours as an opaque image, the alphas as an a8 mask.
 // `premultiplied` gives pixman its own form (a8r8g8b8, premultiplied) instead.
@@ -98,7 +123,8 @@ void Pixman(benchmark::State& state, pixman_op_t op, bool fullCopy, Target targe
                                                    spritePx.data(), w * 4);
     pixman_image_t* mask =
         masked ? pixman_image_create_bits(PIXMAN_a8, w, h, reinterpret_cast<uint32_t*>(alphas.data()), w) : nullptr;
-    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kScreenW, kScreenH, screenPx.data(), kScreenW * 4);
+    pixman_image_t* dst = pixman_image_create_bits(target == kDisplay ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, kScreenW,
+                                                   kScreenH, screenPx.data(), kScreenW * 4);
     const int x = fullCopy ? 0 : kX, y = fullCopy ? 0 : kY;
     for (auto _ : state) {
         pixman_image_composite32(op, src, mask, dst, 0, 0, 0, 0, x, y, w, h);
@@ -197,6 +223,13 @@ int main(int argc, char** argv) {
         RegisterBenchmark((additive + "/pixman").c_str(), Pixman, PIXMAN_OP_ADD, false, target, false);
         RegisterBenchmark((additive + "/pixman_premultiplied").c_str(), Pixman, PIXMAN_OP_ADD, false, target, true);
         RegisterBenchmark((additive + "/sdl2").c_str(), Sdl, SDL_BLENDMODE_ADD, false, target);
+    }
+    for (int mode : {0, 1}) {
+        const std::string group = mode == 0 ? "display_normal" : "display_additive";
+        const pixman_op_t op = mode == 0 ? PIXMAN_OP_OVER : PIXMAN_OP_ADD;
+        RegisterBenchmark((group + "/ours").c_str(), OursDisplay, mode);
+        RegisterBenchmark((group + "/pixman").c_str(), Pixman, op, false, kDisplay, false);
+        RegisterBenchmark((group + "/pixman_premultiplied").c_str(), Pixman, op, false, kDisplay, true);
     }
     RegisterBenchmark("sprite_normal/memcpy", Memcpy, false);
     RegisterBenchmark("opaque_copy/ours", Ours, 0, true, kOpaqueScreen);
