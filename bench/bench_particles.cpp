@@ -16,6 +16,8 @@
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -126,6 +128,22 @@ std::shared_ptr<wv::gui::CParticleWidget> MakeScene(Brisk::MemoryImage* spark, c
     return widget;
 }
 
+// The quickest single frame: on a shared machine the least disturbed one,
+// steadier than the mean when comparing two builds.
+class BestFrame {
+public:
+    void Start() { mStart = std::chrono::steady_clock::now(); }
+    void Stop() {
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - mStart).count();
+        mBest = std::min(mBest, ms);
+    }
+    void Report(benchmark::State& state) const { state.counters["best_frame_ms"] = mBest; }
+
+private:
+    std::chrono::steady_clock::time_point mStart;
+    double mBest = 1e30;
+};
+
 double Coverage(const uint32_t* px, int pitchPixels) {
     double n = 0;
     for (int y = 0; y < kHeight; ++y)
@@ -142,14 +160,18 @@ void BM_ParticleFrameOurs(benchmark::State& state) {
     screen.SetForcedAlpha(false, false);  // opaque, as the screen
     Brisk::Graphics g(&screen);
     auto widget = MakeScene(&spark, Seeds());
+    BestFrame best;
     for (auto _ : state) {
+        best.Start();
         widget->Update(kTick);
         uint32_t* bits = screen.PixelData();
         std::fill(bits, bits + kWidth * kHeight, kBackground);
         screen.BitsChanged();
         widget->Draw(&g);
         benchmark::ClobberMemory();
+        best.Stop();
     }
+    best.Report(state);
     state.counters["changed_pixels"] = Coverage(screen.PixelData(), kWidth);
     state.SetLabel(std::to_string(kRoots * kPerRoot) + " particles of " + std::to_string(size) + " px, 0x888");
 }
@@ -212,7 +234,9 @@ void BM_ParticleFrameSdlSoftware(benchmark::State& state) {
     for (size_t i = 0; i < particles.size(); ++i)
         for (int k : {0, 1, 2, 1, 3, 2}) indices.push_back(int(i * 4) + k);
 
+    BestFrame best;
     for (auto _ : state) {
+        best.Start();
         const float h = size * 0.5f;
         for (size_t i = 0; i < particles.size(); ++i) {
             PlainParticle& p = particles[i];
@@ -233,7 +257,9 @@ void BM_ParticleFrameSdlSoftware(benchmark::State& state) {
                            int(indices.size()));
         SDL_RenderFlush(renderer);
         benchmark::ClobberMemory();
+        best.Stop();
     }
+    best.Report(state);
     state.counters["changed_pixels"] = Coverage(static_cast<const uint32_t*>(target->pixels), target->pitch / 4);
     state.SetLabel("RGB888, BLEND, nearest");
     SDL_DestroyTexture(texture);

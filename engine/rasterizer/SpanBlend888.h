@@ -51,10 +51,20 @@ struct Span888Steps {
     }
 };
 
-// The AVX2 form of the span below (SpanBlend888Avx2.cpp); call it only where
-// Avx2SpanApplies, with `steps` made for this span's steps and colour.
-void SpanBlendModulate888Avx2(uint32_t* px, uint32_t* end, uint32_t u, uint32_t v, const Span888Steps& steps,
-                              const TextureDesc& tex);
+// A span waiting to be drawn: n pixels from px, the first at (u, v).
+struct PendingSpan888 {
+    uint32_t* px;
+    int32_t n;
+    uint32_t u, v;
+};
+
+// The AVX2 form of the span below (SpanBlend888Avx2.cpp) over `count` spans
+// that share their steps and colour (`steps`), as a triangle's spans do;
+// drawn one after the other in one loop, so that the reads of one span
+// overlap the blending of the one before. Call it only where
+// Avx2SpanApplies.
+void SpansBlendModulate888Avx2(const PendingSpan888* spans, int count, const Span888Steps& steps,
+                               const TextureDesc& tex);
 
 // Whether the AVX2 span may draw with this texture: the processor has it (and
 // no cap holds it back), and texel indexes fit the gather's signed 32 bits.
@@ -136,7 +146,8 @@ void SpanBlendModulate888(uint32_t* px, uint32_t* const end, uint32_t u, uint32_
     if (Avx2SpanApplies(tex)) {
         Span888Steps steps;
         steps.Make(du, dv, kind.c);
-        SpanBlendModulate888Avx2(px, end, u, v, steps, tex);
+        const PendingSpan888 span{px, int32_t(end - px), u, v};
+        SpansBlendModulate888Avx2(&span, 1, steps, tex);
     } else
         SpanBlendModulate888Sse2(px, end, u, v, du, dv, tex, kind);
 }

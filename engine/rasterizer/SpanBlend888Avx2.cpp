@@ -21,13 +21,11 @@ RASTER_AVX2 inline __m256i Load(const void* p) { return _mm256_load_si256(static
 
 }  // namespace
 
-RASTER_AVX2 void SpanBlendModulate888Avx2(uint32_t* px, uint32_t* const end, uint32_t u, uint32_t v,
-                                          const Span888Steps& steps, const TextureDesc& tex) {
+RASTER_AVX2 void SpansBlendModulate888Avx2(const PendingSpan888* spans, int count, const Span888Steps& steps,
+                                           const TextureDesc& tex) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    // Sums wrap in 32 bits, as the one-pixel loop's do.
-    __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(int(u)), Load(steps.du));
-    __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(int(v)), Load(steps.dv));
+    const __m256i laneU = Load(steps.du), laneV = Load(steps.dv);
     const __m256i du8 = _mm256_set1_epi32(int(steps.du[1] * 8)), dv8 = _mm256_set1_epi32(int(steps.dv[1] * 8));
     const __m256i width = _mm256_set1_epi32(int(tex.width));
     const __m256i signBit = _mm256_set1_epi32(int(0x80000000u));
@@ -40,6 +38,12 @@ RASTER_AVX2 void SpanBlendModulate888Avx2(uint32_t* px, uint32_t* const end, uin
     const __m256i full = _mm256_set1_epi16(255);
     const __m256i topByte = _mm256_set1_epi32(int(0xFF000000u));
 
+  for (const PendingSpan888* span = spans; span < spans + count; ++span) {
+    uint32_t* px = span->px;
+    uint32_t* const end = px + span->n;
+    // Sums wrap in 32 bits, as the one-pixel loop's do.
+    __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(int(span->u)), laneU);
+    __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(int(span->v)), laneV);
     while (px < end) {
         const ptrdiff_t left = end - px;
         // Texel index (v >> 16) x width + (u >> 16), in 32 bits; read only
@@ -83,6 +87,7 @@ RASTER_AVX2 void SpanBlendModulate888Avx2(uint32_t* px, uint32_t* const end, uin
         vv = _mm256_add_epi32(vv, dv8);
         px += 8;
     }
+  }
 }
 
 }  // namespace raster

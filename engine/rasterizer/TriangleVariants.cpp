@@ -22,12 +22,22 @@ struct TexturedOp {
         q[0] = v.u;
         q[1] = v.v;
     }
+    TexturedOp(const TextureDesc& t, const Kind& k) : tex(t), kind(k), avx2(Avx2SpanApplies(t)) {}
     TextureDesc tex;
     Kind kind;
     // Whether the eight-pixel span applies (decided once per triangle), and
-    // what it needs, made at the triangle's first span.
+    // what it needs, made at the triangle's first span. Its spans are
+    // gathered and drawn together (Flush), at the latest when the triangle
+    // is done: no two spans of a triangle share a pixel.
     bool avx2 = false;
     mutable Span888Steps steps;
+    static constexpr int kPending = 32;
+    mutable PendingSpan888 pending[kPending];
+    mutable int pendingCount = 0;
+    void Flush() const {
+        if (pendingCount > 0) SpansBlendModulate888Avx2(pending, pendingCount, steps, tex);
+        pendingCount = 0;
+    }
     void operator()(Pixel* d, const uint32_t* q) const {
         const uint32_t t = Bilinear ? SampleBilinear(tex.texels, tex.width, tex.height, tex.size, q[0], q[1])
                                     : PointFetch(tex.texels, tex.width, tex.size, q[0], q[1]);
@@ -38,7 +48,8 @@ struct TexturedOp {
         if constexpr (!Bilinear && IsBlendModulate888<Kind>::value) {
             if (avx2) {
                 if (!steps.ready) steps.Make(dq[0], dq[1], kind.c);
-                SpanBlendModulate888Avx2(px, end, q[0], q[1], steps, tex);
+                pending[pendingCount++] = PendingSpan888{px, int32_t(end - px), q[0], q[1]};
+                if (pendingCount == kPending) Flush();
             } else
                 SpanBlendModulate888Sse2(px, end, q[0], q[1], dq[0], dq[1], tex, kind);
         } else {
@@ -75,7 +86,9 @@ void Run(const FixedVertex* v, void* pixels, int pitch, const PixelBounds& bound
 template <class F, class Kind, bool Bilinear = false>
 void RunTextured(const FixedVertex* v, void* pixels, int pitch, const TextureDesc* tex, const PixelBounds& bounds,
                  Kind kind) {
-    Run(v, pixels, pitch, bounds, TexturedOp<F, Kind, Bilinear>{*tex, kind, Avx2SpanApplies(*tex), {}});
+    const TexturedOp<F, Kind, Bilinear> op(*tex, kind);
+    Run(v, pixels, pitch, bounds, op);
+    op.Flush();
 }
 
 template <class F>

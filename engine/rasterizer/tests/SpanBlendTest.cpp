@@ -1,14 +1,16 @@
-// The four-pixel span of key 13 into 0x888 against the one-pixel operation:
+// The vector spans of key 13 into 0x888 against the one-pixel operation:
 // every pixel must come out the same, for grey and coloured modulation, texel
-// alphas around both thresholds, texel reads outside the texture and spans of
-// every length, on each vector level the processor has.
+// alphas around both thresholds, texel reads outside the texture, spans of
+// every length and whole triangles, on each vector level the processor has.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "engine/base/SimdLevel.h"
+#include "engine/rasterizer/ScanConvert.h"
 #include "engine/rasterizer/SpanBlend888.h"
+#include "engine/rasterizer/tests/RasterTestSupport.h"
 
 using namespace raster;
 
@@ -66,6 +68,63 @@ TEST(SpanBlend888, VectorSpansMatchThePixelOperation) {
             tinted.green = 3;
             tinted.blue = int(seed * 40);
             CompareSpans<BlendModulateKind<Format888>>(tinted, seed);
+        }
+    }
+}
+
+namespace {
+
+// Key 13 pixel by pixel through the scan frame, without the span forms.
+struct OnePixelBlendModulate {
+    using Pixel = uint32_t;
+    static constexpr int kAttributes = 2;
+    static void Load(const FixedVertex& v, int32_t* q) {
+        q[0] = v.u;
+        q[1] = v.v;
+    }
+    TextureDesc tex;
+    BlendModulateKind<Format888> kind;
+    void operator()(uint32_t* d, const uint32_t* q) const { kind(d, PointFetch(tex.texels, tex.width, tex.size, q[0], q[1])); }
+};
+
+}  // namespace
+
+// Whole triangles of key 13 into 0x888, small and tall (more spans than the
+// frame gathers before drawing), turned, partly outside the bounds: the
+// variant gives every pixel the one-pixel value on each vector level.
+TEST(SpanBlend888, TrianglesMatchThePixelOperation) {
+    rastertest::Random rng(13);
+    std::vector<uint32_t> texels(16 * 16);
+    const uint32_t alphas[] = {0, 8, 9, 120, 239, 240, 255};
+    for (uint32_t& t : texels) t = alphas[rng.Below(7)] << 24 | (rng.Next() & 0xFFFFFF);
+    TextureDesc tex;
+    tex.texels = texels.data();
+    tex.width = tex.height = 16;
+    tex.size = 256;
+    const FillTriangleFn fill = SelectTriangleVariant(13, 0x888);
+    ASSERT_NE(fill, nullptr);
+    for (int trial = 0; trial < 200; ++trial) {
+        const double size = trial % 4 == 0 ? 90 : 4 + rng.Below(30);
+        FixedVertex v[3];
+        for (FixedVertex& x : v) {
+            x = rastertest::Fixed(rng.Uniform(-10, size), rng.Uniform(-10, size));
+            x.u = int32_t(rng.Below(16u << 16));
+            x.v = int32_t(rng.Below(16u << 16));
+        }
+        ModulateColor colour;
+        colour.alpha = int(rng.Below(256));
+        colour.red = int(rng.Below(256));
+        const PixelBounds bounds{0, 0, int(size) - 2, int(size) - 1};
+        rastertest::Canvas<uint32_t> want(96, 96, 0xFF203040u);
+        for (int i = 0; i < 96 * 96; ++i) want.At(i % 96, i / 96) = rng.Next();
+        const rastertest::Canvas<uint32_t> before = want;
+        ScanTriangle(v[0], v[1], v[2], want.Origin(), want.stride, bounds,
+                     OnePixelBlendModulate{tex, BlendModulateKind<Format888>{colour}});
+        for (int level = 0; level <= int(Brisk::DetectedSimdLevel()); ++level) {
+            Brisk::ScopedSimdCap cap{Brisk::SimdLevel(level)};
+            rastertest::Canvas<uint32_t> got = before;
+            fill(v, got.Origin(), got.Pitch(), &tex, &colour, bounds);
+            ASSERT_EQ(got.buffer, want.buffer) << "trial " << trial << " level " << level;
         }
     }
 }
