@@ -4,10 +4,12 @@
 // every length and whole triangles, on each vector level the processor has.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "engine/base/SimdLevel.h"
+#include "engine/rasterizer/Rasterizer.h"
 #include "engine/rasterizer/ScanConvert.h"
 #include "engine/rasterizer/SpanBlend888.h"
 #include "engine/rasterizer/tests/RasterTestSupport.h"
@@ -124,6 +126,55 @@ TEST(SpanBlend888, TrianglesMatchThePixelOperation) {
             Brisk::ScopedSimdCap cap{Brisk::SimdLevel(level)};
             rastertest::Canvas<uint32_t> got = before;
             fill(v, got.Origin(), got.Pitch(), &tex, &colour, bounds);
+            ASSERT_EQ(got.buffer, want.buffer) << "trial " << trial << " level " << level;
+        }
+    }
+}
+
+// Quads (strips of four) of key 13 into 0x888: turned pictures, tall ones
+// (more rows than the quad form gathers), bow ties whose triangles overlap,
+// and quads partly outside the clip. Both triangles at once give what the
+// two triangles drawn one by one give, on each vector level.
+TEST(SpanBlend888, QuadsMatchTheirTrianglesOneByOne) {
+    rastertest::Random rng(29);
+    std::vector<uint32_t> texels(12 * 9);
+    for (uint32_t& t : texels) t = uint32_t(rng.Below(256)) << 24 | (rng.Next() & 0xFFFFFF);
+    RasterTexture tex;
+    tex.pixels = texels.data();
+    tex.width = 12;
+    tex.height = 9;
+    tex.hasAlpha = true;
+    constexpr int kSize = 200;
+    for (int trial = 0; trial < 150; ++trial) {
+        std::vector<StripVertex> quad(4);
+        const int shape = trial % 3;
+        const double cx = rng.Uniform(20, 180), cy = rng.Uniform(20, 180);
+        const double half = shape == 1 ? rng.Uniform(70, 100) : rng.Uniform(1, 20), angle = rng.Uniform(0, 6.3);
+        const double corners[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+        for (int k = 0; k < 4; ++k) {
+            const double lx = corners[k][0] * half, ly = corners[k][1] * half;
+            double x = cx + lx * std::cos(angle) - ly * std::sin(angle), y = cy + lx * std::sin(angle) + ly * std::cos(angle);
+            if (shape == 2) x = rng.Uniform(-5, 60), y = rng.Uniform(-5, 60);  // any four points
+            quad[size_t(k)] = StripVertex{float(x), float(y), float(corners[k][0] + 1) / 2, float(corners[k][1] + 1) / 2, 0};
+        }
+        const Brisk::Color colour(int(rng.Below(256)), 200, 255, int(rng.Below(255)));
+        const Brisk::TRect<int> clip(0, 0, kSize, kSize);
+        auto draw = [&](rastertest::Canvas<uint32_t>& c, const StripVertex* v, int count) {
+            RasterizeTriangleStrip(v, count, &tex, colour, 0, clip, c.Origin(), c.Pitch(), kSize, kSize, 0x888, false);
+        };
+        rastertest::Canvas<uint32_t> start(kSize, kSize, 0);
+        for (int i = 0; i < kSize * kSize; ++i) start.At(i % kSize, i / kSize) = rng.Next();
+        rastertest::Canvas<uint32_t> want = start;
+        {
+            Brisk::ScopedSimdCap cap{Brisk::SimdLevel::Sse2};
+            const StripVertex second[3] = {quad[1], quad[3], quad[2]};  // as the strip orders it
+            draw(want, quad.data(), 3);
+            draw(want, second, 3);
+        }
+        for (int level = 0; level <= int(Brisk::DetectedSimdLevel()); ++level) {
+            Brisk::ScopedSimdCap cap{Brisk::SimdLevel(level)};
+            rastertest::Canvas<uint32_t> got = start;
+            draw(got, quad.data(), 4);
             ASSERT_EQ(got.buffer, want.buffer) << "trial " << trial << " level " << level;
         }
     }
