@@ -17,10 +17,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,19 +128,22 @@ std::shared_ptr<wv::gui::CParticleWidget> MakeScene(Brisk::MemoryImage* spark, c
     return widget;
 }
 
-// The quickest single frame: on a shared machine the least disturbed one,
-// steadier than the mean when comparing two builds.
+// The quickest single frame in this thread's processor time: on a shared
+// machine the least disturbed one, steadier than the mean when comparing two
+// builds.
 class BestFrame {
 public:
-    void Start() { mStart = std::chrono::steady_clock::now(); }
-    void Stop() {
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - mStart).count();
-        mBest = std::min(mBest, ms);
-    }
-    void Report(benchmark::State& state) const { state.counters["best_frame_ms"] = mBest; }
+    void Start() { mStart = Now(); }
+    void Stop() { mBest = std::min(mBest, Now() - mStart); }
+    void Report(benchmark::State& state) const { state.counters["best_frame_cpu_ms"] = mBest; }
 
 private:
-    std::chrono::steady_clock::time_point mStart;
+    static double Now() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+    }
+    double mStart = 0;
     double mBest = 1e30;
 };
 

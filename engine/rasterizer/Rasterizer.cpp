@@ -69,41 +69,24 @@ void RasterizeTriangleStrip(const StripVertex* vertices, int count, const Raster
     const double texWidth = desc.width;
     const double texHeight = desc.height;
 
-    // A vertex in 16.16.
-    auto toFixed = [&](const StripVertex& s) {
-        FixedVertex f;
-        f.x = Brisk::TruncToInt(double(s.x) * 65536.0);
-        f.y = Brisk::TruncToInt(double(s.y) * 65536.0);
-        if (textured) {
-            f.u = Brisk::TruncToInt(texWidth * s.u * 65536.0);
-            f.v = Brisk::TruncToInt(texHeight * s.v * 65536.0);
-        } else {
-            f.a = int32_t((s.color >> 24) << 16);
-            f.r = int32_t(((s.color >> 16) & 0xFF) << 16);
-            f.g = int32_t(((s.color >> 8) & 0xFF) << 16);
-            f.b = int32_t((s.color & 0xFF) << 16);
-        }
-        return f;
-    };
-    auto inside = [&](const StripVertex& v) {
-        return FiniteXY(v) && v.x >= left && v.x <= right && v.y >= top && v.y <= bottom;
-    };
-
-    // A quad wholly inside (a turned or scaled picture): both triangles at
-    // once where the variant has a form for that.
-    if (count == 4 && inside(vertices[0]) && inside(vertices[1]) && inside(vertices[2]) && inside(vertices[3])) {
-        const FixedVertex f[4] = {toFixed(vertices[0]), toFixed(vertices[1]), toFixed(vertices[2]),
-                                  toFixed(vertices[3])};
-        const FixedVertex first[3] = {f[0], f[1], f[2]};
-        const FixedVertex second[3] = {f[1], f[3], f[2]};
-        if (DispatchQuadVariant(textured, blend, !textured, modulate, first, second, pixels, pitch, &desc, &mod,
-                                format, smooth, bounds))
-            return;
-    }
-
     // Converts a polygon's vertices to 16.16 and draws it as a fan.
     auto drawPolygon = [&](const StripVertex* const* polygon, int n, FixedVertex* fixed) {
-        for (int i = 0; i < n; ++i) fixed[i] = toFixed(*polygon[i]);
+        for (int i = 0; i < n; ++i) {
+            const StripVertex& s = *polygon[i];
+            FixedVertex& f = fixed[i];
+            f = FixedVertex();
+            f.x = Brisk::TruncToInt(double(s.x) * 65536.0);
+            f.y = Brisk::TruncToInt(double(s.y) * 65536.0);
+            if (textured) {
+                f.u = Brisk::TruncToInt(texWidth * s.u * 65536.0);
+                f.v = Brisk::TruncToInt(texHeight * s.v * 65536.0);
+            } else {
+                f.a = int32_t((s.color >> 24) << 16);
+                f.r = int32_t(((s.color >> 16) & 0xFF) << 16);
+                f.g = int32_t(((s.color >> 8) & 0xFF) << 16);
+                f.b = int32_t((s.color & 0xFF) << 16);
+            }
+        }
         for (int i = 1; i + 1 < n; ++i) {
             const FixedVertex fan[3] = {fixed[0], fixed[i], fixed[i + 1]};
             DispatchTriangleVariant(textured, blend, !textured, modulate, fan, pixels, pitch, &desc, &mod, format,
@@ -120,6 +103,7 @@ void RasterizeTriangleStrip(const StripVertex* vertices, int count, const Raster
         // A vertex without a position (NaN or infinite) drops its triangle.
         if (!FiniteXY(v0) || !FiniteXY(v1) || !FiniteXY(v2)) continue;
         const StripVertex* triangle[4] = {&v0, &v1, &v2, nullptr};
+        auto inside = [&](const StripVertex& v) { return v.x >= left && v.x <= right && v.y >= top && v.y <= bottom; };
         if (inside(v0) && inside(v1) && inside(v2)) {
             // Wholly inside: the clipper would hand back the same three vertices.
             FixedVertex fixed[3];

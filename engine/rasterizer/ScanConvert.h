@@ -47,6 +47,15 @@ struct EdgeWalk {
     }
 };
 
+// The attributes of the textured operations: u and v.
+struct UvAttributes {
+    static constexpr int kAttributes = 2;
+    static void Load(const FixedVertex& v, int32_t* q) {
+        q[0] = v.u;
+        q[1] = v.v;
+    }
+};
+
 // Whether the operation draws whole spans itself (Span(px, end, q, dq): the
 // pixels px .. end - 1, the attributes q stepping by dq per pixel).
 template <class Op, class = void>

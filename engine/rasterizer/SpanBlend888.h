@@ -51,25 +51,19 @@ struct Span888Steps {
     }
 };
 
-// A span waiting to be drawn: n pixels from px. Pixels before `split` take
-// the texels of one triangle (its steps `left`, the first pixel at (uL, vL)),
-// the rest those of the triangle beside it on the same row (`right`, pixel
-// split at (uR, vR)): the two spans of a row of a quad drawn as one. A span
-// of one triangle has split = n.
+// A span waiting to be drawn: n pixels from px, the first at (u, v).
 struct PendingSpan888 {
     uint32_t* px;
     int32_t n;
-    int32_t split;
-    uint32_t uL, vL, uR, vR;
-    const Span888Steps* left;
-    const Span888Steps* right;
+    uint32_t u, v;
 };
 
 // The AVX2 form of the span below (SpanBlend888Avx2.cpp) over `count` spans
-// with the colour of `colour`, drawn one after the other in one loop, so
-// that the reads of one span overlap the blending of the one before. Call it
-// only where Avx2SpanApplies.
-void SpansBlendModulate888Avx2(const PendingSpan888* spans, int count, const Span888Steps& colour,
+// that share their steps and colour (`steps`), as a triangle's spans do;
+// drawn one after the other in one loop, so that the reads of one span
+// overlap the blending of the one before. Call it only where
+// Avx2SpanApplies.
+void SpansBlendModulate888Avx2(const PendingSpan888* spans, int count, const Span888Steps& steps,
                                const TextureDesc& tex);
 
 // Whether the AVX2 span may draw with this texture: the processor has it (and
@@ -152,8 +146,7 @@ void SpanBlendModulate888(uint32_t* px, uint32_t* const end, uint32_t u, uint32_
     if (Avx2SpanApplies(tex)) {
         Span888Steps steps;
         steps.Make(du, dv, kind.c);
-        const int32_t n = int32_t(end - px);
-        const PendingSpan888 span{px, n, n, u, v, 0, 0, &steps, &steps};
+        const PendingSpan888 span{px, int32_t(end - px), u, v};
         SpansBlendModulate888Avx2(&span, 1, steps, tex);
     } else
         SpanBlendModulate888Sse2(px, end, u, v, du, dv, tex, kind);

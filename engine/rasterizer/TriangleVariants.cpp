@@ -15,13 +15,8 @@ namespace {
 // Interpolates u and v and hands the texel (or the bilinear sample) under
 // them to the kind's pixel operation.
 template <class F, class Kind, bool Bilinear>
-struct TexturedOp {
+struct TexturedOp : UvAttributes {
     using Pixel = typename F::Pixel;
-    static constexpr int kAttributes = 2;
-    static void Load(const FixedVertex& v, int32_t* q) {
-        q[0] = v.u;
-        q[1] = v.v;
-    }
     TexturedOp(const TextureDesc& t, const Kind& k) : tex(t), kind(k), avx2(Avx2SpanApplies(t)) {}
     TextureDesc tex;
     Kind kind;
@@ -48,8 +43,7 @@ struct TexturedOp {
         if constexpr (!Bilinear && IsBlendModulate888<Kind>::value) {
             if (avx2) {
                 if (!steps.ready) steps.Make(dq[0], dq[1], kind.c);
-                const int32_t n = int32_t(end - px);
-                pending[pendingCount++] = PendingSpan888{px, n, n, q[0], q[1], 0, 0, &steps, &steps};
+                pending[pendingCount++] = PendingSpan888{px, int32_t(end - px), q[0], q[1]};
                 if (pendingCount == kPending) Flush();
             } else
                 SpanBlendModulate888Sse2(px, end, q[0], q[1], dq[0], dq[1], tex, kind);
@@ -90,79 +84,6 @@ void RunTextured(const FixedVertex* v, void* pixels, int pitch, const TextureDes
     const TexturedOp<F, Kind, Bilinear> op(*tex, kind);
     Run(v, pixels, pitch, bounds, op);
     op.Flush();
-}
-
-// Gathers the spans of one triangle of a quad (key 13 into 0x888) for
-// FillQuadBlendModulate888; draws nothing itself.
-struct CollectSpans888 {
-    using Pixel = uint32_t;
-    static constexpr int kAttributes = 2;
-    static constexpr int kCapacity = 128;
-    static void Load(const FixedVertex& v, int32_t* q) {
-        q[0] = v.u;
-        q[1] = v.v;
-    }
-    explicit CollectSpans888(const ModulateColor& colour) : c(colour) {}
-    ModulateColor c;
-    mutable Span888Steps steps;  // made at the first span
-    mutable PendingSpan888 spans[kCapacity];
-    mutable int count = 0;
-    mutable bool overflow = false;
-    void operator()(uint32_t*, const uint32_t*) const {}
-    void Span(uint32_t* px, uint32_t* end, const uint32_t* q, const uint32_t* dq) const {
-        if (!steps.ready) steps.Make(dq[0], dq[1], c);
-        if (count == kCapacity) {
-            overflow = true;
-            return;
-        }
-        const int32_t n = int32_t(end - px);
-        spans[count++] = PendingSpan888{px, n, n, q[0], q[1], 0, 0, &steps, &steps};
-    }
-};
-
-// The two triangles of a quad with key 13 into 0x888, as drawing the first
-// and then the second would: each pixel takes the texel its own triangle
-// gives it, and where the two spans of a row meet they are drawn as one run
-// (most rows of a turned picture), so the vector steps are not split at the
-// seam. Spans that overlap keep their order. Returns false, having drawn
-// nothing, where this does not apply (no AVX2, or a triangle too tall to
-// gather).
-bool FillQuadBlendModulate888(const FixedVertex* first, const FixedVertex* second, void* pixels, int pitch,
-                              const TextureDesc& tex, const ModulateColor& c, const PixelBounds& bounds) {
-    if (!Avx2SpanApplies(tex)) return false;
-    const CollectSpans888 a(c), b(c);
-    Run(first, pixels, pitch, bounds, a);
-    Run(second, pixels, pitch, bounds, b);
-    if (a.overflow || b.overflow) return false;
-    PendingSpan888 out[2 * CollectSpans888::kCapacity];
-    int n = 0, i = 0, j = 0;
-    while (i < a.count || j < b.count) {
-        if (j == b.count) {
-            out[n++] = a.spans[i++];
-            continue;
-        }
-        if (i == a.count) {
-            out[n++] = b.spans[j++];
-            continue;
-        }
-        const PendingSpan888& A = a.spans[i];
-        const PendingSpan888& B = b.spans[j];
-        if (A.px + A.n == B.px) {
-            out[n++] = PendingSpan888{A.px, A.n + B.n, A.n, A.uL, A.vL, B.uL, B.vL, &a.steps, &b.steps};
-            ++i, ++j;
-        } else if (B.px + B.n == A.px) {
-            out[n++] = PendingSpan888{B.px, B.n + A.n, B.n, B.uL, B.vL, A.uL, A.vL, &b.steps, &a.steps};
-            ++i, ++j;
-        } else if (B.px + B.n < A.px) {
-            out[n++] = b.spans[j++];  // wholly before the first triangle's span
-        } else {
-            out[n++] = a.spans[i++];  // before, or sharing pixels: first
-        }
-    }
-    Span888Steps colour;
-    colour.Make(0, 0, c);
-    SpansBlendModulate888Avx2(out, n, colour, tex);
-    return true;
 }
 
 template <class F>
@@ -275,14 +196,6 @@ FillTriangleFn SelectTriangleVariant(int key, int format) {
         default:
             return nullptr;
     }
-}
-
-bool DispatchQuadVariant(bool textured, bool blend, bool untextured, bool modulate, const FixedVertex* first,
-                         const FixedVertex* second, void* pixels, int pitch, const TextureDesc* texture,
-                         const ModulateColor* color, int format, bool smooth, const PixelBounds& bounds) {
-    const bool key13 = textured && blend && !untextured && modulate && !smooth;
-    if (!key13 || format != 0x888 || texture == nullptr || color == nullptr) return false;
-    return raster::FillQuadBlendModulate888(first, second, pixels, pitch, *texture, *color, bounds);
 }
 
 void DispatchTriangleVariant(bool textured, bool blend, bool untextured, bool modulate, const FixedVertex* vertices,

@@ -26,11 +26,3 @@ void FillTriangleEmpty(const FixedVertex*, void*, int, const TextureDesc*, const
 void DispatchTriangleVariant(bool textured, bool blend, bool untextured, bool modulate, const FixedVertex* vertices,
                              void* pixels, int pitch, const TextureDesc* texture, const ModulateColor* color,
                              int format, bool smooth, const PixelBounds& bounds);
-
-// Draws the two triangles of a quad (`first`, then `second`, as a strip of
-// four vertices gives them) exactly as two calls of DispatchTriangleVariant
-// would, where a form that draws both at once exists for the key and format
-// and applies; returns false, having drawn nothing, otherwise.
-bool DispatchQuadVariant(bool textured, bool blend, bool untextured, bool modulate, const FixedVertex* first,
-                         const FixedVertex* second, void* pixels, int pitch, const TextureDesc* texture,
-                         const ModulateColor* color, int format, bool smooth, const PixelBounds& bounds);

@@ -77,13 +77,8 @@ TEST(SpanBlend888, VectorSpansMatchThePixelOperation) {
 namespace {
 
 // Key 13 pixel by pixel through the scan frame, without the span forms.
-struct OnePixelBlendModulate {
+struct OnePixelBlendModulate : UvAttributes {
     using Pixel = uint32_t;
-    static constexpr int kAttributes = 2;
-    static void Load(const FixedVertex& v, int32_t* q) {
-        q[0] = v.u;
-        q[1] = v.v;
-    }
     TextureDesc tex;
     BlendModulateKind<Format888> kind;
     void operator()(uint32_t* d, const uint32_t* q) const { kind(d, PointFetch(tex.texels, tex.width, tex.size, q[0], q[1])); }
@@ -121,7 +116,7 @@ TEST(SpanBlend888, TrianglesMatchThePixelOperation) {
         for (int i = 0; i < 96 * 96; ++i) want.At(i % 96, i / 96) = rng.Next();
         const rastertest::Canvas<uint32_t> before = want;
         ScanTriangle(v[0], v[1], v[2], want.Origin(), want.stride, bounds,
-                     OnePixelBlendModulate{tex, BlendModulateKind<Format888>{colour}});
+                     OnePixelBlendModulate{{}, tex, BlendModulateKind<Format888>{colour}});
         for (int level = 0; level <= int(Brisk::DetectedSimdLevel()); ++level) {
             Brisk::ScopedSimdCap cap{Brisk::SimdLevel(level)};
             rastertest::Canvas<uint32_t> got = before;
@@ -131,10 +126,10 @@ TEST(SpanBlend888, TrianglesMatchThePixelOperation) {
     }
 }
 
-// Quads (strips of four) of key 13 into 0x888: turned pictures, tall ones
-// (more rows than the quad form gathers), bow ties whose triangles overlap,
-// and quads partly outside the clip. Both triangles at once give what the
-// two triangles drawn one by one give, on each vector level.
+// Strips of four (quads) of key 13 into 0x888: turned pictures, tall ones,
+// bow ties whose triangles overlap, and quads partly outside the clip. The
+// strip gives what its two triangles drawn one by one give, on each vector
+// level.
 TEST(SpanBlend888, QuadsMatchTheirTrianglesOneByOne) {
     rastertest::Random rng(29);
     std::vector<uint32_t> texels(12 * 9);
