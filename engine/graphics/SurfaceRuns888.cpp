@@ -2,6 +2,8 @@
 
 #include <emmintrin.h>
 
+#include "engine/base/SimdLevel.h"
+
 namespace Brisk {
 namespace surface_ops {
 
@@ -116,6 +118,10 @@ __m128i Weights(const RunColour& c) {
 }  // namespace
 
 void BlendRun888(uint32_t* d, const uint32_t* src, int n, bool mirrored, uint32_t a0, const RunColour& c) {
+    if (n >= 8 && UseAvx2()) {
+        avx2::BlendRun888(d, src, n, mirrored, a0, c);
+        return;
+    }
     if (c.white) {
         if (a0 == 255)
             Apply(d, src, n, mirrored, CopyOp{});
@@ -129,6 +135,10 @@ void BlendRun888(uint32_t* d, const uint32_t* src, int n, bool mirrored, uint32_
 }
 
 void AddRun888(uint32_t* d, const uint32_t* src, int n, bool mirrored, const RunColour& c) {
+    if (n >= 8 && UseAvx2()) {
+        avx2::AddRun888(d, src, n, mirrored, c);
+        return;
+    }
     if (c.white)
         Apply(d, src, n, mirrored, AddWhiteOp{});
     else

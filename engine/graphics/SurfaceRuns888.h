@@ -3,7 +3,8 @@
 // are whole bytes (red 0xFF0000, green 0xFF00, blue 0xFF): four pixels a
 // step in 16-bit lanes, giving each pixel the value of the channel-by-channel
 // formulas of RunBlend and RunAdditive (DDImageSurfaceOps.h). The words
-// written hold only the colour bits, as those loops write them.
+// written hold only the colour bits, as those loops write them. Runs of
+// eight pixels or more take eight a step where the processor has AVX2.
 #include <cstdint>
 
 namespace Brisk {
@@ -24,6 +25,13 @@ void BlendRun888(uint32_t* d, const uint32_t* src, int n, bool mirrored, uint32_
 
 // One additive run, laid out as above.
 void AddRun888(uint32_t* d, const uint32_t* src, int n, bool mirrored, const RunColour& c);
+
+// Both as above take four pixels a step with SSE2, or eight with AVX2 where
+// the processor has it (engine/base/SimdLevel.h); these are the AVX2 forms.
+namespace avx2 {
+void BlendRun888(uint32_t* d, const uint32_t* src, int n, bool mirrored, uint32_t a0, const RunColour& c);
+void AddRun888(uint32_t* d, const uint32_t* src, int n, bool mirrored, const RunColour& c);
+}  // namespace avx2
 
 }  // namespace surface_ops
 }  // namespace Brisk

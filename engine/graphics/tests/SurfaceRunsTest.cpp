@@ -25,8 +25,8 @@ TEST(SurfaceRuns888, EveryTripleMatchesTheOnePixelFormulas) {
 
 // Whole copies through RunBlend and RunAdditive: random pictures (opaque,
 // transparent and translucent stretches, so runs of every kind), sizes,
-// source rectangles, places, colours and mirroring, drawn once with the
-// vector runs and once with the one-pixel loops.
+// source rectangles, places, colours and mirroring, drawn with the vector
+// runs on each level and with the one-pixel loops.
 TEST(SurfaceRuns888, RandomCopiesMatchTheOnePixelLoops) {
     std::mt19937 rng(29);
     auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -36,7 +36,7 @@ TEST(SurfaceRuns888, RandomCopiesMatchTheOnePixelLoops) {
     const PixelFormat format = PixelFormat::X8R8G8B8();
     constexpr int kDestW = 64, kDestH = 40, kPitch = (kDestW + 3) * 4;
     for (int round = 0; round < 300; ++round) {
-        const int w = pick(1, 40), h = pick(1, 12);
+        const int w = pick(1, 60), h = pick(1, 12);
         std::vector<uint32_t> bits(size_t(w * h));
         uint32_t alpha = 255;
         for (uint32_t& p : bits) {
@@ -63,10 +63,14 @@ TEST(SurfaceRuns888, RandomCopiesMatchTheOnePixelLoops) {
             else
                 RunBlend(px, L, src, native, src.GetRLAlphaData(), x, y, clipped, colour, mirrored);
         };
-        draw(destVector, vectorLayout);
         draw(destScalar, scalarLayout);
-        ASSERT_EQ(destVector, destScalar) << "round " << round << (additive ? " additive" : " normal")
-                                          << (mirrored ? " mirrored" : "");
+        for (int level = 0; level <= int(DetectedSimdLevel()); ++level) {
+            ScopedSimdCap cap{SimdLevel(level)};
+            std::vector<uint8_t> got = destVector;
+            draw(got, vectorLayout);
+            ASSERT_EQ(got, destScalar) << "round " << round << (additive ? " additive" : " normal")
+                                       << (mirrored ? " mirrored" : "") << " level " << level;
+        }
     }
 }
 
