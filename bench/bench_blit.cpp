@@ -1,7 +1,17 @@
 // Speed of the memory image's plain copies beside pixman, SDL2 and memcpy:
 // a 256 x 256 sprite with partial alpha onto an 800 x 600 32-bit picture in
-// normal and additive mode, and a full 800 x 600 opaque copy. Prints pixels
-// per second for each and the ratio to pixman.
+// normal and additive mode, onto an opaque and onto a translucent picture,
+// and a full 800 x 600 opaque copy. Prints pixels per second for each and
+// the ratio to pixman.
+//
+// Same work on both sides: our sprites hold straight (not premultiplied)
+// alpha, so pixman gets them straight too, as an opaque colour image with an
+// a8 mask of the alphas (both made before timing). The premultiplied source
+// that pixman prefers is reported beside it ("pixman_premultiplied").
+//
+// The display path: the same sprite drawn by the screen image of an 800 x 600
+// windowed display (a 32-bit surface, X8R8G8B8), the road every in-game
+// picture takes to the screen, beside pixman onto an x8r8g8b8 picture.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -14,11 +24,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/DDImage.h"
+#include "engine/graphics/DDInterface.h"
 #include "engine/graphics/MemoryImage.h"
+#include "platform/SurfaceDisplay.h"
 
 namespace {
 
 constexpr int kScreenW = 800, kScreenH = 600, kSprite = 256, kX = 300, kY = 200;
+
+// What the copy is drawn onto: a memory picture, opaque or translucent, or
+// the display's 32-bit surface.
+enum Target { kOpaqueScreen, kTranslucentScreen, kDisplay };
 
 // Opaque centre, soft ring of partial alpha, transparent corners.
 std::vector<uint32_t> SpritePixels() {
@@ -42,19 +59,29 @@ std::vector<uint32_t> Premultiplied(const std::vector<uint32_t>& px) {
     return out;
 }
 
-std::vector<uint32_t> ScreenPixels() {
+// Opaque, or with alphas of every value in bands (a layer being composed).
+std::vector<uint32_t> ScreenPixels(Target target = kOpaqueScreen) {
     std::vector<uint32_t> px(size_t(kScreenW * kScreenH));
-    for (size_t i = 0; i < px.size(); ++i) px[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    for (size_t i = 0; i < px.size(); ++i) {
+        const uint32_t alpha = target != kTranslucentScreen ? 255u : uint32_t((i / kScreenW + i % kScreenW) & 0xFF);
+        px[i] = alpha << 24 | (uint32_t(i * 2654435761u >> 8) & 0xFFFFFF);
+    }
     return px;
 }
 
+std::vector<uint8_t> AlphaPlane(const std::vector<uint32_t>& px) {
+    std::vector<uint8_t> out(px.size());
+    for (size_t i = 0; i < px.size(); ++i) out[i] = uint8_t(px[i] >> 24);
+    return out;
+}
+
 // --- our memory image ---
-void Ours(benchmark::State& state, int mode, bool fullCopy) {
+void Ours(benchmark::State& state, int mode, bool fullCopy, Target target) {
     const std::vector<uint32_t> spritePx = fullCopy ? ScreenPixels() : SpritePixels();
     const int w = fullCopy ? kScreenW : kSprite, h = fullCopy ? kScreenH : kSprite;
     Brisk::MemoryImage sprite(nullptr), screen(nullptr);
     sprite.SetBits(spritePx.data(), w, h);
-    const std::vector<uint32_t> screenPx = ScreenPixels();
+    const std::vector<uint32_t> screenPx = ScreenPixels(target);
     screen.SetBits(screenPx.data(), kScreenW, kScreenH);
     const int x = fullCopy ? 0 : kX, y = fullCopy ? 0 : kY;
     for (auto _ : state) {
@@ -65,30 +92,56 @@ void Ours(benchmark::State& state, int mode, bool fullCopy) {
     state.SetItemsProcessed(int64_t(state.iterations()) * w * h);
 }
 
+// --- our screen image on a windowed (32-bit) display ---
+void OursDisplay(benchmark::State& state, int mode) {
+    platform::SurfaceDisplay layer;
+    Brisk::DisplayHost host;
+    Brisk::DDInterface display(&layer, &host);
+    display.Init(true);
+    const std::vector<uint32_t> spritePx = SpritePixels();
+    Brisk::MemoryImage sprite(nullptr);
+    sprite.SetBits(spritePx.data(), kSprite, kSprite);
+    Brisk::DDImage* screen = display.GetScreenImage();
+    for (auto _ : state) {
+        screen->Blit(&sprite, kX, kY, Brisk::Rect(0, 0, kSprite, kSprite), Brisk::Color::White, mode);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSprite * kSprite);
+}
+
 // --- pixman ---
-void Pixman(benchmark::State& state, pixman_op_t op, bool fullCopy) {
-    std::vector<uint32_t> spritePx = fullCopy ? ScreenPixels() : Premultiplied(SpritePixels());
+// Straight alpha: the colours as an opaque image, the alphas as an a8 mask.
+// `premultiplied` gives pixman its own form (a8r8g8b8, premultiplied) instead.
+void Pixman(benchmark::State& state, pixman_op_t op, bool fullCopy, Target target, bool premultiplied) {
+    const std::vector<uint32_t> straight = fullCopy ? ScreenPixels() : SpritePixels();
+    std::vector<uint32_t> spritePx = premultiplied ? Premultiplied(straight) : straight;
+    std::vector<uint8_t> alphas = AlphaPlane(straight);
     const int w = fullCopy ? kScreenW : kSprite, h = fullCopy ? kScreenH : kSprite;
-    std::vector<uint32_t> screenPx = ScreenPixels();
-    pixman_image_t* src = pixman_image_create_bits(fullCopy ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, w, h,
+    std::vector<uint32_t> screenPx = ScreenPixels(target);
+    const bool masked = !fullCopy && !premultiplied;
+    pixman_image_t* src = pixman_image_create_bits(fullCopy || masked ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, w, h,
                                                    spritePx.data(), w * 4);
-    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kScreenW, kScreenH, screenPx.data(), kScreenW * 4);
+    pixman_image_t* mask =
+        masked ? pixman_image_create_bits(PIXMAN_a8, w, h, reinterpret_cast<uint32_t*>(alphas.data()), w) : nullptr;
+    pixman_image_t* dst = pixman_image_create_bits(target == kDisplay ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, kScreenW,
+                                                   kScreenH, screenPx.data(), kScreenW * 4);
     const int x = fullCopy ? 0 : kX, y = fullCopy ? 0 : kY;
     for (auto _ : state) {
-        pixman_image_composite32(op, src, nullptr, dst, 0, 0, 0, 0, x, y, w, h);
+        pixman_image_composite32(op, src, mask, dst, 0, 0, 0, 0, x, y, w, h);
         benchmark::DoNotOptimize(screenPx.data());
         benchmark::ClobberMemory();
     }
     pixman_image_unref(src);
+    if (mask) pixman_image_unref(mask);
     pixman_image_unref(dst);
     state.SetItemsProcessed(int64_t(state.iterations()) * w * h);
 }
 
 // --- SDL2 ---
-void Sdl(benchmark::State& state, SDL_BlendMode mode, bool fullCopy) {
+void Sdl(benchmark::State& state, SDL_BlendMode mode, bool fullCopy, Target target) {
     std::vector<uint32_t> spritePx = fullCopy ? ScreenPixels() : SpritePixels();
     const int w = fullCopy ? kScreenW : kSprite, h = fullCopy ? kScreenH : kSprite;
-    std::vector<uint32_t> screenPx = ScreenPixels();
+    std::vector<uint32_t> screenPx = ScreenPixels(target);
     SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(spritePx.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
     SDL_Surface* dst =
         SDL_CreateRGBSurfaceWithFormatFrom(screenPx.data(), kScreenW, kScreenH, 32, kScreenW * 4, SDL_PIXELFORMAT_ARGB8888);
@@ -120,46 +173,69 @@ void Memcpy(benchmark::State& state, bool fullCopy) {
     state.SetItemsProcessed(int64_t(state.iterations()) * w * h);
 }
 
-// Console output plus a closing table of pixels per second and the ratio to pixman.
+// Console output plus a closing table of pixels per second and the ratio to
+// pixman. With repetitions, the medians are compared.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end()) mRates[run.benchmark_name()] = it->second.value;
+            if (it == run.counters.end()) continue;
+            const bool aggregate = run.run_type == Run::RT_Aggregate;
+            if (aggregate && run.aggregate_name != "median") continue;
+            // "group/peer" or "group/peer/repeats:N"
+            std::string name = run.run_name.function_name;
+            if (aggregate || !mRates.count(name) || !mFromMedian[name]) {
+                mRates[name] = it->second.value;
+                mFromMedian[name] = aggregate;
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n%-24s %16s %10s\n", "benchmark", "Mpixels/s", "vs pixman");
+        std::printf("\n%-40s %16s %10s\n", "benchmark", "Mpixels/s", "vs pixman");
         for (const auto& [name, rate] : mRates) {
             const std::string group = name.substr(0, name.find('/'));
             auto ref = mRates.find(group + "/pixman");
             const double ratio = ref != mRates.end() && ref->second > 0 ? rate / ref->second : 0.0;
-            std::printf("%-24s %16.1f %10.2f\n", name.c_str(), rate / 1e6, ratio);
+            std::printf("%-40s %16.1f %10.2f\n", name.c_str(), rate / 1e6, ratio);
         }
     }
 
 private:
     std::map<std::string, double> mRates;
+    std::map<std::string, bool> mFromMedian;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::RegisterBenchmark("sprite_normal/ours", Ours, 0, false);
-    benchmark::RegisterBenchmark("sprite_normal/pixman", Pixman, PIXMAN_OP_OVER, false);
-    benchmark::RegisterBenchmark("sprite_normal/sdl2", Sdl, SDL_BLENDMODE_BLEND, false);
-    benchmark::RegisterBenchmark("sprite_normal/memcpy", Memcpy, false);
-    benchmark::RegisterBenchmark("sprite_additive/ours", Ours, 1, false);
-    benchmark::RegisterBenchmark("sprite_additive/pixman", Pixman, PIXMAN_OP_ADD, false);
-    benchmark::RegisterBenchmark("sprite_additive/sdl2", Sdl, SDL_BLENDMODE_ADD, false);
-    benchmark::RegisterBenchmark("sprite_additive/memcpy", Memcpy, false);
-    benchmark::RegisterBenchmark("opaque_copy/ours", Ours, 0, true);
-    benchmark::RegisterBenchmark("opaque_copy/pixman", Pixman, PIXMAN_OP_SRC, true);
-    benchmark::RegisterBenchmark("opaque_copy/sdl2", Sdl, SDL_BLENDMODE_NONE, true);
-    benchmark::RegisterBenchmark("opaque_copy/memcpy", Memcpy, true);
+    using benchmark::RegisterBenchmark;
+    for (Target target : {kOpaqueScreen, kTranslucentScreen}) {
+        const std::string onto = target == kOpaqueScreen ? "" : "_onto_translucent";
+        const std::string normal = "sprite_normal" + onto, additive = "sprite_additive" + onto;
+        RegisterBenchmark((normal + "/ours").c_str(), Ours, 0, false, target);
+        RegisterBenchmark((normal + "/pixman").c_str(), Pixman, PIXMAN_OP_OVER, false, target, false);
+        RegisterBenchmark((normal + "/pixman_premultiplied").c_str(), Pixman, PIXMAN_OP_OVER, false, target, true);
+        RegisterBenchmark((normal + "/sdl2").c_str(), Sdl, SDL_BLENDMODE_BLEND, false, target);
+        RegisterBenchmark((additive + "/ours").c_str(), Ours, 1, false, target);
+        RegisterBenchmark((additive + "/pixman").c_str(), Pixman, PIXMAN_OP_ADD, false, target, false);
+        RegisterBenchmark((additive + "/pixman_premultiplied").c_str(), Pixman, PIXMAN_OP_ADD, false, target, true);
+        RegisterBenchmark((additive + "/sdl2").c_str(), Sdl, SDL_BLENDMODE_ADD, false, target);
+    }
+    for (int mode : {0, 1}) {
+        const std::string group = mode == 0 ? "display_normal" : "display_additive";
+        const pixman_op_t op = mode == 0 ? PIXMAN_OP_OVER : PIXMAN_OP_ADD;
+        RegisterBenchmark((group + "/ours").c_str(), OursDisplay, mode);
+        RegisterBenchmark((group + "/pixman").c_str(), Pixman, op, false, kDisplay, false);
+        RegisterBenchmark((group + "/pixman_premultiplied").c_str(), Pixman, op, false, kDisplay, true);
+    }
+    RegisterBenchmark("sprite_normal/memcpy", Memcpy, false);
+    RegisterBenchmark("opaque_copy/ours", Ours, 0, true, kOpaqueScreen);
+    RegisterBenchmark("opaque_copy/pixman", Pixman, PIXMAN_OP_SRC, true, kOpaqueScreen, false);
+    RegisterBenchmark("opaque_copy/sdl2", Sdl, SDL_BLENDMODE_NONE, true, kOpaqueScreen);
+    RegisterBenchmark("opaque_copy/memcpy", Memcpy, true);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

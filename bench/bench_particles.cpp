@@ -16,13 +16,16 @@
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/base/SimdLevel.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/MemoryImage.h"
 #include "framework/graphics/CFadeAction.h"
@@ -125,6 +128,25 @@ std::shared_ptr<wv::gui::CParticleWidget> MakeScene(Brisk::MemoryImage* spark, c
     return widget;
 }
 
+// The quickest single frame in this thread's processor time: on a shared
+// machine the least disturbed one, steadier than the mean when comparing two
+// builds.
+class BestFrame {
+public:
+    void Start() { mStart = Now(); }
+    void Stop() { mBest = std::min(mBest, Now() - mStart); }
+    void Report(benchmark::State& state) const { state.counters["best_frame_cpu_ms"] = mBest; }
+
+private:
+    static double Now() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+    }
+    double mStart = 0;
+    double mBest = 1e30;
+};
+
 double Coverage(const uint32_t* px, int pitchPixels) {
     double n = 0;
     for (int y = 0; y < kHeight; ++y)
@@ -141,18 +163,29 @@ void BM_ParticleFrameOurs(benchmark::State& state) {
     screen.SetForcedAlpha(false, false);  // opaque, as the screen
     Brisk::Graphics g(&screen);
     auto widget = MakeScene(&spark, Seeds());
+    BestFrame best;
     for (auto _ : state) {
+        best.Start();
         widget->Update(kTick);
         uint32_t* bits = screen.PixelData();
         std::fill(bits, bits + kWidth * kHeight, kBackground);
         screen.BitsChanged();
         widget->Draw(&g);
         benchmark::ClobberMemory();
+        best.Stop();
     }
+    best.Report(state);
     state.counters["changed_pixels"] = Coverage(screen.PixelData(), kWidth);
     state.SetLabel(std::to_string(kRoots * kPerRoot) + " particles of " + std::to_string(size) + " px, 0x888");
 }
 BENCHMARK(BM_ParticleFrameOurs)->Arg(2)->Arg(8)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
+
+// The same with the kernels held to SSE2 (as on processors without AVX2).
+void BM_ParticleFrameOursSse2(benchmark::State& state) {
+    Brisk::ScopedSimdCap cap(Brisk::SimdLevel::Sse2);
+    BM_ParticleFrameOurs(state);
+}
+BENCHMARK(BM_ParticleFrameOursSse2)->Arg(16)->Unit(benchmark::kMillisecond);
 
 // The peer's particles: the same formulas as the actions, in plain arrays.
 struct PlainParticle {
@@ -204,7 +237,9 @@ void BM_ParticleFrameSdlSoftware(benchmark::State& state) {
     for (size_t i = 0; i < particles.size(); ++i)
         for (int k : {0, 1, 2, 1, 3, 2}) indices.push_back(int(i * 4) + k);
 
+    BestFrame best;
     for (auto _ : state) {
+        best.Start();
         const float h = size * 0.5f;
         for (size_t i = 0; i < particles.size(); ++i) {
             PlainParticle& p = particles[i];
@@ -225,7 +260,9 @@ void BM_ParticleFrameSdlSoftware(benchmark::State& state) {
                            int(indices.size()));
         SDL_RenderFlush(renderer);
         benchmark::ClobberMemory();
+        best.Stop();
     }
+    best.Report(state);
     state.counters["changed_pixels"] = Coverage(static_cast<const uint32_t*>(target->pixels), target->pitch / 4);
     state.SetLabel("RGB888, BLEND, nearest");
     SDL_DestroyTexture(texture);

@@ -3,9 +3,14 @@
 //    and 0x565 destinations, on two triangles covering 512 x 512 pixels;
 //  - set-up cost of tiny triangles (about 8 square pixels each);
 //  - a frame of 200 rotated and scaled 64 x 64 sprites into 800 x 600, and the
-//    same frame drawn by SDL2's software renderer with SDL_RenderGeometry.
+//    same frame drawn by SDL2's software renderer with SDL_RenderGeometry;
+//  - the bilinear frame beside pixman with an affine transform and its
+//    bilinear filter (SDL's software renderer ignores the scale mode). pixman
+//    gets the sprite premultiplied (made before timing), its own form, and
+//    composites each sprite's bounding box with transparent texels outside.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
+#include <pixman.h>
 
 #include <algorithm>
 #include <cmath>
@@ -234,6 +239,71 @@ void BM_SpriteFrameSdlSoftware(benchmark::State& state) {
     SDL_Quit();
 }
 BENCHMARK(BM_SpriteFrameSdlSoftware)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_SpriteFramePixmanBilinear(benchmark::State& state) {
+    std::vector<uint32_t> dest(size_t(kFrameWidth) * kFrameHeight);
+    std::vector<uint32_t> sprite = MakeSprite();
+    for (uint32_t& p : sprite) {
+        const uint32_t a = p >> 24;
+        auto c = [&](int sh) { return (((p >> sh) & 0xFF) * a / 255) << sh; };
+        p = a << 24 | c(16) | c(8) | c(0);
+    }
+    pixman_image_t* src =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kSpriteSize, kSpriteSize, sprite.data(), kSpriteSize * 4);
+    pixman_image_t* dst =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kFrameWidth, kFrameHeight, dest.data(), kFrameWidth * 4);
+    pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_set_repeat(src, PIXMAN_REPEAT_NONE);
+    // Per sprite: the transform from frame to sprite coordinates (the inverse
+    // of Corners' mapping) and the bounding box of its corners in the frame.
+    struct Placed {
+        pixman_transform_t transform;
+        int x0, y0, x1, y1;
+    };
+    std::vector<Placed> placed;
+    for (const Sprite& s : FrameSprites()) {
+        const double c = std::cos(s.angle) * s.scale, n = std::sin(s.angle) * s.scale, det = c * c + n * n;
+        const double h = kSpriteSize / 2.0, ox = s.x - 0.5, oy = s.y - 0.5;
+        // sprite = M^-1 (frame - o) + h, with M = [c -n; n c].
+        const double a = c / det, b = n / det, tx = h - (a * ox + b * oy), ty = h - (-b * ox + a * oy);
+        Placed p;
+        pixman_transform_init_identity(&p.transform);
+        p.transform.matrix[0][0] = pixman_double_to_fixed(a);
+        p.transform.matrix[0][1] = pixman_double_to_fixed(b);
+        p.transform.matrix[0][2] = pixman_double_to_fixed(tx);
+        p.transform.matrix[1][0] = pixman_double_to_fixed(-b);
+        p.transform.matrix[1][1] = pixman_double_to_fixed(a);
+        p.transform.matrix[1][2] = pixman_double_to_fixed(ty);
+        float k[4][2];
+        Corners(s, k);
+        float minX = k[0][0], maxX = k[0][0], minY = k[0][1], maxY = k[0][1];
+        for (auto& corner : k) {
+            minX = std::min(minX, corner[0]);
+            maxX = std::max(maxX, corner[0]);
+            minY = std::min(minY, corner[1]);
+            maxY = std::max(maxY, corner[1]);
+        }
+        p.x0 = std::max(0, int(std::floor(minX)));
+        p.y0 = std::max(0, int(std::floor(minY)));
+        p.x1 = std::min(kFrameWidth, int(std::ceil(maxX)) + 1);
+        p.y1 = std::min(kFrameHeight, int(std::ceil(maxY)) + 1);
+        if (p.x0 < p.x1 && p.y0 < p.y1) placed.push_back(p);
+    }
+    for (auto _ : state) {
+        std::fill(dest.begin(), dest.end(), kBackground);
+        for (const Placed& p : placed) {
+            pixman_image_set_transform(src, &p.transform);
+            pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, p.x0, p.y0, 0, 0, p.x0, p.y0, p.x1 - p.x0,
+                                     p.y1 - p.y0);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["changed_pixels"] = ChangedPixels(dest.data(), kFrameWidth);
+    state.SetLabel("a8r8g8b8, premultiplied sprite, affine, bilinear");
+    pixman_image_unref(src);
+    pixman_image_unref(dst);
+}
+BENCHMARK(BM_SpriteFramePixmanBilinear)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

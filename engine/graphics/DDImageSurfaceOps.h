@@ -14,6 +14,7 @@
 #include "engine/graphics/DDInterface.h"
 #include "engine/graphics/MemoryImage.h"
 #include "engine/graphics/PixelFormat.h"
+#include "engine/graphics/SurfaceRuns888.h"
 #include "platform/Surface.h"
 
 namespace Brisk {
@@ -57,6 +58,9 @@ struct Layout {
     Channel ch[3];
     uint64_t rgb;  // all three masks
     std::vector<int> ownSat[3];
+    // 32 bits with whole-byte channels (red 0xFF0000, green 0xFF00, blue
+    // 0xFF): the run blends take the vector forms of SurfaceRuns888.h.
+    bool bytes888 = false;
 };
 
 inline Layout MakeLayout(const DDInterface& d, const platform::SurfaceFormat& f) {
@@ -86,6 +90,9 @@ inline Layout MakeLayout(const DDInterface& d, const platform::SurfaceFormat& f)
         }
     }
     L.rgb = uint64_t(f.red) | f.green | f.blue;
+    L.bytes888 = f.bits == 32;
+    for (int c = 0; c < 3; ++c)
+        L.bytes888 = L.bytes888 && L.ch[c].w == 8 && L.ch[c].s == 16 - 8 * c && L.ch[c].m == (0xFFu << L.ch[c].s);
     return L;
 }
 
@@ -298,6 +305,58 @@ void NativeCopy(const Pixels<T>& px, MemoryImage& src, const uint32_t* native, i
     }
 }
 
+// The drawing colour of the run loops.
+inline RunColour MakeRunColour(const Color& color) {
+    RunColour c;
+    c.white = IsOpaqueWhite(color);
+    c.A = Clamp8(color.alpha);
+    for (int i = 0; i < 3; ++i) c.k[i] = c.A * ColorChannel(color, i) / 255;
+    return c;
+}
+
+// One pixel of a normal run whose first source word has alpha a0: the
+// destination d, the source word v (display format, premultiplied).
+template <typename T>
+T BlendRunPixel(const Layout& L, T d, uint64_t v, uint32_t a0, const RunColour& colour) {
+    const uint64_t a = v >> 24;
+    const uint64_t A = colour.A;
+    uint64_t out = 0;
+    if (colour.white) {
+        if (a0 == 255) {
+            out = v & L.rgb;
+        } else {
+            for (int c = 0; c < 3; ++c) out += (((d & L.ch[c].m) * (256 - a)) >> 8) & L.ch[c].m;
+            out += v & L.rgb;
+        }
+    } else if (a0 == 255 && A == 255) {
+        for (int c = 0; c < 3; ++c) out += (((v & L.ch[c].m) * colour.k[c]) >> 8) & L.ch[c].m;
+    } else {
+        const uint64_t J = 256 - a * A / 255;
+        for (int c = 0; c < 3; ++c) {
+            const uint64_t m = L.ch[c].m;
+            out += ((((d & m) * J) + ((v & m) * colour.k[c])) >> 8) & m;
+        }
+    }
+    return T(out);
+}
+
+// One pixel of an additive run.
+template <typename T>
+T AddRunPixel(const Layout& L, T d, uint64_t v, const RunColour& colour) {
+    uint64_t out = 0;
+    for (int c = 0; c < 3; ++c) {
+        const Channel& ch = L.ch[c];
+        const uint64_t index = colour.white ? ((d & ch.m) + (v & ch.m)) >> ch.s
+                                            : ((d & ch.m) >> ch.s) + colour.k[c] * ((v & ch.m) >> ch.s) / 256;
+        out |= uint64_t(ch.sat[index]) << ch.s;
+    }
+    return T(out);
+}
+
+// Whether the vector forms apply: a 32-bit surface with whole-byte channels
+// and a source with its own words (not through a palette).
+inline bool VectorRuns(const Layout& L, const NativeWords& n) { return L.bytes888 && !n.indices; }
+
 // Run-length blend (normal mode), straight or mirrored (the source
 // rectangle's first column at x + width - 1).
 template <typename T>
@@ -305,11 +364,7 @@ void RunBlend(const Pixels<T>& px, const Layout& L, MemoryImage& src, const uint
               int x, int y, const Rect& sr, const Color& color, bool mirrored) {
     if (!native || !runs) return;
     NativeWords n(src, native);
-    const bool white = IsOpaqueWhite(color);
-    const uint64_t A = Clamp8(color.alpha);
-    uint64_t k[3];
-    for (int c = 0; c < 3; ++c) k[c] = A * ColorChannel(color, c) / 255;
-    const uint64_t rgb = L.rgb;
+    const RunColour colour = MakeRunColour(color);
     for (int r = 0; r < sr.height; ++r) {
         T* row = px.Row(y + r);
         const size_t so = size_t(sr.y + r) * size_t(src.mWidth) + size_t(sr.x);
@@ -319,30 +374,10 @@ void RunBlend(const Pixels<T>& px, const Layout& L, MemoryImage& src, const uint
             const int run = std::max(1, std::min<int>(runs[so + size_t(i)], sr.width - i));
             const uint32_t first = n[so + size_t(i)];
             const uint32_t a0 = first >> 24;
-            if (a0 != 0) {
-                for (int j = i; j < i + run; ++j) {
-                    const uint64_t v = n[so + size_t(j)];
-                    const uint64_t a = v >> 24;
-                    T& d = dest(j);
-                    uint64_t out = 0;
-                    if (white) {
-                        if (a0 == 255) {
-                            out = v & rgb;
-                        } else {
-                            for (int c = 0; c < 3; ++c) out += (((d & L.ch[c].m) * (256 - a)) >> 8) & L.ch[c].m;
-                            out += v & rgb;
-                        }
-                    } else if (a0 == 255 && A == 255) {
-                        for (int c = 0; c < 3; ++c) out += (((v & L.ch[c].m) * k[c]) >> 8) & L.ch[c].m;
-                    } else {
-                        const uint64_t J = 256 - a * A / 255;
-                        for (int c = 0; c < 3; ++c) {
-                            const uint64_t m = L.ch[c].m;
-                            out += ((((d & m) * J) + ((v & m) * k[c])) >> 8) & m;
-                        }
-                    }
-                    d = T(out);
-                }
+            if (a0 != 0 && VectorRuns(L, n)) {
+                BlendRun888(reinterpret_cast<uint32_t*>(&dest(i)), native + so + size_t(i), run, mirrored, a0, colour);
+            } else if (a0 != 0) {
+                for (int j = i; j < i + run; ++j) dest(j) = BlendRunPixel(L, dest(j), n[so + size_t(j)], a0, colour);
             }
             i += run;
         }
@@ -355,28 +390,22 @@ void RunAdditive(const Pixels<T>& px, const Layout& L, MemoryImage& src, const u
                  const uint8_t* runs, int x, int y, const Rect& sr, const Color& color, bool mirrored) {
     if (!native || !runs) return;
     NativeWords n(src, native);
-    const bool white = IsOpaqueWhite(color);
-    const uint64_t A = Clamp8(color.alpha);
-    uint64_t k[3];
-    for (int c = 0; c < 3; ++c) k[c] = A * ColorChannel(color, c) / 255;
+    const RunColour colour = MakeRunColour(color);
     for (int r = 0; r < sr.height; ++r) {
         T* row = px.Row(y + r);
         const size_t so = size_t(sr.y + r) * size_t(src.mWidth) + size_t(sr.x);
         int i = 0;
         while (i < sr.width) {
             const int run = std::max(1, std::min<int>(runs[so + size_t(i)], sr.width - i));
-            if ((n[so + size_t(i)] & 0xFFFFFF) != 0) {
+            if ((n[so + size_t(i)] & 0xFFFFFF) == 0) {
+                // nothing to add
+            } else if (VectorRuns(L, n)) {
+                T* d = mirrored ? &row[x + sr.width - 1 - i] : &row[x + i];
+                AddRun888(reinterpret_cast<uint32_t*>(d), native + so + size_t(i), run, mirrored, colour);
+            } else {
                 for (int j = i; j < i + run; ++j) {
-                    const uint64_t v = n[so + size_t(j)];
                     T& d = mirrored ? row[x + sr.width - 1 - j] : row[x + j];
-                    uint64_t out = 0;
-                    for (int c = 0; c < 3; ++c) {
-                        const Channel& ch = L.ch[c];
-                        const uint64_t index = white ? ((d & ch.m) + (v & ch.m)) >> ch.s
-                                                     : ((d & ch.m) >> ch.s) + k[c] * ((v & ch.m) >> ch.s) / 256;
-                        out |= uint64_t(ch.sat[index]) << ch.s;
-                    }
-                    d = T(out);
+                    d = AddRunPixel(L, d, n[so + size_t(j)], colour);
                 }
             }
             i += run;

@@ -1,4 +1,5 @@
 #include "engine/graphics/MemoryImage.h"
+#include "engine/graphics/PixelBlend.h"
 
 #include <algorithm>
 #include <cstring>
@@ -149,6 +150,7 @@ void MemoryImage::FreePixelForms() {
     mNativeAlphaData.reset();
     mRLAlphaData.reset();
     mRLAdditiveData.reset();
+    mAddScaledData.reset();
 }
 
 uint32_t* MemoryImage::GetNativeAlphaData(const PixelFormat& format) {
@@ -192,6 +194,18 @@ uint8_t* MemoryImage::GetRLAlphaData() {
     return mRLAlphaData.get();
 }
 
+const uint32_t* MemoryImage::GetAddScaledData() {
+    if (mAddScaledData) return mAddScaledData.get();
+    if (mColorTable) return nullptr;
+    const uint32_t* bits = PixelData();
+    const size_t count = PixelCount(*this);
+    mAddScaledData.reset(new uint32_t[count + 1]);
+    mAddScaledData[count] = 0;
+    for (size_t i = 0; i < count; i += size_t(mWidth))
+        blend::ScaledColourRow(mAddScaledData.get() + i, bits + i, mWidth);
+    return mAddScaledData.get();
+}
+
 uint8_t* MemoryImage::GetRLAdditiveData(const PixelFormat& format) {
     if (mRLAdditiveData && mRLAdditiveFormat == format && mNativeAlphaFormat == format)
         return mRLAdditiveData.get();
@@ -231,6 +245,7 @@ void MemoryImage::DeleteSoftwareCaches() {
     mNativeAlphaData.reset();
     mRLAdditiveData.reset();
     mRLAlphaData.reset();
+    mAddScaledData.reset();
 }
 
 void MemoryImage::DeleteTextureData() {
@@ -253,6 +268,7 @@ void MemoryImage::BitsChanged() {
     mNativeAlphaData.reset();
     mRLAlphaData.reset();
     mRLAdditiveData.reset();
+    mAddScaledData.reset();
 }
 
 void MemoryImage::CheckAlpha() {

@@ -67,6 +67,9 @@ public:
     // Premultiplied pixels in `format`; rebuilt when built for another format.
     virtual uint32_t* GetNativeAlphaData(const PixelFormat& format);
     virtual uint8_t* GetRLAlphaData();
+    // The additive copy's increments of every pixel, S x a / 256 per channel
+    // with alpha 0 (palette pictures: null); dropped with the other caches.
+    const uint32_t* GetAddScaledData();
     virtual uint8_t* GetRLAdditiveData(const PixelFormat& format);
     // Drops the 32-bit pixels once another form holds the picture.
     virtual void PurgeBits();
@@ -190,6 +193,7 @@ protected:
     std::unique_ptr<uint8_t[]> mRLAlphaData;
     std::unique_ptr<uint8_t[]> mRLAdditiveData;
     PixelFormat mRLAdditiveFormat;
+    std::unique_ptr<uint32_t[]> mAddScaledData;
     bool mBitsChangedFlag = false;
     ImageRegistry* mApp = nullptr;
     std::string mErrorText;

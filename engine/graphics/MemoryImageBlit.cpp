@@ -68,17 +68,12 @@ void OverTintedRow(uint32_t* d, const uint32_t* s, int n, const Color& color) {
     }
 }
 
-// Opaque destination, no tint, pixel by pixel: opaque pixels are copied,
-// transparent ones skipped, the rest blended.
-void OpaqueDestClassRow(uint32_t* d, const uint32_t* s, int n) {
-    for (int i = 0; i < n; ++i) {
-        const uint32_t p = s[i];
-        const uint32_t a = Alpha(p);
-        if (a == 255)
-            d[i] = p;
-        else if (a != 0)
-            d[i] = OpaqueDest(p, d[i], a);
-    }
+// Whether row `r` of the source rectangle is opaque throughout, from the
+// run lengths (one look per run of up to 255 pixels).
+bool RowOpaque(const uint32_t* s, const uint8_t* runs, int width) {
+    for (int i = 0; i < width; i += runs[i])
+        if (Alpha(s[i]) != 255 || runs[i] == 0) return false;
+    return true;
 }
 
 }  // namespace
@@ -253,25 +248,22 @@ void CopyNormal(MemoryImage* dest, MemoryImage* src, int x, int y, Rect sr, cons
         const size_t pitch = size_t(dest->mWidth);
         const bool white = IsOpaqueWhite(color);
         if (white && !dest->HasAlpha() && !dest->HasTrans() && !mirrored && !src->IsPalettized()) {
-            // Opaque destination: walk the source's runs of equal alpha class;
-            // opaque runs are copied, transparent runs skipped.
-            const uint8_t* rl = src->GetRLAlphaData();
+            // Opaque destination: rows that are opaque throughout are copied
+            // as they are; the others go by alpha class, several pixels a step.
+            // A picture whose scan found only opaque pixels is copied whole;
+            // forced flags do not tell that, so the rows are looked at then.
+            src->CheckAlpha();
+            const bool allOpaque = !src->IsForced() && !src->HasAlpha() && !src->HasTrans();
+            const uint8_t* rl = allOpaque ? nullptr : src->GetRLAlphaData();
             const uint32_t* sbits = src->PixelData();
             for (int r = 0; r < sr.height; ++r) {
                 const size_t so = size_t(sr.y + r) * size_t(src->mWidth) + size_t(sr.x);
                 const uint32_t* s = sbits + so;
-                const uint8_t* runs = rl + so;
                 uint32_t* d = bits + size_t(y + r) * pitch + size_t(x);
-                int i = 0;
-                while (i < sr.width) {
-                    const int run = std::min<int>(runs[i], sr.width - i);
-                    const uint32_t a = Alpha(s[i]);
-                    if (a == 255)
-                        std::copy(s + i, s + i + run, d + i);
-                    else if (a != 0)
-                        OpaqueDestRow(d + i, s + i, run);
-                    i += run;
-                }
+                if (allOpaque || RowOpaque(s, rl + so, sr.width))
+                    std::copy(s, s + sr.width, d);
+                else
+                    OpaqueDestClassRow(d, s, sr.width);
             }
         } else {
             const bool opaqueDest = white && !dest->HasAlpha() && !dest->HasTrans();
@@ -305,11 +297,19 @@ void CopyAdditive(MemoryImage* dest, MemoryImage* src, int x, int y, Rect sr, co
         const uint32_t ca = ClampChannel(color.alpha);
         const uint32_t kr = TintChannel(color.red) * ca / 255, kg = TintChannel(color.green) * ca / 255,
                        kb = TintChannel(color.blue) * ca / 255;
+        // Untinted, straight from the picture: its increments are made once
+        // and kept until its pixels change.
+        const uint32_t* scaled =
+            white && srcAlpha && !mirrored && !src->IsPalettized() ? src->GetAddScaledData() : nullptr;
         SourceRows rows(src, sr, mirrored);
         for (int r = 0; r < sr.height; ++r) {
-            const uint32_t* s = rows.Row(r);
             uint32_t* d = bits + size_t(y + r) * pitch + size_t(x);
             const int n = sr.width;
+            if (scaled) {
+                AddRow(d, scaled + size_t(sr.y + r) * size_t(src->mWidth) + size_t(sr.x), n, false);
+                continue;
+            }
+            const uint32_t* s = rows.Row(r);
             if (white) {
                 if (srcAlpha)
                     AddScaledRow(d, s, n);

@@ -17,9 +17,11 @@ inline uint32_t Sat(uint32_t v) { return v > 255 ? 255 : v; }
 
 // Composed alpha and source weight of "over" for every (source alpha,
 // destination alpha): outA = Da + (255 - Da) x a / 255, l = 255 x a / outA.
+// Vector kernels read each entry as a 32-bit word, hence the padding.
 struct OverTables {
     uint8_t outA[256][256];
     uint8_t weight[256][256];
+    uint8_t padding[4];
 };
 const OverTables& GetOverTables();
 
@@ -64,15 +66,27 @@ inline uint32_t Add(uint32_t d, uint32_t vr, uint32_t vg, uint32_t vb) {
 // Limits a colour channel to 0..255.
 inline uint32_t ClampChannel(int c) { return uint32_t(std::min(std::max(c, 0), 255)); }
 
-// Row kernels over n pixels.
-// Opaque-destination blend, each source pixel with its own alpha.
-void OpaqueDestRow(uint32_t* d, const uint32_t* s, int n);
+// Row kernels over n pixels: SSE2, or AVX2 where the processor has it (see
+// engine/base/SimdLevel.h); both give the results of the formulas above.
+// Onto an opaque destination, each source pixel by its own alpha: opaque
+// pixels are copied, transparent ones skipped, the rest blended (OpaqueDest).
+void OpaqueDestClassRow(uint32_t* d, const uint32_t* s, int n);
 // "over" without a tint; pixels of alpha 0 are left alone.
 void OverRow(uint32_t* d, const uint32_t* s, int n);
 // Additive, v = S x a / 256 with the source pixel's alpha a.
 void AddScaledRow(uint32_t* d, const uint32_t* s, int n);
+// The increments of AddScaledRow for a row: S x a / 256 per channel, alpha 0.
+void ScaledColourRow(uint32_t* out, const uint32_t* s, int n);
 // Additive, v = S; with skipTransparent, pixels of alpha 0 add nothing.
 void AddRow(uint32_t* d, const uint32_t* s, int n, bool skipTransparent);
+
+// The AVX2 forms, called by the ones above.
+namespace avx2 {
+void OpaqueDestClassRow(uint32_t* d, const uint32_t* s, int n);
+void OverRow(uint32_t* d, const uint32_t* s, int n, const OverTables& t);
+void ScaledColourRow(uint32_t* out, const uint32_t* s, int n);
+void AddRow(uint32_t* d, const uint32_t* s, int n, bool skipTransparent);
+}  // namespace avx2
 
 }  // namespace blend
 }  // namespace Brisk

@@ -47,6 +47,15 @@ struct EdgeWalk {
     }
 };
 
+// The attributes of the textured operations: u and v.
+struct UvAttributes {
+    static constexpr int kAttributes = 2;
+    static void Load(const FixedVertex& v, int32_t* q) {
+        q[0] = v.u;
+        q[1] = v.v;
+    }
+};
+
 // Whether the operation draws whole spans itself (Span(px, end, q, dq): the
 // pixels px .. end - 1, the attributes q stepping by dq per pixel).
 template <class Op, class = void>
@@ -147,6 +156,10 @@ void ScanTriangle(const FixedVertex& v0, const FixedVertex& v1, const FixedVerte
                 }
                 if (col < colEnd) {
                     Pixel* px = pixels + row * pitchPixels + col;
+                    // The next row's pixels lie about here: ask for them now,
+                    // so that its reads do not wait on memory.
+                    __builtin_prefetch(px + 2 * pitchPixels, 1);
+                    __builtin_prefetch(px + 2 * pitchPixels + (colEnd - col - 1), 1);
                     Pixel* const end = pixels + row * pitchPixels + colEnd;
                     if constexpr (HasSpan<Op>::value) {
                         op.Span(px, end, q, dqX);

@@ -15,15 +15,24 @@ namespace {
 // Interpolates u and v and hands the texel (or the bilinear sample) under
 // them to the kind's pixel operation.
 template <class F, class Kind, bool Bilinear>
-struct TexturedOp {
+struct TexturedOp : UvAttributes {
     using Pixel = typename F::Pixel;
-    static constexpr int kAttributes = 2;
-    static void Load(const FixedVertex& v, int32_t* q) {
-        q[0] = v.u;
-        q[1] = v.v;
-    }
+    TexturedOp(const TextureDesc& t, const Kind& k) : tex(t), kind(k), avx2(Avx2SpanApplies(t)) {}
     TextureDesc tex;
     Kind kind;
+    // Whether the eight-pixel span applies (decided once per triangle), and
+    // what it needs, made at the triangle's first span. Its spans are
+    // gathered and drawn together (Flush), at the latest when the triangle
+    // is done: no two spans of a triangle share a pixel.
+    bool avx2 = false;
+    mutable Span888Steps steps;
+    static constexpr int kPending = 32;
+    mutable PendingSpan888 pending[kPending];
+    mutable int pendingCount = 0;
+    void Flush() const {
+        if (pendingCount > 0) SpansBlendModulate888Avx2(pending, pendingCount, steps, tex);
+        pendingCount = 0;
+    }
     void operator()(Pixel* d, const uint32_t* q) const {
         const uint32_t t = Bilinear ? SampleBilinear(tex.texels, tex.width, tex.height, tex.size, q[0], q[1])
                                     : PointFetch(tex.texels, tex.width, tex.size, q[0], q[1]);
@@ -32,7 +41,12 @@ struct TexturedOp {
     // One span: four pixels at a time where a form for that exists.
     void Span(Pixel* px, Pixel* end, uint32_t* q, const uint32_t* dq) const {
         if constexpr (!Bilinear && IsBlendModulate888<Kind>::value) {
-            SpanBlendModulate888(px, end, q[0], q[1], dq[0], dq[1], tex, kind);
+            if (avx2) {
+                if (!steps.ready) steps.Make(dq[0], dq[1], kind.c);
+                pending[pendingCount++] = PendingSpan888{px, int32_t(end - px), q[0], q[1]};
+                if (pendingCount == kPending) Flush();
+            } else
+                SpanBlendModulate888Sse2(px, end, q[0], q[1], dq[0], dq[1], tex, kind);
         } else {
             for (; px < end; ++px) {
                 (*this)(px, q);
@@ -67,7 +81,9 @@ void Run(const FixedVertex* v, void* pixels, int pitch, const PixelBounds& bound
 template <class F, class Kind, bool Bilinear = false>
 void RunTextured(const FixedVertex* v, void* pixels, int pitch, const TextureDesc* tex, const PixelBounds& bounds,
                  Kind kind) {
-    Run(v, pixels, pitch, bounds, TexturedOp<F, Kind, Bilinear>{*tex, kind});
+    const TexturedOp<F, Kind, Bilinear> op(*tex, kind);
+    Run(v, pixels, pitch, bounds, op);
+    op.Flush();
 }
 
 template <class F>

@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/SimdLevel.h"
 #include "engine/graphics/MemoryImage.h"
+#include "engine/graphics/tests/BlendSweep.h"
 
 using Brisk::Color;
 using Brisk::MemoryImage;
@@ -178,20 +180,52 @@ TEST(BlitTest, KernelsMatchFormulasOnRandomPixels) {
     const int w = 37, h = 3;  // not a multiple of the vector width
     const std::vector<uint32_t> s = RandomPixels(size_t(w * h), 1), d = RandomPixels(size_t(w * h), 2);
     auto src = Make(w, h, s);
-
     std::vector<uint32_t> opaqueD = d;
     for (auto& p : opaqueD) p |= 0xFF000000;
-    auto onOpaque = Make(w, h, opaqueD);
-    onOpaque->Blit(src.get(), 0, 0, Rect(0, 0, w, h), kWhite, 0);
-    auto onAny = Make(w, h, d);
-    onAny->Blit(src.get(), 0, 0, Rect(0, 0, w, h), kWhite, 0);
-    auto added = Make(w, h, d);
-    added->Blit(src.get(), 0, 0, Rect(0, 0, w, h), kWhite, 1);
-    for (int i = 0; i < w * h; ++i) {
-        ASSERT_EQ(onOpaque->PixelData()[i], RefOpaqueDest(s[size_t(i)], opaqueD[size_t(i)])) << i;
-        ASSERT_EQ(onAny->PixelData()[i], RefOver(s[size_t(i)], d[size_t(i)])) << i;
-        ASSERT_EQ(added->PixelData()[i], RefAddScaled(s[size_t(i)], d[size_t(i)])) << i;
+
+    for (int level = 0; level <= int(Brisk::DetectedSimdLevel()); ++level) {
+        SCOPED_TRACE(level);
+        Brisk::ScopedSimdCap cap{Brisk::SimdLevel(level)};
+        auto onOpaque = Make(w, h, opaqueD);
+        onOpaque->Blit(src.get(), 0, 0, Rect(0, 0, w, h), kWhite, 0);
+        auto onAny = Make(w, h, d);
+        onAny->Blit(src.get(), 0, 0, Rect(0, 0, w, h), kWhite, 0);
+        auto added = Make(w, h, d);
+        added->Blit(src.get(), 0, 0, Rect(0, 0, w, h), kWhite, 1);
+        // Mirrored, the additive copy reads the picture itself, not its cache.
+        auto addedMirrored = Make(w, h, d);
+        addedMirrored->BlitMirrored(src.get(), 0, 0, Rect(0, 0, w, h), kWhite, 1);
+        for (int i = 0; i < w * h; ++i) {
+            const int m = (i / w) * w + (w - 1 - i % w);
+            ASSERT_EQ(onOpaque->PixelData()[i], RefOpaqueDest(s[size_t(i)], opaqueD[size_t(i)])) << i;
+            ASSERT_EQ(onAny->PixelData()[i], RefOver(s[size_t(i)], d[size_t(i)])) << i;
+            ASSERT_EQ(added->PixelData()[i], RefAddScaled(s[size_t(i)], d[size_t(i)])) << i;
+            ASSERT_EQ(addedMirrored->PixelData()[i], RefAddScaled(s[size_t(m)], d[size_t(i)])) << i;
+        }
     }
+}
+
+TEST(BlitTest, KernelsMatchFormulasOverAllTriples) {
+    using blend_sweep::Kernel;
+    // Translucent destinations: a fixed set of destination alphas here; the
+    // release sweep (bench/sweep_blend) takes all of them.
+    const std::vector<uint32_t> someAlphas = {0, 1, 2, 64, 127, 128, 200, 254, 255};
+    for (Kernel k : {Kernel::OpaqueDestClass, Kernel::AddScaled, Kernel::Add, Kernel::AddSkipTransparent})
+        EXPECT_EQ(blend_sweep::Sweep(k, {255}), "");
+    EXPECT_EQ(blend_sweep::Sweep(Kernel::Over, someAlphas), "");
+}
+
+TEST(BlitTest, AdditiveCacheFollowsThePixels) {
+    std::vector<uint32_t> px = {0x80FF8040, 0x40202020};
+    auto src = Make(2, 1, px);
+    auto dest = Filled(2, 1, 0xFF000000);
+    dest->Blit(src.get(), 0, 0, Rect(0, 0, 2, 1), kWhite, 1);
+    EXPECT_EQ(All(*dest), (std::vector<uint32_t>{0xFF7F4020, 0xFF080808}));
+    // New pixels: the next copy adds the new colours, not the kept ones.
+    src->PixelData()[0] = 0xFF010203;
+    src->BitsChanged();
+    dest->Blit(src.get(), 0, 0, Rect(0, 0, 2, 1), kWhite, 1);
+    EXPECT_EQ(All(*dest), (std::vector<uint32_t>{0xFF7F4122, 0xFF101010}));
 }
 
 TEST(BlitTest, AdditiveCopy) {

@@ -25,13 +25,8 @@ struct Cell {
     bool operator!=(const Cell& o) const { return hits != o.hits || u != o.u || v != o.v; }
 };
 
-struct RecordOp {
+struct RecordOp : UvAttributes {
     using Pixel = Cell;
-    static constexpr int kAttributes = 2;
-    static void Load(const FixedVertex& v, int32_t* q) {
-        q[0] = v.u;
-        q[1] = v.v;
-    }
     std::vector<std::pair<int, int>>* order = nullptr;
     Cell* origin = nullptr;
     int stride = 0;
