@@ -2,6 +2,7 @@
 // keys, and closing a recording when the program crashes.
 #include "engine/app/BriskAppBase.h"
 #include "engine/app/DemoControls.h"
+#include "platform/AtomicFileWriter.h"
 
 namespace Brisk {
 
@@ -10,7 +11,12 @@ bool BriskAppBase::StartDemo() {
     mDemo->SetDemoFileName(mCommandLine.ResolveDemoFileName(".", mDemo->DemoBaseName(), mDemo->DemoFileName(), &error));
     if (!error.empty()) mFactory->DebugOutput(error + "\r\n");
     mDemo->SetProductVersion(mProductVersion);
-    if (mCommandLine.recording) mDemo->SetRecording(true);
+    if (mCommandLine.recording) {
+        // A run killed while writing its demo leaves the writer's temporary
+        // file beside it; this run's recording replaces it anyway.
+        platform::RemoveStaleTemporaryFiles(mDemo->DemoFileName());
+        mDemo->SetRecording(true);
+    }
     if (mCommandLine.playing) mDemo->SetPlaying(true);
 
     mRandomSeed = mClock->Milliseconds();
