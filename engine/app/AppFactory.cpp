@@ -100,11 +100,6 @@ std::unique_ptr<CommandLinePort> AppFactory::MakeCommandLine(BriskAppBase&) {
     return std::make_unique<NoCommandLine>();
 }
 
-std::unique_ptr<DialogPort> AppFactory::MakeDialog(BriskAppBase&, int, bool, const std::string&, const std::string&,
-                                                   const std::string&, int) {
-    return nullptr;
-}
-
 std::unique_ptr<SettingsBackend> AppFactory::MakeSettingsBackend(const std::string& registryKey) {
     return std::make_unique<StoreSettingsBackend>(platform::SettingsStore::DefaultFile(registryKey));
 }

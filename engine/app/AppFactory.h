@@ -3,9 +3,9 @@
 // widget manager, the resource manager, the display, the sound manager and
 // the music interface, each on the platform backend it is given (the
 // program's entry hands in the SDL backend, tests the fake one). It also
-// makes the stand-ins of what is still to come (demo recorder, command line,
-// dialogs) and reaches the operating system for the application: settings
-// file, program folder, working directory, URL opener, debug output and the
+// makes the stand-ins of what is still to come (demo recorder, command line)
+// and reaches the operating system for the application: settings file,
+// program folder, working directory, URL opener, debug output and the
 // end of the process. Tests derive from it to watch or replace those.
 #include <memory>
 #include <string>
@@ -51,12 +51,9 @@ public:
     AudioSystem& Audio();
 
     // Stand-ins until their own classes land: no demo, no command-line
-    // options, no single-instance check, no engine dialogs.
+    // options, no single-instance check.
     virtual std::unique_ptr<DemoPort> MakeDemo(BriskAppBase& app);
     virtual std::unique_ptr<CommandLinePort> MakeCommandLine(BriskAppBase& app);
-    virtual std::unique_ptr<DialogPort> MakeDialog(BriskAppBase& app, int id, bool modal, const std::string& header,
-                                                   const std::string& lines, const std::string& footer,
-                                                   int buttonMode);
     // The settings of one registry key (the settings file named after it).
     virtual std::unique_ptr<SettingsBackend> MakeSettingsBackend(const std::string& registryKey);
 

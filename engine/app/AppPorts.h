@@ -1,7 +1,6 @@
 #pragma once
 // The objects that the application object owns but whose own classes are
-// still to come: the engine's dialogs, the demo recorder and the command
-// line. The application reaches each through one of these small interfaces,
+// still to come: the demo recorder and the command line. The application reaches each through one of these small interfaces,
 // made by its factory (AppFactory.h). When the real class lands, the
 // application owns it directly and its interface here goes.
 #include <cstdint>
@@ -13,30 +12,6 @@
 namespace Brisk {
 
 class BriskAppBase;
-class Widget;
-
-// An engine widget whose ownership the application can take over (dialogs
-// handed back for deferred deletion). Only its destructor matters here.
-class DeletableWidget {
-public:
-    virtual ~DeletableWidget() = default;
-};
-
-// A dialog as the application keeps it: its id, size, modality and result,
-// and the engine widget that shows it (null for a dialog that is not one:
-// the application then keeps it out of the widget tree).
-class DialogPort : public DeletableWidget {
-public:
-    virtual int DialogId() const = 0;
-    virtual int Width() const = 0;
-    // The height the dialog needs when laid out at this width.
-    virtual int PreferredHeight(int width) = 0;
-    virtual void Resize(int x, int y, int width, int height) = 0;
-    virtual bool IsModal() const = 0;
-    virtual int Result() const = 0;
-    virtual void SetResult(int result) = 0;
-    virtual Widget* AsWidget() { return nullptr; }
-};
 
 // Demo recording and playback, as the loop, the settings and start-up use it.
 // `IsPlaying` and `PointerPosition` are also called from the cursor thread.
@@ -49,6 +24,8 @@ public:
     virtual void SetClosedDuringPlayback() = 0;
     virtual bool Load(std::string& error) = 0;  // the demo to play
     virtual uint32_t Seed() const = 0;
+    // The update count at which the played demo ends (0 when unknown).
+    virtual int DemoLength() const { return 0; }
     virtual void Save() = 0;                    // the recording, at exit
     virtual void PlayDueInput() = 0;            // replays the records due at this update count
     virtual void RecordMessage(const DeferredMessage& message) = 0;
