@@ -60,30 +60,6 @@ struct ButtonLog : Brisk::ButtonListener, Brisk::DialogListener {
     }
 };
 
-// The picture as letters: W white, K black, f the face grey (212), g the
-// shade grey (132), R red, G green, B blue, ? anything else.
-std::vector<std::string> Letters(MemoryImage& image) {
-    std::vector<std::string> rows;
-    const uint32_t* px = image.PixelData();
-    for (int y = 0; y < image.mHeight; ++y) {
-        std::string row;
-        for (int x = 0; x < image.mWidth; ++x) {
-            switch (px[y * image.mWidth + x]) {
-                case 0xFFFFFFFFu: row += 'W'; break;
-                case 0xFF000000u: row += 'K'; break;
-                case 0xFFD4D4D4u: row += 'f'; break;
-                case 0xFF848484u: row += 'g'; break;
-                case 0xFFFF0000u: row += 'R'; break;
-                case 0xFF00FF00u: row += 'G'; break;
-                case 0xFF0000FFu: row += 'B'; break;
-                default: row += '?';
-            }
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
-
 // An opaque picture of one colour.
 std::unique_ptr<MemoryImage> Solid(int w, int h, uint32_t colour) {
     auto image = std::make_unique<MemoryImage>(nullptr);
@@ -104,7 +80,7 @@ std::vector<std::string> PaintButton(ButtonWidget& button) {
     widgettest::MakeBlank(target, button.GetWidth(), button.GetHeight());
     Brisk::Graphics g(&target);
     button.Paint(&g);
-    return Letters(target);
+    return widgettest::Picture(target);
 }
 
 TEST(ButtonWidget, DefaultLookIsABevelThatInvertsWhenPressed) {
@@ -113,8 +89,8 @@ TEST(ButtonWidget, DefaultLookIsABevelThatInvertsWhenPressed) {
         bool inverted;
         std::vector<std::string> picture;
     };
-    const std::vector<std::string> released = {"WWWWWK", "WfffgK", "WggggK", "KKKKKK"};
-    const std::vector<std::string> pressed = {"KKKKKW", "KgggfW", "KffffW", "WWWWWW"};
+    const std::vector<std::string> released = {"WWWWW.", "Wfffg.", "Wgggg.", "......"};
+    const std::vector<std::string> pressed = {".....W", ".gggfW", ".ffffW", "WWWWWW"};
     const Case cases[] = {
         {false, false, released}, {true, false, pressed}, {false, true, pressed}, {true, true, released}};
     for (const Case& c : cases) {
