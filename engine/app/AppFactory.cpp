@@ -57,11 +57,6 @@ std::unique_ptr<SoundManager> AppFactory::MakeSoundManager(BriskAppBase& app) {
 
 std::unique_ptr<MusicInterface> AppFactory::MakeMusicInterface(BriskAppBase&) { return Audio().MakeMusicInterface(); }
 
-std::unique_ptr<DialogPort> AppFactory::MakeDialog(BriskAppBase&, int, bool, const std::string&, const std::string&,
-                                                   const std::string&, int) {
-    return nullptr;
-}
-
 std::unique_ptr<SettingsBackend> AppFactory::MakeSettingsBackend(const std::string& registryKey) {
     return std::make_unique<StoreSettingsBackend>(platform::SettingsStore::DefaultFile(registryKey));
 }

@@ -3,7 +3,6 @@
 // widget manager, the resource manager, the display, the sound manager and
 // the music interface, each on the platform backend it is given (the
 // program's entry hands in the SDL backend, tests the fake one). It also
-// makes the stand-in of what is still to come (the engine's dialogs) and
 // reaches the operating system for the application: command-line arguments,
 // settings file, the single-instance lock's folder, program folder, working
 // directory, URL opener, debug output and the end of the process. Tests
@@ -12,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/AppPorts.h"
 #include "engine/app/SettingsBackend.h"
 #include "engine/audio/AudioSystem.h"
 #include "platform/Backend.h"
@@ -52,10 +50,6 @@ public:
     // The audio system, made and opened on first use; it lives as long as the factory.
     AudioSystem& Audio();
 
-    // The stand-in until the engine's dialogs land: no dialog.
-    virtual std::unique_ptr<DialogPort> MakeDialog(BriskAppBase& app, int id, bool modal, const std::string& header,
-                                                   const std::string& lines, const std::string& footer,
-                                                   int buttonMode);
     // The settings of one registry key (the settings file named after it).
     virtual std::unique_ptr<SettingsBackend> MakeSettingsBackend(const std::string& registryKey);
 

@@ -112,8 +112,7 @@ bool AppWindowHost::HandleHotKey(int key, bool ctrl, bool alt) { return mApp.Han
 
 bool AppWindowHost::IsSystemCharConsumed(int character) { return mApp.IsSystemCharConsumed(character); }
 
-// Developer keys come with the developer tools.
-bool AppWindowHost::HandleDeveloperKey(int /*key*/) { return false; }
+bool AppWindowHost::HandleDeveloperKey(int key) { return mApp.HandleDeveloperKey(key); }
 
 // No system sound stands in for the chime: the toggle is silent.
 void AppWindowHost::PlayDeveloperChime() {}

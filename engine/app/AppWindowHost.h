@@ -71,7 +71,7 @@ public:
     void CloseRequested() override;
     bool HandleHotKey(int key, bool ctrl, bool alt) override;
     bool IsSystemCharConsumed(int character) override;
-    bool HandleDeveloperKey(int /*key*/) override;
+    bool HandleDeveloperKey(int key) override;
     void PlayDeveloperChime() override;
 
 private:

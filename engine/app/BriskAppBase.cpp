@@ -103,6 +103,7 @@ BriskAppBase::BriskAppBase(std::unique_ptr<AppFactory> factory)
     mWindowProc = std::make_unique<WindowProc>(mWindowHost, *mInput, windows);
     mWindows = std::make_unique<SystemWindows>(windows, mWindowProc.get());
     mDemo = std::make_unique<Demo>(mDemoHost);
+    mDeveloperTools = std::make_unique<DeveloperTools>(*this);
     // From here on images made anywhere join this application's live set,
     // and a crash reaches this object.
     gBriskApp = this;
@@ -117,14 +118,16 @@ BriskAppBase::~BriskAppBase() {
     StopWorkerThreads();
     Exit3DQuestions();
 
-    for (DialogPort* dialog : mDialogList) {
-        if (Widget* widget = dialog->AsWidget()) mWidgetManager->DetachChild(widget);
+    for (Dialog* dialog : mDialogList) {
+        mWidgetManager->DetachChild(dialog);
         delete dialog;
     }
     mDialogList.clear();
     mDialogMap.clear();
     for (auto& entry : mSafeDeleteList) delete entry.second;
     mSafeDeleteList.clear();
+    // Its overlay pictures belong to the display that goes below.
+    mDeveloperTools.reset();
 
     // The window procedure reaches the widget manager: the windows and the
     // procedure go with it, and no input arrives any more.
@@ -698,70 +701,67 @@ void BriskAppBase::Unmute(bool automatic) {
 
 // ---------------------------------------------------------------- dialogs
 
-DialogPort* BriskAppBase::BuildDialog(int id, bool modal, const std::string& header, const std::string& lines,
-                                      const std::string& footer, int buttonMode) {
-    return mFactory->MakeDialog(*this, id, modal, header, lines, footer, buttonMode).release();
+Dialog* BriskAppBase::BuildDialog(int id, bool modal, const std::string& header, const std::string& lines,
+                                  const std::string& footer, int buttonMode) {
+    return new Dialog(nullptr, nullptr, id, modal, header, lines, footer, buttonMode);
 }
 
-DialogPort* BriskAppBase::ShowNewDialog(int id, bool modal, const std::string& header, const std::string& lines,
-                                        const std::string& footer, int buttonMode) {
+Dialog* BriskAppBase::ShowNewDialog(int id, bool modal, const std::string& header, const std::string& lines,
+                                    const std::string& footer, int buttonMode) {
     RemoveDialog(id);
-    DialogPort* dialog = BuildDialog(id, modal, header, lines, footer, buttonMode);
+    Dialog* dialog = BuildDialog(id, modal, header, lines, footer, buttonMode);
     if (dialog) AttachDialog(id, dialog);
     return dialog;
 }
 
-DialogPort* BriskAppBase::FindDialog(int id) {
+Dialog* BriskAppBase::FindDialog(int id) {
     auto it = mDialogMap.find(id);
     return it == mDialogMap.end() ? nullptr : it->second;
 }
 
-void BriskAppBase::AttachDialog(DialogPort* dialog) {
-    if (dialog) AttachDialog(dialog->DialogId(), dialog);
+void BriskAppBase::AttachDialog(Dialog* dialog) {
+    if (dialog) AttachDialog(dialog->GetDialogId(), dialog);
 }
 
-void BriskAppBase::AttachDialog(int id, DialogPort* dialog) {
+void BriskAppBase::AttachDialog(int id, Dialog* dialog) {
     if (!dialog) return;
     // Attaching the dialog that is already shown under this id leaves it as
     // it is; removing it first would hand it to the deferred deletion.
     if (FindDialog(id) == dialog) return;
     RemoveDialog(id);
-    if (dialog->Width() == 0) {
+    if (dialog->GetWidth() == 0) {
         const int width = mWidth / 2;
         const int height = dialog->PreferredHeight(width);
-        dialog->Resize((mWidth - width) / 2, mHeight / 5, width, height);
+        dialog->Reposition((mWidth - width) / 2, mHeight / 5, width, height);
     }
     mDialogMap[id] = dialog;
     mDialogList.push_back(dialog);
-    // A dialog that is not an engine widget is only kept here.
-    Widget* widget = dialog->AsWidget();
-    if (widget) mWidgetManager->AppendChild(widget);
+    mWidgetManager->AppendChild(dialog);
     if (dialog->IsModal()) {
-        if (widget) mWidgetManager->PushModal(widget);
+        mWidgetManager->PushModal(dialog);
         ModalDialogShown();
     }
 }
 
-bool BriskAppBase::RemoveDialog(DialogPort* dialog) { return dialog ? RemoveDialog(dialog->DialogId()) : false; }
+bool BriskAppBase::RemoveDialog(Dialog* dialog) { return dialog ? RemoveDialog(dialog->GetDialogId()) : false; }
 
 bool BriskAppBase::RemoveDialog(int id) {
     auto it = mDialogMap.find(id);
     if (it == mDialogMap.end()) return false;
-    DialogPort* dialog = it->second;
-    if (dialog->Result() == -1) dialog->SetResult(0);
+    Dialog* dialog = it->second;
+    if (dialog->GetResult() == -1) dialog->SetResult(0);
     mDialogList.remove(dialog);
     mDialogMap.erase(it);
-    Widget* widget = dialog->AsWidget();
-    if (widget) mWidgetManager->DetachChild(widget);
+    mWidgetManager->DetachChild(dialog);
     if (dialog->IsModal()) {
         ModalDialogRemoved();
-        if (widget) mWidgetManager->PopModal(widget);
+        mWidgetManager->PopModal(dialog);
     }
     DeferWidgetDeletion(dialog);
     return true;
 }
 
-void BriskAppBase::DeferWidgetDeletion(DeletableWidget* widget) {
+void BriskAppBase::DeferWidgetDeletion(Widget* widget) {
     if (!widget) return;
     for (auto& entry : mSafeDeleteList)
         if (entry.second == widget) return;  // deleted once only
@@ -769,7 +769,7 @@ void BriskAppBase::DeferWidgetDeletion(DeletableWidget* widget) {
 }
 
 void BriskAppBase::ProcessSafeDeletes() {
-    std::vector<DeletableWidget*> due;
+    std::vector<Widget*> due;
     for (auto it = mSafeDeleteList.begin(); it != mSafeDeleteList.end();) {
         if (it->first >= mLoopDepth) {
             due.push_back(it->second);
@@ -778,7 +778,7 @@ void BriskAppBase::ProcessSafeDeletes() {
             ++it;
         }
     }
-    for (DeletableWidget* widget : due) delete widget;
+    for (Widget* widget : due) delete widget;
 }
 
 void BriskAppBase::DialogButtonPress(int dialogId, int buttonId) {

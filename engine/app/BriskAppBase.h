@@ -33,13 +33,14 @@
 
 #include "engine/app/AppDemoHost.h"
 #include "engine/app/AppFactory.h"
-#include "engine/app/AppPorts.h"
 #include "engine/app/AppWindowHost.h"
 #include "engine/app/ButtonListener.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/CrashHost.h"
 #include "engine/app/Demo.h"
 #include "engine/app/DeferredMessages.h"
+#include "engine/app/DeveloperTools.h"
+#include "engine/app/Dialog.h"
 #include "engine/app/SettingsBackend.h"
 #include "engine/app/SystemWindows.h"
 #include "engine/app/WidgetManager.h"
@@ -193,6 +194,8 @@ public:
     virtual void ReleaseImageSurfaces();
     virtual void ReleaseImageTextures();
     size_t LiveImageCount() { return mLiveImages.Count(); }
+    // The live images in the set's order; callers that use them hold the display lock.
+    std::vector<MemoryImage*> LiveImageList() { return mLiveImages.Snapshot(); }
     bool IsLiveImage(MemoryImage* image) { return mLiveImages.Contains(image); }
     // The display lock, which also guards the set of live images.
     platform::RecursiveLock* DisplayLock() override { return &mLiveImages.Lock(); }
@@ -238,21 +241,28 @@ public:
     virtual void Mute(bool automatic);
     virtual void Unmute(bool automatic);
 
-    // ---- Dialogs
-    virtual DialogPort* BuildDialog(int id, bool modal, const std::string& header, const std::string& lines,
-                                    const std::string& footer, int buttonMode);
-    DialogPort* ShowNewDialog(int id, bool modal, const std::string& header, const std::string& lines,
-                              const std::string& footer, int buttonMode);
-    DialogPort* FindDialog(int id);
-    void AttachDialog(DialogPort* dialog);
-    void AttachDialog(int id, DialogPort* dialog);
-    bool RemoveDialog(DialogPort* dialog);
+    // ---- Dialogs (the application owns those it shows)
+    // A dialog without pictures.
+    virtual Dialog* BuildDialog(int id, bool modal, const std::string& header, const std::string& lines,
+                                const std::string& footer, int buttonMode);
+    Dialog* ShowNewDialog(int id, bool modal, const std::string& header, const std::string& lines,
+                          const std::string& footer, int buttonMode);
+    Dialog* FindDialog(int id);
+    void AttachDialog(Dialog* dialog);
+    void AttachDialog(int id, Dialog* dialog);
+    bool RemoveDialog(Dialog* dialog);
     bool RemoveDialog(int id);
     int CountDialogs() const { return int(mDialogMap.size()); }
-    void DeferWidgetDeletion(DeletableWidget* widget);
+    // The widget is deleted once the loop is back at the depth it was handed over at.
+    void DeferWidgetDeletion(Widget* widget);
     void ProcessSafeDeletes();
     void DialogButtonPress(int dialogId, int buttonId) override;
     void DialogButtonDepress(int dialogId, int buttonId) override;
+
+    // ---- Developer tools
+    // A key press in developer mode or during demo playback; true: consumed.
+    virtual bool HandleDeveloperKey(int key) { return mDeveloperTools->HandleDeveloperKey(key); }
+    DeveloperTools* GetDeveloperTools() { return mDeveloperTools.get(); }
 
     // ---- Message boxes and the error log
     virtual void EnterMessageBoxMode();
@@ -498,9 +508,10 @@ private:
 
     std::thread::id mMainThread;
     uint32_t mMainThreadNumber = 0;
-    std::map<int, DialogPort*> mDialogMap;
-    std::list<DialogPort*> mDialogList;
-    std::list<std::pair<int, DeletableWidget*>> mSafeDeleteList;
+    std::map<int, Dialog*> mDialogMap;
+    std::list<Dialog*> mDialogList;
+    std::list<std::pair<int, Widget*>> mSafeDeleteList;
+    std::unique_ptr<DeveloperTools> mDeveloperTools;
     DeferredMessages mDeferredMessages;
     std::map<std::string, std::string> mEngineStrings;
     std::mutex mPendingErrorsLock;

@@ -388,6 +388,7 @@ bool BriskAppBase::DrawAndPresent() {
         Redraw();
         return skipped();
     }
+    mDeveloperTools->PrepareOverlays();
     if (uint32_t(callStart - mLastIdleCheck) > 1000) {
         mLastIdleCheck = callStart;
         ScreensaverIdleCheck(callStart);
@@ -405,6 +406,7 @@ bool BriskAppBase::DrawAndPresent() {
     ++mDrawCount;
     mLastDrawSkipped = false;
     mDrawTimeTotal += uint32_t(paintEnd - callStart);
+    mDeveloperTools->DrawOverlays();
 
     if (mWaitForVSync && mWindowedNow) {
         const int perRefresh = 1000 / std::max(int(mRefreshRate), 1);

@@ -22,7 +22,7 @@ std::string UpperCase(const std::string& text) { return platform::AsciiUpper(tex
 
 std::string LowerCase(const std::string& text) { return platform::AsciiLower(text); }
 
-std::string CommaSeparate(int value) {
+std::string CommaSeparate(int64_t value) {
     if (value < 0) return std::string();
     const std::string digits = std::to_string(value);
     std::string result;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdarg>
+#include <cstdint>
 #include <string>
 
 namespace Brisk {
@@ -13,8 +14,9 @@ std::string UpperCase(const std::string& text);
 std::string LowerCase(const std::string& text);
 
 // Decimal digits grouped by three with ",": 1234567 gives "1,234,567", 0 gives
-// "0"; a negative value gives the empty text.
-std::string CommaSeparate(int value);
+// "0"; a negative value gives the empty text. 64-bit, so that byte totals
+// beyond 2 GB still show.
+std::string CommaSeparate(int64_t value);
 
 // Position of the first case-insensitive occurrence of `pattern` in `text`, or
 // -1. An empty pattern is found at 0 (also in an empty text).

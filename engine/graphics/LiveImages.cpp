@@ -24,6 +24,11 @@ bool LiveImages::Contains(MemoryImage* image) {
     return mImages.count(image) != 0;
 }
 
+std::vector<MemoryImage*> LiveImages::Snapshot() {
+    platform::ScopedLock guard(mLock);
+    return std::vector<MemoryImage*>(mImages.begin(), mImages.end());
+}
+
 void LiveImages::DisplayRebuilt() {
     platform::ScopedLock guard(mLock);
     for (MemoryImage* image : mImages) image->ApplyDeferredChanges();

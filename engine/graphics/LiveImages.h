@@ -7,6 +7,7 @@
 // thread draws and rebuilds the display.
 #include <cstddef>
 #include <set>
+#include <vector>
 
 #include "platform/Lock.h"
 
@@ -28,6 +29,8 @@ public:
     void Remove(MemoryImage* image);
     size_t Count();
     bool Contains(MemoryImage* image);
+    // The images in the set's order. Callers that use them hold the lock.
+    std::vector<MemoryImage*> Snapshot();
 
     // The display was set up again: each image repeats its deferred
     // palettizing and purging.

@@ -386,13 +386,10 @@ TEST_F(AppFixture, FocusLossMutesAndTellsTheWidgetsInOrder) {
 TEST_F(AppFixture, DialogsArePlacedReplacedAndRemoved) {
     Start();
     int deletions = 0;
-    auto* first = new FakeDialog(7, false, 0, &deletions);
+    auto* first = new CountedDialog(7, false, &deletions);
     game->AttachDialog(first);
     // Width 0: half the screen wide, centred, at one fifth of its height.
-    EXPECT_EQ(first->x, 200);
-    EXPECT_EQ(first->y, 120);
-    EXPECT_EQ(first->w, 400);
-    EXPECT_EQ(first->h, 100);
+    EXPECT_EQ(first->GetBounds(), Brisk::Rect(200, 120, 400, 100));
     EXPECT_EQ(game->FindDialog(7), first);
 
     game->AttachDialog(first);  // the same dialog again stays as it is
@@ -400,12 +397,12 @@ TEST_F(AppFixture, DialogsArePlacedReplacedAndRemoved) {
     EXPECT_EQ(deletions, 0);
 
     // An engine dialog of its own size: not placed, and modal in the tree.
-    auto* second = new WidgetDialog(7, true, &deletions);
+    auto* second = new CountedDialog(7, true, &deletions);
     second->Reposition(10, 20, 300, 90);
     Brisk::WidgetManager& manager = *game->GetWidgetManager();
     game->AttachDialog(second);
     EXPECT_EQ(game->CountDialogs(), 1);
-    EXPECT_EQ(first->result, 0);  // -1 becomes 0 when killed
+    EXPECT_EQ(first->GetResult(), 0);  // -1 becomes 0 when killed
     EXPECT_EQ(second->GetBounds(), Brisk::Rect(10, 20, 300, 90));
     EXPECT_EQ(second->GetParent(), &manager);
     EXPECT_EQ(deletions, 0);  // the replaced one waits for the deferred deletion
@@ -414,9 +411,9 @@ TEST_F(AppFixture, DialogsArePlacedReplacedAndRemoved) {
     EXPECT_EQ(game->modalAtShown, second);  // the modal layer is pushed before the hook
 
     EXPECT_FALSE(game->RemoveDialog(99));
-    second->result = 2;
+    second->SetResult(2);
     EXPECT_TRUE(game->RemoveDialog(7));
-    EXPECT_EQ(second->result, 2);
+    EXPECT_EQ(second->GetResult(), 2);
     EXPECT_EQ(game->modalLayersAtRemoved, 1u);  // the hook runs before the layer is popped
     EXPECT_EQ(second->GetParent(), nullptr);
     EXPECT_TRUE(manager.GetModalStack().empty());
@@ -424,7 +421,7 @@ TEST_F(AppFixture, DialogsArePlacedReplacedAndRemoved) {
     EXPECT_EQ(deletions, 2);
 
     // Dialogs still shown at exit are deleted with the application.
-    game->AttachDialog(new FakeDialog(8, false, 10, &deletions));
+    game->AttachDialog(new CountedDialog(8, false, &deletions));
     game.reset();
     EXPECT_EQ(deletions, 3);
 }
@@ -434,7 +431,7 @@ TEST_F(AppFixture, SafeDeletesWaitUntilTheLoopIsBackAtTheirDepth) {
     int deletions[4] = {0, 0, 0, 0};
     for (int depth = 1; depth <= 3; ++depth) {
         game->mLoopDepth = depth;
-        game->DeferWidgetDeletion(new FakeDialog(depth, false, 1, &deletions[depth]));
+        game->DeferWidgetDeletion(new CountedDialog(depth, false, &deletions[depth]));
     }
     game->mLoopDepth = 2;
     game->ProcessSafeDeletes();

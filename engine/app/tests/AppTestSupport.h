@@ -34,7 +34,6 @@
 
 namespace apptest {
 
-using Brisk::DialogPort;
 using Value = Brisk::SettingsBackend::Value;
 
 // One ordered log of what the fakes and the game double saw. Thread-safe.
@@ -191,48 +190,18 @@ struct MemorySettings : Brisk::SettingsBackend {
     }
 };
 
-// A dialog that is no engine widget: the application keeps it out of the tree.
-struct FakeDialog : DialogPort {
-    FakeDialog(int id, bool modal, int width, int* deletions) : id(id), modal(modal), width(width), deletions(deletions) {}
-    ~FakeDialog() override {
+// An engine dialog without buttons that counts its deletion and needs a
+// quarter of its width as height.
+struct CountedDialog : Brisk::Dialog {
+    CountedDialog(int id, bool modal, int* deletions = nullptr)
+        : Dialog(nullptr, nullptr, id, modal, "", "", "", 0), deletions(deletions) {
+        SetResult(-1);
+    }
+    ~CountedDialog() override {
         if (deletions) ++*deletions;
     }
-    int id;
-    bool modal;
-    int width;
     int* deletions;
-    int x = 0, y = 0, w = 0, h = 0;
-    int result = -1;
-    int DialogId() const override { return id; }
-    int Width() const override { return width; }
-    int PreferredHeight(int forWidth) override { return forWidth / 4; }
-    void Resize(int nx, int ny, int nw, int nh) override {
-        x = nx, y = ny, w = nw, h = nh;
-        width = nw;
-    }
-    bool IsModal() const override { return modal; }
-    int Result() const override { return result; }
-    void SetResult(int r) override { result = r; }
-};
-
-// An engine dialog: a widget that the application keeps as a dialog.
-struct WidgetDialog : Brisk::Widget, DialogPort {
-    WidgetDialog(int id, bool modal, int* deletions = nullptr) : id(id), modal(modal), deletions(deletions) {}
-    ~WidgetDialog() override {
-        if (deletions) ++*deletions;
-    }
-    int id;
-    bool modal;
-    int* deletions;
-    int result = -1;
-    int DialogId() const override { return id; }
-    int Width() const override { return GetWidth(); }
     int PreferredHeight(int width) override { return width / 4; }
-    void Resize(int x, int y, int width, int height) override { Reposition(x, y, width, height); }
-    bool IsModal() const override { return modal; }
-    int Result() const override { return result; }
-    void SetResult(int r) override { result = r; }
-    Brisk::Widget* AsWidget() override { return this; }
 };
 
 // What the test decides about the next application object, the platform it

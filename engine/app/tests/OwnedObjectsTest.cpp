@@ -165,7 +165,7 @@ TEST_F(OwnedObjects, WidgetDialogsJoinTheTreeAndTheModalStack) {
     manager->PointerReleased(5, 5, 1);
     ASSERT_EQ(manager->GetFocusWidget(), &behind);
 
-    auto* dialog = new apptest::WidgetDialog(7, true);
+    auto* dialog = new apptest::CountedDialog(7, true);
     game->AttachDialog(dialog);  // the application owns it from here
     EXPECT_EQ(dialog->GetBounds(), Brisk::Rect(200, 120, 400, 100));  // on the 800 x 600 screen
     EXPECT_EQ(dialog->GetParent(), manager);
@@ -186,8 +186,8 @@ TEST_F(OwnedObjects, WidgetDialogsJoinTheTreeAndTheModalStack) {
     game->ProcessSafeDeletes();  // deletes the dialog
 
     // Two modal dialogs: removing the lower one leaves the upper one's layer on top.
-    auto* lower = new apptest::WidgetDialog(1, true);
-    auto* upper = new apptest::WidgetDialog(2, true);
+    auto* lower = new apptest::CountedDialog(1, true);
+    auto* upper = new apptest::CountedDialog(2, true);
     game->AttachDialog(lower);
     game->AttachDialog(upper);
     ASSERT_EQ(manager->GetModalStack().size(), 2u);
@@ -196,17 +196,34 @@ TEST_F(OwnedObjects, WidgetDialogsJoinTheTreeAndTheModalStack) {
     EXPECT_EQ(manager->GetModalStack().back().widget, upper);
     game->RemoveDialog(2);
     game->ProcessSafeDeletes();
-
-    // A dialog that is not a widget is kept by the application only.
-    int deletions = 0;
-    const size_t children = manager->GetChildren().size();
-    game->AttachDialog(new apptest::FakeDialog(3, true, 0, &deletions));
-    EXPECT_EQ(manager->GetChildren().size(), children);
-    EXPECT_TRUE(manager->GetModalStack().empty());
-    EXPECT_TRUE(game->RemoveDialog(3));
-    game->ProcessSafeDeletes();
-    EXPECT_EQ(deletions, 1);
     manager->DetachChild(&behind);
+}
+
+TEST_F(OwnedObjects, ADialogWaitsInTheLoopUntilItsButtonIsReleased) {
+    StartApp();
+    Brisk::Dialog* dialog = game->ShowNewDialog(5, true, "Question", "Keep going?", "", 1);
+    ASSERT_NE(dialog, nullptr);
+    // Half the screen wide, centred, at a fifth of its height, as high as it needs.
+    EXPECT_EQ(dialog->GetBounds(), Brisk::Rect(200, 120, 400, dialog->PreferredHeight(400)));
+    EXPECT_EQ(manager->GetModalWidget(), dialog);
+    // The application's dialogs have plain grey buttons with black labels.
+    EXPECT_EQ(dialog->YesButton()->ColorAt(0), Brisk::Color(0, 0, 0, 255));
+
+    const Brisk::Rect yes = dialog->YesButton()->GetBounds();
+    int polls = 0;
+    world.windows.onPoll = [&] {
+        // A few passes later the player clicks "YES".
+        if (++polls != 3) return;
+        manager->PointerMoved(yes.x + 2, yes.y + 2);
+        manager->PointerPressed(yes.x + 2, yes.y + 2, 1);
+        manager->PointerReleased(yes.x + 2, yes.y + 2, 1);
+    };
+    EXPECT_EQ(dialog->WaitForResult(true), 1000);
+    EXPECT_GE(polls, 3);
+    world.windows.onPoll = nullptr;
+    EXPECT_EQ(game->FindDialog(5), nullptr);
+    EXPECT_EQ(manager->GetModalWidget(), nullptr);
+    game->ProcessSafeDeletes();
 }
 
 // ---------------------------------------------------------------- live images

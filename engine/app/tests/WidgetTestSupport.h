@@ -141,7 +141,9 @@ inline void MakeBlank(Brisk::MemoryImage& img, int w, int h) {
     img.SetBits(bits.data(), w, h);
 }
 
-// The image as rows of letters: '.' black, 'R' red, 'G' green, 'B' blue, '?' other.
+// The image as rows of letters: '.' black, 'R' red, 'G' green, 'B' blue,
+// 'W' white, 'f' and 'g' the light (212) and dark (132) greys of the engine
+// button's bevel, '?' other.
 inline std::vector<std::string> Picture(Brisk::MemoryImage& img) {
     std::vector<std::string> rows;
     const uint32_t* px = img.PixelData();
@@ -153,6 +155,9 @@ inline std::vector<std::string> Picture(Brisk::MemoryImage& img) {
                 case 0xFFFF0000u: row += 'R'; break;
                 case 0xFF00FF00u: row += 'G'; break;
                 case 0xFF0000FFu: row += 'B'; break;
+                case 0xFFFFFFFFu: row += 'W'; break;
+                case 0xFFD4D4D4u: row += 'f'; break;
+                case 0xFF848484u: row += 'g'; break;
                 default: row += '?';
             }
         }

@@ -34,12 +34,12 @@ TEST(TextFunctions, TrimAndCase) {
 
 TEST(TextFunctions, CommaSeparate) {
     struct Case {
-        int value;
+        int64_t value;
         const char* text;
     } cases[] = {{0, "0"},           {5, "5"},
                  {999, "999"},       {1000, "1,000"},
                  {123456, "123,456"}, {1234567, "1,234,567"},
-                 {2147483647, "2,147,483,647"}, {-5, ""}};
+                 {2147483647, "2,147,483,647"}, {5000000000, "5,000,000,000"}, {-5, ""}};
     for (const Case& c : cases) EXPECT_EQ(CommaSeparate(c.value), c.text) << c.value;
 }
 
