@@ -18,6 +18,7 @@
 
 namespace Brisk {
 
+class BriskAppBase;
 class DDInterface;
 class MusicInterface;
 class ResourceManager;

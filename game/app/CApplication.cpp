@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "engine/app/DeveloperTools.h"
 #include "framework/data/CStringTable.h"
 #include "framework/gui/CBriskWidgetAgent.h"
 #include "framework/gui/ResourceManagerAccess.h"
@@ -135,8 +136,8 @@ bool CApplication::CheckDataFiles(const std::string& signatureFile) {
 void CApplication::InitGame() {
     mRootAgent = std::make_shared<wv::gui::CBriskWidgetAgent>(GetWidgetManager());
 
-    // [debug] "fps" turns on the engine's frame-rate display by its developer
-    // key F3 (114) here, once the engine has that display.
+    // [debug] "fps" turns on the engine's frame-rate display by its developer key.
+    if (mShowFrameRate) GetDeveloperTools()->HandleDeveloperKey(Brisk::DeveloperTools::KEY_F3);
 
     LoadResourceManifest();
     for (const char* group : {"Init", "PreGeneral"}) {

@@ -249,12 +249,11 @@ TEST_F(DevTools, OverlaysGoToTheBottomRightOfTheFrame) {
 
 TEST_F(DevTools, DemoTimeCountsDownAndStopsAtZero) {
     Start();
-    Brisk::DemoFile file;
-    file.demoLength = 100000;
-    file.stream = std::string(1, '\0');
-    std::string error;
-    game->GetDemo()->SetPlaying(true);
-    ASSERT_TRUE(game->GetDemo()->LoadDemoBytes(file.Serialize(), error)) << error;
+    // A recording 100000 updates long, played back from the start.
+    game->mUpdateCount = 100000;
+    apptest::PlayRecords(*game->GetDemo(), [](Brisk::Demo& demo) { demo.RecordFiller(); });
+    game->mUpdateCount = 0;
+    ASSERT_EQ(game->GetDemo()->DemoLength(), 100000);
     world.clock.Set(50000);
     tools->UpdateDemoTimeOverlay();
     EXPECT_EQ(tools->DemoTimeText(), "00:16:40");  // 100000 ticks of 10 ms
