@@ -22,7 +22,7 @@ const std::string& CCursor::GetTypeId() const { return kTypeId; }
 
 void CCursor::SetShape(const ShapePtr& shape) {
     // One shape at a time: the carried shape is never dropped for another.
-    if (mShape || !shape) return;
+    if (mShape) return;
     try {
         AddWidget(shape);
         mShape = shape;

@@ -35,8 +35,8 @@ public:
 
     // Takes the shape when nothing is carried: it becomes a child, centred on
     // the mouse point. While a shape is carried the new one is refused and
-    // the carried one stays. An error (the shape belongs to another widget)
-    // is shown as "Error in SetShape: <text>".
+    // the carried one stays. An error (no shape, or one that belongs to
+    // another widget) is shown as "Error in SetShape: <text>".
     void SetShape(const ShapePtr& shape);
     // The carried shape, empty when none.
     ShapePtr GetShape() const { return mShape; }

@@ -98,17 +98,22 @@ TEST_F(CursorTest, SetShapeWhileCarryingKeepsTheCarriedShape) {
     EXPECT_TRUE(Texts().empty());
 }
 
-TEST_F(CursorTest, AShapeHeldElsewhereIsReportedAndNotCarried) {
+TEST_F(CursorTest, AShapeHeldElsewhereOrNoShapeIsReportedAndNotCarried) {
     auto cursor = Make();
+    cursor->SetShape(nullptr);
+    EXPECT_EQ(cursor->GetShape(), nullptr);
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_EQ(Texts()[0].rfind("Error in SetShape: ", 0), 0u);
+
     auto holder = std::make_shared<CWidgetComposition>("belt", 0);
     auto shape = Block(101, 60, 40);
     holder->AddWidget(shape);
     cursor->SetShape(shape);
     EXPECT_EQ(cursor->GetShape(), nullptr);
     EXPECT_EQ(shape->GetParent(), holder.get());
-    ASSERT_EQ(Texts().size(), 1u);
-    EXPECT_EQ(Texts()[0].rfind("Error in SetShape: ", 0), 0u);
-    EXPECT_NE(Texts()[0].find("belt"), std::string::npos);
+    ASSERT_EQ(Texts().size(), 2u);
+    EXPECT_EQ(Texts()[1].rfind("Error in SetShape: ", 0), 0u);
+    EXPECT_NE(Texts()[1].find("belt"), std::string::npos);
 }
 
 TEST_F(CursorTest, ClearShapeDropsTheShapeAndStopsTheFade) {

@@ -229,6 +229,15 @@ TEST_F(PipelineTest, APressOnAShapeTellsTheScriptAndIsNeverTaken) {
     EXPECT_FALSE(pipeline->MouseDown(110, 215, 0, 0));
     EXPECT_EQ(Global("calls"), "");
     EXPECT_TRUE(Texts().empty());
+
+    // A failing handler goes to the machine's error report; play goes on.
+    pipeline->SetLua(&lua);
+    ASSERT_TRUE(lua.RunString("function on_pickup_shape() error('no hands') end"));
+    EXPECT_FALSE(pipeline->MouseDown(110, 215, 0, 0));
+    ASSERT_FALSE(boxes.Boxes().empty());
+    EXPECT_EQ(boxes.Boxes().back().caption, "Lua Error!");
+    EXPECT_NE(boxes.Boxes().back().text.find("no hands"), std::string::npos);
+    EXPECT_EQ(pipeline->EnumShapes(), 2);
 }
 
 }  // namespace
