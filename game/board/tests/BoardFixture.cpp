@@ -6,6 +6,7 @@
 #include "engine/graphics/ResourceManager.h"
 #include "framework/gui/ResourceManagerAccess.h"
 #include "game/board/CBonus.h"
+#include "game/board/CStripe.h"
 #include "game/board/CShapeLoader.h"
 #include "platform/testing/TempFolder.h"
 
@@ -84,6 +85,7 @@ void BoardTest::SetUp() {
 
 void BoardTest::TearDown() {
     k7::CBonus::PurgeBonuses();
+    k7::PurgeStripeParts();
     wv::gui::g_ResourceManager = nullptr;
     dataDir.reset();
     ShapeTest::TearDown();
