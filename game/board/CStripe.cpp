@@ -17,6 +17,7 @@
 #include "game/board/CHole.h"
 #include "game/board/CShape.h"
 #include "game/board/CShapeLoader.h"
+#include "game/board/WidgetOwner.h"
 
 namespace k7 {
 
@@ -59,8 +60,8 @@ void ResizePicture(Brisk::DDImage& picture, int w, int h) {
 // one, else as a plain pointer.
 template <typename Widget, typename Fn>
 void AsLuaObject(Widget* widget, Fn&& fn) {
-    if (std::shared_ptr<wv::gui::CBaseWidget> owner = widget->weak_from_this().lock()) {
-        fn(std::shared_ptr<Widget>(owner, widget));
+    if (std::shared_ptr<Widget> shared = SharedOwnerOf(widget)) {
+        fn(shared);
         return;
     }
     fn(widget);
@@ -139,14 +140,10 @@ void CStripe::InsertHole(const std::shared_ptr<CHole>& hole) {
 }
 
 void CStripe::InsertHole(CHole* hole) {
-    std::shared_ptr<CHole> shared;
-    if (hole) {
-        std::shared_ptr<wv::gui::CBaseWidget> owner = hole->weak_from_this().lock();
-        if (!owner) {
-            ShowBoardMessage("Error in InsertHole: the hole has no owner");
-            return;
-        }
-        shared = std::shared_ptr<CHole>(owner, hole);
+    std::shared_ptr<CHole> shared = SharedOwnerOf(hole);
+    if (hole && !shared) {
+        ShowBoardMessage("Error in InsertHole: the hole has no owner");
+        return;
     }
     InsertHole(shared);
 }

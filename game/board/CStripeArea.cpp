@@ -11,6 +11,7 @@
 #include "framework/gui/CWidgetFactory.h"
 #include "game/board/BoardMessage.h"
 #include "game/board/CStripe.h"
+#include "game/board/WidgetOwner.h"
 
 namespace k7 {
 
@@ -94,14 +95,10 @@ void CStripeArea::InsertStripe(const std::shared_ptr<CStripe>& stripe) {
 }
 
 void CStripeArea::InsertStripe(CStripe* stripe) {
-    std::shared_ptr<CStripe> shared;
-    if (stripe) {
-        std::shared_ptr<wv::gui::CBaseWidget> owner = stripe->weak_from_this().lock();
-        if (!owner) {
-            ShowBoardMessage("Error in InsertStripe: the stripe has no owner");
-            return;
-        }
-        shared = std::shared_ptr<CStripe>(owner, stripe);
+    std::shared_ptr<CStripe> shared = SharedOwnerOf(stripe);
+    if (stripe && !shared) {
+        ShowBoardMessage("Error in InsertStripe: the stripe has no owner");
+        return;
     }
     InsertStripe(shared);
 }

@@ -46,6 +46,7 @@ protected:
     }
     void TearDown() override {
         SetSpeeds("", "", "", "");
+        area.reset();  // its stripes' pictures go while the application still exists
         BoardTest::TearDown();
     }
     static void SetSpeeds(const char* drop, const char* up, const char* start, const char* end) {
@@ -260,6 +261,24 @@ TEST_F(StripeArea, StateMachine) {
         EXPECT_EQ(area->sounds, step.sounds);
         step.check();
     }
+}
+
+TEST_F(StripeArea, EveryPauseLastsItsFullRampAndDuration) {
+    auto stripe = MakeStripe(100);
+    area->InsertStripe(stripe);
+    area->Unpause();
+    area->Pause(100, 400);
+    Run(30, 10);
+    // Left early by a restart of play: the next pause still gets its full time.
+    area->StartPlay();
+    for (int i = 0; i < 1000 && area->GetState() != CStripeArea::kPlaying; ++i) area->UpdateF(10);
+    ASSERT_TRUE(area->IsPlaying());
+    area->Pause(100, 400);
+    Run(50, 10);
+    EXPECT_TRUE(area->IsPaused());
+    Run(1, 10);
+    EXPECT_FALSE(area->IsPaused());
+    EXPECT_TRUE(area->IsPlaying());
 }
 
 TEST_F(StripeArea, FlashingNeedsArmingAndEndsAfterItsTime) {
