@@ -17,9 +17,11 @@
 #include "game/app/DataFileCheck.h"
 #include "game/app/GameWidgetCreators.h"
 #include "game/app/StateFile.h"
+#include "game/board/CBonus.h"
 #include "game/board/CFillShape.h"
 #include "game/board/CShape.h"
 #include "game/board/CShapeLoader.h"
+#include "game/board/CStripe.h"
 #include "game/lua/GameLuaApi.h"
 #include "platform/IniFile.h"
 
@@ -219,7 +221,9 @@ void CApplication::StartGame() {
 void CApplication::LoadGameCatalogues() {
     ShapeLoader_LoadShapes();
     LoadFillShapeImages();
-    // Still to come, in this order: the bonuses, the amulets and the stripe parts.
+    CBonus::LoadBonuses();
+    // The amulets come here, before the stripe parts.
+    LoadStripeParts();
 }
 
 // ---------------------------------------------------------------- running
@@ -310,6 +314,8 @@ void CApplication::ShutdownGame() {
     // The tinted pictures go while the display still exists.
     PurgeShapes();
     ReleaseFillShapeImages();
+    CBonus::PurgeBonuses();
+    PurgeStripeParts();
 }
 
 }  // namespace k7

@@ -4,12 +4,16 @@
 
 #include "framework/gui/CWidgetFactory.h"
 #include "framework/gui/widgets/StandardWidgetCreators.h"
+#include "game/board/CStripeArea.h"
+#include "game/board/ConveyorWidgetCreators.h"
 
 namespace k7 {
 
 void RegisterGameWidgetCreators() {
-    // One line per board or progress widget, as each class lands:
-    //     wv::gui::RegisterWidgetCreator(wv::gui::CreateWidgetFromTemplate<CStripeArea>, "stripe_area");
+    // The game's keywords in their order; the progress widgets (shop button,
+    // amulet place, god places, scenes) follow the conveyor's as they land.
+    RegisterStripeAreaCreator(wv::gui::CWidgetFactory::Instance());
+    RegisterConveyorWidgetCreators();
 }
 
 void RegisterWidgetKeywords() {

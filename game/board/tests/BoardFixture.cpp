@@ -34,8 +34,8 @@ void BoardTest::SetUp() {
     dir.Write("resources.xml",
               "<ResourceManifest><Resources id=\"Board\">"
               "<SetDefaults path=\"" + dir.Text() + "/\" idprefix=\"\"/>"
-              "<Image id=\"DOOR\" path=\"door.png\" nopal/>"
-              "<Image id=\"GLOW\" path=\"glow.png\" nopal/>"
+              "<Image id=\"DOOR\" path=\"door.png\" nopal />"
+              "<Image id=\"GLOW\" path=\"glow.png\" nopal />"
               "<Sound id=\"sound_discard_over\" path=\"over\"/>"
               "</Resources></ResourceManifest>");
     Brisk::ResourceManager& resources = *app->mResourceManager;

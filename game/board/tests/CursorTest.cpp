@@ -166,10 +166,10 @@ TEST_F(CursorTest, ADisabledCursorDrawsNothing) {
     cursor->SetShape(std::make_shared<k7::CShape>(shapetest::kShapeA, Brisk::Color(255, 255, 255)));
     shapetest::Canvas enabled(20, 20, 0xFF000000), disabled(20, 20, 0xFF000000);
     cursor->Draw(enabled.g.get());
-    EXPECT_EQ(enabled.Changed(), Brisk::Rect(9, 9, 2, 2));
+    EXPECT_EQ(enabled.Bounds(), Brisk::Rect(9, 9, 2, 2));
     cursor->Disable(true);
     cursor->Draw(disabled.g.get());
-    EXPECT_EQ(disabled.Changed(), Brisk::Rect());
+    EXPECT_EQ(disabled.Bounds(), Brisk::Rect());
 }
 
 }  // namespace

@@ -300,7 +300,7 @@ TEST_F(DiscardTest, DrawingIsClippedToTheDoorsRestPlace) {
         SCOPED_TRACE(row.time);
         shapetest::Canvas canvas(60, 100, 0xFF000000);
         discard->Draw(canvas.g.get());
-        EXPECT_EQ(canvas.Changed(), row.changed);
+        EXPECT_EQ(canvas.Bounds(), row.changed);
         if (row.changed.width) {
             EXPECT_TRUE(shapetest::Near(canvas.At(10, 10), boardtest::kDoorColor)) << std::hex << canvas.At(10, 10);
         }
