@@ -23,8 +23,13 @@
 #include "engine/graphics/MemoryImage.h"
 #include "framework/gui/widgets/tests/WidgetTestSupport.h"
 #include "platform/testing/MessageBoxRecorder.h"
+#include "platform/testing/TempFolder.h"
 
 namespace shapetest {
+
+// Writes a w x h PNG into `dir`, its pixels repeating `pixels` (ARGB).
+void WritePicture(const platform::TempFolder& dir, const std::string& name, int w, int h,
+                  const std::vector<uint32_t>& pixels);
 
 constexpr int kShapeA = 21;
 constexpr int kShapeB = 22;

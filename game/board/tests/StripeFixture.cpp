@@ -12,15 +12,9 @@
 
 namespace stripetest {
 
-namespace {
+using shapetest::WritePicture;
 
-void WritePicture(const platform::TempFolder& dir, const std::string& name, int w, int h,
-                  const std::vector<uint32_t>& pixels) {
-    ImageLib::Image image;
-    ASSERT_TRUE(image.Allocate(w, h));
-    for (int i = 0; i < w * h; ++i) image.GetBits()[i] = pixels[size_t(i) % pixels.size()];
-    ASSERT_TRUE(ImageLib::WritePngFile((dir.Path() / name).string(), &image));
-}
+namespace {
 
 // The process-wide definitions keep what they read: add ours once.
 void EnsureBoardShapes() {
