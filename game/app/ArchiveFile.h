@@ -47,7 +47,12 @@ ArchiveReadResult ReadArchiveFile(const std::string& dataPath, Read&& read, std:
     std::istringstream in(bytes);
     try {
         Brisk::ArchiveReader archive(in);
-        read(archive);
+        try {
+            read(archive);
+        } catch (...) {
+            archive.DeleteUnownedObjects();
+            throw;
+        }
     } catch (const std::exception& e) {
         if (error) *error = e.what();
         return ArchiveReadResult::Damaged;
