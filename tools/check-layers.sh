@@ -44,12 +44,15 @@ engine_app 6
 engine_services 7
 framework_lua 8
 framework_data 9
-framework_gui 10
-framework_gui_widgets 11
-framework_lua_api 12
-framework_graphics 12
-game_archive 13
-game 14
+framework_gui_archive 10
+framework_gui 11
+framework_gui_widgets_archive 12
+framework_gui_widgets 13
+framework_lua_api 14
+framework_graphics_archive 14
+framework_graphics 15
+game_archive 16
+game 17
 "
 
 awk -v layers="$layers" '

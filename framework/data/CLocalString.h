@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "engine/base/ArchiveAccess.h"
+
 namespace wv {
 namespace gui {
 
@@ -30,6 +32,9 @@ public:
     void SetChanged(bool changed) { changed_ = changed; }
 
 private:
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
     std::string source_;
     std::string text_;
     bool changed_ = false;

@@ -2,6 +2,7 @@
 // Actions that change a node's colour: a fade of its alpha, a fade in and
 // out within the window, and a swing of its red, green and blue between two
 // colours. Alphas handed to the node are kept to 0..255.
+#include "engine/base/ArchiveAccess.h"
 #include "engine/base/Color.h"
 #include "framework/graphics/CParticleAction.h"
 
@@ -19,6 +20,11 @@ public:
     int from = 0;
     int to = 0;
     bool finished = false;
+
+private:
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
 };
 
 // Alpha from `edge` at the window's start to `middle` at its middle and back
@@ -31,6 +37,11 @@ public:
 
     float edge = 0.0f;
     float middle = 0.0f;
+
+private:
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
 };
 
 // Red, green and blue from `from` to `to`: across the window when `cycle` is
@@ -44,6 +55,11 @@ public:
 
     float cycle = 0.0f;
     Brisk::Color from, to;
+
+private:
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
 };
 
 }  // namespace graphics

@@ -13,7 +13,7 @@ void CLuaAction::Do(CParticleNode& node, float elapsed) {
 }
 
 void CLuaStringAction::Do(CParticleNode&, float elapsed) {
-    if (!Advance(elapsed) || failed || code.empty()) return;
+    if (!Advance(elapsed) || failed || inert || code.empty()) return;
     lua::CLua* lua = machine.Get();
     if (!CanCall(lua)) return;
     failed = !lua->RunString(code);

@@ -6,6 +6,7 @@
 // does not put up its report on every update.
 #include <string>
 
+#include "engine/base/ArchiveAccess.h"
 #include "framework/graphics/CLuaMachineRef.h"
 #include "framework/graphics/CParticleAction.h"
 
@@ -24,6 +25,9 @@ public:
     std::string function;
 
 private:
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
     bool failed = false;
 };
 
@@ -34,11 +38,18 @@ public:
     void Do(CParticleNode& node, float elapsed) override;
 
     bool HasFailed() const { return failed; }
+    // Read from an archive that was not trusted with code: the text is kept
+    // (and written again) but never run.
+    bool IsInert() const { return inert; }
 
     CLuaMachineRef machine;
     std::string code;
 
 private:
+    bool inert = false;
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
     bool failed = false;
 };
 

@@ -8,6 +8,7 @@
 // stays silent.
 #include <string>
 
+#include "engine/base/ArchiveAccess.h"
 #include "framework/graphics/CLuaMachineRef.h"
 #include "framework/graphics/CParticleEmitter.h"
 
@@ -30,6 +31,9 @@ public:
     float time = 0.0f;
 
 private:
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
     bool failed = false;
 };
 
@@ -55,6 +59,9 @@ public:
     float time = 0.0f;
 
 private:
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
     bool failed = false;
 };
 

@@ -3,6 +3,7 @@
 // shape's mask-move picture (the shape's hole picture, named by the game's
 // services), in the picture's own pixel coordinates. Without such a picture,
 // or when no pixel of it is opaque, the node stays where it is.
+#include "engine/base/ArchiveAccess.h"
 #include "framework/graphics/CParticleAction.h"
 
 namespace wv {
@@ -15,6 +16,11 @@ public:
     void Do(CParticleNode& node, float elapsed) override;
 
     int shapeId = -1;
+
+private:
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
 };
 
 }  // namespace graphics

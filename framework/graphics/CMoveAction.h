@@ -2,6 +2,7 @@
 // Actions that move a node: by its speed and acceleration, along a line,
 // along a cubic curve, or in a spiral about a point. Positions go through the
 // node's SetPosition, so its previous and start positions follow.
+#include "engine/base/ArchiveAccess.h"
 #include "engine/base/BriskVector2.h"
 #include "framework/graphics/CParticleAction.h"
 
@@ -18,6 +19,11 @@ inline float CubicPoint(float t, float a, float b, float c, float d) {
 class CMoveAction : public CParticleAction {
 public:
     void Do(CParticleNode& node, float elapsed) override;
+
+private:
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
 };
 
 // From `from` to `to` across the window.
@@ -28,6 +34,11 @@ public:
     void Do(CParticleNode& node, float elapsed) override;
 
     Brisk::BriskVector2 from, to;
+
+private:
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
 };
 
 // Along the cubic curve with control points P0 to P3 across the window.
@@ -40,6 +51,11 @@ public:
     void Do(CParticleNode& node, float elapsed) override;
 
     Brisk::BriskVector2 p0, p1, p2, p3;
+
+private:
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
 };
 
 // Turns about P0 at `speed` radians per second while the distance to P0
@@ -55,6 +71,11 @@ public:
     float angle = 0.0f;
     bool inward = true;
     float speed = 0.0f;
+
+private:
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
 };
 
 }  // namespace graphics

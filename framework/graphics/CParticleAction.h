@@ -9,6 +9,8 @@
 //   period     like the window, and the clock jumps back to start once it
 //              passes end, so the window repeats.
 // An action held by two nodes advances on the updates of both.
+#include "engine/base/ArchiveAccess.h"
+
 namespace wv {
 namespace graphics {
 
@@ -53,6 +55,9 @@ protected:
     // answers IsActive.
     bool Advance(float elapsed);
 
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
     int mode = no_window;
     float time = 0.0f;
     float start = 0.0f;

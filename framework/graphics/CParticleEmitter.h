@@ -1,6 +1,8 @@
 #pragma once
 // A source of new particles for a node: a running node tells its emitter the
 // elapsed time and then asks it to emit on every update. The base emits nothing.
+#include "engine/base/ArchiveAccess.h"
+
 namespace wv {
 namespace graphics {
 
@@ -19,6 +21,9 @@ public:
     bool IsActive() const { return active; }
 
 protected:
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
     bool active = true;
 };
 

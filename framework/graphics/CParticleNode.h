@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/ArchiveAccess.h"
 #include "engine/base/BriskVector2.h"
 #include "engine/base/Color.h"
 #include "framework/gui/CImage.h"
@@ -125,6 +126,9 @@ protected:
     static std::unique_ptr<Brisk::DDImage> NewRenderTarget(int width, int height);
     void ShowRendered(Brisk::DDImage* picture);
 
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
     gui::CImage image;
     std::vector<ParticleActionPtr> actions;
     std::list<ParticleNodePtr> children;
@@ -143,6 +147,8 @@ protected:
     bool drawMode = true;
     bool eternal = false;
     ParticleEmitterPtr emitter;
+    // A parent link that nothing sets; archives carry it (always null).
+    CParticleNode* parentLink = nullptr;
 };
 
 }  // namespace graphics

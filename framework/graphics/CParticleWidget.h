@@ -6,6 +6,7 @@
 // starts the nodes it is given. Particles move only on the fixed update ticks.
 #include <vector>
 
+#include "engine/base/ArchiveAccess.h"
 #include "framework/graphics/CParticleNode.h"
 #include "framework/gui/CBaseWidget.h"
 
@@ -34,6 +35,9 @@ public:
     const std::vector<graphics::ParticleNodePtr>& GetParticleNodes() const { return nodes; }
 
 private:
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
     std::vector<graphics::ParticleNodePtr> nodes;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 // Actions that turn, scale and resize a node.
+#include "engine/base/ArchiveAccess.h"
 #include "engine/base/BriskVector2.h"
 #include "framework/graphics/CParticleAction.h"
 
@@ -15,6 +16,11 @@ public:
     void Do(CParticleNode& node, float elapsed) override;
 
     float speed = 0.0f;
+
+private:
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
 };
 
 // Scales from `from` to `to` across the window; in period mode up to `to` at
@@ -27,6 +33,11 @@ public:
 
     float from = 1.0f;
     float to = 1.0f;
+
+private:
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
 };
 
 // Resizes from `from` to `to` across the window (the node ignores sizes
@@ -38,6 +49,11 @@ public:
     void Do(CParticleNode& node, float elapsed) override;
 
     Brisk::BriskVector2 from, to;
+
+private:
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
 };
 
 }  // namespace graphics

@@ -2,6 +2,7 @@
 // Flies a node along a cubic curve into the current amulet place's bar: like
 // the curve move, with the last point's y replaced by the top of the bar's
 // filled part, read on every update. Without an amulet place it does nothing.
+#include "engine/base/ArchiveAccess.h"
 #include "engine/base/BriskVector2.h"
 #include "framework/graphics/CParticleAction.h"
 
@@ -17,6 +18,11 @@ public:
     void Do(CParticleNode& node, float elapsed) override;
 
     Brisk::BriskVector2 p0, p1, p2, p3;
+
+private:
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
 };
 
 }  // namespace graphics

@@ -5,6 +5,7 @@
 // the position.
 #include <memory>
 
+#include "engine/base/ArchiveAccess.h"
 #include "engine/base/Color.h"
 #include "framework/graphics/CParticleNode.h"
 
@@ -33,6 +34,9 @@ public:
     const Brisk::DDImage* GetRenderedImage() const { return rendered.get(); }
 
 private:
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
     std::unique_ptr<Brisk::DDImage> rendered;
     int shapeId = -1;
     Brisk::Color shapeColor;

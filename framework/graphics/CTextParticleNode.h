@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/ArchiveAccess.h"
 #include "framework/graphics/CParticleNode.h"
 
 namespace Brisk {
@@ -31,6 +32,9 @@ public:
     const Brisk::DDImage* GetRenderedImage() const { return rendered.get(); }
 
 private:
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
     std::unique_ptr<Brisk::DDImage> rendered;
     std::string text;
     std::string fontId;

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/ArchiveAccess.h"
 #include "engine/base/BriskVector2.h"
 #include "engine/base/TRect.h"
 #include "framework/gui/CLoader.h"
@@ -102,6 +103,9 @@ public:
 protected:
     friend class CWidgetComposition;
 
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
     std::string id;
     // Larger is higher; kLayerAlwaysOnTop always on top; 0 not yet placed.
     unsigned int layer = 0;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/app/Widget.h"
+#include "engine/base/ArchiveAccess.h"
 #include "framework/gui/CWidgetComposition.h"
 
 namespace Brisk {
@@ -91,6 +92,9 @@ public:
 
 private:
     // Takes the engine widget out of the manager when it is in it.
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
     void DetachEngineWidget();
 
     Brisk::WidgetManager* widgetManager = nullptr;

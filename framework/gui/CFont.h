@@ -2,6 +2,8 @@
 // A reference to an engine font by resource id (scripts: "CFont").
 #include <string>
 
+#include "engine/base/ArchiveAccess.h"
+
 namespace Brisk {
 class Font;
 }
@@ -23,6 +25,9 @@ public:
     const std::string& GetFontId() const { return id; }
 
 private:
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
     Brisk::Font* font = nullptr;
     std::string id;
 };

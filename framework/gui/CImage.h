@@ -5,6 +5,7 @@
 // type; the engine image is not owned and comes from the resource manager.
 #include <string>
 
+#include "engine/base/ArchiveAccess.h"
 #include "engine/base/BriskVector2.h"
 #include "engine/base/Color.h"
 #include "engine/base/TRect.h"
@@ -88,6 +89,9 @@ public:
     void DrawRotatedCentered(Brisk::Graphics* g, float x, float y, float radians) const;
 
 private:
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
     int ChooseCel() const;
     // Saves the context's state, tints, and draws the cel as asked.
     void DrawCel(Brisk::Graphics* g, int cel, float x, float y, bool rotated, float radians) const;

@@ -18,7 +18,7 @@ CWidgetComposition::CWidgetComposition(const std::string& id_, unsigned int laye
 CWidgetComposition::~CWidgetComposition() {
     // Children that outlive the composition must not point back at it.
     for (const WidgetPtr& child : children) {
-        if (child->parent == this) child->parent = nullptr;
+        if (child && child->parent == this) child->parent = nullptr;
     }
 }
 

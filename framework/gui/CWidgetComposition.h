@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 
+#include "engine/base/ArchiveAccess.h"
 #include "engine/base/BriskVector2.h"
 #include "framework/gui/CBaseWidget.h"
 #include "framework/gui/CIntVector.h"
@@ -116,6 +117,9 @@ protected:
     template <typename Fn>
     void WalkInput(Fn fn);
 
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
     ChildList children;
     // Removed children, kept alive until they are unlinked.
     std::set<WidgetPtr> pendingRemoval;

@@ -2,13 +2,14 @@
 // Whole files of the game's binary archives (profiles, players, saved games):
 // written through a temporary file renamed over the old one, read into the
 // caller's temporaries so that a damaged file never leaves half-read state.
-#include <boost/archive/binary_iarchive.hpp>
-#include <boost/archive/binary_oarchive.hpp>
+// Files are read with Brisk::ArchiveReader, which bounds every length and
+// count by the bytes left in the file.
 
 #include <exception>
 #include <sstream>
 #include <string>
 
+#include "engine/base/ArchiveReader.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/DataPath.h"
 
@@ -23,7 +24,7 @@ template <class Write>
 bool WriteArchiveFile(const std::string& dataPath, Write&& write, std::string* error = nullptr) {
     std::ostringstream out;
     try {
-        boost::archive::binary_oarchive archive(out);
+        Brisk::ArchiveWriter archive(out);
         write(archive);
     } catch (const std::exception& e) {
         if (error) *error = e.what();
@@ -45,8 +46,13 @@ ArchiveReadResult ReadArchiveFile(const std::string& dataPath, Read&& read, std:
     }
     std::istringstream in(bytes);
     try {
-        boost::archive::binary_iarchive archive(in);
-        read(archive);
+        Brisk::ArchiveReader archive(in);
+        try {
+            read(archive);
+        } catch (...) {
+            archive.DeleteUnownedObjects();
+            throw;
+        }
     } catch (const std::exception& e) {
         if (error) *error = e.what();
         return ArchiveReadResult::Damaged;

@@ -36,13 +36,13 @@ void CPlayer::AddAmulet(int id) {
 }
 
 bool CPlayer::Save(const std::string& file) const {
-    return WriteArchiveFile(file, [this](boost::archive::binary_oarchive& ar) { ar << *this; });
+    return WriteArchiveFile(file, [this](Brisk::ArchiveWriter& ar) { ar << *this; });
 }
 
 bool CPlayer::Load(const std::string& file) {
     CPlayer loaded;
     std::string error;
-    switch (ReadArchiveFile(file, [&loaded](boost::archive::binary_iarchive& ar) { ar >> loaded; }, &error)) {
+    switch (ReadArchiveFile(file, [&loaded](Brisk::ArchiveReader& ar) { ar >> loaded; }, &error)) {
         case ArchiveReadResult::Missing:
             return false;
         case ArchiveReadResult::Damaged:

@@ -50,7 +50,7 @@ namespace k7 {
 bool SaveStateFile(const std::string& file, std::string* error) {
     return WriteArchiveFile(
         file,
-        [](boost::archive::binary_oarchive& ar) {
+        [](Brisk::ArchiveWriter& ar) {
             const StateFileContents contents{CProfileManager::Instance()};
             ar << contents;
         },
@@ -64,7 +64,7 @@ StateFileLoad LoadStateFile(const std::string& file) {
     std::string error;
     const ArchiveReadResult result = ReadArchiveFile(
         file,
-        [&](boost::archive::binary_iarchive& ar) {
+        [&](Brisk::ArchiveReader& ar) {
             StateFileContents contents{profiles};
             ar >> contents;
         },

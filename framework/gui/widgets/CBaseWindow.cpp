@@ -45,6 +45,8 @@ CBaseWindow::CHost& CBaseWindow::GetHost() {
     return g_host ? *g_host : application;
 }
 
+CBaseWindow::CBaseWindow() = default;
+
 CBaseWindow::CBaseWindow(const CLoader::CTemplate* t) { CBaseWindow::LoadFromTemplate(t); }
 
 CBaseWindow::CBaseWindow(const CImage& image, const std::string& id_, unsigned int layer_)

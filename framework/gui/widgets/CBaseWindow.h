@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/ArchiveAccess.h"
 #include "framework/gui/CImage.h"
 #include "framework/gui/CWidgetComposition.h"
 
@@ -39,6 +40,8 @@ public:
     static CHost& GetHost();
 
     // No background, not moveable; then the template.
+    // Empty, without children (for archives).
+    CBaseWindow();
     explicit CBaseWindow(const CLoader::CTemplate* t);
     // The image as background (with the box flag); moveable and modal; the
     // window takes the image's size.
@@ -76,6 +79,9 @@ public:
     static const std::string kTypeId;
 
 protected:
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
     std::shared_ptr<CImageWidget> backImage;
     bool dragging = false;
     int dragAnchorX = 0;

@@ -27,6 +27,8 @@ CButtonWidget::CButtonWidget(const CImage& image, const CFont& font, const std::
     SetState(normal);
 }
 
+CButtonWidget::CButtonWidget() { labelColors.fill(Brisk::Color(0, 0, 0, 255)); }
+
 CButtonWidget::CButtonWidget(const CLoader::CTemplate* t) {
     labelColors.fill(Brisk::Color(0, 0, 0, 255));
     LoadFromTemplate(t);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/ArchiveAccess.h"
 #include "engine/base/Color.h"
 #include "framework/gui/CFont.h"
 #include "framework/gui/CImage.h"
@@ -27,6 +28,8 @@ public:
     // The image's width is cut into four cells, one per state.
     CButtonWidget(const CImage& image, const CFont& font, const std::string& text, const std::string& id,
                   unsigned int layer);
+    // Empty, without children (for archives).
+    CButtonWidget();
     explicit CButtonWidget(const CLoader::CTemplate* t);
     ~CButtonWidget() override;
 
@@ -71,6 +74,9 @@ private:
     // Four pictures cut from one image's width.
     void CutImage(const CImage& image);
 
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
     std::shared_ptr<CLabelWidget> label;
     std::array<std::shared_ptr<CImageWidget>, state_count> images;
     int state = normal;

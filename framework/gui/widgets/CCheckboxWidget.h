@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/ArchiveAccess.h"
 #include "engine/base/Color.h"
 #include "framework/gui/CFont.h"
 #include "framework/gui/CImage.h"
@@ -46,6 +47,9 @@ public:
         CCheckboxWidget* GetOwner() const { return owner; }
 
     private:
+        friend class boost::serialization::access;
+        template <class Archive>
+        void serialize(Archive& ar, unsigned version);
         friend class CCheckboxWidget;
         // Not owned; cleared by the check box when it goes.
         CCheckboxWidget* owner = nullptr;
@@ -104,6 +108,9 @@ private:
     // Gives the caption the check box's layer and adds it to the parent.
     void AttachLabel(CWidgetComposition* composition);
 
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
     bool checked = false;
     std::array<std::shared_ptr<CImageWidget>, 2> images;
     std::shared_ptr<CCheckboxLabel> label;

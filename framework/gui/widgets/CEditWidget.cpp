@@ -43,6 +43,8 @@ CEditWidget::CEditWidget(const std::string& text_, const CImage& image, const CF
            f ? float(f->GetDescent() + f->GetHeight()) : background->GetRect().height);
 }
 
+CEditWidget::CEditWidget() = default;
+
 CEditWidget::CEditWidget(const CLoader::CTemplate* t) {
     SetBackground(std::make_shared<CImageWidget>(CImage(), "", 0));
     LoadFromTemplate(t);

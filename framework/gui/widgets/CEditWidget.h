@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/ArchiveAccess.h"
 #include "engine/base/Color.h"
 #include "framework/gui/CFont.h"
 #include "framework/gui/CImage.h"
@@ -40,6 +41,8 @@ public:
 
     CEditWidget(const std::string& text, const CImage& background, const CFont& font, const CInsets& insets,
                 const std::string& id, unsigned int layer);
+    // Empty, without children (for archives).
+    CEditWidget();
     explicit CEditWidget(const CLoader::CTemplate* t);
     ~CEditWidget() override;
 
@@ -100,6 +103,9 @@ private:
     void Changed();
     void KeepCursorInText();
 
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
     std::string text;
     int textX = 0;
     int textY = 0;

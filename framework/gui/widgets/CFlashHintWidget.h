@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/ArchiveAccess.h"
 #include "engine/base/BriskVector2.h"
 #include "framework/gui/CImage.h"
 #include "framework/gui/CInsets.h"
@@ -75,6 +76,9 @@ private:
     // Puts every further child at its own place + (dx, dy).
     void PlaceFurtherChildren(float dx, float dy);
 
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
     std::shared_ptr<CFlashWidget> flash;
     CIntInsets insets;
     Brisk::BriskVector2 pointTo;

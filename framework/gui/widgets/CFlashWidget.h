@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/ArchiveAccess.h"
 #include "framework/gui/CBaseWidget.h"
 
 namespace Brisk {
@@ -52,6 +53,9 @@ public:
 
 private:
     // Made with the widget and never replaced.
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
     std::shared_ptr<Brisk::FlashWidget> engineWidget;
     std::string movieName;
 };

@@ -26,6 +26,8 @@ CHyperlinkWidget::CHyperlinkWidget(const CFont& font, const std::string& text, c
     ShowColor(0);
 }
 
+CHyperlinkWidget::CHyperlinkWidget() : colors(3, kBlack) {}
+
 CHyperlinkWidget::CHyperlinkWidget(const CLoader::CTemplate* t) : colors(3, kBlack) { LoadFromTemplate(t); }
 
 CHyperlinkWidget::~CHyperlinkWidget() = default;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/ArchiveAccess.h"
 #include "engine/base/Color.h"
 #include "framework/gui/CFont.h"
 #include "framework/gui/CWidgetComposition.h"
@@ -25,6 +26,8 @@ public:
     static constexpr int kMaxColorIndex = 63;
 
     CHyperlinkWidget(const CFont& font, const std::string& text, const std::string& id, unsigned int layer);
+    // Empty, without children (for archives).
+    CHyperlinkWidget();
     explicit CHyperlinkWidget(const CLoader::CTemplate* t);
     ~CHyperlinkWidget() override;
 
@@ -59,6 +62,9 @@ private:
     void ShowColor(int index);
     void SetLabel(const CFont& font, const std::string& text);
 
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
     std::vector<Brisk::Color> colors;
     std::shared_ptr<CLabelWidget> label;
     int state = normal;

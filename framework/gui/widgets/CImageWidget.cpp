@@ -17,6 +17,8 @@ CImageWidget::CImageWidget(const CImage& newImage, const std::string& id_, unsig
     CBaseWidget::Resize(float(image.GetSize().x), float(image.GetSize().y));
 }
 
+CImageWidget::CImageWidget() { StartDisabled(); }
+
 CImageWidget::CImageWidget(const CLoader::CTemplate* t) : image(static_cast<Brisk::Image*>(nullptr)) {
     StartDisabled();
     LoadFromTemplate(t);

@@ -4,6 +4,7 @@
 // from the widgets around it. Template keyword "image_widget".
 #include <string>
 
+#include "engine/base/ArchiveAccess.h"
 #include "framework/gui/CBaseWidget.h"
 #include "framework/gui/CImage.h"
 
@@ -17,6 +18,8 @@ public:
     // A copy of `image`; the widget takes its size.
     CImageWidget(const CImage& image, const std::string& id, unsigned int layer);
     // Empty id, layer 0, no image; then the template.
+    // Empty, without children (for archives).
+    CImageWidget();
     explicit CImageWidget(const CLoader::CTemplate* t);
     ~CImageWidget() override;
 
@@ -43,6 +46,9 @@ public:
 private:
     void StartDisabled();
 
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
     CImage image;
 };
 

@@ -39,14 +39,18 @@ void CLabelWidget::SetText(const std::string& newText) {
     Layout();
 }
 
-void CLabelWidget::Layout() {
-    lines.clear();
-    const float w = width, h = height;
+void CLabelWidget::UpdateShown() {
     shown = text.GetText();
     if (flags & single_line) {
         const size_t lineBreak = shown.find('\n');
         if (lineBreak != std::string::npos) shown.erase(lineBreak);
     }
+}
+
+void CLabelWidget::Layout() {
+    lines.clear();
+    const float w = width, h = height;
+    UpdateShown();
     if (!(flags & wrap_text)) {
         size_t start = 0;
         for (;;) {

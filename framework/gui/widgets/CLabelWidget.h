@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/ArchiveAccess.h"
 #include "engine/base/Color.h"
 #include "framework/data/CLocalString.h"
 #include "framework/gui/CBaseWidget.h"
@@ -67,7 +68,12 @@ private:
     void StartDisabled();
     // Splits the current expansion into lines and resizes to the current size.
     void Layout();
+    // The text as drawn: the expansion, cut at its first line break for one line.
+    void UpdateShown();
 
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
     CLocalString text;
     // The expansion as shown (cut with single_line).
     std::string shown;

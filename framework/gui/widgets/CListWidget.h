@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/ArchiveAccess.h"
 #include "engine/base/Color.h"
 #include "framework/gui/CFont.h"
 #include "framework/gui/CInsets.h"
@@ -112,6 +113,9 @@ private:
     // Hovering after a pointer event at the point.
     void TrackPointer(int px, int py, bool requestCursor);
 
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
     std::shared_ptr<CScrollWidget> scroll;
     std::shared_ptr<CImageWidget> back;
     CFont font;

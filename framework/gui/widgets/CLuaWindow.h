@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/ArchiveAccess.h"
 #include "framework/gui/widgets/CBaseWindow.h"
 
 namespace wv {
@@ -69,6 +70,9 @@ private:
     template <typename... Args>
     void CallHandler(const std::string& function, const Args&... args);
 
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
     lua::CLua* machine = nullptr;
     std::string updateHandler;
     std::string keyHandler;

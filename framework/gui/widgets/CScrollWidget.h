@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/ArchiveAccess.h"
 #include "framework/gui/CImage.h"
 #include "framework/gui/CWidgetComposition.h"
 
@@ -74,6 +75,9 @@ private:
     // The thumb's y for the value.
     float ThumbY(float forValue) const;
 
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
     std::shared_ptr<CButtonWidget> thumb;
     std::shared_ptr<CButtonWidget> topButton;
     std::shared_ptr<CButtonWidget> bottomButton;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/ArchiveAccess.h"
 #include "engine/base/Color.h"
 #include "framework/gui/CFont.h"
 #include "framework/gui/CImage.h"
@@ -38,6 +39,9 @@ public:
         bool IsDragging() const { return dragging; }
 
     private:
+        friend class boost::serialization::access;
+        template <class Archive>
+        void serialize(Archive& ar, unsigned version);
         bool dragging = false;
         // Thumb x minus the pointer's x when the drag started.
         float dragOffset = 0.0f;
@@ -58,6 +62,9 @@ public:
         bool MouseDown(int px, int py, int button, int modifiers) override;
 
     private:
+        friend class boost::serialization::access;
+        template <class Archive>
+        void serialize(Archive& ar, unsigned version);
         CInsets insets;
     };
 
@@ -100,6 +107,9 @@ private:
     // Centres the caption above the slider, outside its rectangle.
     void PlaceLabel();
 
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
     float value = 0.0f;
     int labelDistance = 0;
     std::shared_ptr<CThumbImage> thumb;

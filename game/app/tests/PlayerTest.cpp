@@ -117,7 +117,7 @@ TEST(Player, DamagedFileLeavesThePlayerAsItWas) {
     ASSERT_TRUE(platform::ReadWholeFile(good, bytes));
 
     const std::string fourGifts = dir.Path().string() + "/four";
-    ASSERT_TRUE(k7::WriteArchiveFile(fourGifts, [](boost::archive::binary_oarchive& ar) {
+    ASSERT_TRUE(k7::WriteArchiveFile(fourGifts, [](Brisk::ArchiveWriter& ar) {
         PlayerWithFourGifts player;
         ar << player;
     }));

@@ -1,0 +1,236 @@
+// Archive layout of particle nodes, emitters, actions and the particle widget
+// (the pattern is described in framework/gui/widgets/WidgetArchive.cpp).
+#include "framework/graphics/ParticleArchive.h"
+
+#include <boost/serialization/base_object.hpp>
+#include <boost/serialization/list.hpp>
+#include <boost/serialization/shared_ptr.hpp>
+#include <boost/serialization/string.hpp>
+#include <boost/serialization/vector.hpp>
+
+#include "engine/graphics/DDImage.h"
+#include "framework/lua/CLuaRefSerializator.h"
+
+namespace wv {
+namespace graphics {
+
+using boost::serialization::base_object;
+using Brisk::RequireArchive;
+
+namespace {
+
+// A machine reference, by the machine's id.
+template <class Archive>
+void ArchiveMachine(Archive& ar, CLuaMachineRef& reference) {
+    lua::CLua* machine = reference.Get();
+    lua::CLuaRefSerializator id(machine);
+    ar & id;
+    if constexpr (Archive::is_loading::value) reference = CLuaMachineRef(machine);
+}
+
+}  // namespace
+
+template <class Archive>
+void CParticleNode::serialize(Archive& ar, unsigned /*version*/) {
+    ar & actions & children;
+    gui::ArchiveIndex(ar, state, stopped, destroyed, "a particle state is out of range");
+    ar & lifetime & lifeCounter & angle & speed & acceleration & size & scale & position & prevPosition &
+        startPosition & color & image & eternal & parentLink & emitter & drawMode;
+    if constexpr (Archive::is_loading::value) {
+        RequireArchive(parentLink == nullptr, "a particle has a parent link");
+        for (const auto& action : actions) RequireArchive(action != nullptr, "a particle holds an empty action");
+        for (const auto& child : children) RequireArchive(child != nullptr, "a particle holds an empty child");
+    }
+}
+
+// Reading renders the text again.
+template <class Archive>
+void CTextParticleNode::serialize(Archive& ar, unsigned /*version*/) {
+    ar & base_object<CParticleNode>(*this) & text & fontId;
+    if constexpr (Archive::is_loading::value) {
+        rendered.reset();
+        RebuildImage();
+    }
+}
+
+// Reading renders the piece again.
+template <class Archive>
+void CShapeParticleNode::serialize(Archive& ar, unsigned /*version*/) {
+    ar & base_object<CParticleNode>(*this) & shapeId & shapeColor;
+    if constexpr (Archive::is_loading::value) {
+        rendered.reset();
+        RebuildImage();
+    }
+}
+
+template <class Archive>
+void CParticleEmitter::serialize(Archive& ar, unsigned /*version*/) {
+    ar & active;
+}
+
+template <class Archive>
+void CLuaEmitter::serialize(Archive& ar, unsigned /*version*/) {
+    ar & base_object<CParticleEmitter>(*this);
+    ArchiveMachine(ar, machine);
+    ar & function & interval & time;
+}
+
+template <class Archive>
+void CLuaParamStringEmitter::serialize(Archive& ar, unsigned /*version*/) {
+    ar & base_object<CParticleEmitter>(*this);
+    ArchiveMachine(ar, machine);
+    ar & function & parameter & interval & time;
+}
+
+template <class Archive>
+void CParticleAction::serialize(Archive& ar, unsigned /*version*/) {
+    ar & time & start & end;
+    gui::ArchiveIndex(ar, mode, no_window, period, "a particle action mode is out of range");
+    ar & spare & fired;
+}
+
+template <class Archive>
+void CMoveAction::serialize(Archive& ar, unsigned /*version*/) {
+    ar & base_object<CParticleAction>(*this);
+}
+
+template <class Archive>
+void CDieOnChildDiesAction::serialize(Archive& ar, unsigned /*version*/) {
+    ar & base_object<CParticleAction>(*this);
+}
+
+template <class Archive>
+void CLineMoveAction::serialize(Archive& ar, unsigned /*version*/) {
+    ar & base_object<CParticleAction>(*this) & from & to;
+}
+
+template <class Archive>
+void CChangeSizeAction::serialize(Archive& ar, unsigned /*version*/) {
+    ar & base_object<CParticleAction>(*this) & from & to;
+}
+
+template <class Archive>
+void CRotateAction::serialize(Archive& ar, unsigned /*version*/) {
+    ar & base_object<CParticleAction>(*this) & speed;
+}
+
+template <class Archive>
+void CMaskMoveAction::serialize(Archive& ar, unsigned /*version*/) {
+    ar & base_object<CParticleAction>(*this) & shapeId;
+}
+
+template <class Archive>
+void CFadeAction::serialize(Archive& ar, unsigned /*version*/) {
+    ar & base_object<CParticleAction>(*this) & from & to & finished;
+}
+
+template <class Archive>
+void CCycleFadeAction::serialize(Archive& ar, unsigned /*version*/) {
+    ar & base_object<CParticleAction>(*this) & edge & middle;
+}
+
+template <class Archive>
+void CScaleAction::serialize(Archive& ar, unsigned /*version*/) {
+    ar & base_object<CParticleAction>(*this) & from & to;
+}
+
+template <class Archive>
+void CColorAction::serialize(Archive& ar, unsigned /*version*/) {
+    ar & base_object<CParticleAction>(*this) & cycle & from & to;
+}
+
+template <class Archive>
+void CBezierMoveAction::serialize(Archive& ar, unsigned /*version*/) {
+    ar & base_object<CParticleAction>(*this) & p0 & p1 & p2 & p3;
+}
+
+template <class Archive>
+void CShapeAmuletMoveAction::serialize(Archive& ar, unsigned /*version*/) {
+    ar & base_object<CParticleAction>(*this) & p0 & p1 & p2 & p3;
+}
+
+template <class Archive>
+void CSpiralMoveAction::serialize(Archive& ar, unsigned /*version*/) {
+    ar & base_object<CParticleAction>(*this) & p0 & p1 & angle & inward & speed;
+}
+
+template <class Archive>
+void CLuaAction::serialize(Archive& ar, unsigned /*version*/) {
+    ar & base_object<CParticleAction>(*this);
+    ArchiveMachine(ar, machine);
+    ar & function;
+}
+
+// A saved game is outside input: its Lua text is kept (and written again) but
+// runs only when the reader trusts the archive with code.
+template <class Archive>
+void CLuaStringAction::serialize(Archive& ar, unsigned /*version*/) {
+    ar & base_object<CParticleAction>(*this);
+    ArchiveMachine(ar, machine);
+    ar & code;
+    if constexpr (Archive::is_loading::value) inert = !ar.TrustsCode();
+}
+
+BRISK_ARCHIVE_MEMBER(CParticleNode);
+BRISK_ARCHIVE_MEMBER(CTextParticleNode);
+BRISK_ARCHIVE_MEMBER(CShapeParticleNode);
+BRISK_ARCHIVE_MEMBER(CParticleEmitter);
+BRISK_ARCHIVE_MEMBER(CLuaEmitter);
+BRISK_ARCHIVE_MEMBER(CLuaParamStringEmitter);
+BRISK_ARCHIVE_MEMBER(CParticleAction);
+BRISK_ARCHIVE_MEMBER(CMoveAction);
+BRISK_ARCHIVE_MEMBER(CDieOnChildDiesAction);
+BRISK_ARCHIVE_MEMBER(CLineMoveAction);
+BRISK_ARCHIVE_MEMBER(CChangeSizeAction);
+BRISK_ARCHIVE_MEMBER(CRotateAction);
+BRISK_ARCHIVE_MEMBER(CMaskMoveAction);
+BRISK_ARCHIVE_MEMBER(CFadeAction);
+BRISK_ARCHIVE_MEMBER(CCycleFadeAction);
+BRISK_ARCHIVE_MEMBER(CScaleAction);
+BRISK_ARCHIVE_MEMBER(CColorAction);
+BRISK_ARCHIVE_MEMBER(CBezierMoveAction);
+BRISK_ARCHIVE_MEMBER(CShapeAmuletMoveAction);
+BRISK_ARCHIVE_MEMBER(CSpiralMoveAction);
+BRISK_ARCHIVE_MEMBER(CLuaAction);
+BRISK_ARCHIVE_MEMBER(CLuaStringAction);
+
+}  // namespace graphics
+
+namespace gui {
+
+template <class Archive>
+void CParticleWidget::serialize(Archive& ar, unsigned /*version*/) {
+    ar & boost::serialization::base_object<CBaseWidget>(*this) & nodes;
+    if constexpr (Archive::is_loading::value) {
+        for (const auto& node : nodes) Brisk::RequireArchive(node != nullptr, "a particle widget holds no node");
+    }
+}
+
+BRISK_ARCHIVE_MEMBER(CParticleWidget);
+
+}  // namespace gui
+}  // namespace wv
+
+BOOST_CLASS_EXPORT_IMPLEMENT(wv::graphics::CParticleNode)
+BOOST_CLASS_EXPORT_IMPLEMENT(wv::graphics::CTextParticleNode)
+BOOST_CLASS_EXPORT_IMPLEMENT(wv::graphics::CShapeParticleNode)
+BOOST_CLASS_EXPORT_IMPLEMENT(wv::graphics::CParticleEmitter)
+BOOST_CLASS_EXPORT_IMPLEMENT(wv::graphics::CLuaEmitter)
+BOOST_CLASS_EXPORT_IMPLEMENT(wv::graphics::CLuaParamStringEmitter)
+BOOST_CLASS_EXPORT_IMPLEMENT(wv::graphics::CParticleAction)
+BOOST_CLASS_EXPORT_IMPLEMENT(wv::graphics::CBezierMoveAction)
+BOOST_CLASS_EXPORT_IMPLEMENT(wv::graphics::CShapeAmuletMoveAction)
+BOOST_CLASS_EXPORT_IMPLEMENT(wv::graphics::CColorAction)
+BOOST_CLASS_EXPORT_IMPLEMENT(wv::graphics::CDieOnChildDiesAction)
+BOOST_CLASS_EXPORT_IMPLEMENT(wv::graphics::CSpiralMoveAction)
+BOOST_CLASS_EXPORT_IMPLEMENT(wv::graphics::CFadeAction)
+BOOST_CLASS_EXPORT_IMPLEMENT(wv::graphics::CChangeSizeAction)
+BOOST_CLASS_EXPORT_IMPLEMENT(wv::graphics::CCycleFadeAction)
+BOOST_CLASS_EXPORT_IMPLEMENT(wv::graphics::CLuaAction)
+BOOST_CLASS_EXPORT_IMPLEMENT(wv::graphics::CLuaStringAction)
+BOOST_CLASS_EXPORT_IMPLEMENT(wv::graphics::CMaskMoveAction)
+BOOST_CLASS_EXPORT_IMPLEMENT(wv::graphics::CMoveAction)
+BOOST_CLASS_EXPORT_IMPLEMENT(wv::graphics::CLineMoveAction)
+BOOST_CLASS_EXPORT_IMPLEMENT(wv::graphics::CRotateAction)
+BOOST_CLASS_EXPORT_IMPLEMENT(wv::graphics::CScaleAction)
+BOOST_CLASS_EXPORT_IMPLEMENT(wv::gui::CParticleWidget)

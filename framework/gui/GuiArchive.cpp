@@ -1,0 +1,69 @@
+#include "framework/gui/GuiArchive.h"
+
+#include <boost/serialization/base_object.hpp>
+#include <boost/serialization/list.hpp>
+#include <boost/serialization/set.hpp>
+#include <boost/serialization/shared_ptr.hpp>
+#include <boost/serialization/string.hpp>
+
+#include "engine/graphics/ImageFont.h"
+#include "engine/graphics/MemoryImage.h"
+#include "engine/graphics/ResourceManager.h"
+#include "framework/gui/CFont.h"
+#include "framework/gui/ResourceManagerAccess.h"
+
+namespace wv {
+namespace gui {
+
+// An id the resource manager does not know (or no manager) gives no font.
+template <class Archive>
+void CFont::serialize(Archive& ar, unsigned /*version*/) {
+    ar & id;
+    if constexpr (Archive::is_loading::value) font = id.empty() || !g_ResourceManager ? nullptr : g_ResourceManager->GetFont(id);
+}
+
+// The picture is looked up again by id; the stored size and frame stay.
+template <class Archive>
+void CImage::serialize(Archive& ar, unsigned /*version*/) {
+    ar & id & size & sourceRect & time & flags & center & angle & scale & color & playCount;
+    if constexpr (Archive::is_loading::value)
+        image = id.empty() || !g_ResourceManager ? nullptr : g_ResourceManager->GetImage(id);
+}
+
+template <class Archive>
+void CBaseWidget::serialize(Archive& ar, unsigned /*version*/) {
+    Brisk::FRect rect = GetRect();
+    ar & id & layer & parent & rect & disabled & visible & modal & clip;
+    x = rect.x;
+    y = rect.y;
+    width = rect.width;
+    height = rect.height;
+}
+
+template <class Archive>
+void CWidgetComposition::serialize(Archive& ar, unsigned /*version*/) {
+    ar & boost::serialization::base_object<CBaseWidget>(*this) & children & pendingRemoval & resortNeeded;
+    if constexpr (Archive::is_loading::value) {
+        for (const WidgetPtr& child : children) Brisk::RequireArchive(child != nullptr, "a composition holds no widget");
+        for (const WidgetPtr& child : pendingRemoval)
+            Brisk::RequireArchive(child != nullptr, "a composition removes no widget");
+    }
+}
+
+template <class Archive>
+void CBriskWidgetAgent::serialize(Archive& ar, unsigned /*version*/) {
+    ar & boost::serialization::base_object<CWidgetComposition>(*this) & pauseCounter;
+}
+
+BRISK_ARCHIVE_MEMBER(CFont);
+BRISK_ARCHIVE_MEMBER(CImage);
+BRISK_ARCHIVE_MEMBER(CBaseWidget);
+BRISK_ARCHIVE_MEMBER(CWidgetComposition);
+BRISK_ARCHIVE_MEMBER(CBriskWidgetAgent);
+
+}  // namespace gui
+}  // namespace wv
+
+BOOST_CLASS_EXPORT_IMPLEMENT(wv::gui::CWidgetComposition)
+BOOST_CLASS_EXPORT_IMPLEMENT(wv::gui::CBriskWidgetAgent)
+BOOST_CLASS_EXPORT_IMPLEMENT(wv::gui::CImage)

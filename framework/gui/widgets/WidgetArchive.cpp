@@ -1,0 +1,204 @@
+// Archive layout of the framework widgets: the one file of this folder that
+// says, for each class, which fields go into a saved game and in which order,
+// and what the class does after reading them.
+//
+// A folder with archived classes follows the same pattern (the game's own
+// classes too):
+//  1. In the class header, include "engine/base/ArchiveAccess.h" and declare
+//     in the private part
+//         friend class boost::serialization::access;
+//         template <class Archive>
+//         void serialize(Archive& ar, unsigned version);
+//     and keep a constructor without arguments that makes no children.
+//  2. In the folder's archive header (like WidgetArchive.h), include the
+//     archive header of the folder below and give every class that is
+//     archived through a pointer its export name:
+//         BOOST_CLASS_EXPORT_KEY2(k7::CStripe, "k7::CStripe")
+//  3. In the folder's archive file (like this one), define serialize: the
+//     base first through boost::serialization::base_object, then the fields;
+//     steps after reading go under `if constexpr (Archive::is_loading::value)`; values
+//     that would index or size something are checked with
+//     Brisk::RequireArchive (or ArchiveIndex). Then BRISK_ARCHIVE_MEMBER(C)
+//     for every class and BOOST_CLASS_EXPORT_IMPLEMENT(C) for every exported
+//     one, at the end of the file.
+//  4. Link the folder's library WHOLE_ARCHIVE and add the new export names
+//     to the test that archives one object of every exported class.
+#include "framework/gui/widgets/WidgetArchive.h"
+
+#include <boost/serialization/base_object.hpp>
+#include <boost/serialization/map.hpp>
+#include <boost/serialization/shared_ptr.hpp>
+#include <boost/serialization/string.hpp>
+#include <boost/serialization/vector.hpp>
+
+#include <algorithm>
+
+#include "framework/lua/CLuaRefSerializator.h"
+
+namespace wv {
+namespace gui {
+
+using boost::serialization::base_object;
+using Brisk::RequireArchive;
+
+template <class Archive>
+void serialize(Archive& ar, CLuaWindow::CHandler& handler, unsigned /*version*/) {
+    ar & handler.widgetId & handler.function;
+}
+
+template <class Archive>
+void CImageWidget::serialize(Archive& ar, unsigned /*version*/) {
+    ar & base_object<CBaseWidget>(*this) & image;
+}
+
+template <class Archive>
+void CLabelWidget::serialize(Archive& ar, unsigned /*version*/) {
+    ar & base_object<CBaseWidget>(*this) & text & lines & color & flags & font & justification;
+    if constexpr (Archive::is_loading::value) UpdateShown();
+}
+
+template <class Archive>
+void CCheckboxWidget::CCheckboxLabel::serialize(Archive& ar, unsigned /*version*/) {
+    ar & base_object<CLabelWidget>(*this) & owner & pointerOver;
+}
+
+template <class Archive>
+void CButtonWidget::serialize(Archive& ar, unsigned /*version*/) {
+    ar & base_object<CWidgetComposition>(*this) & label;
+    ArchiveArray(ar, images);
+    ArchiveIndex(ar, state, 0, state_count - 1, "a button state is out of range");
+    ar & mouseOver & handCursor & insets;
+    ArchiveArray(ar, labelColors);
+}
+
+template <class Archive>
+void CHyperlinkWidget::serialize(Archive& ar, unsigned /*version*/) {
+    ar & base_object<CWidgetComposition>(*this) & colors & label;
+    ArchiveIndex(ar, state, normal, pressed, "a hyperlink state is out of range");
+    ar & justification & mouseOver;
+    if constexpr (Archive::is_loading::value)
+        RequireArchive(colors.size() <= size_t(kMaxColorIndex) + 1, "a hyperlink has too many colours");
+}
+
+template <class Archive>
+void CEditWidget::serialize(Archive& ar, unsigned /*version*/) {
+    ar & base_object<CWidgetComposition>(*this) & text;
+    CIntVector textOffset(textX, textY);
+    ar & textOffset & justification & font & background & active & cursor & blinkTime & selectionStart &
+        selectionEnd & colors & mouseOver & maxChars & insets & forceActive & selecting;
+    if constexpr (Archive::is_loading::value) {
+        textX = textOffset.x;
+        textY = textOffset.y;
+        // Positions past the text would index outside it.
+        cursor = std::clamp(cursor, 0, Length());
+        selectionStart = std::clamp(selectionStart, 0, Length());
+        selectionEnd = std::clamp(selectionEnd, 0, Length());
+    }
+}
+
+// The label comes before the base.
+template <class Archive>
+void CSliderWidget::serialize(Archive& ar, unsigned /*version*/) {
+    ar & label & base_object<CWidgetComposition>(*this) & value & labelDistance & thumb & track & insets;
+}
+
+template <class Archive>
+void CSliderWidget::CThumbImage::serialize(Archive& ar, unsigned /*version*/) {
+    ar & base_object<CImageWidget>(*this) & dragging & dragOffset & pointerOver & insets;
+}
+
+template <class Archive>
+void CSliderWidget::CSliderImage::serialize(Archive& ar, unsigned /*version*/) {
+    ar & base_object<CImageWidget>(*this) & insets;
+}
+
+template <class Archive>
+void CScrollWidget::serialize(Archive& ar, unsigned /*version*/) {
+    ar & base_object<CWidgetComposition>(*this) & thumb & topButton & bottomButton & back & dragOffset & value &
+        maximum & pageSize;
+}
+
+template <class Archive>
+void CListWidget::serialize(Archive& ar, unsigned /*version*/) {
+    ar & base_object<CWidgetComposition>(*this) & scroll & back & font & lines & colors & insets & hoveredFlag &
+        justification & selected & hovered & offset;
+    if constexpr (Archive::is_loading::value) {
+        for (const auto& line : lines) RequireArchive(line != nullptr, "a list holds an empty line");
+    }
+}
+
+template <class Archive>
+void CCheckboxWidget::serialize(Archive& ar, unsigned /*version*/) {
+    ar & base_object<CWidgetComposition>(*this) & checked;
+    ArchiveArray(ar, images);
+    ar & label;
+    ArchiveIndex(ar, labelPosition, pos_left, pos_bottom, "a check box caption position is out of range");
+    ar & labelDistance & pointerOver;
+}
+
+template <class Archive>
+void CBaseWindow::serialize(Archive& ar, unsigned /*version*/) {
+    ar & base_object<CWidgetComposition>(*this) & backImage & dragging;
+    CIntVector anchor(dragAnchorX, dragAnchorY);
+    ar & anchor & moveable & result;
+    dragAnchorX = anchor.x;
+    dragAnchorY = anchor.y;
+}
+
+template <class Archive>
+void CLuaWindow::serialize(Archive& ar, unsigned /*version*/) {
+    lua::CLuaRefSerializator machineRef(machine);
+    ar & base_object<CBaseWindow>(*this) & machineRef & updateHandler & genericHandler & handlers & keyHandler;
+}
+
+// Reading keeps the widget's own size and plays the movie again.
+template <class Archive>
+void CFlashWidget::serialize(Archive& ar, unsigned /*version*/) {
+    ar & base_object<CBaseWidget>(*this) & movieName;
+    if constexpr (Archive::is_loading::value) {
+        Resize(width, height);
+        PlayFlash(movieName, false);
+    }
+}
+
+template <class Archive>
+void CFlashHintWidget::serialize(Archive& ar, unsigned /*version*/) {
+    ar & base_object<CLuaWindow>(*this) & flash & insets & pointTo & upArrow & downArrow & arrowOffset;
+}
+
+BRISK_ARCHIVE_MEMBER(CImageWidget);
+BRISK_ARCHIVE_MEMBER(CLabelWidget);
+BRISK_ARCHIVE_MEMBER(CCheckboxWidget::CCheckboxLabel);
+BRISK_ARCHIVE_MEMBER(CButtonWidget);
+BRISK_ARCHIVE_MEMBER(CHyperlinkWidget);
+BRISK_ARCHIVE_MEMBER(CEditWidget);
+BRISK_ARCHIVE_MEMBER(CSliderWidget);
+BRISK_ARCHIVE_MEMBER(CSliderWidget::CThumbImage);
+BRISK_ARCHIVE_MEMBER(CSliderWidget::CSliderImage);
+BRISK_ARCHIVE_MEMBER(CScrollWidget);
+BRISK_ARCHIVE_MEMBER(CListWidget);
+BRISK_ARCHIVE_MEMBER(CCheckboxWidget);
+BRISK_ARCHIVE_MEMBER(CBaseWindow);
+BRISK_ARCHIVE_MEMBER(CLuaWindow);
+BRISK_ARCHIVE_MEMBER(CFlashWidget);
+BRISK_ARCHIVE_MEMBER(CFlashHintWidget);
+
+}  // namespace gui
+}  // namespace wv
+
+BOOST_CLASS_EXPORT_IMPLEMENT(wv::gui::CLabelWidget)
+BOOST_CLASS_EXPORT_IMPLEMENT(wv::gui::CImageWidget)
+BOOST_CLASS_EXPORT_IMPLEMENT(wv::gui::CButtonWidget)
+BOOST_CLASS_EXPORT_IMPLEMENT(wv::gui::CHyperlinkWidget)
+BOOST_CLASS_EXPORT_IMPLEMENT(wv::gui::CBaseWindow)
+BOOST_CLASS_EXPORT_IMPLEMENT(wv::gui::CEditWidget)
+BOOST_CLASS_EXPORT_IMPLEMENT(wv::gui::CLuaWindow)
+BOOST_CLASS_EXPORT_IMPLEMENT(wv::gui::CScrollWidget)
+BOOST_CLASS_EXPORT_IMPLEMENT(wv::gui::CSliderWidget)
+BOOST_CLASS_EXPORT_IMPLEMENT(wv::gui::CSliderWidget::CThumbImage)
+BOOST_CLASS_EXPORT_IMPLEMENT(wv::gui::CSliderWidget::CSliderImage)
+BOOST_CLASS_EXPORT_IMPLEMENT(wv::gui::CCheckboxWidget)
+BOOST_CLASS_EXPORT_IMPLEMENT(wv::gui::CCheckboxWidget::CCheckboxLabel)
+BOOST_CLASS_EXPORT_IMPLEMENT(wv::gui::CListWidget)
+BOOST_CLASS_EXPORT_IMPLEMENT(wv::gui::CFlashHintWidget)
+BOOST_CLASS_EXPORT_IMPLEMENT(wv::gui::CFlashWidget)

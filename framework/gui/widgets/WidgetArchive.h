@@ -1,0 +1,33 @@
+#pragma once
+// Export names of the framework widgets (see framework/gui/GuiArchive.h).
+#include "framework/gui/GuiArchive.h"
+#include "framework/gui/widgets/CBaseWindow.h"
+#include "framework/gui/widgets/CButtonWidget.h"
+#include "framework/gui/widgets/CCheckboxWidget.h"
+#include "framework/gui/widgets/CEditWidget.h"
+#include "framework/gui/widgets/CFlashHintWidget.h"
+#include "framework/gui/widgets/CFlashWidget.h"
+#include "framework/gui/widgets/CHyperlinkWidget.h"
+#include "framework/gui/widgets/CImageWidget.h"
+#include "framework/gui/widgets/CLabelWidget.h"
+#include "framework/gui/widgets/CListWidget.h"
+#include "framework/gui/widgets/CLuaWindow.h"
+#include "framework/gui/widgets/CScrollWidget.h"
+#include "framework/gui/widgets/CSliderWidget.h"
+
+BOOST_CLASS_EXPORT_KEY2(wv::gui::CLabelWidget, "wv::gui::CLabelWidget")
+BOOST_CLASS_EXPORT_KEY2(wv::gui::CImageWidget, "wv::gui::CImageWidget")
+BOOST_CLASS_EXPORT_KEY2(wv::gui::CButtonWidget, "wv::gui::CButtonWidget")
+BOOST_CLASS_EXPORT_KEY2(wv::gui::CHyperlinkWidget, "wv::gui::CHyperlinkWidget")
+BOOST_CLASS_EXPORT_KEY2(wv::gui::CBaseWindow, "wv::gui::CBaseWindow")
+BOOST_CLASS_EXPORT_KEY2(wv::gui::CEditWidget, "wv::gui::CEditWidget")
+BOOST_CLASS_EXPORT_KEY2(wv::gui::CLuaWindow, "wv::gui::CLuaWindow")
+BOOST_CLASS_EXPORT_KEY2(wv::gui::CScrollWidget, "wv::gui::CScrollWidget")
+BOOST_CLASS_EXPORT_KEY2(wv::gui::CSliderWidget, "wv::gui::CSliderWidget")
+BOOST_CLASS_EXPORT_KEY2(wv::gui::CSliderWidget::CThumbImage, "wv::gui::CSliderWidget::CThumbImage")
+BOOST_CLASS_EXPORT_KEY2(wv::gui::CSliderWidget::CSliderImage, "wv::gui::CSliderWidget::CSliderImage")
+BOOST_CLASS_EXPORT_KEY2(wv::gui::CCheckboxWidget, "wv::gui::CCheckboxWidget")
+BOOST_CLASS_EXPORT_KEY2(wv::gui::CCheckboxWidget::CCheckboxLabel, "wv::gui::CCheckboxWidget::CCheckboxLabel")
+BOOST_CLASS_EXPORT_KEY2(wv::gui::CListWidget, "wv::gui::CListWidget")
+BOOST_CLASS_EXPORT_KEY2(wv::gui::CFlashHintWidget, "wv::gui::CFlashHintWidget")
+BOOST_CLASS_EXPORT_KEY2(wv::gui::CFlashWidget, "wv::gui::CFlashWidget")
