@@ -62,11 +62,11 @@ void ShapeTest::SetUp() {
     dir.Write("resources.xml",
               "<ResourceManifest><Resources id=\"General\">"
               "<SetDefaults path=\"" + dir.Text() + "/\" idprefix=\"\"/>"
-              "<Image id=\"SHAPE_A\" path=\"a.png\" nopal/>"
-              "<Image id=\"SHAPE_B\" path=\"b.png\" nopal/>"
-              "<Image id=\"FILL_BASE\" path=\"fill.png\" nopal/>"
-              "<Image id=\"SCEPTER\" path=\"scepter.png\" nopal/>"
-              "<Image id=\"GEM\" path=\"gem.png\" nopal/>"
+              "<Image id=\"SHAPE_A\" path=\"a.png\" nopal />"
+              "<Image id=\"SHAPE_B\" path=\"b.png\" nopal />"
+              "<Image id=\"FILL_BASE\" path=\"fill.png\" nopal />"
+              "<Image id=\"SCEPTER\" path=\"scepter.png\" nopal />"
+              "<Image id=\"GEM\" path=\"gem.png\" nopal />"
               "</Resources></ResourceManifest>");
     WritePicture(dir, "fill.png", 16, 12, {0xFFFFFFFF});
     WritePicture(dir, "scepter.png", 10, 6, {0xFFFFFFFF});
