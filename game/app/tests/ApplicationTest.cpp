@@ -95,6 +95,7 @@ protected:
         // The process-wide table may have been read from another folder already.
         wv::gui::CStringTable::Instance().Load("properties/strings.xml");
         folder.Write("properties/constants.xml", R"(<data><constant group="g" name="n" value="7"/></data>)");
+        folder.Write("properties/shapes.xml", "<data/>");
         folder.Write("scripts/init.lua", kInitLua);
         folder.Write("scripts/loading.lua", kLoadingLua);
         folder.Write("scripts/main.lua", kMainLua);
