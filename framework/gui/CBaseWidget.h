@@ -18,6 +18,7 @@
 
 #include "engine/base/BriskVector2.h"
 #include "engine/base/TRect.h"
+#include "framework/gui/CLiveRef.h"
 #include "framework/gui/CLoader.h"
 #include "framework/gui/CTemplateTarget.h"
 
@@ -96,6 +97,8 @@ public:
     void SetModal(bool isModal) { modal = isModal; }
     bool IsModal() const { return modal; }
     bool IsClipped() const { return clip; }
+    // Expires when this widget is destroyed (see CLiveRef).
+    std::weak_ptr<const void> GetLifetime() const { return lifetime.Token(); }
 
     static const std::string kTypeId;
 
@@ -115,6 +118,9 @@ protected:
     bool modal = false;
     // Drawing of the widget and its children is clipped to its rectangle.
     bool clip = false;
+
+private:
+    CLifetime lifetime;
 };
 
 }  // namespace gui

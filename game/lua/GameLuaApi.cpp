@@ -5,7 +5,9 @@
 #include "game/lua/AppLuaApi.h"
 #include "game/lua/ConstantsLua.h"
 #include "game/lua/EngineLuaApi.h"
+#include "game/lua/KeycodesLua.h"
 #include "game/lua/MusicLua.h"
+#include "game/lua/ShapeLua.h"
 #include "game/lua/StateLua.h"
 
 namespace k7 {
@@ -19,7 +21,9 @@ using Registration = void (*)(lua_State*);
 // family of its base class; the framework's classes are there already.
 constexpr Registration kGameRegistrations[] = {
     &RegisterConstantsLua,  // get_color, get_string, get_number, load_constants
-    &RegisterStateLua,      // CAppState
+    &RegisterKeycodesLua,   // keycodes
+    &RegisterShapeLua,      // PurgeShapes, CShape, CFillShape, CSwitchShape
+    &RegisterStateLua,      // CAppState, CMainMenu, CGame, ConvertToCGame
     &RegisterMusicLua,      // BriskMusicInterface
 };
 
