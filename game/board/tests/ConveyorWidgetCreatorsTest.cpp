@@ -5,11 +5,11 @@
 #include "game/board/CDiscard.h"
 #include "game/board/CPipeline.h"
 #include "game/board/ConveyorWidgetCreators.h"
-#include "game/board/tests/BoardFixture.h"
+#include "game/board/tests/ConveyorFixture.h"
 
 namespace {
 
-using ConveyorWidgetCreatorsTest = boardtest::BoardTest;
+using ConveyorWidgetCreatorsTest = conveyortest::ConveyorTest;
 
 TEST_F(ConveyorWidgetCreatorsTest, TemplatesPlaceThePipelineTheCursorAndTheDiscardByKeyword) {
     wv::gui::CWidgetFactory& factory = wv::gui::CWidgetFactory::Instance();

@@ -3,14 +3,14 @@
 
 #include "engine/app/WidgetManager.h"
 #include "game/board/CCursor.h"
-#include "game/board/tests/BoardFixture.h"
+#include "game/board/tests/ConveyorFixture.h"
 
 namespace {
 
 using k7::CCursor;
 using wv::gui::CWidgetComposition;
 
-class CursorTest : public boardtest::BoardTest {
+class CursorTest : public conveyortest::ConveyorTest {
 protected:
     std::shared_ptr<CCursor> Make() { return std::make_shared<CCursor>(templates.Load("<cursor id='hand'/>", "cursor")); }
 
@@ -166,10 +166,10 @@ TEST_F(CursorTest, ADisabledCursorDrawsNothing) {
     cursor->SetShape(std::make_shared<k7::CShape>(shapetest::kShapeA, Brisk::Color(255, 255, 255)));
     shapetest::Canvas enabled(20, 20, 0xFF000000), disabled(20, 20, 0xFF000000);
     cursor->Draw(enabled.g.get());
-    EXPECT_EQ(enabled.Changed(), Brisk::Rect(9, 9, 2, 2));
+    EXPECT_EQ(enabled.Bounds(), Brisk::Rect(9, 9, 2, 2));
     cursor->Disable(true);
     cursor->Draw(disabled.g.get());
-    EXPECT_EQ(disabled.Changed(), Brisk::Rect());
+    EXPECT_EQ(disabled.Bounds(), Brisk::Rect());
 }
 
 }  // namespace
