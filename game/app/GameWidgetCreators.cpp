@@ -4,12 +4,16 @@
 
 #include "framework/gui/CWidgetFactory.h"
 #include "framework/gui/widgets/StandardWidgetCreators.h"
+#include "game/board/CStripeArea.h"
+#include "game/board/ConveyorWidgetCreators.h"
 
 namespace k7 {
 
 void RegisterGameWidgetCreators() {
-    // One line per board or progress widget, as each class lands:
-    //     wv::gui::RegisterWidgetCreator(wv::gui::CreateWidgetFromTemplate<CStripeArea>, "stripe_area");
+    RegisterStripeAreaCreator(wv::gui::CWidgetFactory::Instance());  // "stripe_area"
+    RegisterConveyorWidgetCreators();                                 // "pipeline", "cursor", "discard"
+    // The progress widgets follow in this order as they land: "amulet_place",
+    // "satisfaction_view", "god_place", "life_scene", "shop_button", "god_glow".
 }
 
 void RegisterWidgetKeywords() {

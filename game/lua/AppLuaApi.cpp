@@ -9,6 +9,7 @@
 #include "game/app/CAppState.h"
 #include "game/app/CApplication.h"
 #include "game/app/ShellExecute.h"
+#include "game/lua/ConveyorLua.h"
 #include "game/lua/GameplayConfigLua.h"
 #include "game/lua/PlayerLua.h"
 #include "game/lua/ProfileLua.h"
@@ -64,6 +65,7 @@ void RegisterApplicationLuaApi(lua_State* L) {
         luabind::def("play_sound", &PlaySoundByName)
     ];
     RegisterGameplayConfigLua(L);
+    RegisterCursorLua(L);
 }
 
 }  // namespace k7

@@ -25,7 +25,7 @@ void AsLuaObject(Widget* widget, Fn&& fn) {
         fn(std::shared_ptr<Widget>(owner, widget));
         return;
     }
-    fn(CLiveRef<Widget>(widget, widget->GetLifetime()));
+    fn(CLiveRef<Widget>(widget, widget->CBaseWidget::GetLifetime()));
 }
 
 bool IsLuaFunction(lua::CLua* machine, const std::string& name) {

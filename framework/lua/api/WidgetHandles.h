@@ -38,7 +38,7 @@ luabind::object WidgetToLua(lua_State* L, Widget* widget) {
     if (!widget) return LuaNil(L);
     if (std::shared_ptr<gui::CBaseWidget> owner = widget->weak_from_this().lock())
         return luabind::object(L, std::shared_ptr<Widget>(owner, widget));
-    return luabind::object(L, gui::CLiveRef<Widget>(widget, widget->GetLifetime()));
+    return luabind::object(L, gui::CLiveRef<Widget>(widget, widget->gui::CBaseWidget::GetLifetime()));
 }
 
 // The checked down-cast behind the "ConvertTo..." functions: the widget as a

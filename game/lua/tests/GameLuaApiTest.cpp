@@ -62,13 +62,20 @@ TEST_F(GameLuaApiTest, RegistersTheGameAndEngineNames) {
                                "keycodes", "CShape", "CFillShape", "CSwitchShape", "ConvertToCGame",
                                "CLuaLayerWidget", "CPlayer", "CProfile", "CProfileManager", "profile_manager",
                                "CGameplayConfig", "CGameplayConfigCConfig", "CLuaWindow", "CBriskWidgetAgent",
-                               "CColor"}) do
+                               "CColor", "CStripeArea", "CStripe", "CDiscard", "CBonus", "CHole", "CPipeline",
+                               "CCursor", "ConvertToCStripeArea", "ConvertToCDiscard", "ConvertToCPipeline",
+                               "ConvertToCCursor"}) do
             assert(_G[name] ~= nil, name .. " is not registered")
         end
         local v = CIntVector() v.x = 3 eq(v.x, 3)
         eq(CIntVector(2, -5).y, -5)
         eq(keycodes.KEYCODE_SPACE, 32)
         eq(CPlayer.gift_lotus, 0) eq(CPlayer.gift_food, 1) eq(CPlayer.gift_aroma, 2)
+        local bonus = CBonus()
+        eq(bonus:GetBonusID(), "none") eq(bonus:IsEnabled(), false)
+        eq(CBonus(10, 10, 100, "coin"):GetBonusID(), "coin")
+        local hole = CHole(4)
+        eq(hole:GetShapeID(), 4) eq(hole:Empty(), true) eq(hole:GetBonus():GetBonusID(), "none")
         local f = CFloatVector(1.5, 2) eq(f.y, 2)
         play_sound("SOUND_CLICK") play_sound(2))"),
               "");

@@ -1,8 +1,8 @@
 // The game's Lua interface driven by a script inside a running application
 // (fake backend, a small game folder of the test's own): menus and games
-// built from templates, state changes back and forth, shapes picked up and
-// inserted, a listening layer, and references a script keeps after their
-// states are gone.
+// built from templates, state changes back and forth, a shape picked up
+// from the pipeline and inserted into a hole, a listening layer, and
+// references a script keeps after their states are gone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +25,9 @@ const char kTemplates[] = R"(<templates>
     <handler action="init" function="on_menu_init"/>
   </menu>
   <game id="game" width="800" height="600" moveable="0">
+    <stripe_area id="area" x="0" y="100" width="800" height="300"/>
+    <pipeline id="pipeline" x="0" y="500" width="800" height="60"/>
+    <cursor id="cursor"/>
     <handler action="layer_mouse_down" widget_id="layer" function="on_layer"/>
   </game>
 </templates>)";
@@ -92,13 +95,32 @@ TEST_F(StateScriptTest, MenuAndGameFromTemplatesBackAndForth) {
         eq(ConvertToCGame(menu), nil, "a menu is no game")
         eq(early_player:GetLives(), 5, "the player the event gave")
 
-        -- A pickup and an insert through the shapes' own operations.
+        -- The board: a shape on the pipeline, waiting to be picked up and
+        -- carried into a hole of a stripe.
+        pipeline = ConvertToCPipeline(game:GetWidget("pipeline"))
+        cursor = ConvertToCCursor(game:GetWidget("cursor"))
+        area = ConvertToCStripeArea(game:GetWidget("area"))
+        eq(ConvertToCPipeline(game:GetWidget("cursor")), nil, "a cursor is no pipeline")
+        pipeline:SetLua(machine)
         local shape = CSwitchShape(100, CColor(200, 10, 10))
-        shape:SetId("piece") shape:AddID(2) shape:AddID(3)
-        game:AddWidget(shape)
-        local piece = game:GetWidget("piece")
-        piece:OnPickupShape() piece:OnInsertShape()
-        eq(piece:GetShapeID(), 2)
+        shape:AddID(2) shape:AddID(3)
+        shape:Resize(40, 40)
+        pipeline:AddShape(shape)
+        eq(pipeline:EnumShapes(), 1)
+        eq(pipeline:GetShape(0):GetType(), "CSwitchShape")
+        eq(pipeline:GetShapeNumber(shape), 0)
+        shape:MoveTo(10, 0)
+        function on_pickup_shape(belt, picked)
+            belt:RemoveShape(picked)
+            picked:OnPickupShape()
+            cursor:SetShape(picked)
+            note("pickup " .. picked:GetType() .. " " .. picked:GetShapeID() .. ", " .. belt:EnumShapes() .. " left")
+        end
+        local stripe = CStripe(0)
+        hole = CHole(2)
+        stripe:InsertHole(hole)
+        area:InsertStripe(stripe)
+        eq(area:EnumStripes(), 1) eq(area:GetStripe(0):GetHole(0):GetShapeID(), 2)
 
         local layer = CLuaLayerWidget("layer", 5)
         layer:Resize(800, 600)
@@ -106,7 +128,17 @@ TEST_F(StateScriptTest, MenuAndGameFromTemplatesBackAndForth) {
         eq(layer:GetTypeId(), "CBaseWidget"))"),
               "");
     EXPECT_EQ(app->GetCurrentState()->GetId(), "game");
-    app->GetRootAgent()->MouseDown(20, 30, 0, 0);
+    app->GetRootAgent()->MouseDown(20, 520, 0, 0);
+    EXPECT_EQ(app->Run(R"(
+        local carried = cursor:GetShape()
+        eq(carried:GetType(), "CSwitchShape", "carried by the cursor")
+        eq(hole:Empty(), true)
+        eq(hole:InsertShape(carried), true)
+        cursor:ClearShape()
+        carried:OnInsertShape()
+        eq(hole:Empty(), false) eq(hole:GetShapeColor().mRed, 200)
+        eq(cursor:GetShape(), nil))"),
+              "");
 
     // Back and forth: a game that needs saving is saved under the current
     // profile when it is left, the menu never; the same state again stays shown.
@@ -130,7 +162,8 @@ TEST_F(StateScriptTest, MenuAndGameFromTemplatesBackAndForth) {
     profiles.DeleteProfile("smoke");
 
     EXPECT_EQ(app->Run(R"(eq(table.concat(events, "|"),
-                            "menu init menu|start game lives 3|layer_mouse_down layer in game"))"),
+                            "menu init menu|start game lives 3|layer_mouse_down layer in game|"
+                            .. "pickup CSwitchShape 2, 0 left"))"),
               "");
 
     // Everything let go: the references from the constructors fail in Lua.
