@@ -1,5 +1,6 @@
 -- Run once loading has finished: the loading screen gives way to the main
--- menu. The program then calls init (this one) a second time.
+-- menu, the first screen state. The program then calls init (this one) a
+-- second time.
 
 main_menu = nil
 
@@ -8,14 +9,14 @@ function init(app, root, lua)
         root:RemoveWidget(loading_window)
         loading_window = nil
     end
-    main_menu = CLuaWindow(templates:GetTemplate("main_menu"), lua)
+    main_menu = CMainMenu(templates:GetTemplate("main_menu"), lua)
     local logo = ConvertToCImageWidget(main_menu:GetWidget("logo"))
     if logo then
         -- Centred in the title cartouche (150, 74, 500 x 96).
         local r = logo:GetRect()
         logo:MoveTo(math.floor(400 - r.mWidth / 2), math.floor(122 - r.mHeight / 2))
     end
-    root:AddWidget(main_menu)
+    app:ChangeState(main_menu)
 
     local music = app.mMusicInterface
     local song = get_number("menu", "music_id")

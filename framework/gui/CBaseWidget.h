@@ -19,6 +19,7 @@
 #include "engine/base/ArchiveAccess.h"
 #include "engine/base/BriskVector2.h"
 #include "engine/base/TRect.h"
+#include "framework/gui/CLiveRef.h"
 #include "framework/gui/CLoader.h"
 #include "framework/gui/CTemplateTarget.h"
 
@@ -97,6 +98,8 @@ public:
     void SetModal(bool isModal) { modal = isModal; }
     bool IsModal() const { return modal; }
     bool IsClipped() const { return clip; }
+    // Expires when this widget is destroyed (see CLiveRef).
+    std::weak_ptr<const void> GetLifetime() const { return lifetime.Token(); }
 
     static const std::string kTypeId;
 
@@ -119,6 +122,9 @@ protected:
     bool modal = false;
     // Drawing of the widget and its children is clipped to its rectangle.
     bool clip = false;
+
+private:
+    CLifetime lifetime;
 };
 
 }  // namespace gui

@@ -10,10 +10,10 @@
 namespace k7 {
 
 void RegisterGameWidgetCreators() {
-    // The game's keywords in their order; the progress widgets (shop button,
-    // amulet place, god places, scenes) follow the conveyor's as they land.
-    RegisterStripeAreaCreator(wv::gui::CWidgetFactory::Instance());
-    RegisterConveyorWidgetCreators();
+    RegisterStripeAreaCreator(wv::gui::CWidgetFactory::Instance());  // "stripe_area"
+    RegisterConveyorWidgetCreators();                                 // "pipeline", "cursor", "discard"
+    // The progress widgets follow in this order as they land: "amulet_place",
+    // "satisfaction_view", "god_place", "life_scene", "shop_button", "god_glow".
 }
 
 void RegisterWidgetKeywords() {

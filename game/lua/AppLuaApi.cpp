@@ -9,6 +9,11 @@
 #include "game/app/CAppState.h"
 #include "game/app/CApplication.h"
 #include "game/app/ShellExecute.h"
+#include "game/lua/ConveyorLua.h"
+#include "game/lua/GameplayConfigLua.h"
+#include "game/lua/PlayerLua.h"
+#include "game/lua/ProfileLua.h"
+#include "game/lua/StateLua.h"
 
 namespace k7 {
 
@@ -38,9 +43,13 @@ void PlaySoundByName(const std::string& name) {
 
 void RegisterApplicationLuaApi(lua_State* L) {
     using wv::gui::CIntVector;
+    RegisterLayerWidgetLua(L);
+    RegisterPlayerLua(L);
+    RegisterProfileLua(L);
     luabind::module(L)[
         luabind::class_<CIntVector>("CIntVector")
             .def(luabind::constructor<>())
+            .def(luabind::constructor<int, int>())
             .def_readwrite("x", &CIntVector::x)
             .def_readwrite("y", &CIntVector::y),
         luabind::class_<CApplication, Brisk::BriskAppBase>("CApplication")
@@ -55,6 +64,8 @@ void RegisterApplicationLuaApi(lua_State* L) {
         luabind::def("play_sound", &PlaySoundById),
         luabind::def("play_sound", &PlaySoundByName)
     ];
+    RegisterGameplayConfigLua(L);
+    RegisterCursorLua(L);
 }
 
 }  // namespace k7

@@ -3,11 +3,14 @@ struct lua_State;
 
 namespace k7 {
 
-// The game application's side of the scripts' interface: "CIntVector",
+// The game application's side of the scripts' interface, in this order:
+// "CLuaLayerWidget", "CPlayer", "CProfile" and "CProfileManager" with
+// "profile_manager", "CIntVector" (made from nothing or from x and y),
 // "CApplication" (base "BriskBriskAppBase": ChangeState, PauseState,
-// Shutdown, Minimize, Save, Load, IsCheatsEnabled) and the functions
-// "ShellExecute" and "play_sound" (by numeric id or by resource name). The
-// player, profile, record, scene and god classes join here as they land.
+// Shutdown, Minimize, Save, Load, IsCheatsEnabled), the functions
+// "ShellExecute" and "play_sound" (by numeric id or by resource name), then
+// the gameplay spreadsheets and "CCursor". The record, scene and god classes
+// join here as they land.
 void RegisterApplicationLuaApi(lua_State* L);
 
 }  // namespace k7

@@ -4,9 +4,13 @@
 #include "framework/lua/api/LuaApi.h"
 #include "game/lua/AppLuaApi.h"
 #include "game/lua/ConstantsLua.h"
+#include "game/lua/ConveyorLua.h"
 #include "game/lua/EngineLuaApi.h"
+#include "game/lua/KeycodesLua.h"
 #include "game/lua/MusicLua.h"
+#include "game/lua/ShapeLua.h"
 #include "game/lua/StateLua.h"
+#include "game/lua/StripeLua.h"
 
 namespace k7 {
 
@@ -19,7 +23,11 @@ using Registration = void (*)(lua_State*);
 // family of its base class; the framework's classes are there already.
 constexpr Registration kGameRegistrations[] = {
     &RegisterConstantsLua,  // get_color, get_string, get_number, load_constants
-    &RegisterStateLua,      // CAppState
+    &RegisterKeycodesLua,   // keycodes
+    &RegisterStripeLua,     // CStripeArea, CStripe, CBonus, CHole, ConvertToCStripeArea
+    &RegisterConveyorLua,   // CDiscard, CPipeline, ConvertToCDiscard, ConvertToCPipeline
+    &RegisterShapeLua,      // PurgeShapes, CShape, CFillShape, CSwitchShape
+    &RegisterStateLua,      // CAppState, CMainMenu, CGame, ConvertToCGame
     &RegisterMusicLua,      // BriskMusicInterface
 };
 

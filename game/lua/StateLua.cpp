@@ -2,18 +2,39 @@
 
 #include <memory>
 
-#include "framework/lua/LuabindInclude.h"
+#include "framework/lua/CLua.h"
+#include "framework/lua/api/WidgetHandles.h"
 #include "game/app/CAppState.h"
+#include "game/app/CGame.h"
+#include "game/app/CLuaLayerWidget.h"
+#include "game/app/CMainMenu.h"
 
 namespace k7 {
 
+using Template = wv::gui::CLoader::CTemplate;
+
 void RegisterStateLua(lua_State* L) {
+    using luabind::class_;
+    using luabind::constructor;
     luabind::module(L)[
-        luabind::class_<CAppState, wv::gui::CLuaWindow, std::shared_ptr<CAppState>>("CAppState")
+        class_<CAppState, wv::gui::CLuaWindow, std::shared_ptr<CAppState>>("CAppState")
             .def("SetPause", &CAppState::SetPause)
             .def("IsPaused", &CAppState::IsPaused)
             .def("GotFocus", &CAppState::GotFocus)
-            .def("LostFocus", &CAppState::LostFocus)
+            .def("LostFocus", &CAppState::LostFocus),
+        class_<CMainMenu, CAppState, std::shared_ptr<CMainMenu>>("CMainMenu")
+            .def(constructor<const Template*, wv::lua::CLua*>()),
+        class_<CGame, CAppState, std::shared_ptr<CGame>>("CGame")
+            .def(constructor<const Template*, wv::lua::CLua*>())
+            .def("SetNeedSaving", &CGame::SetNeedSaving),
+        wv::lua::DownCastFunction<CGame>("ConvertToCGame")
+    ];
+}
+
+void RegisterLayerWidgetLua(lua_State* L) {
+    luabind::module(L)[
+        luabind::class_<CLuaLayerWidget, wv::gui::CBaseWidget, std::shared_ptr<CLuaLayerWidget>>("CLuaLayerWidget")
+            .def(luabind::constructor<const std::string&, unsigned int>())
     ];
 }
 

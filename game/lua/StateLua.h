@@ -3,8 +3,13 @@ struct lua_State;
 
 namespace k7 {
 
-// "CAppState" (base "CLuaWindow", held by the program's shared owner) with
-// SetPause, IsPaused, GotFocus and LostFocus.
+// "CAppState" (base "CLuaWindow": SetPause, IsPaused, GotFocus, LostFocus),
+// "CMainMenu" and "CGame" (base "CAppState"; both made from a template and a
+// Lua machine, either may be nil; CGame has SetNeedSaving), each held by the
+// program's shared owner, and "ConvertToCGame".
 void RegisterStateLua(lua_State* L);
+
+// "CLuaLayerWidget" (base "CBaseWidget", made from an id and a layer).
+void RegisterLayerWidgetLua(lua_State* L);
 
 }  // namespace k7

@@ -12,17 +12,20 @@ const std::string CLuaWindow::kTypeId = "CLuaWindow";
 namespace {
 
 // Hands a widget to `fn` as Lua should hold it: through its owner's shared
-// pointer when it has one (Lua then keeps it alive), else as a plain pointer
-// (null becomes nil).
+// pointer when it has one (Lua then keeps it alive), else (a window still
+// being made) as a checked reference that fails in Lua once the widget is
+// gone. Null becomes nil.
 template <typename Widget, typename Fn>
 void AsLuaObject(Widget* widget, Fn&& fn) {
-    if (widget) {
-        if (std::shared_ptr<CBaseWidget> owner = widget->weak_from_this().lock()) {
-            fn(std::shared_ptr<Widget>(owner, widget));
-            return;
-        }
+    if (!widget) {
+        fn(widget);
+        return;
     }
-    fn(widget);
+    if (std::shared_ptr<CBaseWidget> owner = widget->weak_from_this().lock()) {
+        fn(std::shared_ptr<Widget>(owner, widget));
+        return;
+    }
+    fn(CLiveRef<Widget>(widget, widget->CBaseWidget::GetLifetime()));
 }
 
 bool IsLuaFunction(lua::CLua* machine, const std::string& name) {

@@ -7,7 +7,9 @@
 // and a composition that adopts one shares that owner.
 //
 // Only a widget that is still being made (its constructor reports "init" to
-// a Lua window) has no owner yet; it goes to Lua as a plain reference.
+// a Lua window) has no owner yet; it goes to Lua as a checked reference
+// (gui::CLiveRef): a script that keeps it and uses it after the widget is
+// gone gets a Lua error.
 #include <memory>
 #include <string>
 
@@ -30,13 +32,13 @@ inline luabind::object LuaNil(lua_State* L) {
 }
 
 // The widget as a Lua value: nil for null, the shared owner when there is
-// one, else a plain reference. Lua sees the most derived registered class.
+// one, else a checked reference. Lua sees the most derived registered class.
 template <class Widget>
 luabind::object WidgetToLua(lua_State* L, Widget* widget) {
     if (!widget) return LuaNil(L);
     if (std::shared_ptr<gui::CBaseWidget> owner = widget->weak_from_this().lock())
         return luabind::object(L, std::shared_ptr<Widget>(owner, widget));
-    return luabind::object(L, widget);
+    return luabind::object(L, gui::CLiveRef<Widget>(widget, widget->gui::CBaseWidget::GetLifetime()));
 }
 
 // The checked down-cast behind the "ConvertTo..." functions: the widget as a

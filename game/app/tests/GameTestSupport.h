@@ -161,6 +161,40 @@ private:
     std::vector<std::string> mSteps;
 };
 
+// Lua checks for test scripts: eq(actual, expected, what) and fails(fn,
+// text), which expects fn to raise an error whose message holds the text.
+inline const char kLuaChecks[] = R"(
+function eq(actual, expected, what)
+    if actual ~= expected then
+        error(string.format("%s: expected %s, got %s", what or "value", tostring(expected), tostring(actual)), 2)
+    end
+end
+function fails(fn, text)
+    local ok, message = pcall(fn)
+    if ok then error("expected an error holding '" .. text .. "'", 2) end
+    if not string.find(tostring(message), text, 1, true) then
+        error("expected an error holding '" .. text .. "', got: " .. tostring(message), 2)
+    end
+end
+)";
+
+// A Lua machine of a test's own (unnamed, no file watching) that collects
+// what it reports instead of showing it.
+class ScriptMachine : public wv::lua::CLua {
+public:
+    explicit ScriptMachine(const std::string& id = "") : CLua(id, false) {}
+    void OnError(lua_State*, const std::exception* e) override {
+        errors += HasErrorMessage() ? GetErrorMessage() : (e ? e->what() : "?");
+    }
+    // Runs a chunk; what it reported, empty when nothing went wrong.
+    std::string Run(const std::string& chunk) {
+        errors.clear();
+        RunString(chunk);
+        return errors;
+    }
+    std::string errors;
+};
+
 // What a failed data-file check leaves: the line of the one file it
 // stopped at, and its box as the only one.
 inline void ExpectDataCheckFailed(const std::string& printed, const platform::MessageBoxRecorder& boxes,

@@ -37,6 +37,9 @@ public:
         fs::create_hard_link(program, mPath / "zelq", ec);
         if (ec) fs::copy_file(program, mPath / "zelq", ec);
         if (ec) throw std::runtime_error("cannot place the program: " + ec.message());
+        // The product name comes from the string table of the game folder.
+        fs::create_directories(mPath / "properties");
+        fs::copy_file(fs::path(BRISK_GAME_DIR) / "properties" / "strings.xml", mPath / "properties" / "strings.xml");
     }
     ~ProgramFolder() {
         std::error_code ec;

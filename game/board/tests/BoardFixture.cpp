@@ -1,105 +1,92 @@
 #include "game/board/tests/BoardFixture.h"
 
-#include "engine/audio/DSoundManager.h"
-#include "engine/audio/tests/AudioFixtures.h"
+#include <vector>
+
 #include "engine/graphics/ImageFiles.h"
 #include "engine/graphics/ResourceManager.h"
 #include "framework/gui/ResourceManagerAccess.h"
-#include "framework/lua/LuabindInclude.h"
-#include "framework/lua/api/LuaApi.h"
-#include "game/board/CDiscard.h"
-#include "game/board/CPipeline.h"
+#include "game/board/CBonus.h"
+#include "game/board/CStripe.h"
+#include "game/board/CShapeLoader.h"
 #include "platform/testing/TempFolder.h"
 
 namespace boardtest {
 
+using shapetest::WritePicture;
+
 namespace {
 
-void WriteSolid(const platform::TempFolder& dir, const std::string& name, int w, int h, uint32_t color) {
-    ImageLib::Image image;
-    ASSERT_TRUE(image.Allocate(w, h));
-    for (int i = 0; i < w * h; ++i) image.GetBits()[i] = color;
-    ASSERT_TRUE(ImageLib::WritePngFile((dir.Path() / name).string(), &image));
+// The process-wide definitions keep what they read: add ours once.
+void EnsureBoardShapes() {
+    static bool loaded = false;
+    if (loaded) return;
+    loaded = true;
+    platform::TempFolder dir("board_defs_", platform::TempFolder::kEnter);
+    dir.Write("properties/board_shapes.xml",
+              "<data>"
+              "<shape id='31' image='PIECE' hole='HOLE_PIC' border='BORDER' mask='MASK'/>"
+              "<shape id='32' image='PIECE' mask='MASK_SMALL'/>"
+              "<shape id='33' image='PIECE' mask='MASK_WIDE' border='NOT_LOADED'/>"
+              "</data>");
+    k7::CreateShapeLoader().LoadShapes("properties\\board_shapes.xml");
 }
 
 }  // namespace
 
 void BoardTest::SetUp() {
     ShapeTest::SetUp();
-    platform::TempFolder dir("board_resources_");
-    WriteSolid(dir, "door.png", 40, 80, kDoorColor);
-    WriteSolid(dir, "glow.png", 40, 80, kGlowColor);
-    ASSERT_TRUE(audiotest::WriteFile((dir.Path() / "over.wav").string(),
-                                     audiotest::Wav16(1, 22050, std::vector<int16_t>(22050, 1000))));
+    ASSERT_FALSE(HasFatalFailure());
+    wv::gui::g_ResourceManager = app->mResourceManager.get();
+    dataDir = std::make_unique<platform::TempFolder>("board_data_");
+
+    platform::TempFolder dir("board_pictures_");
+    std::vector<uint32_t> mask;
+    for (uint8_t a : kMaskAlpha) mask.push_back(uint32_t(a) << 24 | 0x00FFFFFF);
+    WritePicture(dir, "bonus.png", 6, 4, {0xFFFFFFFF});
+    WritePicture(dir, "glow.png", 8, 8, {0xFFFFFFFF});
+    WritePicture(dir, "red.png", 4, 4, {kRed});
+    WritePicture(dir, "green.png", 4, 4, {kGreen});
+    WritePicture(dir, "mask.png", 4, 4, mask);
+    WritePicture(dir, "mask_small.png", 2, 2, {0xFFFFFFFF});
+    WritePicture(dir, "mask_wide.png", 6, 4, {0, 0, 0xFFFFFFFF, 0, 0, 0});
+    std::vector<uint32_t> hole(16, 0), border(16, 0);
+    hole[3] = kBlue;
+    border[12] = kYellow;
+    WritePicture(dir, "hole.png", 4, 4, hole);
+    WritePicture(dir, "border.png", 4, 4, border);
+    WritePicture(dir, "piece.png", 2, 2, {0xFFFFFFFF});
+    WritePicture(dir, "glyphs.png", 4, 1, {kCyan, kCyan, kMagenta, kMagenta});
     dir.Write("resources.xml",
               "<ResourceManifest><Resources id=\"Board\">"
               "<SetDefaults path=\"" + dir.Text() + "/\" idprefix=\"\"/>"
-              "<Image id=\"DOOR\" path=\"door.png\" nopal />"
+              "<Image id=\"BONUS\" path=\"bonus.png\" nopal />"
               "<Image id=\"GLOW\" path=\"glow.png\" nopal />"
-              "<Sound id=\"sound_discard_over\" path=\"over\"/>"
+              "<Image id=\"PART_RED\" path=\"red.png\" nopal />"
+              "<Image id=\"PART_GREEN\" path=\"green.png\" nopal />"
+              "<Image id=\"MASK\" path=\"mask.png\" nopal />"
+              "<Image id=\"MASK_SMALL\" path=\"mask_small.png\" nopal />"
+              "<Image id=\"MASK_WIDE\" path=\"mask_wide.png\" nopal />"
+              "<Image id=\"HOLE_PIC\" path=\"hole.png\" nopal />"
+              "<Image id=\"BORDER\" path=\"border.png\" nopal />"
+              "<Image id=\"PIECE\" path=\"piece.png\" nopal />"
+              "<Image id=\"GLYPHS\" path=\"glyphs.png\" nopal />"
               "</Resources></ResourceManifest>");
     Brisk::ResourceManager& resources = *app->mResourceManager;
     ASSERT_TRUE(resources.ParseResourcesFile((dir.Path() / "resources.xml").string())) << resources.ErrorText();
     ASSERT_TRUE(resources.LoadResources("Board")) << resources.ErrorText();
-    wv::gui::g_ResourceManager = &resources;
+    EnsureBoardShapes();
 }
 
 void BoardTest::TearDown() {
-    mLua.reset();
+    k7::CBonus::PurgeBonuses();
+    k7::PurgeStripeParts();
     wv::gui::g_ResourceManager = nullptr;
-    k7::CConstantsStore::Instance().GetGroup("pipeline").clear();
-    k7::CConstantsStore::Instance().GetGroup("discard").clear();
+    dataDir.reset();
     ShapeTest::TearDown();
 }
 
-std::shared_ptr<k7::CShape> BoardTest::Block(int shapeId, float w, float h, float y) {
-    auto shape = std::make_shared<k7::CShape>(shapeId, Brisk::Color());
-    shape->Resize(w, h);
-    shape->MoveTo(0.0f, y);
-    return shape;
-}
-
-wv::lua::CLua& BoardTest::Lua() {
-    if (mLua) return *mLua;
-    mLua = std::make_unique<wv::lua::CLua>("", false);
-    lua_State* L = mLua->GetState();
-    wv::lua::RegisterGuiLuaApi(L);
-    // The little of the board's classes that the events need; the game's own
-    // registration is elsewhere.
-    using wv::gui::CWidgetComposition;
-    luabind::module(L)[
-        luabind::class_<k7::CShape, CWidgetComposition, std::shared_ptr<k7::CShape>>("CShape")
-            .def("GetShapeID", &k7::CShape::GetShapeID),
-        luabind::class_<k7::CPipeline, CWidgetComposition, std::shared_ptr<k7::CPipeline>>("CPipeline")
-            .def("EnumShapes", &k7::CPipeline::EnumShapes),
-        luabind::class_<k7::CDiscard, CWidgetComposition, std::shared_ptr<k7::CDiscard>>("CDiscard")
-            .def("DiscardShape", &k7::CDiscard::DiscardShape)];
-    EXPECT_TRUE(mLua->RunString(
-        "calls = ''\n"
-        "function on_pickup_shape(p, s) calls = calls .. p:EnumShapes() .. ':' .. s:GetShapeID() .. ';' end\n"
-        "function on_discard_mouse_down(...) calls = calls .. 'down' .. select('#', ...) .. ';' end\n"
-        "function on_discard_mouse_up(...) calls = calls .. 'up' .. select('#', ...) .. ';' end\n"));
-    return *mLua;
-}
-
-std::string BoardTest::Global(const std::string& name) {
-    lua_State* L = Lua().GetState();
-    lua_getglobal(L, "tostring");
-    lua_getglobal(L, name.c_str());
-    lua_call(L, 1, 1);
-    std::string text = lua_tostring(L, -1);
-    lua_pop(L, 1);
-    return text;
-}
-
-int BoardTest::SoundInstances() const {
-    auto* sounds = dynamic_cast<Brisk::DSoundManager*>(app->GetSoundManager());
-    if (!sounds) return -1;
-    int count = 0;
-    for (int slot = 0; slot < Brisk::DSoundManager::kMaxInstances; ++slot) {
-        if (sounds->GetInstance(slot)) ++count;
-    }
-    return count;
+std::string BoardTest::WriteData(const std::string& name, const std::string& body) {
+    return dataDir->Write(name, body);
 }
 
 }  // namespace boardtest

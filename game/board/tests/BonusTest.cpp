@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "game/board/CBonus.h"
-#include "game/board/tests/StripeFixture.h"
+#include "game/board/tests/BoardFixture.h"
 
 using k7::CBonus;
 
-namespace stripetest {
+namespace boardtest {
 namespace {
 
-class Bonus : public StripeBoardTest {
+class Bonus : public BoardTest {
 protected:
     // A catalogue with two rows for "coin" (the first wins) and the glow.
     void LoadCatalogue(const std::string& glowRow) {
@@ -161,4 +161,4 @@ TEST_F(Bonus, DrawsTheGlowUnderThePictureOnlyWhileEnabled) {
 }
 
 }  // namespace
-}  // namespace stripetest
+}  // namespace boardtest

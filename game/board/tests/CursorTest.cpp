@@ -3,14 +3,14 @@
 
 #include "engine/app/WidgetManager.h"
 #include "game/board/CCursor.h"
-#include "game/board/tests/BoardFixture.h"
+#include "game/board/tests/ConveyorFixture.h"
 
 namespace {
 
 using k7::CCursor;
 using wv::gui::CWidgetComposition;
 
-class CursorTest : public boardtest::BoardTest {
+class CursorTest : public conveyortest::ConveyorTest {
 protected:
     std::shared_ptr<CCursor> Make() { return std::make_shared<CCursor>(templates.Load("<cursor id='hand'/>", "cursor")); }
 

@@ -10,7 +10,7 @@
 #include "game/app/CConstantsStore.h"
 #include "game/board/CCursor.h"
 #include "game/board/CDiscard.h"
-#include "game/board/tests/BoardFixture.h"
+#include "game/board/tests/ConveyorFixture.h"
 #include "platform/testing/TempFolder.h"
 
 namespace {
@@ -19,12 +19,12 @@ using k7::CDiscard;
 
 constexpr const char* kTemplate = "<discard id='bin' x='300' y='400' timeout='3000' image='DOOR' image_glow='GLOW'/>";
 
-class DiscardTest : public boardtest::BoardTest {
+class DiscardTest : public conveyortest::ConveyorTest {
 protected:
     void TearDown() override {
         k7::CConstantsStore::Group defaults{{"glow_time", "100"}};
         k7::LoadDiscardConstants(defaults);
-        BoardTest::TearDown();
+        ConveyorTest::TearDown();
     }
 
     std::shared_ptr<CDiscard> Make(const std::string& doorTime = "1000", const char* body = kTemplate) {
@@ -302,7 +302,7 @@ TEST_F(DiscardTest, DrawingIsClippedToTheDoorsRestPlace) {
         discard->Draw(canvas.g.get());
         EXPECT_EQ(canvas.Bounds(), row.changed);
         if (row.changed.width) {
-            EXPECT_TRUE(shapetest::Near(canvas.At(10, 10), boardtest::kDoorColor)) << std::hex << canvas.At(10, 10);
+            EXPECT_TRUE(shapetest::Near(canvas.At(10, 10), conveyortest::kDoorColor)) << std::hex << canvas.At(10, 10);
         }
     }
 }

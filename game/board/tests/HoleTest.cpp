@@ -8,18 +8,18 @@
 #include "game/board/CHole.h"
 #include "game/board/CShape.h"
 #include "game/board/CStripe.h"
-#include "game/board/tests/StripeFixture.h"
+#include "game/board/tests/BoardFixture.h"
 
 using k7::CHole;
 using k7::CShape;
 
-namespace stripetest {
+namespace boardtest {
 namespace {
 
 const Brisk::Color kBlack(0, 0, 0, 255);
 const Brisk::Color kWhite(255, 255, 255, 255);
 
-class Hole : public StripeBoardTest {
+class Hole : public BoardTest {
 protected:
     std::shared_ptr<CShape> Shape(int id, const Brisk::Color& color = Brisk::Color(200, 100, 50, 255)) {
         return std::make_shared<CShape>(id, color);
@@ -167,4 +167,4 @@ TEST_F(Hole, SetBonusShowsACentredCopy) {
 }
 
 }  // namespace
-}  // namespace stripetest
+}  // namespace boardtest

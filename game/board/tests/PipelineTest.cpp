@@ -4,14 +4,14 @@
 
 #include "game/app/CConstantsStore.h"
 #include "game/board/CPipeline.h"
-#include "game/board/tests/BoardFixture.h"
+#include "game/board/tests/ConveyorFixture.h"
 
 namespace {
 
 using k7::CPipeline;
 using ShapePtr = std::shared_ptr<k7::CShape>;
 
-class PipelineTest : public boardtest::BoardTest {
+class PipelineTest : public conveyortest::ConveyorTest {
 protected:
     // A pipeline of the given size made from a template, with the tuning set first.
     std::shared_ptr<CPipeline> Make(const std::string& offset, const std::string& speed, int w = 500, int h = 60) {

@@ -17,13 +17,13 @@
 #include "game/board/CShape.h"
 #include "game/board/CStripe.h"
 #include "game/board/CStripeArea.h"
-#include "game/board/tests/StripeFixture.h"
+#include "game/board/tests/BoardFixture.h"
 
 using k7::CHole;
 using k7::CStripe;
 using k7::CStripeArea;
 
-namespace stripetest {
+namespace boardtest {
 namespace {
 
 // An area that notes the sounds it plays.
@@ -36,10 +36,10 @@ protected:
     void PlaySound(const std::string& name) override { sounds.push_back(name); }
 };
 
-class StripeArea : public StripeBoardTest {
+class StripeArea : public BoardTest {
 protected:
     void SetUp() override {
-        StripeBoardTest::SetUp();
+        BoardTest::SetUp();
         area = std::make_shared<RecordingArea>(nullptr);
         area->Resize(800, 600);
         SetSpeeds("200", "50", "400", "400");
@@ -47,7 +47,7 @@ protected:
     void TearDown() override {
         SetSpeeds("", "", "", "");
         area.reset();  // its stripes' pictures go while the application still exists
-        StripeBoardTest::TearDown();
+        BoardTest::TearDown();
     }
     static void SetSpeeds(const char* drop, const char* up, const char* start, const char* end) {
         k7::CConstantsStore::Group group = {
@@ -426,4 +426,4 @@ TEST_F(StripeArea, PressAndReleaseOverAHoleReachTheScript) {
 }
 
 }  // namespace
-}  // namespace stripetest
+}  // namespace boardtest

@@ -8,15 +8,15 @@
 #include "game/board/CHole.h"
 #include "game/board/CShape.h"
 #include "game/board/CStripe.h"
-#include "game/board/tests/StripeFixture.h"
+#include "game/board/tests/BoardFixture.h"
 
 using k7::CHole;
 using k7::CStripe;
 
-namespace stripetest {
+namespace boardtest {
 namespace {
 
-class Stripe : public StripeBoardTest {
+class Stripe : public BoardTest {
 protected:
     // One red part, no glyphs unless asked.
     void LoadParts(const std::string& rows) { k7::LoadStripeParts(WriteData("stripes.xml", "<data>" + rows + "</data>")); }
@@ -280,4 +280,4 @@ TEST_F(Stripe, GreyEffectTakesItsDurationAndGreysTheSnapshot) {
 }
 
 }  // namespace
-}  // namespace stripetest
+}  // namespace boardtest

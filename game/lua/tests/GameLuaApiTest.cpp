@@ -7,38 +7,20 @@
 
 #include "framework/lua/CLua.h"
 #include "game/app/CConstantsStore.h"
+#include "game/app/tests/GameTestSupport.h"
 #include "game/lua/GameLuaApi.h"
 #include "platform/testing/TempFolder.h"
 
 namespace {
 
-class Machine : public wv::lua::CLua {
-public:
-    Machine() : CLua("", false) {}
-    void OnError(lua_State*, const std::exception* e) override {
-        errors += HasErrorMessage() ? GetErrorMessage() : (e ? e->what() : "?");
-    }
-    std::string errors;
-};
-
 class GameLuaApiTest : public ::testing::Test {
 protected:
     void SetUp() override {
         k7::RegisterGameLuaApi(machine);
-        ASSERT_TRUE(machine.RunString(R"(
-            function eq(actual, expected, what)
-                if actual ~= expected then
-                    error(string.format("%s: expected %s, got %s", what or "value", tostring(expected),
-                                        tostring(actual)), 2)
-                end
-            end)"));
+        ASSERT_TRUE(machine.RunString(gametest::kLuaChecks));
     }
-    std::string Run(const std::string& chunk) {
-        machine.errors.clear();
-        machine.RunString(chunk);
-        return machine.errors;
-    }
-    Machine machine;
+    std::string Run(const std::string& chunk) { return machine.Run(chunk); }
+    gametest::ScriptMachine machine;
 };
 
 TEST_F(GameLuaApiTest, ConstantsAsScriptsReadThem) {
@@ -74,14 +56,96 @@ TEST_F(GameLuaApiTest, ConstantsAsScriptsReadThem) {
 // nothing and raises nothing.
 TEST_F(GameLuaApiTest, RegistersTheGameAndEngineNames) {
     EXPECT_EQ(Run(R"(
-        for _, name in ipairs({"CApplication", "BriskBriskAppBase", "CAppState", "BriskMusicInterface",
-                               "CIntVector", "CFloatVector", "ShellExecute", "play_sound", "get_color",
-                               "CLuaWindow", "CBriskWidgetAgent", "CColor"}) do
+        for _, name in ipairs({"CApplication", "BriskBriskAppBase", "CAppState", "CMainMenu", "CGame",
+                               "BriskMusicInterface", "CIntVector", "CFloatVector", "ShellExecute", "play_sound",
+                               "get_color", "get_string", "get_number", "load_constants", "PurgeShapes",
+                               "keycodes", "CShape", "CFillShape", "CSwitchShape", "ConvertToCGame",
+                               "CLuaLayerWidget", "CPlayer", "CProfile", "CProfileManager", "profile_manager",
+                               "CGameplayConfig", "CGameplayConfigCConfig", "CLuaWindow", "CBriskWidgetAgent",
+                               "CColor", "CStripeArea", "CStripe", "CDiscard", "CBonus", "CHole", "CPipeline",
+                               "CCursor", "ConvertToCStripeArea", "ConvertToCDiscard", "ConvertToCPipeline",
+                               "ConvertToCCursor"}) do
             assert(_G[name] ~= nil, name .. " is not registered")
         end
         local v = CIntVector() v.x = 3 eq(v.x, 3)
+        eq(CIntVector(2, -5).y, -5)
+        eq(keycodes.KEYCODE_SPACE, 32)
+        eq(CPlayer.gift_lotus, 0) eq(CPlayer.gift_food, 1) eq(CPlayer.gift_aroma, 2)
+        local bonus = CBonus()
+        eq(bonus:GetBonusID(), "none") eq(bonus:IsEnabled(), false)
+        eq(CBonus(10, 10, 100, "coin"):GetBonusID(), "coin")
+        local hole = CHole(4)
+        eq(hole:GetShapeID(), 4) eq(hole:Empty(), true) eq(hole:GetBonus():GetBonusID(), "none")
         local f = CFloatVector(1.5, 2) eq(f.y, 2)
         play_sound("SOUND_CLICK") play_sound(2))"),
+              "");
+}
+
+// Shapes cross as the program's shared objects: the one a window adopts is
+// the one the script made, its overridden operations dispatch on its own
+// class, and a shape's picture reference keeps the shape alive.
+TEST_F(GameLuaApiTest, ShapesAsScriptsUseThem) {
+    EXPECT_EQ(Run(R"(
+        local window = CLuaWindow(nil, nil)
+        local switch = CSwitchShape(100, CColor(10, 20, 30))
+        switch:SetId("switch")
+        switch:AddID(4) switch:AddID(6)
+        window:AddWidget(switch)
+        local found = window:GetWidget("switch")
+        found:SetBonusScore(2.5)
+        eq(switch:GetBonusScore(), 2.5, "the same object")
+        eq(found:GetType(), "CSwitchShape") eq(found:GetTypeId(), "CSwitchShape")
+        eq(found:GetShapeID(), 4)
+        eq(found:IsEqualID(4), true) eq(found:IsEqualID(6), false)
+        found:OnPickupShape() found:OnInsertShape()
+        eq(switch:GetShapeColor().mGreen, 20)
+
+        local fill = CFillShape(50)
+        fill:AddColor(CColor(1, 2, 3))
+        eq(fill:GetType(), "CFillShape") eq(fill:GetShapeID(), 1000)
+        eq(CShape(3, CColor(0, 0, 0)):GetType(), "CShape")
+        eq(ConvertToCGame(switch), nil, "a shape is no game")
+
+        image = CShape(2, CColor(1, 1, 1)):GetImage()
+        collectgarbage())"),
+              "");
+    EXPECT_EQ(Run("image:SetColor(CColor(9, 9, 9)) eq(image:GetColor().mRed, 9) image = nil PurgeShapes()"), "");
+}
+
+// The process's one profile manager, as scripts reach it: each call gives the
+// same manager, a missing profile is nil, and a god picture index outside
+// the four is an error the script sees.
+TEST_F(GameLuaApiTest, ProfilesAsScriptsUseThem) {
+    EXPECT_EQ(Run(R"(
+        local before = profile_manager():EnumProfiles()
+        profile_manager():CreateProfile("lua profile")
+        eq(profile_manager():EnumProfiles(), before + 1, "seen through a second call")
+        local p = profile_manager():GetProfile("lua profile")
+        eq(p:GetName(), "lua profile") eq(p:IsSaved(), false) eq(p:IsHintsEnabled(), true)
+        eq(p:GetGodImage(3), "")
+        fails(function() p:GetGodImage(4) end, "range")
+        fails(function() p:SetGodImage(4, "x") end, "range")
+        eq(profile_manager():GetProfile(before + 5), nil)
+        eq(profile_manager():GetProfile("nobody"), nil)
+        profile_manager():SetCurrentProfile("lua profile")
+        eq(profile_manager():GetCurrentProfile():GetName(), "lua profile")
+        profile_manager():DeleteProfile("lua profile")
+        eq(p:GetName(), "lua profile", "a kept profile outlives its deletion")
+        eq(profile_manager():EnumProfiles(), before))"),
+              "");
+}
+
+// A spreadsheet row a script keeps keeps its spreadsheet alive.
+TEST_F(GameLuaApiTest, GameplayConfigRowsKeepTheirSheet) {
+    EXPECT_EQ(Run(R"(
+        local sheet = CGameplayConfig(3)
+        eq(sheet:EnumConfigs(), 0)
+        row = sheet:GetConfig(1)
+        eq(sheet:EnumConfigs(), 2)
+        sheet = nil
+        collectgarbage()
+        eq(row:GetParameter(0), "")
+        fails(function() row:GetParameter(7) end, "range"))"),
               "");
 }
 

@@ -169,7 +169,7 @@ TEST_F(WidgetBaseLua, ParentGoneWhileChildHeld) {
 
 TEST_F(WidgetBaseLua, WidgetStillBeingMadeIsNotAdopted) {
     // A Lua window reports "load_template" and "init" from its constructor,
-    // before any owner exists: the script gets a plain reference, which no
+    // before any owner exists: the script gets a checked reference, which no
     // composition may take.
     ASSERT_EQ("", Run(R"(
         function adopt(window, action)
@@ -186,6 +186,20 @@ TEST_F(WidgetBaseLua, WidgetStillBeingMadeIsNotAdopted) {
     EXPECT_EQ(window.get(), root->FindWidget("early").get());
     EXPECT_EQ("", Run("collectgarbage()"));
     EXPECT_EQ(2, window.use_count());  // this test and the root: one owner shared
+}
+
+TEST_F(WidgetBaseLua, WidgetKeptFromItsConstructorFailsInLuaOnceGone) {
+    // The reference from the constructor holds nothing: the window goes with
+    // its last owner, and the script's next use is a Lua error, not a read
+    // of freed memory. One taken once the window has an owner keeps it alive.
+    ASSERT_EQ("", Run("function keep(window, action) if action == 'init' then early = window end end"));
+    auto window = std::make_shared<wv::gui::CLuaWindow>(Template("<w id='kept' generic_handler='keep'/>", "w"),
+                                                        machine.get());
+    EXPECT_EQ("", Run("eq(early:GetId(), 'kept') eq(ConvertToCLuaWindow(early):GetId(), 'kept') collectgarbage()"));
+    window.reset();
+    EXPECT_EQ("", Run(R"(
+        fails(function() return early:GetId() end, "no longer exists")
+        fails(function() root:AddWidget(early) end, "no longer exists"))"));
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+// The game's widget keywords: a template that names every one of them
+// builds each widget as its class, next to the framework's own keywords.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "framework/gui/CWidgetFactory.h"
+#include "game/app/GameWidgetCreators.h"
+#include "game/board/CCursor.h"
+#include "game/board/CDiscard.h"
+#include "game/board/CPipeline.h"
+#include "game/board/CStripeArea.h"
+#include "game/board/tests/ConveyorFixture.h"
+
+namespace {
+
+using GameWidgetCreatorsTest = conveyortest::ConveyorTest;
+
+TEST_F(GameWidgetCreatorsTest, TemplateWithEveryGameKeywordBuilds) {
+    k7::RegisterWidgetKeywords();
+    k7::RegisterWidgetKeywords();  // once per process, however often asked
+    const wv::gui::CLoader::CTemplate* board = templates.Load(
+        "<board><stripe_area id='field' width='300' height='200'/><pipeline id='belt' width='500'/>"
+        "<cursor id='hand'/><discard id='bin' image='DOOR' image_glow='GLOW'/>"
+        "<no_such_widget id='skipped'/></board>",
+        "board");
+    wv::gui::CWidgetComposition composition;
+    composition.LoadFromTemplate(board);
+    EXPECT_NE(std::dynamic_pointer_cast<k7::CStripeArea>(composition.FindWidget("field")), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<k7::CPipeline>(composition.FindWidget("belt")), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<k7::CCursor>(composition.FindWidget("hand")), nullptr);
+    auto discard = std::dynamic_pointer_cast<k7::CDiscard>(composition.FindWidget("bin"));
+    ASSERT_NE(discard, nullptr);
+    EXPECT_NE(discard->GetDoor(), nullptr);
+    EXPECT_EQ(composition.FindWidget("skipped"), nullptr);
+    EXPECT_TRUE(Texts().empty());
+
+    try {
+        k7::RegisterGameWidgetCreators();
+        ADD_FAILURE() << "a second registration went through";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "Trying to register creator on keyword \"stripe_area\" twice!");
+    }
+}
+
+}  // namespace
