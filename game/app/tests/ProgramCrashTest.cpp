@@ -106,9 +106,6 @@ std::string ToHex(long value) {
 
 TEST(Program, CrashSwitchLeavesAReadableReport) {
     ProgramFolder folder;
-    // The product's name comes from the staged string table.
-    fs::create_directories(folder.Path() / "properties");
-    fs::copy_file(fs::path(BRISK_GAME_DIR) / "properties" / "strings.xml", folder.Path() / "properties" / "strings.xml");
     const int status = folder.Run({"-crash"}, 60);
     ASSERT_NE(status, -1) << "the program did not end";
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << status;

@@ -43,6 +43,9 @@ protected:
         wv::gui::CStringTable::Instance().Load("properties/strings.xml");
         folder.Write("properties/constants.xml", "<data/>");
         folder.Write("properties/shapes.xml", "<data/>");
+        folder.Write("properties/bonuses.xml", "<data/>");
+        folder.Write("properties/stripes.xml",
+                     R"(<data><stripe_hyeroglyphics image="none" split="1" number="1" offset="0"/></data>)");
         folder.Write("properties/templates/states.xml", kTemplates);
         folder.Write("scripts/init.lua", std::string(kLuaChecks) + R"(
             function init(app, root, lua) application, root_agent, machine = app, root, lua end
