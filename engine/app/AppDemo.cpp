@@ -2,6 +2,8 @@
 // keys, and closing a recording when the program crashes.
 #include "engine/app/BriskAppBase.h"
 #include "engine/app/DemoControls.h"
+#include "engine/app/DemoJumpDialog.h"
+#include "engine/app/DemoMarkerDialog.h"
 #include "platform/AtomicFileWriter.h"
 
 namespace Brisk {
@@ -59,6 +61,8 @@ void BriskAppBase::SaveDemoForCrash() {
 }
 
 void BriskAppBase::PlaybackControl(int character) {
+    // What is typed into an open marker list or jump box is no playback key.
+    if (mDemoDialogShowing) return;
     DemoPlaybackState state;
     state.speed = mSpeed;
     state.paused = mPaused;
@@ -91,9 +95,58 @@ void BriskAppBase::PlaybackControl(int character) {
     }
 }
 
-// The engine has no list or text-entry dialog yet.
-void BriskAppBase::ShowMarkerList() { mFactory->DebugOutput("Marker List: not available\r\n"); }
+int BriskAppBase::RunDemoDialog(Dialog* dialog, Widget* focus) {
+    // Playback holds while the dialog shows, and live input reaches it.
+    mDemoDialogShowing = true;
+    AttachDialog(dialog);
+    mWidgetManager->MoveFocus(focus);
+    const int result = dialog->WaitForResult(false);
+    mDemoDialogShowing = false;
+    RestartElapsed();
+    return result;
+}
 
-void BriskAppBase::ShowJumpDialog() { mFactory->DebugOutput("Jump To Time: not available\r\n"); }
+void BriskAppBase::ShowMarkerList() {
+    if (mDemoDialogShowing) return;
+    auto* dialog = new DemoMarkerDialog(
+        DemoControls::MarkerEntries(mDemo->Markers(), mUpdateCount, mDemo->DemoLength(), mUpdateInterval));
+    dialog->Reposition(kDemoDialogX, kDemoDialogY, DemoMarkerDialog::kWidth, DemoMarkerDialog::kHeight);
+    RunDemoDialog(dialog, dialog->List());
+    // Removed meanwhile (the program is ending, say): nothing more to do.
+    if (FindDialog(DemoMarkerDialog::kDialogId) != dialog) return;
+    if (const DemoMarkerEntry* entry = dialog->Chosen()) {
+        DemoPlaybackState state;
+        state.fastForwardTarget = mFastForwardTarget;
+        DemoControls::JumpToMarker(*entry, mUpdateCount, state);
+        mFastForwardTarget = state.fastForwardTarget;
+    }
+    RemoveDialog(dialog);
+}
+
+// The jump text is the player's own setting, read and written straight: a
+// replay has no record of it, so it never passes through the demo.
+void BriskAppBase::ShowJumpDialog() {
+    if (mDemoDialogShowing) return;
+    std::string text;
+    SettingsBackend* settings = Settings();
+    std::string key, name;
+    SplitSettingName(kDemoJumpSetting, key, name);
+    SettingsBackend::Value stored;
+    if (settings && settings->Read(key, name, stored)) text = DemoControls::JumpTextFromSetting(stored);
+
+    auto* dialog = new DemoJumpDialog(text);
+    dialog->Reposition(kDemoDialogX, kDemoDialogY, DemoJumpDialog::kWidth,
+                       dialog->PreferredHeight(DemoJumpDialog::kWidth));
+    RunDemoDialog(dialog, dialog->Entry());
+    if (FindDialog(DemoJumpDialog::kDialogId) != dialog) return;
+    if (dialog->Accepted()) {
+        SettingsBackend::Value value;
+        value.type = platform::SettingsStore::Type::String;
+        value.text = DemoControls::JumpTextToStore(dialog->Entry()->GetText());
+        if (settings) settings->Write(key, name, value);
+        mFastForwardTarget = DemoControls::JumpTarget(value.text, mDemo->DemoLength(), mUpdateInterval);
+    }
+    RemoveDialog(dialog);
+}
 
 }  // namespace Brisk

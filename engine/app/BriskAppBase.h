@@ -314,6 +314,10 @@ public:
     // The marker list and the jump box of the playback keys.
     virtual void ShowMarkerList();
     virtual void ShowJumpDialog();
+    // The setting that keeps the jump box's text, and where both dialogs show.
+    static constexpr const char* kDemoJumpSetting = "DemoJumpTime";
+    static constexpr int kDemoDialogX = 15;
+    static constexpr int kDemoDialogY = 16;
 
     // ---- The application as its display sees it (DisplayHost)
     int WantedWidth() const override { return mWidth; }
@@ -426,6 +430,8 @@ public:
     int mLoopDepth = 0;
     double mSpeed = 1.0;
     bool mPaused = false;
+    // The marker list or the jump box is up: the demo holds, live input is handled.
+    std::atomic<bool> mDemoDialogShowing{false};
     int mFastForwardTarget = 0;
     bool mFastForwardToEnd = false;
     bool mStepAndDraw = false;
@@ -485,6 +491,8 @@ private:
     void LoadingThreadMain();
     void IdleSleep(bool maySleep);
     SettingsBackend* Settings();
+    // Shows a modal demo dialog with the focus on `focus` until it has a result.
+    int RunDemoDialog(Dialog* dialog, Widget* focus);
     void SplitSettingName(const std::string& name, std::string& key, std::string& value) const;
 
     std::unique_ptr<AppFactory> mFactory;

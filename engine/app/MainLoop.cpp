@@ -107,7 +107,7 @@ bool BriskAppBase::RunLoopPass(bool& updated) {
         if (mDisplay && !mDrawing && !mShuttingDown && !mScreensaverRunning && !mDisplayLost)
             mDisplay->ShowCursorChanges();
         TakeActivationRequest();
-        if (mDemo->IsPlaying()) mDemo->PlayDemoInput();
+        if (mDemo->IsPlaying() && !mDemoDialogShowing) mDemo->PlayDemoInput();
         if (!HandleQueuedMessage(true)) mPassState = 1;
     } else if (mSingleStepMode == 2) {
         mClock->Sleep(uint32_t(mUpdateInterval));
@@ -207,6 +207,15 @@ bool BriskAppBase::TimedStep(bool maySleep) {
     if (mQuitRequest) Shutdown();
     if (mShuttingDown) {
         mPassState = 3;
+        return true;
+    }
+    if (mDemoDialogShowing) {
+        // A demo dialog holds the playback, as a modal loop would: no update
+        // and no fast-forward; only the screen is kept drawn.
+        DrawAndPresent();
+        ProcessSafeDeletes();
+        mPassState = 3;
+        IdleSleep(maySleep);
         return true;
     }
     const bool playing = mDemo->IsPlaying();
@@ -497,7 +506,7 @@ bool BriskAppBase::HandleQueuedMessage(bool onlyOne) {
     DeferredMessage message;
     while (mDeferredMessages.TakeFront(message)) {
         if (mDemo->IsRecording() && !mShuttingDown) mDemo->RecordMessage(message);
-        if (!mDemo->IsPlaying()) HandleDeferredMessage(message);
+        if (!mDemo->IsPlaying() || mDemoDialogShowing) HandleDeferredMessage(message);
         if (message.message == kMessageClose) {
             if (mDemo->IsPlaying()) mDemo->SetClosedDuringPlayback();
             Shutdown();
@@ -546,7 +555,7 @@ void BriskAppBase::CursorThreadMain() {
     platform::SignalStack signalStack;
     while (!mShuttingDown) {
         int x = 0, y = 0;
-        if (mDemo->IsPlaying())
+        if (mDemo->IsPlaying() && !mDemoDialogShowing)
             mDemo->PointerPosition(x, y);
         else
             mWindows->PointerPosition(x, y);

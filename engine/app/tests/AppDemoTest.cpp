@@ -59,8 +59,8 @@ TEST_F(AppDemoFixture, ReplayedWindowMessagesDoTheApplicationsPart) {
     EXPECT_FALSE(Demo().Failed());
 }
 
-// Typed keys steer the playback through the window procedure; the dialogs
-// that need a list or a text field say that they are not available.
+// Typed keys steer the playback through the window procedure (the marker
+// list and the jump box have tests of their own).
 TEST_F(AppDemoFixture, PlaybackKeysSteerTheLoop) {
     Start();
     PlayRecords(Demo(), [](Brisk::Demo& d) { d.RecordFiller(); });
@@ -84,12 +84,8 @@ TEST_F(AppDemoFixture, PlaybackKeysSteerTheLoop) {
     type('S');
     EXPECT_EQ(game->GetMusicVolume(), 0.5);
     EXPECT_EQ(game->GetSfxVolume(), 0.25);
-    type('l');
-    type('J');
-    EXPECT_NE(world.debugOutput.find("Marker List: not available"), std::string::npos);
-    EXPECT_NE(world.debugOutput.find("Jump To Time: not available"), std::string::npos);
     // The keys are queued as ever; the replay drops them.
-    EXPECT_EQ(game->GetDeferredMessages().size(), 8u);
+    EXPECT_EQ(game->GetDeferredMessages().size(), 6u);
 }
 
 // A run that asks for another value than the recording holds stops with a
