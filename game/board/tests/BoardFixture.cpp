@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "engine/graphics/ImageFiles.h"
 #include "engine/graphics/ResourceManager.h"
 #include "framework/gui/ResourceManagerAccess.h"
 #include "game/board/CBonus.h"
@@ -14,13 +13,7 @@ namespace boardtest {
 
 namespace {
 
-void WritePicture(const platform::TempFolder& dir, const std::string& name, int w, int h,
-                  const std::vector<uint32_t>& pixels) {
-    ImageLib::Image image;
-    ASSERT_TRUE(image.Allocate(w, h));
-    for (int i = 0; i < w * h; ++i) image.GetBits()[i] = pixels[size_t(i) % pixels.size()];
-    ASSERT_TRUE(ImageLib::WritePngFile((dir.Path() / name).string(), &image));
-}
+using shapetest::WritePicture;
 
 // The process-wide definitions keep what they read: add ours once.
 void EnsureBoardShapes() {

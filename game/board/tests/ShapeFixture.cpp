@@ -13,8 +13,6 @@
 
 namespace shapetest {
 
-namespace {
-
 void WritePicture(const platform::TempFolder& dir, const std::string& name, int w, int h,
                   const std::vector<uint32_t>& pixels) {
     ImageLib::Image image;
@@ -22,6 +20,8 @@ void WritePicture(const platform::TempFolder& dir, const std::string& name, int 
     for (int i = 0; i < w * h; ++i) image.GetBits()[i] = pixels[size_t(i) % pixels.size()];
     ASSERT_TRUE(ImageLib::WritePngFile((dir.Path() / name).string(), &image));
 }
+
+namespace {
 
 // The process-wide definitions keep what they read for the whole run: read
 // them once.
