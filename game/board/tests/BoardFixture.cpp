@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "engine/graphics/ImageFiles.h"
 #include "engine/graphics/ResourceManager.h"
 #include "framework/gui/ResourceManagerAccess.h"
 #include "game/board/CBonus.h"
@@ -12,9 +11,9 @@
 
 namespace boardtest {
 
-using shapetest::WritePicture;
-
 namespace {
+
+using shapetest::WritePicture;
 
 // The process-wide definitions keep what they read: add ours once.
 void EnsureBoardShapes() {

@@ -2,7 +2,6 @@
 
 #include "engine/audio/DSoundManager.h"
 #include "engine/audio/tests/AudioFixtures.h"
-#include "engine/graphics/ImageFiles.h"
 #include "engine/graphics/ResourceManager.h"
 #include "framework/gui/ResourceManagerAccess.h"
 #include "framework/lua/LuabindInclude.h"
@@ -13,22 +12,12 @@
 
 namespace conveyortest {
 
-namespace {
-
-void WriteSolid(const platform::TempFolder& dir, const std::string& name, int w, int h, uint32_t color) {
-    ImageLib::Image image;
-    ASSERT_TRUE(image.Allocate(w, h));
-    for (int i = 0; i < w * h; ++i) image.GetBits()[i] = color;
-    ASSERT_TRUE(ImageLib::WritePngFile((dir.Path() / name).string(), &image));
-}
-
-}  // namespace
 
 void ConveyorTest::SetUp() {
     ShapeTest::SetUp();
     platform::TempFolder dir("board_resources_");
-    WriteSolid(dir, "door.png", 40, 80, kDoorColor);
-    WriteSolid(dir, "glow.png", 40, 80, kGlowColor);
+    shapetest::WritePicture(dir, "door.png", 40, 80, {kDoorColor});
+    shapetest::WritePicture(dir, "glow.png", 40, 80, {kGlowColor});
     ASSERT_TRUE(audiotest::WriteFile((dir.Path() / "over.wav").string(),
                                      audiotest::Wav16(1, 22050, std::vector<int16_t>(22050, 1000))));
     dir.Write("resources.xml",

@@ -27,16 +27,16 @@
 
 namespace shapetest {
 
-// Writes a w x h PNG into `dir`, its pixels repeating `pixels` (ARGB).
-void WritePicture(const platform::TempFolder& dir, const std::string& name, int w, int h,
-                  const std::vector<uint32_t>& pixels);
-
 constexpr int kShapeA = 21;
 constexpr int kShapeB = 22;
 constexpr int kShapeWithoutPicture = 23;
 
 // The pixels of an image, row by row.
 std::vector<uint32_t> Pixels(Brisk::Image* image);
+// Writes a w x h PNG into the folder, its pixels taken from `pixels` in
+// turn (repeated as far as needed).
+void WritePicture(const platform::TempFolder& dir, const std::string& name, int w, int h,
+                  const std::vector<uint32_t>& pixels);
 
 // Whether two pixels differ by at most 8 in every channel: what blending and
 // the rotated blit's sampling leave.
