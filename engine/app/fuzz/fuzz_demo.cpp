@@ -7,31 +7,17 @@
 #include <string>
 
 #include "engine/app/Demo.h"
+#include "engine/app/tests/QuietDemoHost.h"
 
 namespace {
 
-struct QuietHost : Brisk::DemoHost {
-    int count = 0;
+struct QuietHost : demotest::QuietDemoHost {
     bool closed = false;
-    int UpdateCount() const override { return count; }
     bool ShuttingDown() const override { return closed; }
-    void PointerMoved(int, int) override {}
-    void PointerPressed(int, int, int) override {}
-    void PointerReleased(int, int, int) override {}
-    void PointerLeftWindow(int, int) override {}
-    void PointerWheel(int) override {}
-    void KeyPressed(int) override {}
-    void KeyReleased(int) override {}
-    void CharTyped(char) override {}
-    void PlayActivation(bool) override {}
-    void PlayMinimized(bool) override {}
-    void PlayClose() override {}
-    void PlayPointerInside(bool) override {}
     void PlayDisplay(bool, int rate) override {
         if (rate <= 0) __builtin_trap();
     }
     void PlaybackFailed(const std::string&) override { __builtin_trap(); }
-    void DemoWarning(const std::string&) override {}
 };
 
 }  // namespace

@@ -4,30 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Demo.h"
+#include "engine/app/tests/QuietDemoHost.h"
 
 namespace demotest {
 
-struct TickHost : Brisk::DemoHost {
-    int count = 0;
+struct TickHost : QuietDemoHost {
     std::vector<std::string> failures;
-    int UpdateCount() const override { return count; }
-    bool ShuttingDown() const override { return false; }
-    void PointerMoved(int, int) override {}
-    void PointerPressed(int, int, int) override {}
-    void PointerReleased(int, int, int) override {}
-    void PointerLeftWindow(int, int) override {}
-    void PointerWheel(int) override {}
-    void KeyPressed(int) override {}
-    void KeyReleased(int) override {}
-    void CharTyped(char) override {}
-    void PlayActivation(bool) override {}
-    void PlayMinimized(bool) override {}
-    void PlayClose() override {}
-    void PlayPointerInside(bool) override {}
-    void PlayDisplay(bool, int) override {}
     void PlaybackFailed(const std::string& message) override { failures.push_back(message); }
-    void DemoWarning(const std::string&) override {}
 };
 
 }  // namespace demotest
