@@ -98,8 +98,12 @@ public:
     void SetModal(bool isModal) { modal = isModal; }
     bool IsModal() const { return modal; }
     bool IsClipped() const { return clip; }
-    // Expires when this widget is destroyed (see CLiveRef).
+    // Expires when this widget is destroyed (see CLiveRef), or once
+    // EndLifetime was called: scripts can then no longer use the widget,
+    // while the program's own owners keep it as long as they need it.
     std::weak_ptr<const void> GetLifetime() const { return lifetime.Token(); }
+    void EndLifetime() { lifetime.End(); }
+    bool LifetimeEnded() const { return lifetime.Ended(); }
 
     static const std::string kTypeId;
 

@@ -269,6 +269,9 @@ void CApplication::ChangeState(std::shared_ptr<CAppState> state) {
                 SaveState("saves\\" + std::to_string(profile->GetSaveFileNum()));
         }
         if (mRootAgent) mRootAgent->RemoveWidget(mCurrentState.get());
+        // Scripts that kept the state it replaces get an error when they
+        // use it again; the same state shown again stays theirs.
+        if (mCurrentState != state) mCurrentState->EndLifetime();
     }
     mCurrentState = std::move(state);
     if (mCurrentState && mRootAgent) mRootAgent->AddWidget(mCurrentState);

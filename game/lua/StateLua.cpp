@@ -12,19 +12,23 @@
 namespace k7 {
 
 using Template = wv::gui::CLoader::CTemplate;
+// A state made by a script is held by a checked owner: once the application
+// has replaced the state, the script's reference fails with a Lua error.
+template <class State>
+using StateHandle = wv::gui::CLiveHandle<State>;
 
 void RegisterStateLua(lua_State* L) {
     using luabind::class_;
     using luabind::constructor;
     luabind::module(L)[
-        class_<CAppState, wv::gui::CLuaWindow, std::shared_ptr<CAppState>>("CAppState")
+        class_<CAppState, wv::gui::CLuaWindow, StateHandle<CAppState>>("CAppState")
             .def("SetPause", &CAppState::SetPause)
             .def("IsPaused", &CAppState::IsPaused)
             .def("GotFocus", &CAppState::GotFocus)
             .def("LostFocus", &CAppState::LostFocus),
-        class_<CMainMenu, CAppState, std::shared_ptr<CMainMenu>>("CMainMenu")
+        class_<CMainMenu, CAppState, StateHandle<CMainMenu>>("CMainMenu")
             .def(constructor<const Template*, wv::lua::CLua*>()),
-        class_<CGame, CAppState, std::shared_ptr<CGame>>("CGame")
+        class_<CGame, CAppState, StateHandle<CGame>>("CGame")
             .def(constructor<const Template*, wv::lua::CLua*>())
             .def("SetNeedSaving", &CGame::SetNeedSaving),
         wv::lua::DownCastFunction<CGame>("ConvertToCGame")

@@ -6,6 +6,10 @@
 // pointer. Widgets made by a script are held the same way from the start,
 // and a composition that adopts one shares that owner.
 //
+// A widget whose lifetime the program has ended (a replaced screen state)
+// can no longer be used from a script that kept it: it fails with a Lua
+// error, like a widget that is gone.
+//
 // Only a widget that is still being made (its constructor reports "init" to
 // a Lua window) has no owner yet; it goes to Lua as a checked reference
 // (gui::CLiveRef): a script that keeps it and uses it after the widget is
@@ -31,13 +35,14 @@ inline luabind::object LuaNil(lua_State* L) {
     return nil;
 }
 
-// The widget as a Lua value: nil for null, the shared owner when there is
-// one, else a checked reference. Lua sees the most derived registered class.
+// The widget as a Lua value: nil for null or for a widget whose lifetime has
+// ended, the shared owner (checked, see gui::CLiveHandle) when there is one,
+// else a checked reference. Lua sees the most derived registered class.
 template <class Widget>
 luabind::object WidgetToLua(lua_State* L, Widget* widget) {
-    if (!widget) return LuaNil(L);
+    if (!widget || widget->gui::CBaseWidget::LifetimeEnded()) return LuaNil(L);
     if (std::shared_ptr<gui::CBaseWidget> owner = widget->weak_from_this().lock())
-        return luabind::object(L, std::shared_ptr<Widget>(owner, widget));
+        return luabind::object(L, gui::CLiveHandle<Widget>(std::shared_ptr<Widget>(owner, widget)));
     return luabind::object(L, gui::CLiveRef<Widget>(widget, widget->gui::CBaseWidget::GetLifetime()));
 }
 

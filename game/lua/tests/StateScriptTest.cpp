@@ -88,14 +88,14 @@ TEST_F(StateScriptTest, MenuAndGameFromTemplatesBackAndForth) {
         end
         function on_layer(window, action, sender) note(action .. " " .. sender:GetId() .. " in " .. window:GetId()) end
 
-        local loader = CLoader(false)
+        loader = CLoader(false)
         loader:LoadFile("properties\\templates\\states.xml")
         menu = CMainMenu(loader:GetTemplate("menu"), machine)
         application:ChangeState(menu)
+        eq(ConvertToCGame(menu), nil, "a menu is no game")
         game = CGame(loader:GetTemplate("game"), machine)
         application:ChangeState(game)
         eq(ConvertToCGame(root_agent:GetWidget("game")):GetId(), "game")
-        eq(ConvertToCGame(menu), nil, "a menu is no game")
         eq(early_player:GetLives(), 5, "the player the event gave")
 
         -- The board: a shape on the pipeline, waiting to be picked up and
@@ -144,16 +144,26 @@ TEST_F(StateScriptTest, MenuAndGameFromTemplatesBackAndForth) {
               "");
 
     // Back and forth: a game that needs saving is saved under the current
-    // profile when it is left, the menu never; the same state again stays shown.
+    // profile when it is left, the menu never; the same state again stays
+    // shown. A replaced state is gone for the scripts that kept it, even
+    // while they still hold it: each screen is built anew.
     k7::CProfileManager& profiles = k7::CProfileManager::Instance();
     profiles.CreateProfile("smoke");
     profiles.SetCurrentProfile("smoke");
     ASSERT_EQ(app->Run(R"(
+        fails(function() application:ChangeState(menu) end, "no longer exists")
+        menu = CMainMenu(loader:GetTemplate("menu"), machine)
         application:ChangeState(menu)
         application:ChangeState(menu)
+        eq(menu:GetId(), "menu", "the same state again")
+        fails(function() return game:IsPaused() end, "no longer exists")
+        eq(pipeline:GetParent(), nil, "a replaced state is not handed out again")
+        eq(root_agent:GetWidget("game"), nil)
+        game = CGame(loader:GetTemplate("game"), machine)
         application:ChangeState(game)
         application:ChangeState(game)
         game:SetNeedSaving(false)
+        menu = CMainMenu(loader:GetTemplate("menu"), machine)
         application:ChangeState(menu))"),
               "");
     ASSERT_TRUE(app->UpdateStep());
@@ -166,7 +176,7 @@ TEST_F(StateScriptTest, MenuAndGameFromTemplatesBackAndForth) {
 
     EXPECT_EQ(app->Run(R"(eq(table.concat(events, "|"),
                             "menu init menu|start game lives 3|layer_mouse_down layer in game|"
-                            .. "pickup CSwitchShape 2, 0 left"))"),
+                            .. "pickup CSwitchShape 2, 0 left|menu init menu|start game lives 3|menu init menu"))"),
               "");
 
     // Everything let go: the references from the constructors fail in Lua.
