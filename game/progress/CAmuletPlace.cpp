@@ -20,6 +20,9 @@ wv::gui::CLiveRef<CAmuletPlace> gCurrent(nullptr, {});
 
 const Brisk::Color kOpaqueWhite(255, 255, 255, 255);
 
+// The share of the reveal that float rounding may leave over.
+constexpr float kRevealSlack = 1e-4f;
+
 Brisk::Color White(int alpha) { return Brisk::Color(255, 255, 255, std::clamp(alpha, 0, 255)); }
 
 }  // namespace
@@ -140,7 +143,9 @@ Brisk::FRect CAmuletPlace::GetAmuletBarRect() const {
 void CAmuletPlace::Update(float elapsed) {
     if (mRevealing) {
         mRevealTimer += gTuning.showTime * elapsed * 0.001f;
-        if (!(mRevealTimer < gTuning.showTime)) mRevealing = false;
+        // Steps that add up to the whole but for float rounding end it too,
+        // so that the reveal takes one second whatever the show time is.
+        if (!(mRevealTimer < gTuning.showTime * (1.0f - kRevealSlack))) mRevealing = false;
     }
     if (mDisplayed < mTarget) {
         mDisplayed += elapsed * mUpRate * 0.001f;

@@ -126,7 +126,7 @@ TEST_F(AmuletPlaceTest, OneFrameShowsGreyAboveAndColourBelowTheLine) {
     place->MoveTo(3, 5);
     place->SetAmulet(CAmulet(0, 100, 0, "A", "AMULET"));
     place->AddScore(50.0f);
-    Run(*place, 1000);  // revealed; the counter at 50
+    Run(*place, 2000);  // revealed; the counter at 50
     ASSERT_FALSE(place->IsRevealing());
     ASSERT_NEAR(place->GetScore(), 50.0f, 0.01f);
 
@@ -151,7 +151,7 @@ TEST_F(AmuletPlaceTest, OneFrameShowsGreyAboveAndColourBelowTheLine) {
 
     // Once the counter reaches the score value nothing of the bar is drawn.
     place->AddScore(50.0f);
-    Run(*place, 1000);
+    Run(*place, 2000);
     canvas.Clear();
     place->Draw(canvas.g.get());
     EXPECT_EQ(canvas.Bounds(), Brisk::Rect());

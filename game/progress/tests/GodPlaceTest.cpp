@@ -195,7 +195,7 @@ TEST_F(GodPlaceTest, AHighlightPeaksHalfwayAndEnds) {
     Canvas canvas(20, 10);
     struct Point {
         int ms;
-        int red;  // added to the blue sky at a corner
+        int red;  // the fill's red at a corner (a memory canvas blends it over the sky)
     };
     int now = 0;
     for (const Point& p : {Point{500, 100}, Point{1000, 200}, Point{1500, 100}, Point{2000, 0}}) {
@@ -204,7 +204,7 @@ TEST_F(GodPlaceTest, AHighlightPeaksHalfwayAndEnds) {
         canvas.Clear();
         place->Draw(canvas.g.get());
         EXPECT_NEAR(int((canvas.At(0, 0) >> 16) & 0xFF), p.red, 3) << p.ms;
-        EXPECT_EQ(canvas.At(0, 0) & 0xFF, 0xFFu) << p.ms;
+        EXPECT_NEAR(int(canvas.At(0, 0) & 0xFF), 255 - p.red * 255 / 200, 3) << p.ms;
     }
 }
 

@@ -61,8 +61,9 @@ TEST_F(ShopButtonTest, TheImageValueGivesFivePicturesOrOneCutIntoFifths) {
     EXPECT_EQ(strip->GetRect(), Brisk::FRect(10, 20, 2, 4));
     for (int k = 0; k < CShopButton::kStateCount; ++k)
         EXPECT_EQ(strip->GetStatePicture(k)->GetImage().GetSourceRect(), Brisk::Rect(2 * k, 0, 2, 4));
-    // The item pictures default to the button's rectangle.
-    EXPECT_EQ(strip->GetFrontPicture(0)->GetRect(), Brisk::FRect(10, 20, 2, 4));
+    // The item pictures default to the button's rectangle as it is before
+    // the base keys are read: at 0, 0 in the button, its size.
+    EXPECT_EQ(strip->GetFrontPicture(0)->GetRect(), Brisk::FRect(0, 0, 2, 4));
     EXPECT_TRUE(Texts().empty());
 
     // Four ids, or five with a double blank, are one id, which names no
