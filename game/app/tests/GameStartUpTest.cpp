@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/graphics/ImageFiles.h"
 #include "framework/data/CStringTable.h"
 #include "framework/gui/CBriskWidgetAgent.h"
 #include "game/app/tests/GameTestSupport.h"
@@ -64,14 +63,6 @@ protected:
     std::unique_ptr<TestApplication> app;
     int captureWidth = 0;
 };
-
-void WriteScreenshot(const std::vector<uint32_t>& pixels, int width, int height, const std::string& name) {
-    ImageLib::Image image;
-    ASSERT_TRUE(image.Allocate(width, height));
-    for (size_t i = 0; i < pixels.size(); ++i) image.GetBits()[i] = 0xFF000000u | pixels[i];
-    const std::string file = std::string(BRISK_SCREENSHOT_DIR) + "/" + name;
-    EXPECT_TRUE(ImageLib::WritePngFile(file, &image)) << file;
-}
 
 // Full screen as the game starts, headless: the window counts as active (no
 // sleeps), the loading screen gives way to the menu of main.lua, nothing
