@@ -2,9 +2,10 @@
 // temporary folder), the game's application on the fake backend, Play
 // pressed with the pointer and the level run for two seconds of game time so
 // that its stripes have slid in and the conveyor is full; one shape rides on
-// the cursor. A frame is one update tick (10 ms: stripes, conveyor, bonus
-// glows, the scripts' update) and the composition of the whole 800 x 600
-// screen picture through the widget manager, every widget drawn.
+// the cursor, and no new stripe comes while it is measured. A frame is one
+// update tick (10 ms: stripes, conveyor, bonus glows, the scripts' update,
+// in the tick and its fractional update) and the composition of the whole
+// 800 x 600 screen picture through the widget manager, every widget drawn.
 //
 // The peer is the least a frame can cost: a plain opaque copy of the
 // 800 x 600 background picture into the same screen picture.
@@ -12,6 +13,7 @@
 // The figure is the time per frame (target: 2 ms or less on one core); the
 // ratio to the peer is what counts on a shared machine.
 #include <benchmark/benchmark.h>
+#include <lua.hpp>
 
 #include <cstdio>
 #include <cstdlib>
@@ -79,6 +81,11 @@ public:
                 root.MouseUp(int(at.x) + 32, int(at.y) + 32, 0);
             }
             root.MouseMove(300, 240);
+            // No new stripes while measuring: the well keeps the stripes it
+            // has, and the game never ends under the benchmark.
+            if (lua_State* L = app->GetLua().GetState()) {
+                if (luaL_dostring(L, "if play then play.spawn_timer = -1e12 end") != LUA_OK) lua_pop(L, 1);
+            }
         }
         screen = app->GetWidgetManager()->GetScreenImage();
         background = app->mResourceManager->GetImage("IMAGE_GAME_BACK");
