@@ -18,7 +18,7 @@
 #include "framework/gui/widgets/CButtonWidget.h"
 #include "game/app/CGame.h"
 #include "game/app/CProfileManager.h"
-#include "game/app/tests/GameTestSupport.h"
+#include "game/app/tests/StagedGameTest.h"
 #include "game/board/CCursor.h"
 #include "game/board/CHole.h"
 #include "game/board/CPipeline.h"
@@ -208,22 +208,12 @@ std::map<std::string, std::string> ReadKeyValues(const std::string& file) {
     return values;
 }
 
-class GamePlayTest : public ::testing::Test {
+class GamePlayTest : public StagedGameTest {
 protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        folder.CopyStagedGame();
-        wv::gui::CStringTable::Instance().Load("properties/strings.xml");
-    }
-    void TearDown() override { app.reset(); }
-
     // The program up to its main menu, windowed (the picture is 800 x 600),
     // with the loading done on its thread before the first update.
     void StartToMenu() {
-        app = std::make_unique<TestApplication>(std::make_unique<GameFactory>(backend, folder.Text()));
-        app->Configure();
-        app->mSingleInstance = false;
+        Configure();
         app->mIsWindowed = true;
         ASSERT_FALSE(app->IsShuttingDown()) << "the data-file check failed on the staged folder";
         app->StartUp();
@@ -298,10 +288,6 @@ protected:
         for (const platform::BoxRequest& box : boxes.Boxes()) ADD_FAILURE() << box.caption << ": " << box.text;
     }
 
-    platform::MessageBoxRecorder boxes;
-    GameFolder folder;
-    platform::SdlBackend backend;
-    std::unique_ptr<TestApplication> app;
 };
 
 // The autopilot plays level 1 to its end: three stripes filled, one shape
