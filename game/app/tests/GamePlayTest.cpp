@@ -415,5 +415,36 @@ TEST_F(GamePlayTest, PointerPressesCarryAShapeFromTheConveyorIntoItsHole) {
     ExpectNoBoxes();
 }
 
+// The scripts' part of a saved game is "key=value" text beside it: written by
+// lua_save, read back by lua_load as data (known keys with numbers only;
+// nothing in it runs), and the board is bound again from the new root.
+TEST_F(GamePlayTest, ScriptStateBesideASavedGameIsPlainDataReadWithoutRunningIt) {
+    StartToMenu();
+    PressPlay();
+    EXPECT_EQ(app->Run(R"(
+        play.stripes_filled, play.discards, play.inserted = 2, 1, 7
+        lua_save("saves\\9.lua")
+        local input = io.open("saves\\9.lua", "r")
+        local text = input:read("*a")
+        input:close()
+        assert(text:find("stripes_filled=2\n", 1, true), text)
+        assert(text:find("inserted=7\n", 1, true), text)
+
+        local out = io.open("saves\\9.lua", "w")
+        out:write("stripes_filled=1\nran = true\nos.remove('game.ini')\ndiscards=x\ninserted = 4\nunknown=5\n")
+        out:close()
+        g_area, g_cursor = nil, nil
+        lua_load("saves\\9.lua", root_agent)
+        assert(ran == nil, "the companion ran as code")
+        assert(play.stripes_filled == 1, "stripes_filled " .. tostring(play.stripes_filled))
+        assert(play.inserted == 4, "inserted " .. tostring(play.inserted))
+        assert(play.discards == 0 and play.unknown == nil)
+        assert(g_area and g_cursor, "the board was not bound again"))"),
+              "");
+    EXPECT_TRUE(std::filesystem::exists("game.ini"));
+    app->ShutdownGame();
+    ExpectNoBoxes();
+}
+
 }  // namespace
 }  // namespace gametest
