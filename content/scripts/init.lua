@@ -14,9 +14,14 @@ function init(app, root, lua)
     lua_machine = lua
     templates = CLoader(true)
     templates:LoadFile("properties\\templates\\screens.xml")
+    ensure_profile()
 end
 
--- The program calls it when the game ends, once loading has finished.
-function shutdown()
-    if application then application.mMusicInterface:StopAllMusic() end
+-- Saved games belong to the current profile: the first start makes one.
+function ensure_profile()
+    local profiles = profile_manager()
+    if profiles:GetCurrentProfile() then return end
+    if profiles:EnumProfiles() == 0 then profiles:CreateProfile(string_table():GetString(98)) end
+    profiles:SetCurrentProfile(0)
 end
+

@@ -1,39 +1,471 @@
--- Run once loading has finished: the loading screen gives way to the main
--- menu, the first screen state. The program then calls init (this one) a
--- second time.
+-- The game itself: the main menu and the levels. The program runs this file
+-- once loading has finished and then calls init (this one) a second time;
+-- it calls the other globals below when their moment comes.
+--
+-- A level: stripes of holes rise in the well, the conveyor brings shapes,
+-- the player carries each shape into a hole of its kind. A stripe whose
+-- holes are all filled goes away; enough of them and the next level comes,
+-- with more holes per stripe, faster stripes and more kinds of shapes.
+-- When the well is full the game is over. Shapes that fit nowhere go
+-- through the discard door, at a small cost.
+
+-- The shape colours of the style guide, one per shape kind.
+shape_colors = {
+    {232, 80, 58},   -- carnelian
+    {63, 124, 240},  -- lapis
+    {38, 198, 179},  -- turquoise
+    {245, 197, 58},  -- sun gold
+    {91, 194, 74},   -- malachite
+    {160, 99, 224},  -- amethyst
+    {245, 138, 46},  -- coral
+    {232, 80, 58},   -- carnelian again for the eighth kind
+}
+
+MENU_MUSIC = nil
+GAME_MUSIC = nil
 
 main_menu = nil
+levels = nil
+
+-- The running game: the widgets of its screen and its rules' state.
+g_game, g_player, g_area, g_pipeline, g_cursor, g_discard = nil, nil, nil, nil, nil, nil
+play = nil
+
+-- ---------------------------------------------------------------- helpers
+
+function text_of(id)
+    return string_table():GetString(id)
+end
+
+function label(window, id)
+    return ConvertToCLabelWidget(window:GetWidget(id))
+end
+
+function shape_color(id)
+    local c = shape_colors[(id % #shape_colors) + 1]
+    return CColor(c[1], c[2], c[3])
+end
+
+-- Plays one piece of music (by constants group "menu" or "game") and stops
+-- the other.
+function play_music(group)
+    local music = application.mMusicInterface
+    if not music then return end
+    local id = get_number(group, "music_id")
+    if music:IsPlaying(id) then return end
+    music:StopAllMusic()
+    if music:LoadMusic(id, get_string(group, "music_file")) then
+        music:PlayMusic(id, 0, false)
+    end
+end
+
+-- The levels of the spreadsheet: one table per row with numbers by column
+-- name. Without a readable sheet one built-in level keeps the game going.
+LEVEL_COLUMNS = {"level", "holes", "speed", "shapes", "interval", "stripes", "bonus"}
+
+function load_levels()
+    levels = {}
+    local sheet = CGameplayConfig(#LEVEL_COLUMNS)
+    local ok = pcall(function() sheet:LoadConfig(get_string("game", "levels_file")) end)
+    if ok then
+        for r = 0, sheet:EnumConfigs() - 1 do
+            local row, good = {}, true
+            for c, name in ipairs(LEVEL_COLUMNS) do
+                row[name] = tonumber(sheet:GetConfig(r):GetParameter(c - 1))
+                if not row[name] then good = false end
+            end
+            if good then levels[#levels + 1] = row end
+        end
+    end
+    if #levels == 0 then
+        levels[1] = {level = 1, holes = 3, speed = 24, shapes = 4, interval = 14000, stripes = 3, bonus = 20}
+    end
+end
+
+-- The row of a level; past the last row the last one holds.
+function level_row(level)
+    return levels[math.min(math.max(level, 1), #levels)]
+end
+
+-- ---------------------------------------------------------------- menu
 
 function init(app, root, lua)
     if loading_window then
         root:RemoveWidget(loading_window)
         loading_window = nil
     end
-    main_menu = CMainMenu(templates:GetTemplate("main_menu"), lua)
+    load_levels()
+    show_menu()
+end
+
+-- The number of the current profile's saved game, nil without one.
+function saved_game()
+    local profile = profile_manager():GetCurrentProfile()
+    if not profile or not profile:IsSaved() then return nil end
+    local name = "saves\\" .. profile:GetSaveFileNum()
+    local file = io.open("saves/" .. profile:GetSaveFileNum(), "rb")
+    if not file then return nil end
+    file:close()
+    return name
+end
+
+function show_menu()
+    unbind()
+    main_menu = CMainMenu(templates:GetTemplate("main_menu"), lua_machine)
     local logo = ConvertToCImageWidget(main_menu:GetWidget("logo"))
     if logo then
         -- Centred in the title cartouche (150, 74, 500 x 96).
         local r = logo:GetRect()
         logo:MoveTo(math.floor(400 - r.mWidth / 2), math.floor(122 - r.mHeight / 2))
     end
-    app:ChangeState(main_menu)
-
-    local music = app.mMusicInterface
-    local song = get_number("menu", "music_id")
-    if music and music:LoadMusic(song, get_string("menu", "music_file")) then
-        music:PlayMusic(song, 0, false)
-    end
+    local continue = ConvertToCButtonWidget(main_menu:GetWidget("continue"))
+    if continue then continue:DisableButton(saved_game() == nil) end
+    application:ChangeState(main_menu)
+    play_music("menu")
 end
 
 function on_menu_play(window, action, sender)
     play_sound("SOUND_CLICK")
+    local profile = profile_manager():GetCurrentProfile()
+    if profile then
+        profile:ClearSave()
+        profile:PrepareSave()
+    end
+    main_menu = nil
+    application:ChangeState(CGame(templates:GetTemplate("game"), lua_machine))
+    play_music("game")
 end
 
-function on_menu_options(window, action, sender)
+function on_menu_continue(window, action, sender)
     play_sound("SOUND_CLICK")
+    local name = saved_game()
+    if not name then return end
+    main_menu = nil
+    application:Load(name)
+    play_music("game")
 end
 
 function on_menu_quit(window, action, sender)
     play_sound("SOUND_CLICK")
     application:Shutdown()
+end
+
+-- ---------------------------------------------------------------- binding
+
+function unbind()
+    g_game, g_player, g_area, g_pipeline, g_cursor, g_discard = nil, nil, nil, nil, nil, nil
+end
+
+-- Takes the widgets of a game screen and hands them the machine.
+function bind(game, player)
+    g_game, g_player = game, player
+    g_area = ConvertToCStripeArea(game:GetWidget("stripes"))
+    g_pipeline = ConvertToCPipeline(game:GetWidget("pipeline"))
+    g_cursor = ConvertToCCursor(game:GetWidget("cursor"))
+    g_discard = ConvertToCDiscard(game:GetWidget("discard"))
+    g_pipeline:SetLua(lua_machine)
+    g_discard:SetLua(lua_machine)
+    for i = 0, g_area:EnumStripes() - 1 do g_area:GetStripe(i):SetLua(lua_machine) end
+end
+
+-- A new game starts with a few stripes and an empty conveyor.
+function init_and_start_game(game, player)
+    bind(game, player)
+    player:SetLevel(1)
+    player:SetGlobalScore(0)
+    play = {stripes_filled = 0, spawn_timer = 0, over_timer = -1, banner_timer = 0, wrong_timer = 0,
+            discards = 0, bonuses = 0, inserted = 0, danger = false}
+    for i = 1, get_number("game", "start_stripes") do add_stripe() end
+    g_area:StartPlay()
+    update_labels()
+end
+
+-- A game read back from a saved game: the widgets are there already.
+function init_game(game, player)
+    bind(game, player)
+end
+
+-- ---------------------------------------------------------------- saving
+
+-- The rules' state beside a saved game, as "key=value" lines.
+SAVED_KEYS = {"stripes_filled", "spawn_timer", "discards", "bonuses", "inserted"}
+
+function lua_save(file)
+    if not play then return end
+    local out = io.open(file, "w")
+    if not out then return end
+    for _, key in ipairs(SAVED_KEYS) do
+        out:write(key, "=", tostring(play[key] or 0), "\n")
+    end
+    out:close()
+end
+
+-- Read as data: only known keys with numbers are taken.
+function lua_load(file, root)
+    play = {stripes_filled = 0, spawn_timer = 0, over_timer = -1, banner_timer = 0, wrong_timer = 0,
+            discards = 0, bonuses = 0, inserted = 0, danger = false}
+    local input = io.open(file, "r")
+    if input then
+        for line in input:lines() do
+            local key, value = string.match(line, "^%s*([%w_]+)%s*=%s*(-?%d+%.?%d*)%s*$")
+            for _, known in ipairs(SAVED_KEYS) do
+                if key == known then play[key] = tonumber(value) end
+            end
+        end
+        input:close()
+    end
+    root_agent = root
+    local game = ConvertToCGame(root:GetWidget("game"))
+    if game then
+        bind(game, g_player)
+        g_cursor:UpdateCoords()
+        update_labels()
+    end
+end
+
+function shutdown()
+    if application then application.mMusicInterface:StopAllMusic() end
+end
+
+function on_switch_screen_mode()
+    if g_cursor then g_cursor:UpdateCoords() end
+end
+
+-- ---------------------------------------------------------------- the board
+
+-- A new stripe at the bottom of the well: as many cells as fill the well's
+-- width; the level's number of them are open holes of the level's shape
+-- kinds, the others hold set stones. Now and then a hole carries a bonus.
+function add_stripe()
+    local row = level_row(g_player:GetLevel())
+    local cells = get_number("game", "cells_per_stripe")
+    local speed = row.speed
+    if math.random(2) == 1 then speed = -speed end
+    local stripe = CStripe(speed)
+    stripe:SetLua(lua_machine)
+    stripe:Resize(cells * 64, 64)
+    -- Which cells are open: a random choice of `holes` of them.
+    local open, order = {}, {}
+    for i = 1, cells do order[i] = i end
+    for i = cells, 2, -1 do
+        local j = math.random(i)
+        order[i], order[j] = order[j], order[i]
+    end
+    for i = 1, math.min(row.holes, cells) do open[order[i]] = true end
+    local holes = {}
+    for i = 1, cells do
+        local id = math.random(0, row.shapes - 1)
+        local hole = CHole(id)
+        hole:Resize(64, 64)
+        stripe:InsertHole(hole)
+        holes[i] = hole
+    end
+    stripe:GenerateImage()
+    for i = 1, cells do
+        if not open[i] then
+            holes[i]:InsertShape(CShape(holes[i]:GetShapeID(), shape_color(holes[i]:GetShapeID())))
+        end
+    end
+    if math.random(100) <= row.bonus then
+        local free = {}
+        for i = 1, cells do if open[i] then free[#free + 1] = holes[i] end end
+        if #free > 0 then
+            free[math.random(#free)]:SetBonus(CBonus(300, 300, get_number("game", "bonus_lifetime"), "coin"))
+        end
+    end
+    g_area:InsertStripe(stripe)
+end
+
+-- The next shape for the conveyor: mostly one that has a free hole.
+function next_shape_id()
+    local row = level_row(g_player:GetLevel())
+    if math.random(100) <= 75 then
+        local wanted = {}
+        for id = 0, row.shapes - 1 do
+            if g_area:CountFreeHoles(id) > 0 then wanted[#wanted + 1] = id end
+        end
+        if #wanted > 0 then return wanted[math.random(#wanted)] end
+    end
+    return math.random(0, row.shapes - 1)
+end
+
+function fill_pipeline()
+    local size = get_number("game", "pipeline_size")
+    while g_pipeline:EnumShapes() + (g_cursor:GetShape() and 1 or 0) < size do
+        local id = next_shape_id()
+        local shape = CShape(id, shape_color(id))
+        shape:MoveTo(0, 0)
+        g_pipeline:AddShape(shape)
+    end
+end
+
+function update_labels()
+    if not g_game or not g_player then return end
+    local score = label(g_game, "score")
+    if score then score:SetText(tostring(g_player:GetGlobalScore())) end
+    local level = label(g_game, "level")
+    if level then level:SetText(text_of(51) .. " " .. g_player:GetLevel()) end
+    local coins = label(g_game, "coins")
+    if coins then coins:SetText(text_of(57) .. ": " .. g_player:GetCoins()) end
+end
+
+function add_score(points)
+    g_player:SetGlobalScore(math.max(0, g_player:GetGlobalScore() + points))
+    update_labels()
+end
+
+function show_banner(text, ms)
+    local banner = label(g_game, "banner")
+    if not banner then return end
+    banner:SetText(text)
+    banner:Hide(false)
+    play.banner_timer = ms
+end
+
+function game_update(window, elapsed)
+    if not play or not g_area then return end
+    if play.banner_timer > 0 then
+        play.banner_timer = play.banner_timer - elapsed
+        if play.banner_timer <= 0 then
+            local banner = label(g_game, "banner")
+            if banner then banner:Hide(true) end
+        end
+    end
+    if play.wrong_timer > 0 then play.wrong_timer = play.wrong_timer - elapsed end
+    if play.over_timer >= 0 then
+        play.over_timer = play.over_timer - elapsed
+        if play.over_timer < 0 then
+            play = nil
+            show_menu()
+        end
+        return
+    end
+    fill_pipeline()
+    if not g_area:IsPlaying() or g_area:IsPaused() then return end
+    play.spawn_timer = play.spawn_timer + elapsed
+    if play.spawn_timer >= level_row(g_player:GetLevel()).interval then
+        play.spawn_timer = 0
+        if g_area:EnumStripes() >= get_number("game", "max_stripes") then
+            game_over()
+            return
+        end
+        add_stripe()
+    end
+    local danger = g_area:EnumStripes() >= get_number("game", "max_stripes") - 1
+    if danger and not play.danger then play_sound("sound_danger") end
+    play.danger = danger
+end
+
+-- The well is full: the stripes slide out, the banner shows, and after a
+-- while the menu comes back. The saved game is gone.
+function game_over()
+    g_area:StopFlash(true)
+    g_area:EndPlay()
+    g_cursor:ClearShape()
+    g_pipeline:HideShapes(500)
+    show_banner(text_of(53), get_number("game", "over_time") + 1000)
+    play.over_timer = get_number("game", "over_time")
+    g_game:SetNeedSaving(false)
+    local profile = profile_manager():GetCurrentProfile()
+    if profile then profile:ClearSave() end
+end
+
+function on_game_menu(window, action, sender)
+    play_sound("SOUND_CLICK")
+    show_menu()
+end
+
+function game_key(window, key, modifiers)
+    if key == keycodes.KEYCODE_SPACE then
+        if g_area and g_area:IsPlaying() and not g_area:IsPaused() then
+            g_area:Pause(get_number("game", "pause_ramp"), get_number("game", "pause_time"))
+        end
+    elseif key == keycodes.KEYCODE_ESCAPE then
+        show_menu()
+    end
+end
+
+-- ---------------------------------------------------------------- input
+
+-- A press on a shape of the conveyor: the shape goes onto the cursor, and
+-- the holes it fits flash.
+function on_pickup_shape(pipeline, shape)
+    if not play or play.over_timer >= 0 or g_cursor:GetShape() then return end
+    pipeline:RemoveShape(shape)
+    shape:OnPickupShape()
+    g_cursor:SetShape(shape)
+    play_sound("SOUND_PICKUP")
+    g_area:FlashHoles(get_number("game", "flash_time"), get_number("game", "flash_period"),
+                      get_color("game", "flash_color_a"), get_color("game", "flash_color_b"))
+    g_area:ChangeFlashID(shape:GetShapeID())
+end
+
+-- A press or a release over a hole: the carried shape goes in when it fits.
+function on_insert_shape_in_stripe(stripe, hole)
+    if not play then return end
+    local shape = g_cursor:GetShape()
+    if not shape or not hole:Empty() then return end
+    if not shape:IsEqualID(hole:GetShapeID()) then
+        if play.wrong_timer <= 0 then play_sound("SOUND_WRONG") end
+        play.wrong_timer = 300
+        return
+    end
+    local bonus = hole:GetBonus()
+    local hasBonus = bonus and bonus:IsEnabled()
+    if not hole:InsertShape(shape) then return end
+    shape:OnInsertShape()
+    g_cursor:ClearShape()
+    g_area:StopFlash(true)
+    play.inserted = play.inserted + 1
+    local level = g_player:GetLevel()
+    add_score(get_number("game", "score_per_shape") * level)
+    play_sound("SOUND_DROP")
+    if hasBonus then
+        play.bonuses = play.bonuses + 1
+        g_player:AddCoins(1)
+        add_score(get_number("game", "score_per_bonus"))
+        play_sound("SOUND_COIN")
+    end
+    if stripe:IsFullStripe() then stripe_filled(stripe) end
+end
+
+function stripe_filled(stripe)
+    g_area:RemoveStripe(stripe)
+    play.stripes_filled = play.stripes_filled + 1
+    add_score(get_number("game", "score_per_stripe") * g_player:GetLevel())
+    play_sound("SOUND_FILL")
+    local row = level_row(g_player:GetLevel())
+    if play.stripes_filled >= row.stripes then
+        play.stripes_filled = 0
+        g_player:SetLevel(g_player:GetLevel() + 1)
+        update_labels()
+        play_sound("SOUND_LEVEL_UP")
+        show_banner(text_of(51) .. " " .. g_player:GetLevel(), 2000)
+    end
+    if g_area:EnumStripes() == 0 then
+        add_stripe()
+        play.spawn_timer = 0
+    end
+end
+
+-- A press on the discard door while a shape is carried and the door is
+-- ready: the shape goes through it, and the score pays for it.
+function on_discard_mouse_down()
+    if not play or play.over_timer >= 0 then return end
+    local shape = g_cursor:GetShape()
+    if not shape then return end
+    if not g_discard:IsReady() then
+        play_sound("SOUND_WRONG")
+        return
+    end
+    g_cursor:ClearShape()
+    g_area:StopFlash(true)
+    g_discard:DiscardShape(shape)
+    g_discard:Pause()
+    play.discards = play.discards + 1
+    add_score(-get_number("game", "discard_penalty"))
+    play_sound("SOUND_DISCARD")
+end
+
+function on_discard_mouse_up()
 end

@@ -14,10 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/graphics/ImageFiles.h"
 #include "framework/data/CStringTable.h"
 #include "framework/gui/CBriskWidgetAgent.h"
-#include "game/app/tests/GameTestSupport.h"
+#include "game/app/tests/StagedGameTest.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/testing/SdlEvents.h"
 #include "platform/testing/MessageBoxRecorder.h"
@@ -28,21 +27,8 @@ namespace {
 // A run that never reaches its end still stops, and the test fails on it.
 constexpr int kMaxUpdates = 20000;
 
-class GameStartUpTest : public ::testing::Test {
+class GameStartUpTest : public StagedGameTest {
 protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        folder.CopyStagedGame();
-        wv::gui::CStringTable::Instance().Load("properties/strings.xml");
-    }
-    void TearDown() override { app.reset(); }
-
-    void Configure() {
-        app = std::make_unique<TestApplication>(std::make_unique<GameFactory>(backend, folder.Text()));
-        app->Configure();
-        app->mSingleInstance = false;
-    }
     bool HasChild(const std::string& id) { return app->GetRootAgent() && app->GetRootAgent()->FindWidget(id); }
     // Stops a run that went on too long.
     void Guard() {
@@ -58,20 +44,8 @@ protected:
         return pixels;
     }
 
-    platform::MessageBoxRecorder boxes;
-    GameFolder folder;
-    platform::SdlBackend backend;
-    std::unique_ptr<TestApplication> app;
     int captureWidth = 0;
 };
-
-void WriteScreenshot(const std::vector<uint32_t>& pixels, int width, int height, const std::string& name) {
-    ImageLib::Image image;
-    ASSERT_TRUE(image.Allocate(width, height));
-    for (size_t i = 0; i < pixels.size(); ++i) image.GetBits()[i] = 0xFF000000u | pixels[i];
-    const std::string file = std::string(BRISK_SCREENSHOT_DIR) + "/" + name;
-    EXPECT_TRUE(ImageLib::WritePngFile(file, &image)) << file;
-}
 
 // Full screen as the game starts, headless: the window counts as active (no
 // sleeps), the loading screen gives way to the menu of main.lua, nothing

@@ -19,6 +19,7 @@
 
 #include "engine/app/AppFactory.h"
 #include "engine/audio/DSoundManager.h"
+#include "engine/graphics/ImageFiles.h"
 #include "game/app/CApplication.h"
 #include "platform/testing/MessageBoxRecorder.h"
 #include "platform/testing/TempFolder.h"
@@ -205,6 +206,18 @@ inline void ExpectDataCheckFailed(const std::string& printed, const platform::Me
     EXPECT_EQ(boxes.Boxes()[0].text,
               "Some files are modified or missing. Game will not run. Try to re-install the game.");
 }
+
+#ifdef BRISK_SCREENSHOT_DIR
+// Writes a presented frame (X8R8G8B8 pixels) as an opaque picture into the
+// build folder, for a person to look at.
+inline void WriteScreenshot(const std::vector<uint32_t>& pixels, int width, int height, const std::string& name) {
+    ImageLib::Image image;
+    ASSERT_TRUE(image.Allocate(width, height));
+    for (size_t i = 0; i < pixels.size(); ++i) image.GetBits()[i] = 0xFF000000u | pixels[i];
+    const std::string file = std::string(BRISK_SCREENSHOT_DIR) + "/" + name;
+    EXPECT_TRUE(ImageLib::WritePngFile(file, &image)) << file;
+}
+#endif
 
 // A game folder as the working directory, with the player's settings in a
 // folder of its own inside it.

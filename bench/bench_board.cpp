@@ -1,0 +1,147 @@
+// One frame of the game's board: the shipped game folder (copied into a
+// temporary folder), the game's application on the fake backend, Play
+// pressed with the pointer and the level run for two seconds of game time so
+// that its stripes have slid in and the conveyor is full; one shape rides on
+// the cursor, and no new stripe comes while it is measured. A frame is one
+// update tick (10 ms: stripes, conveyor, bonus glows, the scripts' update,
+// in the tick and its fractional update) and the composition of the whole
+// 800 x 600 screen picture through the widget manager, every widget drawn.
+//
+// The peer is the least a frame can cost: a plain opaque copy of the
+// 800 x 600 background picture into the same screen picture.
+//
+// The figure is the time per frame (target: 2 ms or less on one core); the
+// ratio to the peer is what counts on a shared machine.
+#include <benchmark/benchmark.h>
+#include <lua.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/app/AppFactory.h"
+#include "engine/app/WidgetManager.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/ResourceManager.h"
+#include "framework/gui/CBriskWidgetAgent.h"
+#include "game/app/CApplication.h"
+#include "game/app/CGame.h"
+#include "game/board/CCursor.h"
+#include "game/board/CPipeline.h"
+#include "game/board/CShape.h"
+#include "platform/testing/FakeBackend.h"
+#include "platform/testing/TempFolder.h"
+
+namespace {
+
+class BenchFactory : public Brisk::AppFactory {
+public:
+    BenchFactory(platform::Backend& backend, std::string folder) : AppFactory(backend), mFolder(std::move(folder)) {}
+    std::string ProgramFolder() override { return mFolder; }
+    void DebugOutput(const std::string&) override {}
+
+private:
+    std::string mFolder;
+};
+
+// The game on the shipped content, brought into a level.
+class Board {
+public:
+    Board() : folder("zelq-bench-", platform::TempFolder::kEnter) {
+        namespace fs = std::filesystem;
+        setenv("XDG_CONFIG_HOME", (folder.Path() / "config").c_str(), 1);
+        for (const char* name : {"game.ini", "xml.sig", "properties", "scripts", "saves", "images", "fonts",
+                                 "sounds", "music"}) {
+            const fs::path from = fs::path(BRISK_GAME_DIR) / name;
+            if (fs::exists(from)) fs::copy(from, folder.Path() / name, fs::copy_options::recursive);
+        }
+        app = std::make_unique<k7::CApplication>(std::make_unique<BenchFactory>(backend, folder.Text()));
+        app->Configure();
+        app->mSingleInstance = false;
+        app->mIsWindowed = true;
+        app->StartUp();
+        app->LaunchLoadingThread();
+        app->JoinLoadingThread();
+        for (int i = 0; i < 100 && !app->GetRootAgent()->FindWidget("main_menu"); ++i) Tick();
+        // Play (290, 250, 220 x 54), then two seconds of the level.
+        wv::gui::CBriskWidgetAgent& root = *app->GetRootAgent();
+        root.MouseMove(400, 277);
+        root.MouseDown(400, 277, 0, 0);
+        root.MouseUp(400, 277, 0);
+        for (int i = 0; i < 200; ++i) Tick();
+        game = std::dynamic_pointer_cast<k7::CGame>(app->GetCurrentState());
+        if (game) {
+            // A shape on the cursor, in the middle of the well.
+            auto pipeline = std::dynamic_pointer_cast<k7::CPipeline>(game->FindWidget("pipeline"));
+            if (pipeline && pipeline->EnumShapes() > 0) {
+                const Brisk::BriskVector2 at = pipeline->GetShape(0)->GetAbsPos();
+                root.MouseDown(int(at.x) + 32, int(at.y) + 32, 0, 0);
+                root.MouseUp(int(at.x) + 32, int(at.y) + 32, 0);
+            }
+            root.MouseMove(300, 240);
+            // No new stripes while measuring: the well keeps the stripes it
+            // has, and the game never ends under the benchmark.
+            if (lua_State* L = app->GetLua().GetState()) {
+                if (luaL_dostring(L, "if play then play.spawn_timer = -1e12 end") != LUA_OK) lua_pop(L, 1);
+            }
+        }
+        screen = app->GetWidgetManager()->GetScreenImage();
+        background = app->mResourceManager->GetImage("IMAGE_GAME_BACK");
+    }
+    ~Board() {
+        if (app) app->ShutdownGame();
+    }
+    // One update tick and the fractional update the main loop runs after it.
+    void Tick() {
+        app->UpdateStep();
+        app->UpdateFraction(1.0f);
+    }
+    bool Ready() const { return game && screen && background && screen->GetWidth() == 800; }
+
+    platform::TempFolder folder;
+    platform::FakeBackend backend;
+    std::unique_ptr<k7::CApplication> app;
+    std::shared_ptr<k7::CGame> game;
+    Brisk::Image* screen = nullptr;
+    Brisk::Image* background = nullptr;
+};
+
+Board& TheBoard() {
+    static Board board;
+    return board;
+}
+
+void BM_BoardFrame(benchmark::State& state) {
+    Board& board = TheBoard();
+    if (!board.Ready()) {
+        state.SkipWithError("the game did not reach a level");
+        return;
+    }
+    Brisk::WidgetManager& manager = *board.app->GetWidgetManager();
+    for (auto _ : state) {
+        board.Tick();
+        board.app->GetRootAgent()->GetEngineWidget()->Invalidate();
+        benchmark::DoNotOptimize(manager.PaintScreen());
+    }
+}
+BENCHMARK(BM_BoardFrame)->Unit(benchmark::kMillisecond);
+
+void BM_Peer_BackgroundCopy(benchmark::State& state) {
+    Board& board = TheBoard();
+    if (!board.Ready()) {
+        state.SkipWithError("the game did not reach a level");
+        return;
+    }
+    for (auto _ : state) {
+        Brisk::Graphics g(board.screen);
+        g.DrawImage(board.background, 0, 0);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Peer_BackgroundCopy)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
