@@ -13,6 +13,8 @@
 #include "game/board/CPipeline.h"
 #include "game/board/CStripeArea.h"
 #include "game/board/tests/ConveyorFixture.h"
+#include "game/progress/CLifeScene.h"
+#include "game/progress/CSatisfactionView.h"
 
 namespace {
 
@@ -24,6 +26,8 @@ TEST_F(GameWidgetCreatorsTest, TemplateWithEveryGameKeywordBuilds) {
     const wv::gui::CLoader::CTemplate* board = templates.Load(
         "<board><stripe_area id='field' width='300' height='200'/><pipeline id='belt' width='500'/>"
         "<cursor id='hand'/><discard id='bin' image='DOOR' image_glow='GLOW'/>"
+        "<satisfaction_view id='meter' back_image='DOOR' slider_image='GLOW' glow_image='GLOW' blue_image='DOOR'"
+        " red_image='DOOR'/><life_scene id='scene' width='40' height='20'/>"
         "<no_such_widget id='skipped'/></board>",
         "board");
     wv::gui::CWidgetComposition composition;
@@ -34,6 +38,12 @@ TEST_F(GameWidgetCreatorsTest, TemplateWithEveryGameKeywordBuilds) {
     auto discard = std::dynamic_pointer_cast<k7::CDiscard>(composition.FindWidget("bin"));
     ASSERT_NE(discard, nullptr);
     EXPECT_NE(discard->GetDoor(), nullptr);
+    auto meter = std::dynamic_pointer_cast<k7::CSatisfactionView>(composition.FindWidget("meter"));
+    ASSERT_NE(meter, nullptr);
+    EXPECT_EQ(meter->GetChildren().size(), 5u);
+    auto scene = std::dynamic_pointer_cast<k7::CLifeScene>(composition.FindWidget("scene"));
+    ASSERT_NE(scene, nullptr);
+    EXPECT_TRUE(scene->IsClipped());
     EXPECT_EQ(composition.FindWidget("skipped"), nullptr);
     EXPECT_TRUE(Texts().empty());
 
