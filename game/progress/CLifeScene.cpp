@@ -5,10 +5,9 @@
 #include <cstdlib>
 #include <limits>
 
-#include "engine/app/BriskAppBase.h"
 #include "engine/graphics/Graphics.h"
-#include "engine/graphics/ResourceManager.h"
 #include "framework/gui/widgets/CImageWidget.h"
+#include "game/board/BoardSound.h"
 #include "game/progress/CSceneDefinition.h"
 
 namespace k7 {
@@ -21,12 +20,6 @@ using wv::gui::TruncateToInt;
 LifeSceneSettings gSettings;
 
 const CConstantsSectionRegistrar gLifeSceneSection("life_scene", &LoadLifeSceneConstants);
-
-// A tuning number as a float; one that is no finite float reads 0.
-float FiniteSetting(const std::string& text) {
-    const float value = float(CConstantsStore::ParseNumber(text));
-    return std::isfinite(value) ? value : 0.0f;
-}
 
 // The leading integer of a text as atoi reads it, kept within int.
 int IntSetting(const std::string& text) {
@@ -41,11 +34,11 @@ float FloorHeight(const CLifeScene::ImagePtr& floor) { return floor ? floor->Get
 const LifeSceneSettings& GetLifeSceneSettings() { return gSettings; }
 
 void LoadLifeSceneConstants(CConstantsStore::Group& group) {
-    gSettings.fromSpeed = FiniteSetting(group["from_speed"]);
-    gSettings.toSpeed = FiniteSetting(group["to_speed"]);
+    gSettings.fromSpeed = CConstantsStore::ParseFiniteFloat(group["from_speed"]);
+    gSettings.toSpeed = CConstantsStore::ParseFiniteFloat(group["to_speed"]);
     gSettings.darkAlpha = IntSetting(group["dark_alpha"]);
-    gSettings.darkenTime = FiniteSetting(group["darken_time"]);
-    gSettings.meltTime = FiniteSetting(group["melt_time"]);
+    gSettings.darkenTime = CConstantsStore::ParseFiniteFloat(group["darken_time"]);
+    gSettings.meltTime = CConstantsStore::ParseFiniteFloat(group["melt_time"]);
 }
 
 const std::string CLifeScene::kTypeId = "CLifeScene";
@@ -61,12 +54,7 @@ CLifeScene::~CLifeScene() = default;
 
 const std::string& CLifeScene::GetTypeId() const { return kTypeId; }
 
-void CLifeScene::PlaySound(const std::string& name) {
-    Brisk::BriskAppBase* app = Brisk::gBriskApp.load();
-    if (!app || !app->mResourceManager) return;
-    const int id = app->mResourceManager->GetSound(name);
-    if (id >= 0) app->PlaySoundEffect(id);
-}
+void CLifeScene::PlaySound(const std::string& name) { PlayBoardSound(name); }
 
 // ---- Operations
 

@@ -20,12 +20,6 @@ const CConstantsSectionRegistrar gSatisfactionSection("satisfaction", &LoadSatis
 
 constexpr float kTwoPi = 6.283f;
 
-// A tuning number as a float; one that is no finite float reads 0.
-float FiniteSetting(const std::string& text) {
-    const float value = float(CConstantsStore::ParseNumber(text));
-    return std::isfinite(value) ? value : 0.0f;
-}
-
 // The position within a pulse of `period` ms at `time` ms, in whole
 // milliseconds; a period under 1 ms stands still at 0.
 int PulsePhase(float time, float period) {
@@ -40,13 +34,13 @@ Brisk::Color WhiteWithAlpha(int alpha) { return Brisk::Color(255, 255, 255, std:
 const SatisfactionSettings& GetSatisfactionSettings() { return gSettings; }
 
 void LoadSatisfactionConstants(CConstantsStore::Group& group) {
-    gSettings.changeSpeed = FiniteSetting(group["satchangespeed"]);
-    gSettings.glowSatisfaction = FiniteSetting(group["glowsatisfaction"]);
-    gSettings.flashSatisfaction = FiniteSetting(group["flashsatisfaction"]);
-    gSettings.aFlashPeriod = FiniteSetting(group["aflashperiod"]);
-    gSettings.bFlashPeriod = FiniteSetting(group["bflashperiod"]);
-    gSettings.alphaVar = FiniteSetting(group["alphavar"]);
-    gSettings.glowPeriod = FiniteSetting(group["glow_period"]);
+    gSettings.changeSpeed = CConstantsStore::ParseFiniteFloat(group["satchangespeed"]);
+    gSettings.glowSatisfaction = CConstantsStore::ParseFiniteFloat(group["glowsatisfaction"]);
+    gSettings.flashSatisfaction = CConstantsStore::ParseFiniteFloat(group["flashsatisfaction"]);
+    gSettings.aFlashPeriod = CConstantsStore::ParseFiniteFloat(group["aflashperiod"]);
+    gSettings.bFlashPeriod = CConstantsStore::ParseFiniteFloat(group["bflashperiod"]);
+    gSettings.alphaVar = CConstantsStore::ParseFiniteFloat(group["alphavar"]);
+    gSettings.glowPeriod = CConstantsStore::ParseFiniteFloat(group["glow_period"]);
 }
 
 const char* const CSatisfactionView::kMissingPictures = "Cannot initialize panel or slider!";
