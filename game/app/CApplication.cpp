@@ -14,6 +14,7 @@
 #include "game/app/CAppState.h"
 #include "game/app/CConstantsStore.h"
 #include "game/app/CProfileManager.h"
+#include "game/records/CRecords.h"
 #include "game/app/DataFileCheck.h"
 #include "game/app/GameWidgetCreators.h"
 #include "game/app/StateFile.h"
@@ -60,6 +61,8 @@ CApplication::~CApplication() {
     wv::gui::CCursorManager& cursors = wv::gui::CCursorManager::Instance();
     if (cursors.GetApplication() == &mCursorApplication) cursors.SetApplication(nullptr);
     CProfileManager::Instance().SetChangeListener(nullptr);
+    CRecords::Instance().SetChangeListener(nullptr);
+    CRecords::Instance().UseDemo(nullptr);
     if (mRootAgent) {
         mRootAgent->ClearWidgets();
         mRootAgent->ClearWidgetManager();
@@ -108,10 +111,20 @@ void CApplication::Configure() {
 
     wv::gui::CCursorManager::Instance().SetCursor(5, false);
     LoadProfiles(kStateFile);
-    // From now on every change of the profiles is written at once.
+    // From now on every change of the profiles and records is written at once.
     CProfileManager::Instance().SetChangeListener([this] { SaveProfiles(kStateFile); });
+    ConfigureRecords();
     ReadDebugSwitches();
     if (mCheckDataFiles) CheckDataFiles(kSignatureFile);
+}
+
+void CApplication::ConfigureRecords() {
+    CRecords& records = CRecords::Instance();
+    uint32_t scramble = CRecords::kDefaultScrambleByte;
+    ReadSettingDword(CRecords::kScrambleSetting, scramble);
+    records.SetScrambleByte(uint8_t(scramble));
+    records.UseDemo(GetDemo());
+    records.SetChangeListener([this] { SaveProfiles(kStateFile); });
 }
 
 void CApplication::ReadDebugSwitches() {

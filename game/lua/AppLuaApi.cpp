@@ -13,6 +13,7 @@
 #include "game/lua/GameplayConfigLua.h"
 #include "game/lua/PlayerLua.h"
 #include "game/lua/ProfileLua.h"
+#include "game/lua/RecordsLua.h"
 #include "game/lua/StateLua.h"
 
 namespace k7 {
@@ -45,6 +46,7 @@ void RegisterApplicationLuaApi(lua_State* L) {
     using wv::gui::CIntVector;
     RegisterLayerWidgetLua(L);
     RegisterPlayerLua(L);
+    RegisterRecordsLua(L);
     RegisterProfileLua(L);
     luabind::module(L)[
         luabind::class_<CIntVector>("CIntVector")
