@@ -13,6 +13,11 @@
 #include <thread>
 #include <vector>
 
+// The container headers of this Boost lack this include of their own.
+#include <boost/serialization/library_version_type.hpp>
+#include <boost/serialization/string.hpp>
+#include <boost/serialization/vector.hpp>
+
 #include "engine/base/ArchiveReader.h"
 #include "engine/services/HTTPTransfer.h"
 #include "engine/services/tests/LoopbackServer.h"
@@ -251,7 +256,9 @@ TEST(Records, ReplyReading) {
         }
         for (size_t i = 0; i < c.names2.size(); ++i) EXPECT_EQ(t2[i].name, c.names2[i]) << c.what;
         // Places past those read are placeholders, not the last reply's entries.
-        if (c.filled1 < t1.size()) EXPECT_TRUE(t1[c.filled1].generated) << c.what;
+        if (c.filled1 < t1.size()) {
+            EXPECT_TRUE(t1[c.filled1].generated) << c.what;
+        }
         EXPECT_FALSE(t1[0].generated && c.filled1 > 0) << c.what;
         EXPECT_TRUE(t2[c.names2.size()].generated) << c.what;
     }
