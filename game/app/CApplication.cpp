@@ -14,6 +14,7 @@
 #include "game/app/CAppState.h"
 #include "game/app/CConstantsStore.h"
 #include "game/app/CProfileManager.h"
+#include "game/records/CRecords.h"
 #include "game/app/DataFileCheck.h"
 #include "game/app/GameWidgetCreators.h"
 #include "game/app/StateFile.h"
@@ -62,6 +63,8 @@ CApplication::~CApplication() {
     if (cursors.GetApplication() == &mCursorApplication) cursors.SetApplication(nullptr);
     if (wv::graphics::GetGameServices() == &mGameServices) wv::graphics::SetGameServices(nullptr);
     CProfileManager::Instance().SetChangeListener(nullptr);
+    CRecords::Instance().SetChangeListener(nullptr);
+    CRecords::Instance().UseDemo(nullptr);
     if (mRootAgent) {
         mRootAgent->ClearWidgets();
         mRootAgent->ClearWidgetManager();
@@ -110,10 +113,20 @@ void CApplication::Configure() {
 
     wv::gui::CCursorManager::Instance().SetCursor(5, false);
     LoadProfiles(kStateFile);
-    // From now on every change of the profiles is written at once.
+    // From now on every change of the profiles and records is written at once.
     CProfileManager::Instance().SetChangeListener([this] { SaveProfiles(kStateFile); });
+    ConfigureRecords();
     ReadDebugSwitches();
     if (mCheckDataFiles) CheckDataFiles(kSignatureFile);
+}
+
+void CApplication::ConfigureRecords() {
+    CRecords& records = CRecords::Instance();
+    uint32_t scramble = CRecords::kDefaultScrambleByte;
+    ReadSettingDword(CRecords::kScrambleSetting, scramble);
+    records.SetScrambleByte(uint8_t(scramble));
+    records.UseDemo(GetDemo());
+    records.SetChangeListener([this] { SaveProfiles(kStateFile); });
 }
 
 void CApplication::ReadDebugSwitches() {

@@ -139,6 +139,8 @@ private:
     // group was freed leaves its cursor to the system.
     void ApplyCursorImages();
     void ReadDebugSwitches();
+    // The records' scramble byte (a setting), their demo and their saving.
+    void ConfigureRecords();
 
     wv::lua::CLua mLua;
     std::shared_ptr<wv::gui::CBriskWidgetAgent> mRootAgent;

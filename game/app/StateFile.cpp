@@ -11,6 +11,7 @@
 #include <boost/serialization/version.hpp>
 
 #include "game/app/CProfileManager.h"
+#include "game/records/RecordsArchive.h"
 #include "platform/MessageBox.h"
 
 namespace k7 {
@@ -33,17 +34,20 @@ std::string SetAsideName(const std::string& path) {
 // up and files of the lower version are still read (without that part).
 struct StateFileContents {
     CProfileManager& profiles;
+    CRecords& records;
+    bool hasRecords = true;  // files of version 0 have none
 
     template <class Archive>
-    void serialize(Archive& ar, unsigned /*version*/) {
+    void serialize(Archive& ar, unsigned version) {
         ar & profiles;
-        // The high-score records follow the profiles here.
+        hasRecords = version >= 1;
+        if (hasRecords) ar & records;
     }
 };
 
 }  // namespace k7
 
-BOOST_CLASS_VERSION(k7::StateFileContents, 0)
+BOOST_CLASS_VERSION(k7::StateFileContents, 1)
 
 namespace k7 {
 
@@ -51,7 +55,7 @@ bool SaveStateFile(const std::string& file, std::string* error) {
     return WriteArchiveFile(
         file,
         [](Brisk::ArchiveWriter& ar) {
-            const StateFileContents contents{CProfileManager::Instance()};
+            StateFileContents contents{CProfileManager::Instance(), CRecords::Instance()};
             ar << contents;
         },
         error);
@@ -61,17 +65,21 @@ StateFileLoad LoadStateFile(const std::string& file) {
     const std::string path = platform::FilePath(file);
     platform::RemoveStaleTemporaryFiles(path);
     CProfileManager profiles;
+    CRecords records;
+    bool hasRecords = false;
     std::string error;
     const ArchiveReadResult result = ReadArchiveFile(
         file,
         [&](Brisk::ArchiveReader& ar) {
-            StateFileContents contents{profiles};
+            StateFileContents contents{profiles, records};
             ar >> contents;
+            hasRecords = contents.hasRecords;
         },
         &error);
     if (result == ArchiveReadResult::Missing) return StateFileLoad::Missing;
     if (result == ArchiveReadResult::Read) {
         CProfileManager::Instance().ReplaceProfiles(profiles);
+        if (hasRecords) CRecords::Instance().ReplaceRecords(records);
         return StateFileLoad::Loaded;
     }
     const std::string aside = SetAsideName(path);

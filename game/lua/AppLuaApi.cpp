@@ -14,6 +14,7 @@
 #include "game/lua/PlayerLua.h"
 #include "game/lua/ProfileLua.h"
 #include "game/lua/ProgressLua.h"
+#include "game/lua/RecordsLua.h"
 #include "game/lua/SceneLua.h"
 #include "game/lua/StateLua.h"
 
@@ -47,6 +48,7 @@ void RegisterApplicationLuaApi(lua_State* L) {
     using wv::gui::CIntVector;
     RegisterLayerWidgetLua(L);
     RegisterPlayerLua(L);
+    RegisterRecordsLua(L);
     RegisterProfileLua(L);
     luabind::module(L)[
         luabind::class_<CIntVector>("CIntVector")

@@ -14,6 +14,7 @@
 #include "game/lua/GameLuaApi.h"
 #include "game/progress/CLifeScene.h"
 #include "game/progress/tests/SceneFixture.h"
+#include "game/records/CRecords.h"
 #include "platform/testing/TempFolder.h"
 
 namespace {
@@ -65,7 +66,7 @@ TEST_F(GameLuaApiTest, RegistersTheGameAndEngineNames) {
                                "BriskMusicInterface", "CIntVector", "CFloatVector", "ShellExecute", "play_sound",
                                "get_color", "get_string", "get_number", "load_constants", "PurgeShapes",
                                "keycodes", "CShape", "CFillShape", "CSwitchShape", "ConvertToCGame",
-                               "CLuaLayerWidget", "CPlayer", "CProfile", "CProfileManager", "profile_manager",
+                               "CLuaLayerWidget", "CPlayer", "CRecords", "CRecordsRecord", "records_manager", "CProfile", "CProfileManager", "profile_manager",
                                "CGameplayConfig", "CGameplayConfigCConfig", "CLuaWindow", "CBriskWidgetAgent",
                                "CColor", "CStripeArea", "CStripe", "CDiscard", "CBonus", "CHole", "CPipeline",
                                "CCursor", "ConvertToCStripeArea", "ConvertToCDiscard", "ConvertToCPipeline",
@@ -139,6 +140,35 @@ TEST_F(GameLuaApiTest, ProfilesAsScriptsUseThem) {
         eq(p:GetName(), "lua profile", "a kept profile outlives its deletion")
         eq(profile_manager():EnumProfiles(), before))"),
               "");
+}
+
+// The process's one records manager, as scripts reach it: its constants, a
+// score added through one call seen through the next, entries read-only
+// through GetRecord, and the errors a script sees.
+TEST_F(GameLuaApiTest, RecordsAsScriptsUseThem) {
+    EXPECT_EQ(Run(R"(
+        eq(CRecords.max_local, 10) eq(CRecords.max_daily, 100) eq(CRecords.max_global, 100)
+        eq(CRecords.not_started, -1) eq(CRecords.not_completed, 0)
+        eq(CRecords.complete_success, 1) eq(CRecords.complete_failure, 2)
+        local r = records_manager()
+        r:ClearRecords()
+        eq(r:AddRecord("lua", 5, "1 - 2", 3, 45), 0)
+        local e = records_manager():GetRecord(0, 0)
+        eq(e.name, "lua") eq(e.score, 5) eq(e.level, "1 - 2") eq(e.gems, 3) eq(e.satisfaction, 5)
+        eq(e.generated, false) eq(e.sended, false)
+        eq(r:GetRecord(1, 99).generated, true)
+        fails(function() e.score = 7 end, "")
+        fails(function() r:GetRecord(0, 11) end, "Wrong place passed to function CRecords::GetRecord !")
+        eq(r:IsOnlineAvailable(), false)
+        fails(function() r:SetUrl("https://scores.test") end, "http://")
+        r:SetUrl("http://scores.test/post")
+        eq(records_manager():IsOnlineAvailable(), true)
+        eq(r:IsUpdateComplete(), CRecords.not_started)
+        r:SetUrl(""))"),
+              "");
+    k7::CRecords fresh;
+    k7::CRecords::Instance().ReplaceRecords(fresh);
+    k7::CRecords::Instance().ClearRecords();
 }
 
 // A spreadsheet row a script keeps keeps its spreadsheet alive.

@@ -1,0 +1,45 @@
+#include "game/lua/RecordsLua.h"
+
+#include "framework/lua/LuabindInclude.h"
+#include "game/records/CRecords.h"
+
+namespace k7 {
+
+namespace {
+
+CRecords& RecordsManager() { return CRecords::Instance(); }
+
+}  // namespace
+
+void RegisterRecordsLua(lua_State* L) {
+    using luabind::value;
+    using Record = CRecords::Record;
+    luabind::module(L)[
+        luabind::class_<CRecords>("CRecords")
+            .def("AddRecord", &CRecords::AddRecord)
+            .def("GetRecord", &CRecords::GetRecord)
+            .def("UpdateOnlineScores", &CRecords::UpdateOnlineScores)
+            .def("IsUpdateComplete", &CRecords::IsUpdateComplete)
+            .def("AbortOnlineUpdate", &CRecords::AbortOnlineUpdate)
+            .def("ClearRecords", &CRecords::ClearRecords)
+            .def("SetUrl", &CRecords::SetUrl)
+            .def("IsOnlineAvailable", &CRecords::IsOnlineAvailable)
+            .enum_("constants")[value("max_local", CRecords::max_local), value("max_daily", CRecords::max_daily),
+                                value("max_global", CRecords::max_global),
+                                value("not_started", CRecords::not_started),
+                                value("not_completed", CRecords::not_completed),
+                                value("complete_success", CRecords::complete_success),
+                                value("complete_failure", CRecords::complete_failure)],
+        luabind::class_<Record>("CRecordsRecord")
+            .def_readwrite("name", &Record::name)
+            .def_readwrite("score", &Record::score)
+            .def_readwrite("level", &Record::level)
+            .def_readwrite("gems", &Record::gems)
+            .def_readwrite("satisfaction", &Record::satisfaction)
+            .def_readwrite("generated", &Record::generated)
+            .def_readwrite("sended", &Record::sended),
+        luabind::def("records_manager", &RecordsManager)
+    ];
+}
+
+}  // namespace k7

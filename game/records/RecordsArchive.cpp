@@ -1,0 +1,39 @@
+// Archive layout of the high-score records, as "saves\state" holds them
+// (after the profiles): the URL, the local table, then the send queue. The
+// exchange in progress and the two online tables are not kept.
+#include "game/records/RecordsArchive.h"
+
+#include <boost/serialization/library_version_type.hpp>
+#include <boost/serialization/list.hpp>
+#include <boost/serialization/string.hpp>
+#include <boost/serialization/vector.hpp>
+
+#include "engine/base/ArchiveReader.h"
+
+namespace k7 {
+
+// Eight bytes, the low half first.
+template <class Archive>
+void serialize(Archive& ar, FileTime& time, unsigned /*version*/) {
+    ar & time.low & time.high;
+}
+
+template <class Archive>
+void serialize(Archive& ar, CRecords::Record& r, unsigned /*version*/) {
+    ar & r.name & r.score & r.level & r.gems & r.satisfaction & r.generated & r.sended;
+}
+
+template <class Archive>
+void serialize(Archive& ar, CRecords::SendRecord& s, unsigned /*version*/) {
+    ar & s.record & s.time;
+}
+
+// After reading, the owner tidies the queue (CRecords::ReplaceRecords).
+template <class Archive>
+void CRecords::serialize(Archive& ar, unsigned /*version*/) {
+    ar & mUrl & mLocal & mQueue;
+}
+
+BRISK_ARCHIVE_MEMBER(CRecords);
+
+}  // namespace k7
