@@ -374,7 +374,10 @@ TEST_F(ApplicationTest, PendingSaveAndLoadRunAfterTheNextUpdate) {
     EXPECT_EQ(app->GetPendingSaveFile(), "a");
     EXPECT_EQ(app->GetPendingLoadFile(), "b");
     app->TickUpdate();
+    // The saved game's own Lua event ("lua_save") comes between the two.
     std::vector<std::string> steps = app->Steps();
+    steps.erase(std::remove_if(steps.begin(), steps.end(), [](const std::string& s) { return s.rfind("lua:", 0) == 0; }),
+                steps.end());
     ASSERT_GE(steps.size(), 2u);
     EXPECT_EQ(steps[steps.size() - 2], "SaveState a");
     EXPECT_EQ(steps.back(), "LoadState b");

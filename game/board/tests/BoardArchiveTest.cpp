@@ -272,6 +272,41 @@ TEST_F(BoardArchive, OutOfRangeValuesAreRefused) {
     }
 }
 
+// A saved game whose widgets hold one of their own holders is refused, and
+// what was read of it is freed (the sanitizer's leak check would tell).
+// Removals that wait for the next update let a live tree hold such a loop:
+// the root holds A, which holds B, which still holds A while it leaves.
+TEST_F(BoardArchive, SavedGameWhoseWidgetsLoopIsRefused) {
+    k7::SavedGame game;
+    game.root = std::make_shared<wv::gui::CBriskWidgetAgent>();
+    auto a = std::make_shared<wv::gui::CWidgetComposition>("a", 1);
+    auto b = std::make_shared<wv::gui::CWidgetComposition>("b", 1);
+    game.root->AddWidget(a);
+    game.root->RemoveWidget(a);
+    b->AddWidget(a);
+    b->RemoveWidget(a);
+    a->AddWidget(b);
+    game.root->AddWidget(a);
+    std::ostringstream out;
+    {
+        Brisk::ArchiveWriter ar(out);
+        k7::WriteSavedGame(ar, game);
+    }
+    b->ClearWidgets();
+    a->ClearWidgets();
+    game.root->ClearWidgets();
+
+    std::istringstream in(out.str());
+    Brisk::ArchiveReader ar(in);
+    k7::SavedGame read;
+    try {
+        k7::ReadSavedGame(ar, read);
+        ADD_FAILURE() << "read";
+    } catch (const Brisk::ArchiveDamaged& e) {
+        EXPECT_STREQ(e.what(), "the archive is damaged: a widget holds one of its own holders");
+    }
+}
+
 // The fuzz target's entry takes a saved game of a board in play and cuts of it.
 TEST_F(BoardArchive, FuzzEntryTakesSavedGames) {
     board = Board();
