@@ -1,13 +1,15 @@
 #!/bin/sh
 # Builds the fuzz targets of the picture and XML readers, the Lua
-# persistence reader and the demo reader (libFuzzer, clang, AddressSanitizer
+# persistence reader, the demo reader and the saved-game reader (libFuzzer, clang, AddressSanitizer
 # and UndefinedBehaviorSanitizer) into build/fuzz/ and runs each of them for a
 # while on its seed corpus (engine/graphics/fuzz/corpus/,
 # framework/lua/fuzz/corpus/; the demo seeds are made by
-# engine/app/fuzz/make_demo_seeds.cpp at each run).
+# engine/app/fuzz/make_demo_seeds.cpp at each run). The saved-game reader
+# needs the whole game: it is built by CMake with clang (BRISK_FUZZ) in
+# build/fuzz/cmake/ and starts from its dictionary of export names.
 #
 # usage: tools/fuzz.sh [seconds per target, default 60] [target ...]
-#   targets: xml tga png jpeg gif persistence demo (default: all)
+#   targets: xml tga png jpeg gif persistence demo savegame (default: all)
 #   tools/fuzz.sh --seeds   rewrites the checked-in seed corpora
 #
 # Inputs the fuzzers find interesting are kept in build/fuzz/corpus/<target>;
@@ -52,7 +54,7 @@ fi
 
 SECONDS_EACH=${1:-60}
 [ $# -gt 0 ] && shift
-TARGETS=${*:-xml tga png jpeg gif persistence demo}
+TARGETS=${*:-xml tga png jpeg gif persistence demo savegame}
 
 # The readers and the one file-path funnel they use, built once.
 OBJS=""
@@ -82,16 +84,31 @@ rm -rf "$OUT/seeds/demo"
 mkdir -p "$OUT/seeds/demo"
 "$OUT/make_demo_seeds" "$OUT/seeds/demo"
 
+case " $TARGETS " in
+*" savegame "*)
+    CC=${FUZZ_CC:-clang} cmake -S "$ROOT" -B "$OUT/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+        -DCMAKE_C_COMPILER="${FUZZ_CC:-clang}" -DCMAKE_CXX_COMPILER="$CXX" -DBRISK_FUZZ=ON >"$OUT/cmake.log" 2>&1 ||
+        { echo "fuzz: configuring the saved-game build failed, see $OUT/cmake.log" >&2; exit 1; }
+    cmake --build "$OUT/cmake" -j "$JOBS" --target fuzz_savegame >>"$OUT/cmake.log" 2>&1 ||
+        { echo "fuzz: building the saved-game target failed, see $OUT/cmake.log" >&2; exit 1; }
+    mkdir -p "$OUT/seeds/savegame"
+    ;;
+esac
+
 status=0
 for t in $TARGETS; do
-    if [ "$t" = persistence ]; then
+    if [ "$t" = savegame ]; then
+        dir=$ROOT/game/app/fuzz seeds=$OUT/seeds
+        cp "$OUT/cmake/game/fuzz_savegame" "$OUT/fuzz_savegame"
+    elif [ "$t" = persistence ]; then
         dir=$LUASRC/fuzz seeds=$LUASEEDS objs=$LUAOBJS libs=$LUA_LIBS
     elif [ "$t" = demo ]; then
         dir=$ROOT/engine/app/fuzz seeds=$OUT/seeds objs=$DEMO_OBJS libs=
     else
         dir=$SRC/fuzz seeds=$SEEDS objs=$OBJS libs="$PNG_LIBS $JPEG_LIBS"
     fi
-    "$CXX" $CXXFLAGS $LIMITS $SANITIZE -fsanitize=fuzzer "$dir/fuzz_$t.cpp" $objs -o "$OUT/fuzz_$t" $libs
+    [ "$t" = savegame ] ||
+        "$CXX" $CXXFLAGS $LIMITS $SANITIZE -fsanitize=fuzzer "$dir/fuzz_$t.cpp" $objs -o "$OUT/fuzz_$t" $libs
     mkdir -p "$OUT/corpus/$t"
     echo "fuzz: $t for ${SECONDS_EACH}s"
     DICT=""

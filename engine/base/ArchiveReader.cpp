@@ -57,6 +57,12 @@ void ArchiveReader::DeleteUnownedObjects() {
     }
 }
 
+bool ArchiveReader::HasUnownedObjects() const {
+    for (const auto& created : mCreated)
+        if (mAdopted.count(created.first) == 0) return true;
+    return false;
+}
+
 void ArchiveReader::load(std::string& s) {
     std::size_t length = 0;
     Primitive::load(length);

@@ -89,6 +89,9 @@ public:
     // After a failed read: deletes the objects made here that no shared
     // pointer took over.
     void DeleteUnownedObjects();
+    // Whether an object made here belongs to no shared pointer (an archive
+    // whose objects all live in shared pointers refuses such a file).
+    bool HasUnownedObjects() const;
 
 protected:
     friend class boost::archive::detail::interface_iarchive<ArchiveReader>;

@@ -5,6 +5,7 @@
 // Files are read with Brisk::ArchiveReader, which bounds every length and
 // count by the bytes left in the file.
 
+#include <cstdio>
 #include <exception>
 #include <sstream>
 #include <string>
@@ -58,6 +59,15 @@ ArchiveReadResult ReadArchiveFile(const std::string& dataPath, Read&& read, std:
         return ArchiveReadResult::Damaged;
     }
     return ArchiveReadResult::Read;
+}
+
+// Renames a damaged file (a file-system path) to the first free name of
+// "<path>.damaged", "<path>.damaged-2", ..., so that it is neither read
+// again nor written over. The new name; empty when the rename failed.
+inline std::string SetDamagedFileAside(const std::string& path) {
+    std::string name = path + ".damaged";
+    for (int n = 2; platform::PathExists(name); ++n) name = path + ".damaged-" + std::to_string(n);
+    return std::rename(path.c_str(), name.c_str()) == 0 ? name : std::string();
 }
 
 }  // namespace k7

@@ -6,6 +6,7 @@
 // when it is left and asks to be saved.
 #include <string>
 
+#include "engine/base/ArchiveAccess.h"
 #include "framework/gui/widgets/CLuaWindow.h"
 
 namespace k7 {
@@ -32,6 +33,9 @@ public:
     virtual bool NeedsSaving() const { return false; }
 
 private:
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
     int mPauseCounter = 0;
 };
 

@@ -1,6 +1,8 @@
 #include "game/app/CApplication.h"
 
+#include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <utility>
 
 #include "engine/app/DeveloperTools.h"
@@ -11,6 +13,8 @@
 #include "framework/lua/CFileWatcher.h"
 #include "framework/lua/CallLuaFunction.h"
 #include "framework/lua/Persistence.h"
+#include "game/app/AppArchive.h"
+#include "game/app/ArchiveFile.h"
 #include "game/app/CAppState.h"
 #include "game/app/CConstantsStore.h"
 #include "game/app/CProfileManager.h"
@@ -303,16 +307,54 @@ int CApplication::GetSoundId(const std::string& name) const { return mResourceMa
 
 // ---------------------------------------------------------------- files
 
-void CApplication::SaveState(const std::string& /*file*/) {
+// A saved game goes through a temporary file renamed over the old one, so an
+// interruption leaves the previous save. Without the saves folder nothing is
+// written and nothing is said; another failure is told on standard error (a
+// script cannot do anything about it) and the game goes on.
+void CApplication::SaveState(const std::string& file) {
     if (!mLoadingDone) return;
-    // The saved game (the archive flag, the root agent, the current state)
-    // is written here, then Lua "lua_save" hears of it with file + ".lua".
+    SavedGame game{false, mRootAgent, mCurrentState};
+    std::string error;
+    if (!WriteArchiveFile(file, [&game](Brisk::ArchiveWriter& ar) { WriteSavedGame(ar, game); }, &error)) {
+        const std::filesystem::path path(platform::FilePath(file));
+        if (platform::PathExists(path.parent_path().empty() ? "." : path.parent_path().string()))
+            std::fprintf(stderr, "the saved game \"%s\" could not be written: %s\n", path.c_str(), error.c_str());
+        return;
+    }
+    FireLuaEvent("lua_save", file + ".lua");
 }
 
-void CApplication::LoadState(const std::string& /*file*/) {
+// The saved game is read into temporaries: a damaged or foreign file leaves
+// the game as it is, is set aside under another name and is told in one box.
+// Scripts hear "init_game" only once the whole tree has been read, then
+// "lua_load" once it is attached.
+void CApplication::LoadState(const std::string& file) {
     if (!mLoadingDone) return;
-    // The saved game is read here in place of the root agent and the current
-    // state, then Lua "lua_load" hears of it with file + ".lua" and the new root agent.
+    const std::string path = platform::FilePath(file);
+    platform::RemoveStaleTemporaryFiles(path);
+    SavedGame game;
+    std::string error;
+    const ArchiveReadResult result =
+        ReadArchiveFile(file, [&game](Brisk::ArchiveReader& ar) { ReadSavedGame(ar, game); }, &error);
+    if (result == ArchiveReadResult::Missing) return;
+    if (result == ArchiveReadResult::Damaged) {
+        const std::string aside = SetDamagedFileAside(path);
+        std::string text = "The saved game \"" + path + "\" cannot be read (" + error + ").";
+        if (!aside.empty()) text += " The file was kept as \"" + aside + "\".";
+        ShowMessageBox(text, "Message");
+        return;
+    }
+
+    if (mRootAgent) {
+        mRootAgent->ClearWidgetManager();
+        mRootAgent->ClearWidgets();
+    }
+    mRootAgent = game.root;
+    mCurrentState = game.state;
+    mArchiveFlag = game.archiveFlag;
+    for (const std::shared_ptr<CGame>& read : GamesReadBack(game)) read->FireInitGame();
+    mRootAgent->SetWidgetManager(GetWidgetManager());
+    FireLuaEvent("lua_load", file + ".lua", mRootAgent);
 }
 
 void CApplication::SaveProfiles(const std::string& file) { SaveStateFile(file); }

@@ -4,6 +4,7 @@
 // scripts say otherwise. Built from a template, it tells the scripts through
 // "init_and_start_game"(game, player); a game read back from a saved game
 // tells them through "init_game"(game, player) instead.
+#include "engine/base/ArchiveAccess.h"
 #include "framework/gui/CLoader.h"
 #include "game/app/CAppState.h"
 #include "game/app/CPlayer.h"
@@ -33,6 +34,9 @@ public:
     const CPlayer& GetPlayer() const { return mPlayer; }
 
 private:
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
     // Calls the global function with (game, player) in the window's machine.
     void FireGameEvent(const char* name);
 

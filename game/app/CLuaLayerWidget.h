@@ -5,6 +5,7 @@
 // nothing, ignores every other input and passes for a plain base widget.
 #include <string>
 
+#include "engine/base/ArchiveAccess.h"
 #include "framework/gui/CBaseWidget.h"
 
 namespace k7 {
@@ -20,6 +21,11 @@ public:
     // Reports a press inside the widget (edges half-open) to the parent;
     // always false, so the press reaches the widgets below too.
     bool MouseDown(int px, int py, int button, int modifiers) override;
+
+private:
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
 };
 
 }  // namespace k7

@@ -1,7 +1,5 @@
 #include "game/app/StateFile.h"
 
-#include <cstdio>
-
 #include "game/app/ArchiveFile.h"
 
 // The container headers of this Boost lack this include of their own.
@@ -17,17 +15,6 @@
 namespace k7 {
 
 const char* const kStateFile = "saves\\state";
-
-namespace {
-
-// The first free name "<path>.damaged", "<path>.damaged-2", ...
-std::string SetAsideName(const std::string& path) {
-    std::string name = path + ".damaged";
-    for (int n = 2; platform::PathExists(name); ++n) name = path + ".damaged-" + std::to_string(n);
-    return name;
-}
-
-}  // namespace
 
 // What the file holds, in order; one place for writing and reading. The
 // version is written into the file: when a part is added, the version goes
@@ -82,9 +69,9 @@ StateFileLoad LoadStateFile(const std::string& file) {
         if (hasRecords) CRecords::Instance().ReplaceRecords(records);
         return StateFileLoad::Loaded;
     }
-    const std::string aside = SetAsideName(path);
+    const std::string aside = SetDamagedFileAside(path);
     std::string text = "The profiles and high scores in \"" + path + "\" cannot be read (" + error + ").";
-    if (std::rename(path.c_str(), aside.c_str()) == 0)
+    if (!aside.empty())
         text += " The file was kept as \"" + aside + "\", and the game starts without them.";
     else
         text += " The game starts without them.";

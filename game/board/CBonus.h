@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 
+#include "engine/base/ArchiveAccess.h"
 #include "framework/gui/widgets/CImageWidget.h"
 
 namespace k7 {
@@ -74,6 +75,9 @@ public:
     static const std::string kTypeId;  // "CBonus"
 
 private:
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
     // Fields in the order saved games know them.
     std::string mBonusID = "none";
     bool mEnabled = false;

@@ -9,6 +9,7 @@
 // wherever the cursor and its ancestors sit.
 #include <memory>
 
+#include "engine/base/ArchiveAccess.h"
 #include "framework/gui/CWidgetComposition.h"
 
 namespace k7 {
@@ -56,6 +57,9 @@ public:
     static const std::string kTypeId;  // "CCursor"
 
 private:
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
     void StoreMouse(float px, float py);
     void CenterShape();
 

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/ArchiveAccess.h"
 #include "engine/base/TRect.h"
 #include "framework/gui/CWidgetComposition.h"
 #include "game/app/CConstantsStore.h"
@@ -86,6 +87,9 @@ public:
     static constexpr unsigned int kDoorLayer = 4;
 
 private:
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
     void DropShape();
     void BuildPictures();
     void UpdateGlow(float elapsed);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/ArchiveAccess.h"
 #include "engine/base/Color.h"
 #include "game/board/CShape.h"
 
@@ -59,6 +60,9 @@ public:
     static const std::string kTypeId;  // "CFillShape"
 
 private:
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
     // Fields in the order saved games know them.
     std::vector<Brisk::Color> mColors;
     int mCurrent = 0;

@@ -10,6 +10,7 @@
 // click on a hole is handled by its stripe.
 #include <memory>
 
+#include "engine/base/ArchiveAccess.h"
 #include "engine/base/Color.h"
 #include "framework/gui/CWidgetComposition.h"
 
@@ -88,6 +89,9 @@ public:
     static const std::string kTypeId;  // "CHole"
 
 private:
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
     // Fields in the order the hole keeps them.
     std::shared_ptr<CBonus> mBonus;
     int mShapeID = -1;

@@ -15,6 +15,7 @@
 #include <list>
 #include <memory>
 
+#include "engine/base/ArchiveAccess.h"
 #include "framework/gui/CWidgetComposition.h"
 
 namespace wv {
@@ -73,6 +74,9 @@ public:
     static const std::string kTypeId;  // "CPipeline"
 
 private:
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
     void MoveShapes(float elapsed);
     void StepFade(float elapsed);
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/ArchiveAccess.h"
 #include "engine/base/Color.h"
 #include "framework/gui/CImage.h"
 #include "framework/gui/CWidgetComposition.h"
@@ -74,6 +75,11 @@ protected:
     int mShapeID = -1;
     Brisk::Color mColor;
     float mBonusScore = 0.0f;
+
+private:
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
 };
 
 // The tinted picture of a shape id in a colour, from the shape image cache

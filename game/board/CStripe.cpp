@@ -400,7 +400,10 @@ void CStripe::StartGrayEffect(float ms) {
     mGrayDone = !(ms > 0.0f);
     mGrayDuration = ms;
     mGrayTime = 0.0f;
+    TakeSnapshots();
+}
 
+void CStripe::TakeSnapshots() {
     // The snapshots are in the stripe's own coordinates (the copies' starts
     // less the stripe's x), so they also fit a stripe that is not at x 0.
     float left = 0.0f, right = 0.0f;

@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/ArchiveAccess.h"
 #include "engine/base/Color.h"
 #include "engine/graphics/DDImage.h"
 #include "framework/gui/CWidgetComposition.h"
@@ -119,11 +120,17 @@ public:
     static const std::string kTypeId;  // "CStripe"
 
 private:
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
     // The stripe-local starts of the two copies of the picture.
     void CopyStarts(float& left, float& right) const;
     // Sets the two copy positions for drawing (in the parent's coordinates).
     void ComputeCopyPositions();
     void PlaceHoles();
+    // Draws the picture as it shows now into the colour snapshot and a grey
+    // copy of it into the grey one.
+    void TakeSnapshots();
     // Tells the scripts about an unmarked hole under the point.
     void ReportClick(int px, int py, int button);
     int PictureWidth() { return mPicture.GetWidth(); }

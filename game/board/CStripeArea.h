@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/ArchiveAccess.h"
 #include "engine/base/Color.h"
 #include "framework/gui/CWidgetComposition.h"
 #include "game/app/CConstantsStore.h"
@@ -105,6 +106,9 @@ protected:
     virtual void PlaySound(const std::string& name);
 
 private:
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
     void Stack(float elapsed);
     void Deploy(float elapsed);
     void Leave(float elapsed);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/ArchiveAccess.h"
 #include "game/board/CShape.h"
 
 namespace k7 {
@@ -42,6 +43,9 @@ public:
     static const std::string kTypeId;  // "CSwitchShape"
 
 private:
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
     // Fields in the order saved games know them.
     std::vector<int> mIDs;
     int mCurrent = 0;

@@ -4,12 +4,21 @@
 // and loads, screen states, failures at each stage, sounds and the shell.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <random>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "engine/graphics/ImageFiles.h"
@@ -17,7 +26,11 @@
 #include "framework/gui/CBriskWidgetAgent.h"
 #include "framework/gui/widgets/WidgetOutlines.h"
 #include "framework/lua/CFileWatcher.h"
+#include "game/app/AppArchive.h"
+#include "game/app/ArchiveFile.h"
 #include "game/app/CAppState.h"
+#include "game/app/CGame.h"
+#include "game/app/CLuaLayerWidget.h"
 #include "game/app/CProfileManager.h"
 #include "game/app/DataFileCheck.h"
 #include "game/app/ProgramEntry.h"
@@ -362,7 +375,10 @@ TEST_F(ApplicationTest, PendingSaveAndLoadRunAfterTheNextUpdate) {
     EXPECT_EQ(app->GetPendingSaveFile(), "a");
     EXPECT_EQ(app->GetPendingLoadFile(), "b");
     app->TickUpdate();
+    // The saved game's own Lua event ("lua_save") comes between the two.
     std::vector<std::string> steps = app->Steps();
+    steps.erase(std::remove_if(steps.begin(), steps.end(), [](const std::string& s) { return s.rfind("lua:", 0) == 0; }),
+                steps.end());
     ASSERT_GE(steps.size(), 2u);
     EXPECT_EQ(steps[steps.size() - 2], "SaveState a");
     EXPECT_EQ(steps.back(), "LoadState b");
@@ -500,6 +516,170 @@ TEST_F(ApplicationTest, ShellExecuteHandsOneArgumentToTheDesktopHandler) {
     Start();
     ASSERT_EQ(app->Run("assert(ShellExecute('http://example.org/', '') > 32)"), "");
     platform::SetUrlSpawner(previous);
+}
+
+
+// ---------------------------------------------------------------- saved games
+
+// A playing screen on the general machine whose scripts note "init_game".
+std::shared_ptr<k7::CGame> StartPlaying(TestApplication& app) {
+    EXPECT_EQ(app.Run("function init_game(game, player) note('init_game ' .. player:GetCoins()) end "
+                      "function init_and_start_game() end"),
+              "");
+    auto game = std::make_shared<k7::CGame>(nullptr, &app.GetLua());
+    game->GetPlayer().SetCoins(42);
+    game->SetPause(true);
+    game->AddWidget(std::make_shared<k7::CLuaLayerWidget>("layer", 2));
+    app.ChangeState(game);
+    return game;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Leaving a game writes the profile's saved game; loading it brings back the
+// tree and the state as one object, tells "init_game" once the whole tree is
+// read and then "lua_load"; the leaving state is not saved again.
+TEST_F(ApplicationTest, SavedGameComesBackAsTheTreeAndStateItWasWrittenFrom) {
+    Start();
+    FinishLoading();
+    std::shared_ptr<k7::CGame> game = StartPlaying(*app);
+    k7::CProfileManager& profiles = k7::CProfileManager::Instance();
+    profiles.CreateProfile("Saver");
+    profiles.SetCurrentProfile("Saver");
+    profiles.GetCurrentProfile()->PrepareSave();
+    const std::string number = std::to_string(profiles.GetCurrentProfile()->GetSaveFileNum());
+    app->ChangeState(nullptr);
+    EXPECT_NE(Calls().find("lua_save saves\\" + number + ".lua"), std::string::npos);
+    const std::string saved = ReadFile(folder.Path() / "saves" / number);
+    ASSERT_FALSE(saved.empty());
+
+    const auto oldRoot = app->GetRootAgent();
+    ASSERT_EQ(app->Run("calls = {}"), "");
+    app->LoadState("saves\\" + number);
+    auto read = std::dynamic_pointer_cast<k7::CGame>(app->GetCurrentState());
+    ASSERT_TRUE(read);
+    EXPECT_NE(read, game);
+    EXPECT_NE(app->GetRootAgent(), oldRoot);
+    EXPECT_EQ(read->GetParent(), app->GetRootAgent().get());
+    EXPECT_EQ(read->GetPlayer(), game->GetPlayer());
+    EXPECT_EQ(read->GetPauseCounter(), 1);
+    EXPECT_TRUE(read->NeedsSaving());
+    EXPECT_TRUE(read->FindWidget("layer"));
+    EXPECT_EQ(Calls(), "init_game 42|lua_load saves\\" + number + ".lua");
+    const std::vector<std::string> steps = app->Steps();
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "SaveState saves\\" + number), 1);
+
+    // Written again, the tree read back gives the same file.
+    app->SaveState("saves\\again");
+    EXPECT_EQ(ReadFile(folder.Path() / "saves" / "again"), saved);
+    EXPECT_EQ(boxes.Count(), 0u);
+    for (const auto& box : boxes.Boxes()) ADD_FAILURE() << box.text;
+    profiles.DeleteProfile("Saver");
+}
+
+// The companion is the scripts' own data; read without trust, a companion
+// that carries code is refused and the scripts go on.
+TEST_F(ApplicationTest, CompanionIsReadAsData) {
+    Start();
+    FinishLoading();
+    StartPlaying(*app);
+    ASSERT_EQ(app->Run(R"(
+        function lua_save(file)
+            local f = io.open(file, 'wb') f:write(persistence.persist({}, saved_value)) f:close()
+        end
+        function lua_load(file, root)
+            local f = io.open(file, 'rb') local bytes = f:read('*a') f:close()
+            local ok, value = pcall(persistence.unpersist, {}, bytes)
+            companion = ok and tostring(value.level) or 'refused'
+        end
+        saved_value = {level = 3})"),
+              "");
+    app->SaveState("saves\\1");
+    app->LoadState("saves\\1");
+    EXPECT_EQ(app->Global("companion"), "3");
+    ASSERT_EQ(app->Run("saved_value = {level = function() end}"), "");
+    app->SaveState("saves\\1");
+    app->LoadState("saves\\1");
+    EXPECT_EQ(app->Global("companion"), "refused");
+}
+
+// A damaged saved game leaves the game as it is, says so once and is set
+// aside; without the saves folder nothing is written, read or said.
+TEST_F(ApplicationTest, DamagedOrMissingSavesLeaveTheGameAsItIs) {
+    Start();
+    FinishLoading();
+    StartPlaying(*app);
+    app->SaveState("saves\\1");
+    const std::string saved = ReadFile(folder.Path() / "saves" / "1");
+    const auto root = app->GetRootAgent();
+    const auto state = app->GetCurrentState();
+    for (const std::string& damaged : {saved.substr(0, saved.size() / 2), std::string("not a saved game")}) {
+        folder.Write("saves/2", damaged);
+        ASSERT_EQ(app->Run("calls = {}"), "");
+        app->LoadState("saves\\2");
+        EXPECT_EQ(app->GetRootAgent(), root);
+        EXPECT_EQ(app->GetCurrentState(), state);
+        EXPECT_EQ(Calls(), "");
+        EXPECT_FALSE(std::filesystem::exists(folder.Path() / "saves" / "2"));
+    }
+    ASSERT_EQ(boxes.Count(), 2u);
+    EXPECT_EQ(boxes.Boxes()[0].caption, "Message");
+    EXPECT_NE(boxes.Boxes()[0].text.find("saves/2.damaged"), std::string::npos) << boxes.Boxes()[0].text;
+    EXPECT_EQ(ReadFile(folder.Path() / "saves" / "2.damaged-2"), "not a saved game");
+
+    std::filesystem::remove_all(folder.Path() / "saves");
+    ASSERT_EQ(app->Run("calls = {}"), "");
+    app->SaveState("saves\\1");
+    app->LoadState("saves\\1");
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "saves"));
+    EXPECT_EQ(Calls(), "");
+    EXPECT_EQ(app->GetCurrentState(), state);
+    EXPECT_EQ(boxes.Count(), 2u);
+}
+
+// A save killed at any point leaves the previous save readable: a child
+// process writes saves over and over and is killed at a random moment.
+TEST_F(ApplicationTest, SaveKilledWhileWritingLeavesAReadableSave) {
+    Start();
+    FinishLoading();
+    std::shared_ptr<k7::CGame> game = StartPlaying(*app);
+    // A bigger tree, so that the kill often lands inside a write.
+    for (int i = 0; i < 200; ++i) game->AddWidget(std::make_shared<k7::CLuaLayerWidget>("l" + std::to_string(i), 1));
+    game->GetPlayer().SetCoins(-1);
+    app->SaveState("saves\\1");
+    std::mt19937 random(20261214);
+    for (int run = 0; run < 25; ++run) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int coins = run * 1000;; ++coins) {
+                game->GetPlayer().SetCoins(coins);
+                app->SaveState("saves\\1");
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+
+        k7::SavedGame read;
+        std::string error;
+        ASSERT_EQ(k7::ReadArchiveFile("saves\\1", [&](Brisk::ArchiveReader& ar) { k7::ReadSavedGame(ar, read); },
+                                      &error),
+                  k7::ArchiveReadResult::Read)
+            << "run " << run << ": " << error;
+        auto state = std::dynamic_pointer_cast<k7::CGame>(read.state);
+        ASSERT_TRUE(state);
+        EXPECT_GE(state->GetPlayer().GetCoins(), -1);
+    }
+    // Loading removes what the killed writers left behind.
+    app->LoadState("saves\\1");
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path() / "saves"))
+        EXPECT_EQ(entry.path().filename(), "1");
+    EXPECT_EQ(boxes.Count(), 0u);
 }
 
 }  // namespace
