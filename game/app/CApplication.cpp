@@ -350,6 +350,8 @@ void CApplication::LoadState(const std::string& file) {
         mRootAgent->ClearWidgets();
     }
     mRootAgent = game.root;
+    // Like a state change: scripts that kept the state in play can no longer use it.
+    if (mCurrentState) mCurrentState->EndLifetime();
     mCurrentState = game.state;
     mArchiveFlag = game.archiveFlag;
     for (const std::shared_ptr<CGame>& read : GamesReadBack(game)) read->FireInitGame();

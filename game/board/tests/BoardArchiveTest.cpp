@@ -20,6 +20,13 @@
 #include "game/app/AppArchive.h"
 #include "game/board/BoardArchive.h"
 #include "game/board/tests/BoardFixture.h"
+#include "game/progress/CAmuletPlace.h"
+#include "game/progress/CGlowGodWidget.h"
+#include "game/progress/CGodPlace.h"
+#include "game/progress/CLifeScene.h"
+#include "game/progress/CSatisfactionView.h"
+#include "game/progress/CShopButton.h"
+#include "game/progress/ProgressArchive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
@@ -111,6 +118,23 @@ protected:
                  area->StartPlay();
                  return area;
              }},
+            // The progress widgets beside the board (their own tests read
+            // back their fields with pictures; here they ride along in the tree).
+            {"amulets", [](BoardArchive&) { return std::make_shared<k7::CAmuletPlace>(); }},
+            {"meter", [](BoardArchive&) { return std::make_shared<k7::CSatisfactionView>(); }},
+            {"god",
+             [](BoardArchive&) {
+                 auto god = std::make_shared<k7::CGodPlace>();
+                 god->AddWidget(std::make_shared<k7::CGlowGodWidget>());
+                 return god;
+             }},
+            {"scene",
+             [](BoardArchive&) {
+                 auto scene = std::make_shared<k7::CLifeScene>();
+                 scene->Resize(20, 20);
+                 return scene;
+             }},
+            {"shop", [](BoardArchive&) { return std::make_shared<k7::CShopButton>(); }},
         };
     }
 
