@@ -121,7 +121,7 @@ void DDInterface::SetLayout(const platform::SurfaceFormat& format) {
 
 bool DDInterface::Start3D() {
     // Without a device its answer names the reason.
-    const uint32_t result = mRenderDevice->Start();
+    const uint32_t result = mRenderDevice->Start(mWidth, mHeight);
     if (!Succeeded(result)) {
         m3DErrorText = std::string("QueryInterface IID_IDirect3D7: ") + DXErrorName(result);
         return false;
