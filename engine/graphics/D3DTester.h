@@ -102,7 +102,11 @@ public:
     const std::string& Description() const { return mDescription; }
     const std::array<uint8_t, 16>& DisplayGuid() const { return mGuid; }
     int DriverYear() const { return mDriverYear; }
-    void SetDriverYear(int year) { mDriverYear = year; }
+    // Fixes the driver year instead of reading the driver file's date.
+    void SetDriverYear(int year) {
+        mDriverYear = year;
+        mYearKnown = true;
+    }
     const D3DTestImage& ReadBackImage() const { return mImage; }
     void SetLimits(uint32_t minimum, uint32_t recommended) {
         mMinVidMemory = minimum;

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -274,6 +275,10 @@ uint32_t SdlRenderDevice::Draw(Primitive primitive, const RenderVertex* vertices
         return SDL_RenderDrawLinesF(r, points.data(), count) == 0 ? Codes::kOk : Codes::kGeneric;
     }
     if (count < 3) return Codes::kOk;
+    if (primitive == Primitive::TriangleStrip && count == 4) {
+        const uint32_t result = DrawRectangle(vertices, blend);
+        if (result != kNotARectangle) return result;
+    }
     std::vector<SDL_Vertex> list;
     list.reserve(size_t(count) * 3);
     switch (primitive) {
@@ -303,6 +308,43 @@ uint32_t SdlRenderDevice::Draw(Primitive primitive, const RenderVertex* vertices
     }
     return SDL_RenderGeometry(r, texture, list.data(), int(list.size()), nullptr, 0) == 0 ? Codes::kOk
                                                                                         : Codes::kGeneric;
+}
+
+uint32_t SdlRenderDevice::DrawRectangle(const RenderVertex* q, int blendMode) {
+    // A strip (x0, y0), (x0, y1), (x1, y0), (x1, y1) of one colour, with the
+    // texture upright and unmirrored, is a rectangle copy or fill: the
+    // fastest path everywhere, and exact on SDL's software renderer, whose
+    // triangles map texture coordinates onto texel indices instead.
+    const SDL_BlendMode blend = SDL_BlendMode(blendMode);
+    const uint32_t c = q[0].color;
+    if (q[1].color != c || q[2].color != c || q[3].color != c) return kNotARectangle;
+    if (q[0].x != q[1].x || q[2].x != q[3].x || q[0].y != q[2].y || q[1].y != q[3].y) return kNotARectangle;
+    if (!(q[2].x > q[0].x && q[1].y > q[0].y)) return kNotARectangle;
+    SDL_Renderer* r = Renderer();
+    const SDL_FRect dst{q[0].x + 0.5f, q[0].y + 0.5f, q[2].x - q[0].x, q[1].y - q[0].y};
+    if (!mCurrent) {
+        SDL_SetRenderDrawBlendMode(r, blend);
+        SDL_SetRenderDrawColor(r, uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), uint8_t(c >> 24));
+        return SDL_RenderFillRectF(r, &dst) == 0 ? Codes::kOk : Codes::kGeneric;
+    }
+    if (q[0].u != q[1].u || q[2].u != q[3].u || q[0].v != q[2].v || q[1].v != q[3].v) return kNotARectangle;
+    if (!(q[2].u > q[0].u && q[1].v > q[0].v)) return kNotARectangle;
+    const Texture& t = mTextures[mCurrent];
+    const float fx = q[0].u * float(t.width), fy = q[0].v * float(t.height);
+    const float fw = (q[2].u - q[0].u) * float(t.width), fh = (q[1].v - q[0].v) * float(t.height);
+    const SDL_Rect src{int(std::lround(fx)), int(std::lround(fy)), int(std::lround(fw)), int(std::lround(fh))};
+    // Only whole texel rectangles: a fraction needs the triangles.
+    if (std::fabs(fx - float(src.x)) > 1e-3f || std::fabs(fy - float(src.y)) > 1e-3f ||
+        std::fabs(fw - float(src.w)) > 1e-3f || std::fabs(fh - float(src.h)) > 1e-3f || src.w <= 0 || src.h <= 0)
+        return kNotARectangle;
+    SDL_SetTextureBlendMode(t.handle, blend);
+    SDL_SetTextureScaleMode(t.handle, mLinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_SetTextureColorMod(t.handle, uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c));
+    SDL_SetTextureAlphaMod(t.handle, uint8_t(c >> 24));
+    const int result = SDL_RenderCopyF(r, t.handle, &src, &dst);
+    SDL_SetTextureColorMod(t.handle, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t.handle, 255);
+    return result == 0 ? Codes::kOk : Codes::kGeneric;
 }
 
 uint32_t SdlRenderDevice::ReadPixels(uint32_t* argb, int width, int height, int pitch) {

@@ -67,6 +67,10 @@ private:
     // renderer was replaced since the device started.
     bool Current();
     void DrainReleases();
+    // Draws a four-vertex strip that is an upright rectangle as a copy or a
+    // fill; kNotARectangle when it is not one.
+    static constexpr uint32_t kNotARectangle = 1;
+    uint32_t DrawRectangle(const RenderVertex* quad, int blendMode);
     void DropAll(bool destroy);
 
     SdlWindow* mWindow = nullptr;
