@@ -49,12 +49,19 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::Software() {
     std::unique_ptr<SdlRenderDevice> device(new SdlRenderDevice());
     device->mOwnSurface = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
     if (device->mOwnSurface) device->mOwnRenderer = SDL_CreateSoftwareRenderer(device->mOwnSurface);
+    device->mRendererOwned = true;
+    return device;
+}
+
+std::unique_ptr<SdlRenderDevice> SdlRenderDevice::On(SDL_Renderer* renderer) {
+    std::unique_ptr<SdlRenderDevice> device(new SdlRenderDevice());
+    device->mOwnRenderer = renderer;
     return device;
 }
 
 SdlRenderDevice::~SdlRenderDevice() {
     Stop();
-    if (mOwnRenderer) SDL_DestroyRenderer(mOwnRenderer);
+    if (mOwnRenderer && mRendererOwned) SDL_DestroyRenderer(mOwnRenderer);
     if (mOwnSurface) SDL_FreeSurface(mOwnSurface);
 }
 

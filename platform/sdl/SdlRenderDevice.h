@@ -30,6 +30,8 @@ public:
     explicit SdlRenderDevice(SdlWindow& window);
     // A device on SDL's software renderer, drawing into memory.
     static std::unique_ptr<SdlRenderDevice> Software();
+    // A device on a renderer made elsewhere (not owned; it must outlive the device).
+    static std::unique_ptr<SdlRenderDevice> On(SDL_Renderer* renderer);
     ~SdlRenderDevice() override;
     SdlRenderDevice(const SdlRenderDevice&) = delete;
     SdlRenderDevice& operator=(const SdlRenderDevice&) = delete;
@@ -76,6 +78,7 @@ private:
     SdlWindow* mWindow = nullptr;
     SDL_Surface* mOwnSurface = nullptr;
     SDL_Renderer* mOwnRenderer = nullptr;
+    bool mRendererOwned = false;
     uint32_t mGeneration = 0;
     bool mStarted = false;
     SDL_Texture* mTarget = nullptr;

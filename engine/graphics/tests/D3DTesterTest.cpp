@@ -1,8 +1,12 @@
 // The 3D self-test: its cache, card lists and judge as tables, and its five
 // render tests on SDL's software renderer, which must pass with no warning.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 #include <map>
 
 #include "engine/graphics/D3DTester.h"
@@ -39,6 +43,14 @@ Value Dword(uint32_t v) {
     return value;
 }
 
+// Allocations made while it lives are not reported as leaks.
+struct LeakCheckPause {
+#if defined(__SANITIZE_ADDRESS__)
+    LeakCheckPause() { __lsan_disable(); }
+    ~LeakCheckPause() { __lsan_enable(); }
+#endif
+};
+
 uint32_t Memory64MB(uint64_t& total) {
     total = 64ull << 20;
     return 0;
@@ -58,6 +70,37 @@ TEST(D3DTesterTest, RenderTestsPassOnTheSoftwareRenderer) {
     const D3DTestImage& image = tester.ReadBackImage();
     EXPECT_EQ(image.pixels[0] & 0xFFFFFF, 0u);
     EXPECT_EQ(image.pixels[1] & 0xFFFFFF, 0xFFFFFFu);
+}
+
+// The same on an OpenGL renderer where one exists: SDL's offscreen video
+// driver with Mesa gives one without a display.
+TEST(D3DTesterTest, RenderTestsPassOnOpenGLWhereOneExists) {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "video already started in this process";
+    // The GL driver keeps allocations it never frees; they are not ours.
+    LeakCheckPause pause;
+    if (SDL_VideoInit("offscreen") != 0) GTEST_SKIP() << "no offscreen video driver";
+    SDL_Window* window = SDL_CreateWindow("test", 0, 0, 100, 100, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_Renderer* renderer =
+        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE) : nullptr;
+    SDL_RendererInfo info{};
+    if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0 || std::string(info.name).rfind("opengl", 0) != 0) {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        SDL_VideoQuit();
+        GTEST_SKIP() << "no OpenGL renderer";
+    }
+    {
+        auto device = platform::SdlRenderDevice::On(renderer);
+        D3DTester tester(device.get(), nullptr);
+        tester.SetVideoMemoryQuery(Memory64MB);
+        tester.SetDriverYear(2023);
+        ASSERT_TRUE(tester.TestDevice()) << tester.FailureReason();
+        EXPECT_TRUE(tester.RunRenderTests()) << info.name << ": " << tester.FailureReason();
+        EXPECT_EQ(tester.Warning(), "") << info.name;
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_VideoQuit();
 }
 
 TEST(D3DTesterTest, JudgeTolerance) {
