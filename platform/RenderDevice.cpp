@@ -4,6 +4,6 @@
 
 namespace platform {
 
-uint32_t NullRenderDevice::Start() { return DisplayCodes::kNo3D; }
+uint32_t NullRenderDevice::Start(int, int) { return DisplayCodes::kNo3D; }
 
 }  // namespace platform

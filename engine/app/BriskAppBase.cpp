@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "engine/base/MersenneTwister.h"
+#include "engine/graphics/D3DTester.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/ImageFiles.h"
 #include "engine/app/WindowProc.h"
@@ -24,6 +25,23 @@ namespace Brisk {
 
 std::atomic<BriskAppBase*> gBriskApp{nullptr};
 std::atomic<bool> gSceneBeginFailed{false};
+
+namespace {
+
+// The self-test's cache under "<application key>\Test3D", read and written
+// outside the demo: only the test's outcome passes through the demo.
+class SettingsTestStore : public D3DTestStore {
+public:
+    SettingsTestStore(SettingsBackend* settings, std::string key) : mSettings(settings), mKey(std::move(key)) {}
+    bool Read(const std::string& name, Value& out) override { return mSettings->Read(mKey, name, out); }
+    void Write(const std::string& name, const Value& value) override { mSettings->Write(mKey, name, value); }
+
+private:
+    SettingsBackend* mSettings;
+    std::string mKey;
+};
+
+}  // namespace
 
 namespace {
 
@@ -360,6 +378,13 @@ void BriskAppBase::CreateMainWindow() {
 
     if (!mDisplay) {
         mDisplay = mFactory->MakeDisplay(*this);
+        if (SettingsBackend* settings = Settings(); settings && !mSettingsKey.empty())
+            mTestStore = std::make_unique<SettingsTestStore>(settings, mSettingsKey + "\\Test3D");
+        Demo* demo = mDemo.get();
+        mDisplay->UseDeviceTester(
+            mTestStore.get(), [demo] { return demo->IsPlaying(); },
+            [demo](std::string& text) { demo->RecordOrReplayString(text); },
+            [demo](bool& flag) { demo->RecordOrReplayBool(flag); });
         uint32_t stored = 0;
         if (ReadSettingDword("Is3D", stored)) {
             if (mAutoD3D) {
@@ -500,7 +525,20 @@ void BriskAppBase::UnregisterImage(MemoryImage* image) {
     DropImageTexture(image);
 }
 
-void BriskAppBase::DropImageTexture(MemoryImage*) {}
+void BriskAppBase::DropImageTexture(MemoryImage* image) {
+    if (mDisplay) mDisplay->ForgetImageTexture(image);
+}
+
+void BriskAppBase::StoreRuntimeError(const std::string& text) {
+    SettingsBackend* settings = Settings();
+    if (!settings || mSettingsKey.empty()) return;
+    SettingsBackend::Value value;
+    value.type = platform::SettingsStore::Type::String;
+    value.text = text + std::string(1, '\0');
+    settings->Write(mSettingsKey + "\\Test3D", "RuntimeError", value);
+}
+
+
 
 PixelFormat BriskAppBase::GetDisplayFormat() const {
     // Asked from any thread (the loading thread builds image caches) while a
@@ -512,7 +550,9 @@ PixelFormat BriskAppBase::GetDisplayFormat() const {
     return PixelFormat::X8R8G8B8();
 }
 
-bool BriskAppBase::ReadTextureBits(MemoryImage*, uint32_t*) { return false; }
+bool BriskAppBase::ReadTextureBits(MemoryImage* image, uint32_t* bits) {
+    return mDisplay && mDisplay->ReadTextureBits(image, bits);
+}
 
 bool BriskAppBase::Is3DAccelerationSupported() const {
     return mDisplay && mDisplay->HasD3DTestResult() && mDisplay->GetD3DTestOutcome().failureReason.empty();

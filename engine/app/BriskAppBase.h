@@ -133,6 +133,10 @@ public:
     virtual void CloseRequested() {}
     // The display has just produced a fresh 3D self-test result.
     void On3DTestRun() override {}
+    bool IsMinimized() const override { return mMinimized; }
+    void SetRenderTargetLost(bool lost) override { gSceneBeginFailed = lost; }
+    // Straight to the settings, outside the demo: the run does not depend on it.
+    void StoreRuntimeError(const std::string& text) override;
     virtual bool HandleHotKey(int /*key*/, bool /*ctrl*/, bool /*alt*/) { return false; }
     virtual bool IsSystemCharConsumed(int character) { return character == 'r' || character == 'R'; }
     // False: start-up makes the program's folder the working directory.
@@ -512,6 +516,7 @@ private:
     std::unique_ptr<platform::SingleInstance> mInstance;
     CrashInfo mCrashInfo;  // what FillCrashInfo copies, prepared by StartUp
     std::unique_ptr<SettingsBackend> mSettings;
+    std::unique_ptr<class D3DTestStore> mTestStore;
     std::string mSettingsKey;
 
     std::thread::id mMainThread;

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "engine/base/PathUtils.h"
+#include "engine/graphics/ImageTextureSet.h"
 #include "engine/base/StringUtils.h"
 #include "engine/graphics/DDImage.h"
 #include "engine/graphics/ImageFiles.h"
@@ -15,7 +16,15 @@
 
 namespace Brisk {
 
-TextureFigures TextureFiguresOf(const MemoryImage&) { return TextureFigures(); }
+TextureFigures TextureFiguresOf(const MemoryImage& image) {
+    TextureFigures figures;
+    const auto* set = static_cast<const ImageTextureSet*>(image.GetTextureData());
+    if (!set || set->format == 0) return figures;
+    figures.present = true;
+    figures.formatCode = int(set->format);
+    figures.bytes = set->textureMemory;
+    return figures;
+}
 
 const char* TextureFormatName(int code) {
     switch (code) {

@@ -21,7 +21,7 @@ struct TextureFigures {
     int64_t bytes = 0;
 };
 
-// No 3D device keeps textures yet: no image has texture figures.
+// The figures of the image's 3D textures (none while it has no usable ones).
 TextureFigures TextureFiguresOf(const MemoryImage& image);
 // The name of a texture format code; empty for unknown codes.
 const char* TextureFormatName(int code);

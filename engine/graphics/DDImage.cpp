@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "engine/graphics/DDImageSurfaceOps.h"
+#include "engine/graphics/D3DInterface.h"
 #include "engine/graphics/DDInterface.h"
 
 namespace Brisk {
@@ -64,6 +65,8 @@ platform::Surface* DDImage::Surface() {
 bool DDImage::Is3DScreen() const {
     return mDisplay && mDisplay->Is3DActive() && mSurface && mSurface == mDisplay->DrawSurface();
 }
+
+D3DInterface* DDImage::ScreenD3D() const { return Is3DScreen() ? mDisplay->GetD3D() : nullptr; }
 
 bool DDImage::In3DMode() const { return mDisplay && mDisplay->Is3D(); }
 
@@ -389,13 +392,17 @@ bool DDImage::Palettize() {
 
 // ---------------------------------------------------------------- routing
 
-bool DDImage::FillPolygon(const int*, int, const Rect&, const Color&, int, int, int, bool) {
+bool DDImage::FillPolygon(const int* points, int numPoints, const Rect& clip, const Color& color, int drawMode,
+                          int tx, int ty, bool) {
     // Only the 3D device fills polygons; without it the caller draws spans.
-    return false;
+    D3DInterface* d3d = ScreenD3D();
+    if (!d3d) return false;
+    d3d->FillPoly(points, numPoints, &clip, color, drawMode, tx, ty);
+    return true;
 }
 
 void DDImage::FillRect(const Rect& rect, const Color& color, int drawMode) {
-    if (Is3DScreen()) return;
+    if (D3DInterface* d3d = ScreenD3D()) return d3d->FillRect(rect, color, drawMode);
     CheckAlpha();
     if (UsesMemoryPath()) {
         if (PixelData()) MemoryImage::FillRect(rect, color, drawMode);
@@ -410,7 +417,7 @@ void DDImage::FillRect(const Rect& rect, const Color& color, int drawMode) {
 }
 
 void DDImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) {
-    if (Is3DScreen()) return;
+    if (D3DInterface* d3d = ScreenD3D()) return d3d->DrawLine(x1, y1, x2, y2, color, drawMode);
     if (UsesMemoryPath()) {
         if (PixelData()) MemoryImage::DrawLine(x1, y1, x2, y2, color, drawMode);
         return;
@@ -436,7 +443,13 @@ void DDImage::DrawLine(double x1, double y1, double x2, double y2, const Color& 
 }
 
 void DDImage::Blit(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode) {
-    if (Is3DScreen()) return;
+    if (D3DInterface* d3d = ScreenD3D()) {
+        // The device's target holds the frame, so even plain surface copies
+        // go through it.
+        if (MemoryImage* source = dynamic_cast<MemoryImage*>(src))
+            d3d->DrawTexturedAt(source, float(x), float(y), srcRect, color, drawMode, false);
+        return;
+    }
     CheckAlpha();
     bool memory = !mAdopted && (mHasAlpha || mHasTrans || (In3DMode() && !mDisplay->IsCursorAreaImage(this)));
     if (!memory && !mAdopted && !mSurface && !EnsureSurface()) memory = true;
@@ -453,7 +466,16 @@ void DDImage::Blit(Image* src, int x, int y, const Rect& srcRect, const Color& c
 }
 
 void DDImage::BlitMirrored(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode) {
-    if (Is3DScreen()) return;
+    if (D3DInterface* d3d = ScreenD3D()) {
+        if (MemoryImage* source = dynamic_cast<MemoryImage*>(src)) {
+            Matrix3x3 m;
+            m.Translate(-float(srcRect.width), 0.0f);
+            m.Scale(-1.0f, 1.0f);
+            m.Translate(float(x), float(y));
+            d3d->DrawTexturedMatrix(source, srcRect, color, drawMode, nullptr, m, false, 0.0f, 0.0f, false);
+        }
+        return;
+    }
     CheckAlpha();
     // Like the other copies, a destination with transparency or alpha (or in
     // 3D mode) is drawn on its memory copy: its surface could not show it.
@@ -471,9 +493,10 @@ void DDImage::BlitMirrored(Image* src, int x, int y, const Rect& srcRect, const 
 
 void DDImage::BlitMatrix(Image* src, float x, float y, const Matrix3x3& matrix, const Rect& clip,
                          const Color& color, int drawMode, const Rect& srcRect, bool smooth) {
-    if (Is3DScreen()) return;
     MemoryImage* source = dynamic_cast<MemoryImage*>(src);
     if (!source) return;
+    if (D3DInterface* d3d = ScreenD3D())
+        return d3d->DrawTexturedMatrix(source, srcRect, color, drawMode, &clip, matrix, smooth, x, y, false);
     if (UsesMemoryPath()) {
         if (PixelData()) MemoryImage::BlitMatrix(src, x, y, matrix, clip, color, drawMode, srcRect, smooth);
         return;
@@ -489,9 +512,10 @@ void DDImage::BlitMatrix(Image* src, float x, float y, const Matrix3x3& matrix, 
 
 void DDImage::BlitTriangles(Image* src, const TriVertex* vertices, int numTriangles, const Rect& clip,
                             const Color& color, int drawMode, float x, float y, bool smooth) {
-    if (Is3DScreen()) return;
     MemoryImage* source = dynamic_cast<MemoryImage*>(src);
     if (!source) return;
+    if (D3DInterface* d3d = ScreenD3D())
+        return d3d->DrawTexturedTriangles(vertices, numTriangles, color, drawMode, source, x, y, smooth, &clip);
     if (UsesMemoryPath()) {
         if (PixelData())
             MemoryImage::BlitTriangles(src, vertices, numTriangles, clip, color, drawMode, x, y, smooth);

@@ -16,6 +16,7 @@
 
 namespace Brisk {
 
+class D3DInterface;
 class DDInterface;
 
 class DDImage : public MemoryImage, public TextSurface {
@@ -111,10 +112,15 @@ protected:
     bool UsesMemoryPath();
     // The display runs in 3D mode.
     bool In3DMode() const;
+    // The 3D path when this image is the screen it draws; else null.
+    D3DInterface* ScreenD3D() const;
     // Display copy of a surface image's rectangle onto this surface,
     // releasing and re-taking an outer lock of this image around it.
     bool SurfaceCopy(DDImage* src, const platform::SurfaceRect& srcRect, const platform::SurfaceRect& dstRect);
     void DiscardSurface();
+    // A stretch, straight or mirrored, through the 3D path.
+    void StretchOn3D(D3DInterface* d3d, Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip,
+                     const Color& color, int drawMode, bool fast, bool mirrored);
     // The stretched surface loops (nearest pixel, straight or mirrored).
     void BlitStretchedLoops(MemoryImage* source, const Rect& dr, const FRect& sf, const Color& color, int drawMode,
                             bool mirrored);

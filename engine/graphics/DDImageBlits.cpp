@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/graphics/D3DInterface.h"
 #include "engine/graphics/DDImage.h"
 #include "engine/graphics/SourceTaps.h"
 #include "engine/graphics/DDImageSurfaceOps.h"
@@ -163,13 +164,37 @@ MemoryImage* StretchSource(const Image& dest, Image* src, const Rect& destRect, 
 
 void DDImage::BlitAtFloat(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
                           int drawMode) {
-    if (Is3DScreen()) return;
+    if (D3DInterface* d3d = ScreenD3D()) {
+        MemoryImage* source = dynamic_cast<MemoryImage*>(src);
+        if (!source) return;
+        const float left = std::max(x, float(clip.x)), top = std::max(y, float(clip.y));
+        const float right = std::min(x + float(srcRect.width), float(clip.x + clip.width));
+        const float bottom = std::min(y + float(srcRect.height), float(clip.y + clip.height));
+        if (right <= left || bottom <= top) return;
+        if (left == x && top == y && right == x + float(srcRect.width) && bottom == y + float(srcRect.height)) {
+            d3d->DrawTexturedAt(source, x, y, srcRect, color, drawMode, true);
+            return;
+        }
+        Matrix3x3 m;
+        m.Translate(x, y);
+        d3d->DrawTexturedMatrix(source, srcRect, color, drawMode, &clip, m, true, 0.0f, 0.0f, false);
+        return;
+    }
     BlitRotated(src, x, y, srcRect, clip, color, drawMode, 0.0, 0.0f, 0.0f);
 }
 
 void DDImage::BlitRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
                           int drawMode, double angle, float centerX, float centerY) {
-    if (Is3DScreen()) return;
+    if (D3DInterface* d3d = ScreenD3D()) {
+        if (MemoryImage* source = dynamic_cast<MemoryImage*>(src)) {
+            Matrix3x3 m;
+            m.Translate(-centerX, -centerY);
+            m.Rotate(float(angle));
+            m.Translate(x + centerX, y + centerY);
+            d3d->DrawTexturedMatrix(source, srcRect, color, drawMode, &clip, m, true, 0.0f, 0.0f, false);
+        }
+        return;
+    }
     CheckAlpha();
     if (UsesMemoryPath()) {
         if (PixelData()) MemoryImage::BlitRotated(src, x, y, srcRect, clip, color, drawMode, angle, centerX, centerY);
@@ -218,7 +243,7 @@ void DDImage::BlitRotated(Image* src, float x, float y, const Rect& srcRect, con
 
 void DDImage::BlitStretched(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip,
                             const Color& color, int drawMode, bool fast) {
-    if (Is3DScreen()) return;
+    if (D3DInterface* d3d = ScreenD3D()) return StretchOn3D(d3d, src, destRect, srcRect, clip, color, drawMode, fast, false);
     CheckAlpha();
     // Fast stretches too go to the memory copy of a destination with
     // transparency or alpha: its surface could not show them.
@@ -262,7 +287,7 @@ void DDImage::BlitStretched(Image* src, const Rect& destRect, const Rect& srcRec
 
 void DDImage::BlitStretchedMirrored(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip,
                                     const Color& color, int drawMode, bool fast) {
-    if (Is3DScreen()) return;
+    if (D3DInterface* d3d = ScreenD3D()) return StretchOn3D(d3d, src, destRect, srcRect, clip, color, drawMode, fast, true);
     CheckAlpha();
     if (UsesMemoryPath()) {
         if (PixelData()) MemoryImage::BlitStretchedMirrored(src, destRect, srcRect, clip, color, drawMode, fast);
@@ -273,6 +298,19 @@ void DDImage::BlitStretchedMirrored(Image* src, const Rect& destRect, const Rect
     if (MemoryImage* source =
             StretchSource(*this, src, destRect, srcRect, clip, drawMode, MapMirroredStretchSource, dr, sf))
         BlitStretchedLoops(source, dr, sf, color, drawMode, true);
+}
+
+void DDImage::StretchOn3D(D3DInterface* d3d, Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip,
+                          const Color& color, int drawMode, bool fast, bool mirrored) {
+    MemoryImage* source = dynamic_cast<MemoryImage*>(src);
+    if (!source || srcRect.width <= 0 || srcRect.height <= 0) return;
+    const float sx = float(destRect.width) / float(srcRect.width);
+    const float sy = float(destRect.height) / float(srcRect.height);
+    Matrix3x3 m;
+    if (mirrored) m.Translate(-float(srcRect.width), 0.0f);
+    m.Scale(mirrored ? -sx : sx, sy);
+    m.Translate(float(destRect.x), float(destRect.y));
+    d3d->DrawTexturedMatrix(source, srcRect, color, drawMode, &clip, m, !fast, 0.0f, 0.0f, false);
 }
 
 void DDImage::BlitStretchedLoops(MemoryImage* source, const Rect& dr, const FRect& sf, const Color& color,

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/graphics/D3DInterface.h"
+#include "engine/graphics/D3DTester.h"
 #include "engine/graphics/DDImage.h"
 #include "engine/graphics/DXErrorName.h"
 #include "engine/graphics/Graphics.h"
@@ -50,9 +52,34 @@ DDInterface::DDInterface(platform::Display* display, DisplayHost* host, platform
       mLock(nullptr) {
     platform::RecursiveLock* hostLock = mHost->DisplayLock();
     mLock = hostLock ? hostLock : &mOwnLock;
+    mD3D = std::make_unique<D3DInterface>(mRenderDevice, mHost);
 }
 
 DDInterface::~DDInterface() { Cleanup(); }
+
+void DDInterface::UseDeviceTester(D3DTestStore* store, std::function<bool()> playing,
+                                  std::function<void(std::string&)> funnelText, std::function<void(bool&)> funnelFlag) {
+    // A runner set before stays; without a device the stand-in answers at once.
+    if (mTester || !mRenderDevice->Available()) return;
+    auto tester = std::make_unique<D3DTester>(mRenderDevice, store);
+    tester->SetDemoFunnel(std::move(playing), std::move(funnelText), std::move(funnelFlag));
+    tester->SetVideoMemoryQuery([this](uint64_t& total) {
+        uint64_t free = 0;
+        total = 0;
+        return mDisplay ? mDisplay->AvailableVideoMemory(total, free) : Codes::kNotInitialized;
+    });
+    mTester = std::move(tester);
+}
+
+void DDInterface::ForgetImageTexture(MemoryImage* image) {
+    platform::ScopedLock guard(*mLock);
+    mD3D->ForgetImageTexture(image);
+}
+
+bool DDInterface::ReadTextureBits(MemoryImage* image, uint32_t* bits) {
+    platform::ScopedLock guard(*mLock);
+    return mD3D->ReadTextureBits(image, bits);
+}
 
 bool DDInterface::ReportDXError(uint32_t result, const char* step) {
     if (Succeeded(result)) return false;
@@ -90,7 +117,10 @@ uint32_t DDInterface::MakeImageSurface(int width, int height, bool videoMemory, 
 
 bool DDInterface::RunD3DTest() {
     if (mTesterRan || !(mHost->WantsAuto3D() || mHost->WantsD3DTest())) return false;
-    if (!mTester) mTester = std::make_unique<NoDeviceTester>();
+    if (!mTester) {
+        if (mRenderDevice->Available()) UseDeviceTester(nullptr, nullptr, nullptr, nullptr);
+        else mTester = std::make_unique<NoDeviceTester>();
+    }
     mTestOutcome = mTester->Run(mHost->MinVidMemory(), mHost->RecommendedVidMemory());
     mTesterRan = true;
     if (mHost->WantsAuto3D() && mTestOutcome.failureReason.empty() && mTestOutcome.warning.empty()) m3D = true;
@@ -121,9 +151,13 @@ void DDInterface::SetLayout(const platform::SurfaceFormat& format) {
 
 bool DDInterface::Start3D() {
     // Without a device its answer names the reason.
-    const uint32_t result = mRenderDevice->Start();
-    if (!Succeeded(result)) {
-        m3DErrorText = std::string("QueryInterface IID_IDirect3D7: ") + DXErrorName(result);
+    if (!mRenderDevice->Available()) {
+        m3DErrorText = std::string("QueryInterface IID_IDirect3D7: ") + DXErrorName(Codes::kNo3D);
+        return false;
+    }
+    if (!mD3D->Init(mWidth, mHeight)) {
+        m3DErrorText = mD3D->ErrorText();
+        mRenderDevice->Stop();
         return false;
     }
     m3DStarted = true;
@@ -254,6 +288,7 @@ void DDInterface::RebuildScreenImage() {
 void DDInterface::Cleanup() {
     platform::ScopedLock guard(*mLock);
     mInitialized = false;
+    mD3D->Cleanup();
     if (m3DStarted) mRenderDevice->Stop();
     m3DStarted = false;
     m3DErrorText.clear();
@@ -289,7 +324,36 @@ bool DDInterface::Redraw() {
     // 1.
     if (!mInitialized) return false;
     mPresenting = true;
-    // 2.
+    // 2. The 3D frame is finished and copied into the draw surface, which is
+    // then presented like a software frame (the cursor drawn the same way).
+    if (Is3DActive()) {
+        mD3D->EndScene();
+        if (mD3D->ErrorText().empty()) {
+            platform::SurfaceLock lock;
+            if (Succeeded(mDrawSurface->Lock(lock))) {
+                if (lock.format.bits == 32) {
+                    mD3D->CheckDXError(mRenderDevice->ReadPixels(reinterpret_cast<uint32_t*>(lock.pixels), mWidth, mHeight,
+                                                                 lock.pitch),
+                                       "Present");
+                } else {
+                    std::vector<uint32_t> frame(size_t(mWidth) * size_t(mHeight));
+                    if (!mD3D->CheckDXError(mRenderDevice->ReadPixels(frame.data(), mWidth, mHeight, mWidth * 4),
+                                            "Present")) {
+                        for (int y = 0; y < mHeight; ++y) {
+                            auto* row = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(lock.pixels) +
+                                                                    size_t(y) * size_t(lock.pitch));
+                            for (int x = 0; x < mWidth; ++x) {
+                                const uint32_t p = frame[size_t(y) * size_t(mWidth) + size_t(x)];
+                                row[x] = uint16_t(((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x001F));
+                            }
+                        }
+                    }
+                }
+                mDrawSurface->Unlock();
+            }
+        }
+        if (!mD3D->ErrorText().empty()) m3DErrorText = mD3D->ErrorText();
+    }
     if (m3D) {
         if (!m3DErrorText.empty()) {
             mLastError = m3DErrorText;

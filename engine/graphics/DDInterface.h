@@ -3,6 +3,7 @@
 // composed in (through the screen image), the full-screen back buffer, the
 // software mouse cursor and the readable error texts of every display failure.
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 
 namespace Brisk {
 
+class D3DInterface;
 class DDImage;
 class MemoryImage;
 
@@ -97,8 +99,18 @@ public:
     bool IsPresenting() const { return mPresenting.load(); }
     bool Is3D() const { return m3D; }
     void Set3D(bool on) { m3D = on; }
-    // Frames are drawn by the 3D device (never in this build: the layer has none).
+    // Frames are drawn by the 3D device.
     bool Is3DActive() const { return m3D && m3DStarted; }
+    // The 3D drawing path; null while 3D is not active.
+    D3DInterface* GetD3D() { return Is3DActive() ? mD3D.get() : nullptr; }
+    // Drops an image's textures (any thread; takes the display lock).
+    void ForgetImageTexture(MemoryImage* image);
+    // Reads an image's textures back; false when it has none.
+    bool ReadTextureBits(MemoryImage* image, uint32_t* bits);
+    // The 3D self-test on this display's render device, with `store` for its
+    // cache (may be null); nothing when a runner was set or there is no device.
+    void UseDeviceTester(class D3DTestStore* store, std::function<bool()> playing,
+                         std::function<void(std::string&)> funnelText, std::function<void(bool&)> funnelFlag);
     int GetRefreshRate() const { return mRefreshRate; }
     int GetMillisPerRefresh() const { return mMillisPerRefresh; }
     const std::string& GetLastError() const { return mLastError; }
@@ -145,6 +157,7 @@ private:
     platform::RecursiveLock mOwnLock;
     platform::RecursiveLock* mLock;
 
+    std::unique_ptr<D3DInterface> mD3D;
     std::unique_ptr<D3DTestRunner> mTester;
     bool mTesterRan = false;
     D3DTestOutcome mTestOutcome;

@@ -30,6 +30,12 @@ public:
     virtual ImageRegistry* Registry() { return AppImageRegistry(); }
     // The application's display lock, when it keeps one; null: the display's own.
     virtual platform::RecursiveLock* DisplayLock() { return nullptr; }
+    // The window is minimized: the 3D path draws nothing.
+    virtual bool IsMinimized() const { return false; }
+    // The 3D device refused (true) or accepted again (false) its frame target.
+    virtual void SetRenderTargetLost(bool lost) { (void)lost; }
+    // Stores the 3D path's first failure after a start ("Test3D\RuntimeError").
+    virtual void StoreRuntimeError(const std::string& text) { (void)text; }
 };
 
 // The outcome of the 3D hardware self-test.

@@ -1,7 +1,7 @@
 #pragma once
 // The backend on SDL2: the window system, the display on CPU surfaces shown
 // through the window's renderer, the sound output on one SDL audio device,
-// and (for now) no device that draws on the graphics card. The program's
+// and the device that draws on the graphics card through the window's renderer. The program's
 // entry makes it and hands it to the engine's application factory.
 #include <string>
 
@@ -11,6 +11,7 @@
 #include "platform/RenderDevice.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlPresenter.h"
+#include "platform/sdl/SdlRenderDevice.h"
 #include "platform/sdl/SdlWindow.h"
 
 namespace platform {
@@ -47,7 +48,7 @@ private:
     SdlPresenter mPresenter;
     SurfaceDisplay mDisplay;
     SdlAudioOutput mAudio;
-    NullRenderDevice mRenderDevice;
+    SdlRenderDevice mRenderDevice;
     std::string mProblem;
 };
 

@@ -137,7 +137,7 @@ TEST(SurfaceDisplay, RefusalsAndStandIns) {
     EXPECT_EQ(display.CreateSurface({SurfaceKind::OffscreenSystem, 100000, 100000, false}, s),
               Codes::kInvalidParams);
     EXPECT_EQ(s, nullptr);
-    EXPECT_EQ(platform::NullRenderDevice().Start(), Codes::kNo3D);
+    EXPECT_EQ(platform::NullRenderDevice().Start(800, 600), Codes::kNo3D);
 
     uint64_t total = 0, free = 0;
     ASSERT_EQ(display.AvailableVideoMemory(total, free), Codes::kOk);

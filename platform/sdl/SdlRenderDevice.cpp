@@ -1,0 +1,374 @@
+#include "platform/sdl/SdlRenderDevice.h"
+
+#include <SDL.h>
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "platform/sdl/SdlWindow.h"
+
+namespace platform {
+
+namespace Codes = DisplayCodes;
+
+namespace {
+
+uint32_t SdlFormat(unsigned format) {
+    switch (format) {
+        case TextureFormats::kA8R8G8B8: return SDL_PIXELFORMAT_ARGB8888;
+        case TextureFormats::kA4R4G4B4: return SDL_PIXELFORMAT_ARGB4444;
+        case TextureFormats::kR5G6B5: return SDL_PIXELFORMAT_RGB565;
+        default: return SDL_PIXELFORMAT_UNKNOWN;
+    }
+}
+
+int BytesOf(unsigned format) { return format == TextureFormats::kA8R8G8B8 ? 4 : 2; }
+
+SDL_Vertex ToSdl(const RenderVertex& v) {
+    SDL_Vertex s;
+    // The engine centres pixels on whole coordinates, SDL on halves.
+    s.position.x = v.x + 0.5f;
+    s.position.y = v.y + 0.5f;
+    s.color.r = uint8_t(v.color >> 16);
+    s.color.g = uint8_t(v.color >> 8);
+    s.color.b = uint8_t(v.color);
+    s.color.a = uint8_t(v.color >> 24);
+    s.tex_coord.x = v.u;
+    s.tex_coord.y = v.v;
+    return s;
+}
+
+}  // namespace
+
+SdlRenderDevice::SdlRenderDevice(SdlWindow& window) : mWindow(&window) {}
+
+std::unique_ptr<SdlRenderDevice> SdlRenderDevice::Software() {
+    std::unique_ptr<SdlRenderDevice> device(new SdlRenderDevice());
+    device->mOwnSurface = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (device->mOwnSurface) device->mOwnRenderer = SDL_CreateSoftwareRenderer(device->mOwnSurface);
+    device->mRendererOwned = true;
+    return device;
+}
+
+std::unique_ptr<SdlRenderDevice> SdlRenderDevice::On(SDL_Renderer* renderer) {
+    std::unique_ptr<SdlRenderDevice> device(new SdlRenderDevice());
+    device->mOwnRenderer = renderer;
+    return device;
+}
+
+SdlRenderDevice::~SdlRenderDevice() {
+    Stop();
+    if (mOwnRenderer && mRendererOwned) SDL_DestroyRenderer(mOwnRenderer);
+    if (mOwnSurface) SDL_FreeSurface(mOwnSurface);
+}
+
+SDL_Renderer* SdlRenderDevice::Renderer() const {
+    if (mOwnRenderer) return mOwnRenderer;
+    return mWindow ? mWindow->Renderer() : nullptr;
+}
+
+bool SdlRenderDevice::Available() const {
+    SDL_Renderer* renderer = Renderer();
+    if (!renderer) return false;
+    if (mOwnRenderer) return true;
+    // On a window only a renderer on the graphics card is worth it: the
+    // software path is faster than SDL's software renderer.
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) &&
+           (info.flags & SDL_RENDERER_TARGETTEXTURE);
+}
+
+bool SdlRenderDevice::Current() {
+    if (!mStarted) return false;
+    if (mOwnRenderer || !mWindow || mWindow->RendererGeneration() == mGeneration) return true;
+    // The renderer went with everything made on it.
+    DropAll(false);
+    return false;
+}
+
+void SdlRenderDevice::DropAll(bool destroy) {
+    {
+        std::lock_guard<std::mutex> lock(mReleaseLock);
+        mReleased.clear();
+    }
+    for (auto& entry : mTextures)
+        if (destroy && entry.second.handle) SDL_DestroyTexture(entry.second.handle);
+    mTextures.clear();
+    if (destroy && mTarget) SDL_DestroyTexture(mTarget);
+    mTarget = nullptr;
+    mCurrent = 0;
+    mStarted = false;
+}
+
+uint32_t SdlRenderDevice::Start(int width, int height) {
+    Stop();
+    if (width <= 0 || height <= 0) return Codes::kInvalidParams;
+    if (!Available()) return Codes::kNo3D;
+    SDL_Renderer* renderer = Renderer();
+    mTarget = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!mTarget) return Codes::kOutOfVideoMemory;
+    mWidth = width;
+    mHeight = height;
+    mGeneration = mWindow && !mOwnRenderer ? mWindow->RendererGeneration() : 0;
+    mStarted = true;
+    mBlend = BlendMode::Blend;
+    mLinear = false;
+    return Codes::kOk;
+}
+
+void SdlRenderDevice::Stop() {
+    if (!mStarted) return;
+    const bool alive = mOwnRenderer || !mWindow || mWindow->RendererGeneration() == mGeneration;
+    if (alive && Renderer() && SDL_GetRenderTarget(Renderer()) == mTarget) SDL_SetRenderTarget(Renderer(), nullptr);
+    DropAll(alive);
+}
+
+RenderCaps SdlRenderDevice::Caps() const {
+    RenderCaps caps;
+    SDL_RendererInfo info;
+    SDL_Renderer* renderer = Renderer();
+    if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0) return caps;
+    // 0 means no limit; the engine cuts pictures at 1024 anyway.
+    caps.maxTextureWidth = info.max_texture_width > 0 ? info.max_texture_width : 1024;
+    caps.maxTextureHeight = info.max_texture_height > 0 ? info.max_texture_height : 1024;
+    caps.formats = TextureFormats::kA8R8G8B8 | TextureFormats::kA4R4G4B4 | TextureFormats::kR5G6B5;
+    return caps;
+}
+
+RenderIdentity SdlRenderDevice::Identity() const {
+    RenderIdentity id;
+    SDL_Renderer* renderer = Renderer();
+    SDL_RendererInfo info;
+    if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0) return id;
+    const char* video = SDL_GetCurrentVideoDriver();
+    id.description = std::string(video ? video : "memory") + " " + (info.name ? info.name : "renderer");
+    id.accelerated = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+    // An OpenGL renderer names the card itself; the driver is the library
+    // that answers, whose file date tells its age.
+    if (info.name && std::strncmp(info.name, "opengl", 6) == 0 && SDL_GL_GetCurrentContext()) {
+        using GetString = const unsigned char* (*)(unsigned int);
+        auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        const unsigned int kRendererName = 0x1F01;
+        if (getString) {
+            if (const unsigned char* name = getString(kRendererName))
+                id.description += std::string(" ") + reinterpret_cast<const char*>(name);
+            Dl_info where;
+            if (dladdr(reinterpret_cast<void*>(getString), &where) && where.dli_fname) id.driver = where.dli_fname;
+        }
+    }
+    SDL_DisplayMode mode;
+    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+        id.desktopBits = SDL_BITSPERPIXEL(mode.format) > 24 ? 32 : int(SDL_BITSPERPIXEL(mode.format));
+        id.desktopWidth = mode.w;
+        id.desktopHeight = mode.h;
+    } else {
+        id.desktopWidth = mWidth;
+        id.desktopHeight = mHeight;
+    }
+    return id;
+}
+
+void SdlRenderDevice::DrainReleases() {
+    std::vector<TextureId> released;
+    {
+        std::lock_guard<std::mutex> lock(mReleaseLock);
+        released.swap(mReleased);
+    }
+    for (TextureId id : released) {
+        auto it = mTextures.find(id);
+        if (it == mTextures.end()) continue;
+        if (it->second.handle) SDL_DestroyTexture(it->second.handle);
+        if (mCurrent == id) mCurrent = 0;
+        mTextures.erase(it);
+    }
+}
+
+uint32_t SdlRenderDevice::BeginFrame() {
+    if (!Current()) return Codes::kSurfaceLost;
+    DrainReleases();
+    return SDL_SetRenderTarget(Renderer(), mTarget) == 0 ? Codes::kOk : Codes::kSurfaceLost;
+}
+
+uint32_t SdlRenderDevice::EndFrame() {
+    if (!Current()) return Codes::kSurfaceLost;
+    SDL_SetRenderTarget(Renderer(), nullptr);
+    return Codes::kOk;
+}
+
+uint32_t SdlRenderDevice::Clear(uint32_t argb) {
+    if (!Current()) return Codes::kSurfaceLost;
+    SDL_Renderer* r = Renderer();
+    SDL_SetRenderDrawColor(r, uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb), uint8_t(argb >> 24));
+    return SDL_RenderClear(r) == 0 ? Codes::kOk : Codes::kGeneric;
+}
+
+uint32_t SdlRenderDevice::CreateTexture(int width, int height, unsigned format, TextureId& out) {
+    out = 0;
+    if (!Current()) return Codes::kSurfaceLost;
+    const uint32_t sdlFormat = SdlFormat(format);
+    if (width <= 0 || height <= 0 || sdlFormat == SDL_PIXELFORMAT_UNKNOWN) return Codes::kInvalidParams;
+    Texture t;
+    t.handle = SDL_CreateTexture(Renderer(), sdlFormat, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!t.handle) return Codes::kOutOfVideoMemory;
+    t.width = width;
+    t.height = height;
+    t.format = format;
+    t.texels.assign(size_t(width) * size_t(height) * size_t(BytesOf(format)), 0);
+    SDL_UpdateTexture(t.handle, nullptr, t.texels.data(), width * BytesOf(format));
+    out = ++mNextId;
+    mTextures.emplace(out, std::move(t));
+    return Codes::kOk;
+}
+
+uint32_t SdlRenderDevice::UploadTexture(TextureId id, const void* texels, int pitch) {
+    if (!Current()) return Codes::kSurfaceLost;
+    auto it = mTextures.find(id);
+    if (it == mTextures.end() || !texels) return Codes::kInvalidParams;
+    Texture& t = it->second;
+    const size_t row = size_t(t.width) * size_t(BytesOf(t.format));
+    for (int y = 0; y < t.height; ++y)
+        std::memcpy(&t.texels[size_t(y) * row], static_cast<const uint8_t*>(texels) + size_t(y) * size_t(pitch), row);
+    return SDL_UpdateTexture(t.handle, nullptr, t.texels.data(), int(row)) == 0 ? Codes::kOk : Codes::kGeneric;
+}
+
+uint32_t SdlRenderDevice::ReadTexture(TextureId id, void* texels, int pitch) const {
+    auto it = mTextures.find(id);
+    if (it == mTextures.end() || !texels) return Codes::kInvalidParams;
+    const Texture& t = it->second;
+    const size_t row = size_t(t.width) * size_t(BytesOf(t.format));
+    for (int y = 0; y < t.height; ++y)
+        std::memcpy(static_cast<uint8_t*>(texels) + size_t(y) * size_t(pitch), &t.texels[size_t(y) * row], row);
+    return Codes::kOk;
+}
+
+void SdlRenderDevice::ReleaseTexture(TextureId id) {
+    if (!id) return;
+    std::lock_guard<std::mutex> lock(mReleaseLock);
+    mReleased.push_back(id);
+}
+
+uint32_t SdlRenderDevice::SetTexture(TextureId id) {
+    if (id && mTextures.find(id) == mTextures.end()) return Codes::kInvalidParams;
+    mCurrent = id;
+    return Codes::kOk;
+}
+
+uint32_t SdlRenderDevice::SetBlend(BlendMode mode) {
+    mBlend = mode;
+    return Codes::kOk;
+}
+
+uint32_t SdlRenderDevice::SetLinearFilter(bool linear) {
+    mLinear = linear;
+    return Codes::kOk;
+}
+
+uint32_t SdlRenderDevice::Draw(Primitive primitive, const RenderVertex* vertices, int count) {
+    if (!Current()) return Codes::kSurfaceLost;
+    if (!vertices || count < 0) return Codes::kInvalidParams;
+    SDL_Renderer* r = Renderer();
+    const SDL_BlendMode blend = mBlend == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    if (primitive == Primitive::LineStrip) {
+        if (count < 2) return Codes::kOk;
+        SDL_SetRenderDrawBlendMode(r, blend);
+        const uint32_t c = vertices[0].color;
+        SDL_SetRenderDrawColor(r, uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), uint8_t(c >> 24));
+        // Lines name pixels by whole coordinates in both conventions.
+        std::vector<SDL_FPoint> points(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) points[size_t(i)] = SDL_FPoint{vertices[i].x, vertices[i].y};
+        return SDL_RenderDrawLinesF(r, points.data(), count) == 0 ? Codes::kOk : Codes::kGeneric;
+    }
+    if (count < 3) return Codes::kOk;
+    if (primitive == Primitive::TriangleStrip && count == 4) {
+        const uint32_t result = DrawRectangle(vertices, blend);
+        if (result != kNotARectangle) return result;
+    }
+    std::vector<SDL_Vertex> list;
+    list.reserve(size_t(count) * 3);
+    switch (primitive) {
+        case Primitive::TriangleList:
+            for (int i = 0; i + 2 < count; i += 3)
+                for (int k = 0; k < 3; ++k) list.push_back(ToSdl(vertices[i + k]));
+            break;
+        case Primitive::TriangleStrip:
+            for (int i = 0; i + 2 < count; ++i)
+                for (int k = 0; k < 3; ++k) list.push_back(ToSdl(vertices[i + k]));
+            break;
+        default:  // fan
+            for (int i = 1; i + 1 < count; ++i) {
+                list.push_back(ToSdl(vertices[0]));
+                list.push_back(ToSdl(vertices[i]));
+                list.push_back(ToSdl(vertices[i + 1]));
+            }
+            break;
+    }
+    SDL_Texture* texture = nullptr;
+    if (mCurrent) {
+        texture = mTextures[mCurrent].handle;
+        SDL_SetTextureBlendMode(texture, blend);
+        SDL_SetTextureScaleMode(texture, mLinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    } else {
+        SDL_SetRenderDrawBlendMode(r, blend);
+    }
+    return SDL_RenderGeometry(r, texture, list.data(), int(list.size()), nullptr, 0) == 0 ? Codes::kOk
+                                                                                        : Codes::kGeneric;
+}
+
+uint32_t SdlRenderDevice::DrawRectangle(const RenderVertex* q, int blendMode) {
+    // A strip (x0, y0), (x0, y1), (x1, y0), (x1, y1) of one colour, with the
+    // texture upright and unmirrored, is a rectangle copy or fill: the
+    // fastest path everywhere, and exact on SDL's software renderer, whose
+    // triangles map texture coordinates onto texel indices instead.
+    const SDL_BlendMode blend = SDL_BlendMode(blendMode);
+    const uint32_t c = q[0].color;
+    if (q[1].color != c || q[2].color != c || q[3].color != c) return kNotARectangle;
+    if (q[0].x != q[1].x || q[2].x != q[3].x || q[0].y != q[2].y || q[1].y != q[3].y) return kNotARectangle;
+    if (!(q[2].x > q[0].x && q[1].y > q[0].y)) return kNotARectangle;
+    SDL_Renderer* r = Renderer();
+    const SDL_FRect dst{q[0].x + 0.5f, q[0].y + 0.5f, q[2].x - q[0].x, q[1].y - q[0].y};
+    if (!mCurrent) {
+        SDL_SetRenderDrawBlendMode(r, blend);
+        SDL_SetRenderDrawColor(r, uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), uint8_t(c >> 24));
+        return SDL_RenderFillRectF(r, &dst) == 0 ? Codes::kOk : Codes::kGeneric;
+    }
+    if (q[0].u != q[1].u || q[2].u != q[3].u || q[0].v != q[2].v || q[1].v != q[3].v) return kNotARectangle;
+    if (!(q[2].u > q[0].u && q[1].v > q[0].v)) return kNotARectangle;
+    const Texture& t = mTextures[mCurrent];
+    const float fx = q[0].u * float(t.width), fy = q[0].v * float(t.height);
+    const float fw = (q[2].u - q[0].u) * float(t.width), fh = (q[1].v - q[0].v) * float(t.height);
+    const SDL_Rect src{int(std::lround(fx)), int(std::lround(fy)), int(std::lround(fw)), int(std::lround(fh))};
+    // Only whole texel rectangles: a fraction needs the triangles.
+    if (std::fabs(fx - float(src.x)) > 1e-3f || std::fabs(fy - float(src.y)) > 1e-3f ||
+        std::fabs(fw - float(src.w)) > 1e-3f || std::fabs(fh - float(src.h)) > 1e-3f || src.w <= 0 || src.h <= 0)
+        return kNotARectangle;
+    SDL_SetTextureBlendMode(t.handle, blend);
+    SDL_SetTextureScaleMode(t.handle, mLinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_SetTextureColorMod(t.handle, uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c));
+    SDL_SetTextureAlphaMod(t.handle, uint8_t(c >> 24));
+    const int result = SDL_RenderCopyF(r, t.handle, &src, &dst);
+    SDL_SetTextureColorMod(t.handle, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t.handle, 255);
+    return result == 0 ? Codes::kOk : Codes::kGeneric;
+}
+
+uint32_t SdlRenderDevice::ReadPixels(uint32_t* argb, int width, int height, int pitch) {
+    if (!Current()) return Codes::kSurfaceLost;
+    if (!argb) return Codes::kInvalidParams;
+    SDL_Renderer* r = Renderer();
+    SDL_Texture* previous = SDL_GetRenderTarget(r);
+    if (previous != mTarget) SDL_SetRenderTarget(r, mTarget);
+    const SDL_Rect area{0, 0, std::min(width, mWidth), std::min(height, mHeight)};
+    const int result = SDL_RenderReadPixels(r, &area, SDL_PIXELFORMAT_ARGB8888, argb, pitch);
+    if (previous != mTarget) SDL_SetRenderTarget(r, previous);
+    if (result != 0) return Codes::kGeneric;
+    for (int y = 0; y < area.h; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(argb) + size_t(y) * size_t(pitch));
+        for (int x = 0; x < area.w; ++x) row[x] |= 0xFF000000u;
+    }
+    return Codes::kOk;
+}
+
+}  // namespace platform
