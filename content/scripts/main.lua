@@ -118,9 +118,10 @@ function show_menu()
         local r = logo:GetRect()
         logo:MoveTo(math.floor(400 - r.mWidth / 2), math.floor(122 - r.mHeight / 2))
     end
+    -- A game being left is saved by the state change: ask for the save after it.
+    application:ChangeState(main_menu)
     local continue = ConvertToCButtonWidget(main_menu:GetWidget("continue"))
     if continue then continue:DisableButton(saved_game() == nil) end
-    application:ChangeState(main_menu)
     play_music("menu")
 end
 

@@ -335,8 +335,11 @@ TEST_F(GamePlayTest, AutopilotFillsStripesDiscardsOnceAndReachesTheNextLevel) {
     EXPECT_GT(changed, long(level.size() / 2));
     ExpectNoBoxes();
 
-    // Back to the menu with its button. "Continue" is offered only when the
-    // player's saved game is there.
+    // Back to the menu with its button: the game is saved as it is left, with
+    // the scripts' state beside it, and "Continue" is offered.
+    const int stripesInPlay = int(Board<k7::CStripeArea>("stripes")->EnumStripes());
+    ASSERT_EQ(app->Run("left = g_player:GetGlobalScore() .. ' ' .. play.stripes_filled .. ' ' .. play.discards"), "");
+    const std::string left = app->Global("left");
     Click(696, 190);
     ASSERT_TRUE(StepUntil([&] {
         return app->GetRootAgent()->FindWidget("main_menu") && !app->GetRootAgent()->FindWidget("game");
@@ -344,10 +347,25 @@ TEST_F(GamePlayTest, AutopilotFillsStripesDiscardsOnceAndReachesTheNextLevel) {
     const std::shared_ptr<k7::CProfile> profile = k7::CProfileManager::Instance().GetCurrentProfile();
     ASSERT_TRUE(profile && profile->IsSaved());
     const std::string save = "saves/" + std::to_string(profile->GetSaveFileNum());
-    EXPECT_EQ(ContinueEnabled(), std::filesystem::exists(save));
-    std::ofstream(save) << "saved";
-    ASSERT_EQ(app->Run("show_menu()"), "");
+    ASSERT_TRUE(std::filesystem::exists(save));
+    EXPECT_TRUE(std::filesystem::exists(save + ".lua"));
     EXPECT_TRUE(ContinueEnabled());
+
+    // "Continue" brings the game back as it was left.
+    Click(400, 343);  // the Continue button (290, 316, 220 x 54)
+    ASSERT_TRUE(StepUntil([&] { return std::dynamic_pointer_cast<k7::CGame>(app->GetCurrentState()) != nullptr; }))
+        << "Continue did not bring the game back";
+    auto game = std::dynamic_pointer_cast<k7::CGame>(app->GetCurrentState());
+    EXPECT_EQ(std::to_string(game->GetPlayer().GetGlobalScore()), result.at("score"));
+    EXPECT_EQ(game->GetPlayer().GetLevel(), 2);
+    EXPECT_EQ(int(Board<k7::CStripeArea>("stripes")->EnumStripes()), stripesInPlay);
+    ASSERT_EQ(app->Run("continued = g_player:GetGlobalScore() .. ' ' .. play.stripes_filled .. ' ' .. play.discards"), "");
+    EXPECT_EQ(app->Global("continued"), left) << "the scripts are bound to the game read back, their state with it";
+    ExpectNoBoxes();
+
+    // Without the saved game's file there is nothing to continue.
+    ASSERT_EQ(app->Run("show_menu()"), "");
+    ASSERT_TRUE(std::filesystem::exists(save));
     std::filesystem::remove(save);
     ASSERT_EQ(app->Run("show_menu()"), "");
     EXPECT_FALSE(ContinueEnabled());
