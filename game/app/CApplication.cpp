@@ -23,6 +23,7 @@
 #include "game/board/CShapeLoader.h"
 #include "game/board/CStripe.h"
 #include "game/lua/GameLuaApi.h"
+#include "game/progress/CAmulet.h"
 #include "platform/IniFile.h"
 
 namespace k7 {
@@ -59,6 +60,7 @@ CApplication::~CApplication() {
     StopWorkerThreads();
     wv::gui::CCursorManager& cursors = wv::gui::CCursorManager::Instance();
     if (cursors.GetApplication() == &mCursorApplication) cursors.SetApplication(nullptr);
+    if (wv::graphics::GetGameServices() == &mGameServices) wv::graphics::SetGameServices(nullptr);
     CProfileManager::Instance().SetChangeListener(nullptr);
     if (mRootAgent) {
         mRootAgent->ClearWidgets();
@@ -158,6 +160,7 @@ void CApplication::InitGame() {
     // player's music volume is applied once loading has finished.
     if (mMusicInterface) mMusicInterface->SetVolume(100.0);
     wv::gui::g_ResourceManager = mResourceManager.get();
+    wv::graphics::SetGameServices(&mGameServices);
     CConstantsStore::Instance().Load(kConstantsFile);
 
     RegisterGameLuaApi(mLua);
@@ -222,7 +225,7 @@ void CApplication::LoadGameCatalogues() {
     ShapeLoader_LoadShapes();
     LoadFillShapeImages();
     CBonus::LoadBonuses();
-    // The amulets come here, before the stripe parts.
+    CAmulet::LoadAmulets();
     LoadStripeParts();
 }
 
@@ -318,6 +321,7 @@ void CApplication::ShutdownGame() {
     PurgeShapes();
     ReleaseFillShapeImages();
     CBonus::PurgeBonuses();
+    CAmulet::PurgeAmulets();
     PurgeStripeParts();
 }
 

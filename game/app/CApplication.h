@@ -23,6 +23,7 @@
 #include "engine/app/BriskAppBase.h"
 #include "framework/gui/CCursorManager.h"
 #include "framework/lua/CLua.h"
+#include "game/app/GameServices.h"
 
 namespace wv {
 namespace gui {
@@ -150,6 +151,8 @@ private:
     bool mShowFrameRate = false;  // [debug] "fps"
     bool mCheckDataFiles = true;  // [debug] "no_check" is 0
     wv::gui::CCursorManager::CManagerApplication mCursorApplication;
+    // What the particles ask of the game, registered from InitGame on.
+    CGameServices mGameServices;
 };
 
 }  // namespace k7

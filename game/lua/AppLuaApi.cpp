@@ -13,6 +13,7 @@
 #include "game/lua/GameplayConfigLua.h"
 #include "game/lua/PlayerLua.h"
 #include "game/lua/ProfileLua.h"
+#include "game/lua/ProgressLua.h"
 #include "game/lua/StateLua.h"
 
 namespace k7 {
@@ -66,6 +67,7 @@ void RegisterApplicationLuaApi(lua_State* L) {
     ];
     RegisterGameplayConfigLua(L);
     RegisterCursorLua(L);
+    RegisterGodLua(L);  // CGlowGodWidget, CGodPlace, ConvertToCGlowGodWidget, ConvertToCGodPlace
 }
 
 }  // namespace k7

@@ -8,6 +8,7 @@
 #include "game/lua/EngineLuaApi.h"
 #include "game/lua/KeycodesLua.h"
 #include "game/lua/MusicLua.h"
+#include "game/lua/ProgressLua.h"
 #include "game/lua/ShapeLua.h"
 #include "game/lua/StateLua.h"
 #include "game/lua/StripeLua.h"
@@ -28,6 +29,7 @@ constexpr Registration kGameRegistrations[] = {
     &RegisterConveyorLua,   // CDiscard, CPipeline, ConvertToCDiscard, ConvertToCPipeline
     &RegisterShapeLua,      // PurgeShapes, CShape, CFillShape, CSwitchShape
     &RegisterStateLua,      // CAppState, CMainMenu, CGame, ConvertToCGame
+    &RegisterShopButtonLua, // CShopButton, ConvertToCShopButton
     &RegisterMusicLua,      // BriskMusicInterface
 };
 

@@ -97,6 +97,7 @@ protected:
         folder.Write("properties/constants.xml", R"(<data><constant group="g" name="n" value="7"/></data>)");
         folder.Write("properties/shapes.xml", "<data/>");
         folder.Write("properties/bonuses.xml", "<data/>");
+        folder.Write("properties/amulets.xml", "<data/>");
         folder.Write("properties/stripes.xml",
                      R"(<data><stripe_hyeroglyphics image="general_a" split="1" number="1" offset="0"/></data>)");
         folder.Write("scripts/init.lua", kInitLua);

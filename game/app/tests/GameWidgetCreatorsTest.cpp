@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "framework/gui/CWidgetFactory.h"
 #include "game/app/GameWidgetCreators.h"
@@ -13,6 +14,10 @@
 #include "game/board/CPipeline.h"
 #include "game/board/CStripeArea.h"
 #include "game/board/tests/ConveyorFixture.h"
+#include "game/progress/CAmuletPlace.h"
+#include "game/progress/CGlowGodWidget.h"
+#include "game/progress/CGodPlace.h"
+#include "game/progress/CShopButton.h"
 
 namespace {
 
@@ -24,7 +29,8 @@ TEST_F(GameWidgetCreatorsTest, TemplateWithEveryGameKeywordBuilds) {
     const wv::gui::CLoader::CTemplate* board = templates.Load(
         "<board><stripe_area id='field' width='300' height='200'/><pipeline id='belt' width='500'/>"
         "<cursor id='hand'/><discard id='bin' image='DOOR' image_glow='GLOW'/>"
-        "<no_such_widget id='skipped'/></board>",
+        "<amulet_place id='bar'/><god_place id='god'/><shop_button id='shop' image='DOOR'/>"
+        "<god_glow id='glow' image='GLOW'/><no_such_widget id='skipped'/></board>",
         "board");
     wv::gui::CWidgetComposition composition;
     composition.LoadFromTemplate(board);
@@ -34,8 +40,14 @@ TEST_F(GameWidgetCreatorsTest, TemplateWithEveryGameKeywordBuilds) {
     auto discard = std::dynamic_pointer_cast<k7::CDiscard>(composition.FindWidget("bin"));
     ASSERT_NE(discard, nullptr);
     EXPECT_NE(discard->GetDoor(), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<k7::CAmuletPlace>(composition.FindWidget("bar")), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<k7::CShopButton>(composition.FindWidget("shop")), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<k7::CGlowGodWidget>(composition.FindWidget("glow")), nullptr);
+    auto god = std::dynamic_pointer_cast<k7::CGodPlace>(composition.FindWidget("god"));
+    ASSERT_NE(god, nullptr);
     EXPECT_EQ(composition.FindWidget("skipped"), nullptr);
-    EXPECT_TRUE(Texts().empty());
+    // The god place names no sky: said once.
+    EXPECT_EQ(Texts(), std::vector<std::string>{"The god place has no sky picture \"\"."});
 
     try {
         k7::RegisterGameWidgetCreators();

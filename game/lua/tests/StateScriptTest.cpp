@@ -44,6 +44,7 @@ protected:
         folder.Write("properties/constants.xml", "<data/>");
         folder.Write("properties/shapes.xml", "<data/>");
         folder.Write("properties/bonuses.xml", "<data/>");
+        folder.Write("properties/amulets.xml", "<data/>");
         folder.Write("properties/stripes.xml",
                      R"(<data><stripe_hyeroglyphics image="none" split="1" number="1" offset="0"/></data>)");
         folder.Write("properties/templates/states.xml", kTemplates);

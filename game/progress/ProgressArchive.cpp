@@ -1,0 +1,73 @@
+// Archive layout of the game's progress widgets: for each class, which fields
+// go into a saved game and in which order, and what it makes again after
+// reading them (the pictures are not archived). The steps for a new class are
+// at the top of framework/gui/widgets/WidgetArchive.cpp.
+#include "game/progress/ProgressArchive.h"
+
+#include <boost/serialization/base_object.hpp>
+#include <boost/serialization/shared_ptr.hpp>
+#include <boost/serialization/string.hpp>
+
+#include "framework/gui/widgets/CImageWidget.h"
+
+namespace k7 {
+
+using boost::serialization::base_object;
+using wv::gui::ArchiveArray;
+using wv::gui::ArchiveIndex;
+using wv::gui::CWidgetComposition;
+
+// ---- Shop button, amulets and gods
+
+template <class Archive>
+void CAmulet::serialize(Archive& ar, unsigned /*version*/) {
+    ar & mPrice & mScoreValue & mCoinsValue & mName & mImage;
+}
+
+template <class Archive>
+void CShopButton::serialize(Archive& ar, unsigned /*version*/) {
+    ar & base_object<CWidgetComposition>(*this);
+    ArchiveArray(ar, mStatePictures);
+    ArchiveArray(ar, mFrontPictures);
+    ArchiveIndex(ar, mState, kNormal, kNotRead, "a shop button state is out of range");
+    ar & mOver & mFadeTime & mFadeDuration & mFrontImageId;
+    if constexpr (Archive::is_loading::value) SetFrontImage(mFrontImageId);
+}
+
+template <class Archive>
+void CAmuletPlace::serialize(Archive& ar, unsigned /*version*/) {
+    ar & base_object<CWidgetComposition>(*this) & mAmulet & mTarget & mDisplayed & mBarX & mBarY & mBarWidth &
+        mBarHeight & mHasAmulet & mBackImageId & mFlashing & mFlashDuration & mFlashElapsed & mRevealTimer &
+        mRevealing & mSpareText & mUpRate & mDownRate;
+    if constexpr (Archive::is_loading::value) {
+        PrepareAmuletImages();
+        PrepareBackImages();
+    }
+}
+
+template <class Archive>
+void CGlowGodWidget::serialize(Archive& ar, unsigned /*version*/) {
+    ar & mGlow & base_object<CWidgetComposition>(*this);
+}
+
+template <class Archive>
+void CGodPlace::serialize(Archive& ar, unsigned /*version*/) {
+    ar & base_object<CWidgetComposition>(*this);
+    ArchiveIndex(ar, mState, kHidden, kShown, "a god place state is out of range");
+    ar & mTarget & mDisplayed & mShowTime & mHideTime & mFlashTime & mTimer & mHighlightDuration &
+        mHighlightElapsed & mSky & mGodImageId & mFlashPeriod & mLevelEnded;
+    if constexpr (Archive::is_loading::value) PrepareGodImages();
+}
+
+BRISK_ARCHIVE_MEMBER(CAmulet);
+BRISK_ARCHIVE_MEMBER(CShopButton);
+BRISK_ARCHIVE_MEMBER(CAmuletPlace);
+BRISK_ARCHIVE_MEMBER(CGlowGodWidget);
+BRISK_ARCHIVE_MEMBER(CGodPlace);
+
+}  // namespace k7
+
+BOOST_CLASS_EXPORT_IMPLEMENT(k7::CShopButton)
+BOOST_CLASS_EXPORT_IMPLEMENT(k7::CAmuletPlace)
+BOOST_CLASS_EXPORT_IMPLEMENT(k7::CGlowGodWidget)
+BOOST_CLASS_EXPORT_IMPLEMENT(k7::CGodPlace)
