@@ -3,6 +3,7 @@
 #include <loki/Singleton.h>
 
 #include <cctype>
+#include <cmath>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -67,6 +68,11 @@ Brisk::Color CConstantsStore::GetColor(const std::string& group, const std::stri
 double CConstantsStore::ParseNumber(const std::string& text) {
     static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
     return strtod_l(text.c_str(), nullptr, c);
+}
+
+float CConstantsStore::ParseFiniteFloat(const std::string& text) {
+    const float value = float(ParseNumber(text));
+    return std::isfinite(value) ? value : 0.0f;
 }
 
 Brisk::Color CConstantsStore::ParseColor(const std::string& text) {

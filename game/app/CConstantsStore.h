@@ -63,6 +63,9 @@ public:
     // The leading decimal number of a text in the "C" locale, 0 when there is
     // none (what atof reads).
     static double ParseNumber(const std::string& text);
+    // ParseNumber as a float for a tuning value; one that is no finite float
+    // (an infinity, a NaN, a number past the float range) reads 0.
+    static float ParseFiniteFloat(const std::string& text);
 
 private:
     std::map<std::string, Group> mGroups;

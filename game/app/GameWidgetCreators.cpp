@@ -9,6 +9,8 @@
 #include "game/progress/CAmuletPlace.h"
 #include "game/progress/CGlowGodWidget.h"
 #include "game/progress/CGodPlace.h"
+#include "game/progress/CLifeScene.h"
+#include "game/progress/CSatisfactionView.h"
 #include "game/progress/CShopButton.h"
 
 namespace k7 {
@@ -21,9 +23,9 @@ void RegisterGameWidgetCreators() {
     using wv::gui::CreateWidgetFromTemplate;
     using wv::gui::RegisterWidgetCreator;
     RegisterWidgetCreator(CreateWidgetFromTemplate<CAmuletPlace>, "amulet_place");
-    // "satisfaction_view" comes here.
+    RegisterWidgetCreator(CreateWidgetFromTemplate<CSatisfactionView>, "satisfaction_view");
     RegisterWidgetCreator(CreateWidgetFromTemplate<CGodPlace>, "god_place");
-    // "life_scene" comes here.
+    RegisterWidgetCreator(CreateWidgetFromTemplate<CLifeScene>, "life_scene");
     RegisterWidgetCreator(CreateWidgetFromTemplate<CShopButton>, "shop_button");
     RegisterWidgetCreator(CreateWidgetFromTemplate<CGlowGodWidget>, "god_glow");
 }

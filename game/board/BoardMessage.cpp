@@ -5,12 +5,14 @@
 
 namespace k7 {
 
-void ShowBoardMessage(const std::string& text) {
+void ShowBoardMessage(const std::string& text) { ShowBoardMessage(text, "Message"); }
+
+void ShowBoardMessage(const std::string& text, const std::string& caption) {
     if (Brisk::BriskAppBase* app = Brisk::gBriskApp.load()) {
-        app->ShowMessageBox(text, "Message");
+        app->ShowMessageBox(text, caption);
         return;
     }
-    platform::ShowMessageBox({text, "Message", platform::BoxButtons::Ok, platform::BoxIcon::None});
+    platform::ShowMessageBox({text, caption, platform::BoxButtons::Ok, platform::BoxIcon::None});
 }
 
 }  // namespace k7

@@ -8,5 +8,7 @@
 namespace k7 {
 
 void ShowBoardMessage(const std::string& text);
+// The same with a caption of its own.
+void ShowBoardMessage(const std::string& text, const std::string& caption);
 
 }  // namespace k7

@@ -3,12 +3,11 @@
 #include <exception>
 #include <stdexcept>
 
-#include "engine/app/BriskAppBase.h"
 #include "engine/graphics/Graphics.h"
-#include "engine/graphics/ResourceManager.h"
 #include "framework/gui/widgets/CImageWidget.h"
 #include "framework/lua/CallLuaFunction.h"
 #include "game/board/BoardMessage.h"
+#include "game/board/BoardSound.h"
 #include "game/board/CShape.h"
 #include "game/board/FadeOut.h"
 
@@ -19,15 +18,6 @@ namespace {
 float gGlowTime = 100.0f;
 
 const CConstantsSectionRegistrar gDiscardSection("discard", &LoadDiscardConstants);
-
-// Plays a sound of the resource manager once; an id without a loaded sound
-// plays nothing.
-void PlaySoundOnce(const std::string& soundId) {
-    Brisk::BriskAppBase* app = Brisk::gBriskApp.load();
-    if (!app || !app->mResourceManager) return;
-    const int sound = app->mResourceManager->GetSound(soundId);
-    if (sound >= 0) app->PlaySoundEffect(sound);
-}
 
 }  // namespace
 
@@ -160,7 +150,7 @@ void CDiscard::MouseMove(int px, int py) {
     CWidgetComposition::MouseMove(px, py);
     const bool wasOver = mMouseOver;
     mMouseOver = Inside(float(px), float(py));
-    if (mMouseOver && !wasOver) PlaySoundOnce("sound_discard_over");
+    if (mMouseOver && !wasOver) PlayBoardSound("sound_discard_over");
 }
 
 void CDiscard::CallLua(const char* function, int px, int py, int button) {

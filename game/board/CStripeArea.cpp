@@ -5,11 +5,10 @@
 #include <exception>
 #include <stdexcept>
 
-#include "engine/app/BriskAppBase.h"
 #include "engine/base/TruncToInt.h"
-#include "engine/graphics/ResourceManager.h"
 #include "framework/gui/CWidgetFactory.h"
 #include "game/board/BoardMessage.h"
+#include "game/board/BoardSound.h"
 #include "game/board/CStripe.h"
 #include "game/board/WidgetOwner.h"
 
@@ -53,12 +52,7 @@ CStripeArea::~CStripeArea() = default;
 
 const std::string& CStripeArea::GetTypeId() const { return kTypeId; }
 
-void CStripeArea::PlaySound(const std::string& name) {
-    Brisk::BriskAppBase* app = Brisk::gBriskApp.load();
-    if (!app || !app->mResourceManager) return;
-    const int id = app->mResourceManager->GetSound(name);
-    if (id >= 0) app->PlaySoundEffect(id);
-}
+void CStripeArea::PlaySound(const std::string& name) { PlayBoardSound(name); }
 
 // ---- Stripes
 

@@ -14,6 +14,7 @@
 #include "game/lua/PlayerLua.h"
 #include "game/lua/ProfileLua.h"
 #include "game/lua/ProgressLua.h"
+#include "game/lua/SceneLua.h"
 #include "game/lua/StateLua.h"
 
 namespace k7 {
@@ -67,6 +68,7 @@ void RegisterApplicationLuaApi(lua_State* L) {
     ];
     RegisterGameplayConfigLua(L);
     RegisterCursorLua(L);
+    RegisterSceneLua(L);
     RegisterGodLua(L);  // CGlowGodWidget, CGodPlace, ConvertToCGlowGodWidget, ConvertToCGodPlace
 }
 

@@ -9,8 +9,9 @@ namespace k7 {
 // "CApplication" (base "BriskBriskAppBase": ChangeState, PauseState,
 // Shutdown, Minimize, Save, Load, IsCheatsEnabled), the functions
 // "ShellExecute" and "play_sound" (by numeric id or by resource name), then
-// the gameplay spreadsheets and "CCursor". The record, scene and god classes
-// join here as they land.
+// the gameplay spreadsheets, "CCursor", then the scenes ("CSceneLoader",
+// "CSceneDefinition", "CLifeScene", "scene_loader", "ConvertToCLifeScene").
+// The record and god classes join here as they land.
 void RegisterApplicationLuaApi(lua_State* L);
 
 }  // namespace k7

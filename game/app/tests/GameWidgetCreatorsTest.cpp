@@ -17,6 +17,8 @@
 #include "game/progress/CAmuletPlace.h"
 #include "game/progress/CGlowGodWidget.h"
 #include "game/progress/CGodPlace.h"
+#include "game/progress/CLifeScene.h"
+#include "game/progress/CSatisfactionView.h"
 #include "game/progress/CShopButton.h"
 
 namespace {
@@ -30,7 +32,10 @@ TEST_F(GameWidgetCreatorsTest, TemplateWithEveryGameKeywordBuilds) {
         "<board><stripe_area id='field' width='300' height='200'/><pipeline id='belt' width='500'/>"
         "<cursor id='hand'/><discard id='bin' image='DOOR' image_glow='GLOW'/>"
         "<amulet_place id='bar'/><god_place id='god'/><shop_button id='shop' image='DOOR'/>"
-        "<god_glow id='glow' image='GLOW'/><no_such_widget id='skipped'/></board>",
+        "<god_glow id='glow' image='GLOW'/>"
+        "<satisfaction_view id='meter' back_image='DOOR' slider_image='GLOW' glow_image='GLOW' blue_image='DOOR'"
+        " red_image='DOOR'/><life_scene id='scene' width='40' height='20'/>"
+        "<no_such_widget id='skipped'/></board>",
         "board");
     wv::gui::CWidgetComposition composition;
     composition.LoadFromTemplate(board);
@@ -45,6 +50,12 @@ TEST_F(GameWidgetCreatorsTest, TemplateWithEveryGameKeywordBuilds) {
     EXPECT_NE(std::dynamic_pointer_cast<k7::CGlowGodWidget>(composition.FindWidget("glow")), nullptr);
     auto god = std::dynamic_pointer_cast<k7::CGodPlace>(composition.FindWidget("god"));
     ASSERT_NE(god, nullptr);
+    auto meter = std::dynamic_pointer_cast<k7::CSatisfactionView>(composition.FindWidget("meter"));
+    ASSERT_NE(meter, nullptr);
+    EXPECT_EQ(meter->GetChildren().size(), 5u);
+    auto scene = std::dynamic_pointer_cast<k7::CLifeScene>(composition.FindWidget("scene"));
+    ASSERT_NE(scene, nullptr);
+    EXPECT_TRUE(scene->IsClipped());
     EXPECT_EQ(composition.FindWidget("skipped"), nullptr);
     // The god place names no sky: said once.
     EXPECT_EQ(Texts(), std::vector<std::string>{"The god place has no sky picture \"\"."});

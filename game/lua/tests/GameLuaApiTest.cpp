@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <memory>
 #include <string>
 
 #include "framework/lua/CLua.h"
+#include "framework/lua/LuabindInclude.h"
+#include "framework/lua/api/WidgetHandles.h"
 #include "game/app/CConstantsStore.h"
 #include "game/app/tests/GameTestSupport.h"
 #include "game/lua/GameLuaApi.h"
+#include "game/progress/CLifeScene.h"
+#include "game/progress/tests/SceneFixture.h"
 #include "platform/testing/TempFolder.h"
 
 namespace {
@@ -64,7 +69,8 @@ TEST_F(GameLuaApiTest, RegistersTheGameAndEngineNames) {
                                "CGameplayConfig", "CGameplayConfigCConfig", "CLuaWindow", "CBriskWidgetAgent",
                                "CColor", "CStripeArea", "CStripe", "CDiscard", "CBonus", "CHole", "CPipeline",
                                "CCursor", "ConvertToCStripeArea", "ConvertToCDiscard", "ConvertToCPipeline",
-                               "ConvertToCCursor"}) do
+                               "ConvertToCCursor", "CSceneLoader", "CSceneDefinition", "CLifeScene",
+                               "scene_loader", "ConvertToCLifeScene"}) do
             assert(_G[name] ~= nil, name .. " is not registered")
         end
         local v = CIntVector() v.x = 3 eq(v.x, 3)
@@ -147,6 +153,41 @@ TEST_F(GameLuaApiTest, GameplayConfigRowsKeepTheirSheet) {
         eq(row:GetParameter(0), "")
         fails(function() row:GetParameter(7) end, "range"))"),
               "");
+}
+
+// The scenes as scripts reach them: the process's loader, a definition's god
+// picture, and a life scene handed over as a widget.
+TEST_F(GameLuaApiTest, ScenesAsScriptsUseThem) {
+    scenetest::ProcessScenes();
+    platform::TempFolder folder("game_lua_scenes_");
+    const std::string file =
+        folder.Write("more.xml", "<data><image_setting id='garden' floors='a b' god='tree'/></data>");
+    auto scene = std::make_shared<k7::CLifeScene>();
+    lua_State* L = machine.GetState();
+    luabind::globals(L)["widget"] = wv::lua::WidgetToLua(L, static_cast<wv::gui::CBaseWidget*>(scene.get()));
+    luabind::globals(L)["file"] = file;
+    EXPECT_EQ(Run(R"(
+        local loader = scene_loader()
+        local hall = loader:GetScene("hall")
+        eq(hall.god_image, "knob")
+        eq(loader:GetScene("nowhere"), nil)
+        loader:LoadScenes(file)
+        eq(loader:GetScene("garden").god_image, "tree")
+        fails(function() loader:LoadScenes(file .. ".missing") end, "")
+
+        local s = ConvertToCLifeScene(widget)
+        eq(ConvertToCLifeScene(CLuaWindow(nil, nil)), nil)
+        eq(s:IsAllMelted(), true) eq(s:GetMeltCount(), 0) eq(s:GetMeltDirection(), 1)
+        eq(s:GetMeltRect().mWidth, 1)
+        s:ShowScene(hall, false)
+        eq(s:GetState(), 2)
+        s:InstantMelt()
+        eq(s:GetMeltCount(), 1) eq(s:IsAllMelted(), false)
+        s:ChangeDark() eq(s:GetState(), 4) eq(s:IsDark(), false)
+        s:Melt() s:CacheImage(false)
+        s:ShowScene(nil, true) eq(s:GetState(), 2))"),
+              "");
+    EXPECT_EQ(scene->GetMeltCount(), 0u);
 }
 
 }  // namespace
