@@ -157,6 +157,37 @@ TEST_F(AmuletPlaceTest, OneFrameShowsGreyAboveAndColourBelowTheLine) {
     EXPECT_EQ(canvas.Bounds(), Brisk::Rect());
 }
 
+// The flash adds the colour pictures in a triangle: the same at a quarter
+// and at three quarters, most at half, nothing once over.
+TEST_F(AmuletPlaceTest, TheFlashAddsATrianglePulse) {
+    auto place = Make(0, 0, 4, 10);
+    place->SetAmulet(CAmulet(0, 100, 0, "A", "AMULET"));
+    place->AddScore(50.0f);
+    Run(*place, 2000);
+    const auto frame = [&place]() {
+        Canvas canvas(4, 10);
+        place->Draw(canvas.g.get());
+        return canvas.At(1, 2);  // above the line: grey amulet, then the flash
+    };
+    const uint32_t still = frame();
+    place->Flash(200.0f);
+    Run(*place, 50);
+    const uint32_t quarter = frame();
+    Run(*place, 50);
+    const uint32_t half = frame();
+    Run(*place, 50);
+    const uint32_t threeQuarters = frame();
+    Run(*place, 50);
+    EXPECT_FALSE(place->IsFlashing());
+    EXPECT_EQ(frame(), still);
+    EXPECT_EQ(quarter, threeQuarters);
+    const auto red = [](uint32_t c) { return int((c >> 16) & 0xFF); };
+    const auto blue = [](uint32_t c) { return int(c & 0xFF); };
+    EXPECT_GT(red(quarter), red(still));
+    EXPECT_GT(red(half), red(quarter));
+    EXPECT_GT(blue(half), blue(quarter));  // the back picture is added too
+}
+
 TEST_F(AmuletPlaceTest, WithoutAnAmuletTheBackIsGreyUntilScored) {
     auto place = Make(0, 0, 4, 10);
     Canvas canvas(4, 10);
