@@ -44,6 +44,8 @@ public:
         const float m = Magnitude();
         return m > 0.0f ? BriskVector2(x / m, y / m) : BriskVector2();
     }
+    // The vector turned a quarter turn: (-y, x).
+    BriskVector2 Perp() const { return BriskVector2(-y, x); }
 };
 
 }  // namespace Brisk

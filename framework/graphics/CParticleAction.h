@@ -8,7 +8,11 @@
 //   once       one active update, the first at or after start;
 //   period     like the window, and the clock jumps back to start once it
 //              passes end, so the window repeats.
-// An action held by two nodes advances on the updates of both.
+// An action held by two nodes advances on the updates of both. An action that
+// comes back from a script as an address is taken under the shared owner it
+// already has (weak_from_this).
+#include <memory>
+
 #include "engine/base/ArchiveAccess.h"
 
 namespace wv {
@@ -16,7 +20,7 @@ namespace graphics {
 
 class CParticleNode;
 
-class CParticleAction {
+class CParticleAction : public std::enable_shared_from_this<CParticleAction> {
 public:
     enum Mode { no_window = 0, window = 1, once = 2, period = 3 };
 

@@ -1,6 +1,10 @@
 #pragma once
 // A source of new particles for a node: a running node tells its emitter the
 // elapsed time and then asks it to emit on every update. The base emits nothing.
+// Emitters are held by shared pointers; one that comes back from a script as an
+// address is taken under the owner it already has (weak_from_this).
+#include <memory>
+
 #include "engine/base/ArchiveAccess.h"
 
 namespace wv {
@@ -8,7 +12,7 @@ namespace graphics {
 
 class CParticleNode;
 
-class CParticleEmitter {
+class CParticleEmitter : public std::enable_shared_from_this<CParticleEmitter> {
 public:
     CParticleEmitter() = default;
     virtual ~CParticleEmitter();

@@ -1,8 +1,13 @@
 #include "game/lua/EngineLuaApi.h"
 
+#include <luabind/operator.hpp>
+
 #include "engine/app/BriskAppBase.h"
 #include "engine/base/BriskVector2.h"
-#include "framework/lua/LuabindInclude.h"
+#include "framework/lua/api/WidgetHandles.h"
+#include "game/lua/AmuletLua.h"
+#include "game/lua/ParticleLua.h"
+#include "game/progress/CSatisfactionView.h"
 
 namespace k7 {
 
@@ -13,6 +18,9 @@ using Brisk::BriskAppBase;
 // The objects the application owns are read, never replaced, by scripts.
 Brisk::ResourceManager* GetResourceManager(const BriskAppBase& app) { return app.mResourceManager.get(); }
 Brisk::MusicInterface* GetMusicInterface(const BriskAppBase& app) { return app.mMusicInterface.get(); }
+
+// Division multiplies by the inverse of the divisor.
+Brisk::BriskVector2 Divide(const Brisk::BriskVector2& v, float f) { return v * (1.0f / f); }
 
 }  // namespace
 
@@ -41,7 +49,20 @@ void RegisterEngineLuaApi(lua_State* L) {
             .def(luabind::constructor<float, float>())
             .def_readwrite("x", &BriskVector2::x)
             .def_readwrite("y", &BriskVector2::y)
+            .def(luabind::const_self + luabind::const_self)
+            .def(luabind::const_self - luabind::const_self)
+            .def(luabind::const_self * float())
+            .def("__div", &Divide)
+            .def(-luabind::const_self)
+            .def("Dot", &BriskVector2::Dot)
+            .def("Magnitude", &BriskVector2::Magnitude)
+            .def("MagnitudeSquared", &BriskVector2::MagnitudeSquared)
+            .def("Normalize", &BriskVector2::Normalize)
+            .def("Perp", &BriskVector2::Perp)
     ];
+    RegisterParticleLua(L);
+    RegisterAmuletLua(L);
+    luabind::module(L)[wv::lua::DownCastFunction<CSatisfactionView>("ConvertToCSatisfactionView")];
 }
 
 }  // namespace k7

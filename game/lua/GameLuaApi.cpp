@@ -8,6 +8,7 @@
 #include "game/lua/EngineLuaApi.h"
 #include "game/lua/KeycodesLua.h"
 #include "game/lua/MusicLua.h"
+#include "game/lua/SatisfactionLua.h"
 #include "game/lua/ProgressLua.h"
 #include "game/lua/ShapeLua.h"
 #include "game/lua/StateLua.h"
@@ -23,14 +24,15 @@ using Registration = void (*)(lua_State*);
 // of its own beside this one (see StateLua.cpp) and one line here, after the
 // family of its base class; the framework's classes are there already.
 constexpr Registration kGameRegistrations[] = {
-    &RegisterConstantsLua,  // get_color, get_string, get_number, load_constants
-    &RegisterKeycodesLua,   // keycodes
-    &RegisterStripeLua,     // CStripeArea, CStripe, CBonus, CHole, ConvertToCStripeArea
-    &RegisterConveyorLua,   // CDiscard, CPipeline, ConvertToCDiscard, ConvertToCPipeline
-    &RegisterShapeLua,      // PurgeShapes, CShape, CFillShape, CSwitchShape
-    &RegisterStateLua,      // CAppState, CMainMenu, CGame, ConvertToCGame
-    &RegisterShopButtonLua, // CShopButton, ConvertToCShopButton
-    &RegisterMusicLua,      // BriskMusicInterface
+    &RegisterSatisfactionLua,  // CSatisfactionView
+    &RegisterConstantsLua,     // get_color, get_string, get_number, load_constants
+    &RegisterKeycodesLua,      // keycodes
+    &RegisterStripeLua,        // CStripeArea, CStripe, CBonus, CHole, ConvertToCStripeArea
+    &RegisterConveyorLua,      // CDiscard, CPipeline, ConvertToCDiscard, ConvertToCPipeline
+    &RegisterShapeLua,         // PurgeShapes, CShape, CFillShape, CSwitchShape
+    &RegisterStateLua,         // CAppState, CMainMenu, CGame, ConvertToCGame
+    &RegisterShopButtonLua,    // CShopButton, ConvertToCShopButton
+    &RegisterMusicLua,         // BriskMusicInterface
 };
 
 }  // namespace
