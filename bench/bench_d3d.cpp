@@ -61,12 +61,11 @@ struct Rig {
 };
 
 void BoardFrame(benchmark::State& state) {
-    // The pictures outlive the display, which drops their textures at its end.
+    Rig rig(state.range(0) == 1);
+    if (!rig.ok) return state.SkipWithError("display failed");
     auto background = Picture(800, 600, false, 1);
     auto tile = Picture(48, 48, false, 50);
     auto piece = Picture(48, 48, true, 90);
-    Rig rig(state.range(0) == 1);
-    if (!rig.ok) return state.SkipWithError("display failed");
     const Color white(255, 255, 255, 255), tint(255, 160, 160, 200);
     DDImage* screen = rig.display.GetScreenImage();
     for (auto _ : state) {
@@ -85,9 +84,9 @@ void BoardFrame(benchmark::State& state) {
 BENCHMARK(BoardFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void ParticleFrame(benchmark::State& state) {
-    auto spark = Picture(16, 16, true, 200);
     Rig rig(state.range(0) == 1);
     if (!rig.ok) return state.SkipWithError("display failed");
+    auto spark = Picture(16, 16, true, 200);
     DDImage* screen = rig.display.GetScreenImage();
     const Rect clip(0, 0, 800, 600);
     int frame = 0;

@@ -144,7 +144,7 @@ bool D3DInterface::PrepareImageTexture(MemoryImage* image) {
     bool purge = false;
     if (!set) {
         set = new ImageTextureSet();
-        image->SetTextureData(set);
+        image->SetTextureData(set, this);
         mTextured.insert(image);
         purge = image->WantsPurge();
     }

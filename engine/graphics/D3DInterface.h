@@ -49,9 +49,9 @@ public:
     void SetLinearFilter(bool linear);
 
     // Makes or refreshes the image's textures; true when usable ones exist.
-    // The interface remembers every image with textures until it forgets it:
-    // an image must tell it when it goes (its registry does this) or outlive
-    // the interface's clean-up.
+    // The interface remembers every image with textures until it forgets it;
+    // a deleted image makes it forget, so images and the interface may go in
+    // any order.
     bool PrepareImageTexture(MemoryImage* image);
     void DrawTexturedAt(MemoryImage* image, float x, float y, const Rect& srcRect, const Color& color, int drawMode,
                         bool linear);

@@ -1,4 +1,5 @@
 #include "engine/graphics/MemoryImage.h"
+#include "engine/graphics/D3DInterface.h"
 #include "engine/graphics/PixelBlend.h"
 
 #include <algorithm>
@@ -117,6 +118,9 @@ MemoryImage::MemoryImage(const MemoryImage& other)
 
 MemoryImage::~MemoryImage() {
     if (mApp) mApp->UnregisterImage(this);
+    // Pieces the registry did not drop (no registry, or one whose display is
+    // not the 3D side that made them) go back to their maker.
+    if (mD3DData && mTextureOwner) mTextureOwner->ForgetImageTexture(this);
 }
 
 bool MemoryImage::CheckSize(int width, int height, bool allowEmpty, std::string* error) {

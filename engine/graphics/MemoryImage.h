@@ -9,6 +9,8 @@
 
 namespace Brisk {
 
+class D3DInterface;
+
 // A picture held in memory: 32-bit 0xAARRGGBB words (`mBits`, row after row,
 // pitch width x 4, one sentinel word after the last pixel) or 8-bit indices
 // into a 256-entry colour table, with two transparency flags and the caches the
@@ -121,9 +123,14 @@ public:
     int ChangeCount() const { return mBitsChangedCount; }
     int GetTextureFlags() const { return mD3DFlags; }
     void SetTextureFlags(int flags) { mD3DFlags = flags; }
-    // The 3D side's texture pieces; owned and freed by the 3D side.
+    // The 3D side's texture pieces; owned and freed by `owner`, which the
+    // image tells when it is deleted with pieces still set, whatever its
+    // registry, so that the 3D side never keeps a deleted image.
     void* GetTextureData() const { return mD3DData; }
-    void SetTextureData(void* data) { mD3DData = data; }
+    void SetTextureData(void* data, D3DInterface* owner = nullptr) {
+        mD3DData = data;
+        mTextureOwner = data ? owner : nullptr;
+    }
     ImageRegistry* GetRegistry() const { return mApp; }
     // The registry is going away: the image no longer reaches it, not even
     // when it is deleted.
@@ -179,6 +186,7 @@ protected:
     std::unique_ptr<uint32_t[]> mBits;
     int mBitsChangedCount = 0;
     void* mD3DData = nullptr;
+    D3DInterface* mTextureOwner = nullptr;
     int mD3DFlags = 0;
     std::unique_ptr<uint32_t[]> mColorTable;
     std::unique_ptr<uint8_t[]> mColorIndices;

@@ -9,6 +9,7 @@
 #include "engine/graphics/ImageTextureSet.h"
 #include "engine/graphics/MemoryImage.h"
 #include "engine/graphics/PolygonClipper.h"
+#include "engine/graphics/tests/FakeImageRegistry.h"
 #include "platform/testing/FakeRenderDevice.h"
 
 namespace {
@@ -200,10 +201,9 @@ protected:
         return images.back().get();
     }
 
-    // Declared before the interface, so the images outlive its clean-up.
-    std::vector<std::unique_ptr<MemoryImage>> images;
     FakeRenderDevice device;
     D3DInterface d3d{&device, nullptr};
+    std::vector<std::unique_ptr<MemoryImage>> images;
 };
 
 TEST_F(D3DDrawTest, DrawAtWalksPiecesWithHalfPixelShift) {
@@ -322,6 +322,49 @@ TEST_F(D3DDrawTest, TexturesFollowChangesAndReadBack) {
     EXPECT_EQ(image->GetTextureData(), nullptr);
     EXPECT_EQ(device.released, std::vector<platform::TextureId>{id});
     EXPECT_EQ(d3d.TexturedImageCount(), 0u);
+}
+
+// Images whose registry does not drop their textures (none at all, or one that
+// only records) may be deleted before the interface's clean-up, after it, or
+// after the interface itself; ASan reports any read of a deleted image.
+TEST(D3DImageLifetimeTest, ImagesAndTheInterfaceGoInAnyOrder) {
+    FakeImageRegistry recorder;
+    FakeRenderDevice device;
+    device.available = true;
+    auto opaque = [](ImageRegistry* registry) {
+        auto image = std::make_unique<MemoryImage>(registry);
+        const std::vector<uint32_t> bits(16 * 8, 0xFF336699);
+        image->SetBits(bits.data(), 16, 8);
+        return image;
+    };
+    auto unregistered = opaque(nullptr), recorded = opaque(&recorder), late = opaque(nullptr);
+    {
+        D3DInterface d3d(&device, nullptr);
+        ASSERT_TRUE(d3d.Init(800, 600));
+        std::vector<platform::TextureId> early;
+        for (MemoryImage* image : {unregistered.get(), recorded.get(), late.get()}) {
+            d3d.DrawTexturedAt(image, 0, 0, Rect(0, 0, 16, 8), Color(255, 255, 255, 255), 0, false);
+            early.push_back(device.Draws().back().texture);
+        }
+        early.pop_back();
+        ASSERT_EQ(d3d.TexturedImageCount(), 3u);
+        unregistered.reset();
+        recorded.reset();
+        EXPECT_EQ(recorder.unregistered.size(), 1u);
+        EXPECT_EQ(device.released, early);  // their textures went back with them
+        EXPECT_EQ(d3d.TexturedImageCount(), 1u);
+
+        d3d.Cleanup();
+        EXPECT_EQ(late->GetTextureData(), nullptr);
+        EXPECT_EQ(device.released.size(), 3u);
+        // Drawn again, then the interface goes without an explicit clean-up.
+        ASSERT_TRUE(d3d.StartDevice());
+        d3d.DrawTexturedAt(late.get(), 0, 0, Rect(0, 0, 16, 8), Color(255, 255, 255, 255), 0, false);
+        ASSERT_NE(late->GetTextureData(), nullptr);
+    }
+    EXPECT_EQ(late->GetTextureData(), nullptr);
+    EXPECT_EQ(device.released.size(), 4u);
+    late.reset();
 }
 
 class ErrorHost : public DisplayHost {

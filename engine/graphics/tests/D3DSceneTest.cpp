@@ -65,7 +65,6 @@ std::vector<uint32_t> Frame(platform::RenderDevice* device) {
         for (int x = 0; x < 160; ++x)
             out[size_t(y * 160 + x)] = reinterpret_cast<const uint32_t*>(lock.pixels + size_t(y) * size_t(lock.pitch))[x];
     display.DrawSurface()->Unlock();
-    display.Cleanup();
     return out;
 }
 
