@@ -2,6 +2,8 @@
 // compiled for AVX2 and called only on processors that have it.
 #include <immintrin.h>
 
+#include <cstddef>
+
 #include "engine/rasterizer/SpanBlend888.h"
 
 namespace raster {
@@ -45,7 +47,7 @@ RASTER_AVX2 void SpansBlendModulate888Avx2(const PendingSpan888* spans, int coun
     __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(int(span->u)), laneU);
     __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(int(span->v)), laneV);
     while (px < end) {
-        const ptrdiff_t left = end - px;
+        const std::ptrdiff_t left = end - px;
         // Texel index (v >> 16) x width + (u >> 16), in 32 bits; read only
         // below the texture's size, 0 elsewhere.
         const __m256i index =
