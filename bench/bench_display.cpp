@@ -1,14 +1,21 @@
 // Speed of the surface image on an 800 x 600 display of 16 bits (full screen)
 // and 32 bits (windowed): fills, a 256 x 256 sprite with partial alpha copied
 // plainly, rotated and fast-stretched, and a whole present with the software
-// cursor. Reports pixels per second.
+// cursor. Reports pixels per second. The run blends onto 16-bit surfaces
+// (565 and 555, normal and additive, white and tinted) are also timed with
+// their vector forms and with the one-pixel loops, and the vector forms'
+// speed shown as a ratio to the loops of the same run.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/graphics/DDImage.h"
+#include "engine/graphics/DDImageSurfaceOps.h"
 #include "engine/graphics/DDInterface.h"
 #include "platform/SurfaceDisplay.h"
 
@@ -97,6 +104,74 @@ void Present(benchmark::State& state) {
 }
 BENCHMARK(Present)->Arg(16)->Arg(32);
 
+// The sprite blended onto an 800 x 600 16-bit surface of `format` through
+// its runs: with the vector forms, or (`scalar`) with the one-pixel loops.
+void Runs16(benchmark::State& state, platform::SurfaceFormat format, bool additive, bool tinted, bool scalar) {
+    static const DDInterface display(nullptr, nullptr);
+    surface_ops::Layout L = surface_ops::MakeLayout(display, format);
+    if (scalar) L.words16 = surface_ops::Words16::None;
+    auto sprite = Sprite();
+    const PixelFormat pf = PixelFormat::FromMasks(format.red, format.green, format.blue);
+    const uint32_t* native = sprite->GetNativeAlphaData(pf);
+    const uint8_t* runs = additive ? sprite->GetRLAdditiveData(pf) : sprite->GetRLAlphaData();
+    std::vector<uint16_t> surface(800 * 600, 0x4A69);
+    const surface_ops::Pixels<uint16_t> px{reinterpret_cast<uint8_t*>(surface.data()), 800 * 2};
+    const Color colour = tinted ? Color(255, 160, 80, 200) : Color::White;
+    const Rect sr(0, 0, kSprite, kSprite);
+    for (auto _ : state) {
+        if (additive)
+            surface_ops::RunAdditive(px, L, *sprite, native, runs, 300, 200, sr, colour, false);
+        else
+            surface_ops::RunBlend(px, L, *sprite, native, runs, 300, 200, sr, colour, false);
+        benchmark::DoNotOptimize(surface.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kSprite * kSprite);
+}
+
+// The console output, then each "group/vector" rate against "group/scalar".
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            auto it = run.counters.find("items_per_second");
+            if (it != run.counters.end() && run.run_type == Run::RT_Iteration)
+                mRates[run.run_name.function_name] = it->second.value;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\n%-32s %14s %14s %10s\n", "16-bit runs", "vector Mpx/s", "scalar Mpx/s", "ratio");
+        for (const auto& [name, rate] : mRates) {
+            const size_t slash = name.rfind("/vector");
+            if (slash == std::string::npos) continue;
+            auto peer = mRates.find(name.substr(0, slash) + "/scalar");
+            if (peer == mRates.end() || peer->second <= 0) continue;
+            std::printf("%-32s %14.1f %14.1f %10.2f\n", name.substr(0, slash).c_str(), rate / 1e6, peer->second / 1e6,
+                        rate / peer->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> mRates;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    for (const auto& [layout, format] :
+         {std::make_pair("565", platform::SurfaceFormat::R5G6B5()),
+          std::make_pair("555", platform::SurfaceFormat::X1R5G5B5())})
+        for (bool additive : {false, true})
+            for (bool tinted : {false, true})
+                for (bool scalar : {false, true}) {
+                    const std::string name = std::string("runs16_") + layout + (additive ? "_additive" : "_normal") +
+                                             (tinted ? "_tinted" : "_white") + (scalar ? "/scalar" : "/vector");
+                    benchmark::RegisterBenchmark(name.c_str(), Runs16, format, additive, tinted, scalar);
+                }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

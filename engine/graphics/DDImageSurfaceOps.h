@@ -14,6 +14,7 @@
 #include "engine/graphics/DDInterface.h"
 #include "engine/graphics/MemoryImage.h"
 #include "engine/graphics/PixelFormat.h"
+#include "engine/graphics/SurfaceRuns16.h"
 #include "engine/graphics/SurfaceRuns888.h"
 #include "platform/Surface.h"
 
@@ -61,6 +62,9 @@ struct Layout {
     // 32 bits with whole-byte channels (red 0xFF0000, green 0xFF00, blue
     // 0xFF): the run blends take the vector forms of SurfaceRuns888.h.
     bool bytes888 = false;
+    // 16 bits laid out 565 or 555, channels where their masks are: the run
+    // blends take the vector forms of SurfaceRuns16.h.
+    Words16 words16 = Words16::None;
 };
 
 inline Layout MakeLayout(const DDInterface& d, const platform::SurfaceFormat& f) {
@@ -93,6 +97,15 @@ inline Layout MakeLayout(const DDInterface& d, const platform::SurfaceFormat& f)
     L.bytes888 = f.bits == 32;
     for (int c = 0; c < 3; ++c)
         L.bytes888 = L.bytes888 && L.ch[c].w == 8 && L.ch[c].s == 16 - 8 * c && L.ch[c].m == (0xFFu << L.ch[c].s);
+    const PixelFormatCode code = SurfaceFormatCode(f);
+    if (code == PixelFormatCode565 || code == PixelFormatCode555) {
+        bool placed = true;
+        for (int c = 0; c < 3; ++c) {
+            const PixelFormat::Channel own = PixelFormat::ChannelFromMask(masks[c]);
+            placed = placed && L.ch[c].s == own.shift && L.ch[c].w == own.bits;
+        }
+        if (placed) L.words16 = code == PixelFormatCode565 ? Words16::R5G6B5 : Words16::X1R5G5B5;
+    }
     return L;
 }
 
@@ -357,6 +370,13 @@ T AddRunPixel(const Layout& L, T d, uint64_t v, const RunColour& colour) {
 // and a source with its own words (not through a palette).
 inline bool VectorRuns(const Layout& L, const NativeWords& n) { return L.bytes888 && !n.indices; }
 
+// Whether the 16-bit vector forms apply: a 565 or 555 surface, a source with
+// its own words.
+template <typename T>
+bool VectorRuns16(const Layout& L, const NativeWords& n) {
+    return !Pixels<T>::kWide && L.words16 != Words16::None && !n.indices;
+}
+
 // Run-length blend (normal mode), straight or mirrored (the source
 // rectangle's first column at x + width - 1).
 template <typename T>
@@ -374,7 +394,10 @@ void RunBlend(const Pixels<T>& px, const Layout& L, MemoryImage& src, const uint
             const int run = std::max(1, std::min<int>(runs[so + size_t(i)], sr.width - i));
             const uint32_t first = n[so + size_t(i)];
             const uint32_t a0 = first >> 24;
-            if (a0 != 0 && VectorRuns(L, n)) {
+            if (a0 != 0 && VectorRuns16<T>(L, n)) {
+                BlendRun16(L.words16, reinterpret_cast<uint16_t*>(&dest(i)), native + so + size_t(i), run, mirrored,
+                           a0, colour);
+            } else if (a0 != 0 && VectorRuns(L, n)) {
                 BlendRun888(reinterpret_cast<uint32_t*>(&dest(i)), native + so + size_t(i), run, mirrored, a0, colour);
             } else if (a0 != 0) {
                 for (int j = i; j < i + run; ++j) dest(j) = BlendRunPixel(L, dest(j), n[so + size_t(j)], a0, colour);
@@ -399,6 +422,9 @@ void RunAdditive(const Pixels<T>& px, const Layout& L, MemoryImage& src, const u
             const int run = std::max(1, std::min<int>(runs[so + size_t(i)], sr.width - i));
             if ((n[so + size_t(i)] & 0xFFFFFF) == 0) {
                 // nothing to add
+            } else if (VectorRuns16<T>(L, n)) {
+                T* d = mirrored ? &row[x + sr.width - 1 - i] : &row[x + i];
+                AddRun16(L.words16, reinterpret_cast<uint16_t*>(d), native + so + size_t(i), run, mirrored, colour);
             } else if (VectorRuns(L, n)) {
                 T* d = mirrored ? &row[x + sr.width - 1 - i] : &row[x + i];
                 AddRun888(reinterpret_cast<uint32_t*>(d), native + so + size_t(i), run, mirrored, colour);

@@ -1,7 +1,7 @@
 // The vector run blends into 32-bit surfaces against the one-pixel formulas:
 // every (source, alpha, destination) triple for white, a tint at full alpha
 // and a translucent tint, then whole copies (clipped, mirrored, tinted)
-// against the one-pixel loops.
+// against the one-pixel loops; the same for 16-bit 565 and 555 surfaces.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/DDInterface.h"
 #include "engine/graphics/tests/SurfaceRunSweep.h"
+#include "platform/Surface.h"
 
 using namespace Brisk;
 using namespace Brisk::surface_ops;
@@ -26,15 +28,13 @@ TEST(SurfaceRuns888, EveryTripleMatchesTheOnePixelFormulas) {
 // Whole copies through RunBlend and RunAdditive: random pictures (opaque,
 // transparent and translucent stretches, so runs of every kind), sizes,
 // source rectangles, places, colours and mirroring, drawn with the vector
-// runs on each level and with the one-pixel loops.
-TEST(SurfaceRuns888, RandomCopiesMatchTheOnePixelLoops) {
+// runs on each level and with the one-pixel loops (`scalarLayout`).
+template <typename T>
+void RandomCopiesMatchTheOnePixelLoops(const Layout& vectorLayout, const Layout& scalarLayout,
+                                       const PixelFormat& format) {
     std::mt19937 rng(29);
     auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    const Layout vectorLayout = Layout888();
-    Layout scalarLayout = Layout888();
-    scalarLayout.bytes888 = false;
-    const PixelFormat format = PixelFormat::X8R8G8B8();
-    constexpr int kDestW = 64, kDestH = 40, kPitch = (kDestW + 3) * 4;
+    constexpr int kDestW = 64, kDestH = 40, kPitch = (kDestW + 3) * int(sizeof(T));
     for (int round = 0; round < 300; ++round) {
         const int w = pick(1, 60), h = pick(1, 12);
         std::vector<uint32_t> bits(size_t(w * h));
@@ -57,7 +57,7 @@ TEST(SurfaceRuns888, RandomCopiesMatchTheOnePixelLoops) {
         for (uint8_t& b : destVector) b = uint8_t(rng());
         std::vector<uint8_t> destScalar = destVector;
         auto draw = [&](std::vector<uint8_t>& dest, const Layout& L) {
-            const Pixels<uint32_t> px{dest.data(), kPitch};
+            const Pixels<T> px{dest.data(), kPitch};
             if (additive)
                 RunAdditive(px, L, src, native, src.GetRLAdditiveData(format), x, y, clipped, colour, mirrored);
             else
@@ -71,6 +71,88 @@ TEST(SurfaceRuns888, RandomCopiesMatchTheOnePixelLoops) {
             ASSERT_EQ(got, destScalar) << "round " << round << (additive ? " additive" : " normal")
                                        << (mirrored ? " mirrored" : "") << " level " << level;
         }
+    }
+}
+
+TEST(SurfaceRuns888, RandomCopiesMatchTheOnePixelLoops) {
+    Layout scalarLayout = Layout888();
+    scalarLayout.bytes888 = false;
+    RandomCopiesMatchTheOnePixelLoops<uint32_t>(Layout888(), scalarLayout, PixelFormat::X8R8G8B8());
+}
+
+// The layout a 16-bit surface of `format` gets, with no display layout yet.
+Layout Layout16(const PixelFormat& format) {
+    static const DDInterface display(nullptr, nullptr);
+    platform::SurfaceFormat f;
+    f.bits = 16;
+    f.red = format.red.mask;
+    f.green = format.green.mask;
+    f.blue = format.blue.mask;
+    return MakeLayout(display, f);
+}
+
+TEST(SurfaceRuns16, LayoutsTakeTheVectorFormsOnlyWhereTheChannelsAreTheirs) {
+    EXPECT_EQ(Layout16(PixelFormat::R5G6B5()).words16, Words16::R5G6B5);
+    EXPECT_EQ(Layout16(PixelFormat::X1R5G5B5()).words16, Words16::X1R5G5B5);
+    EXPECT_EQ(Layout16(PixelFormat::FromMasks(0x001F, 0x07E0, 0xF800)).words16, Words16::None);
+    EXPECT_EQ(Layout16(PixelFormat::X8R8G8B8()).words16, Words16::None);
+}
+
+// For each 16-bit layout and colour, every source alpha and source green
+// value meets every destination green value (red every pair of the 32
+// values, blue other mixes), straight and mirrored, normal (first alpha
+// opaque or not) and additive, as runs of 61 and 3 pixels so both end in a
+// partial step. The unused top bit of 555 words is set in sources and
+// destinations, and the source words carry bits between colour and alpha.
+TEST(SurfaceRuns16, EveryTripleMatchesTheOnePixelFormulas) {
+    for (const PixelFormat& format : {PixelFormat::R5G6B5(), PixelFormat::X1R5G5B5()}) {
+        const Layout L = Layout16(format);
+        const int rs = format.red.shift, gs = format.green.shift;
+        const uint32_t gMax = (1u << format.green.bits) - 1;
+        auto word = [&](uint32_t r, uint32_t g, uint32_t b) { return (r & 31) << rs | (g & gMax) << gs | (b & 31); };
+        const uint32_t spare = format.green.bits == 5 ? 0x8000 : 0;
+        for (const Color& colour : {Color(255, 255, 255, 255), Color(200, 100, 37, 255), Color(255, 90, 3, 131)}) {
+            const RunColour rc = MakeRunColour(colour);
+            std::vector<uint32_t> v(64);
+            std::vector<uint16_t> d(64), want(64), out(64);
+            for (int mode = 0; mode < 3; ++mode)
+                for (uint32_t a = 0; a < 256; ++a)
+                    for (uint32_t sc = 0; sc < 64; ++sc) {
+                        const bool mirrored = (sc & 1) != 0;
+                        const uint32_t a0 = mode == 0 ? 255 : a;
+                        for (uint32_t dc = 0; dc < 64; ++dc) {
+                            v[dc] = a << 24 | (sc * 37 & 0xFF) << 16 | (dc & 1 ? spare : 0) | word(sc, sc, sc + dc);
+                            d[dc] = uint16_t((dc & 2 ? spare : 0) | word(dc, dc, 31 - dc));
+                        }
+                        for (uint32_t j = 0; j < 64; ++j) {
+                            const uint32_t at = mirrored ? 63 - j : j;
+                            want[at] = mode < 2 ? BlendRunPixel<uint16_t>(L, d[at], v[j], a0, rc)
+                                                : AddRunPixel<uint16_t>(L, d[at], v[j], rc);
+                        }
+                        out = d;
+                        for (int piece : {0, 61}) {
+                            const int n = piece == 0 ? 61 : 3;
+                            uint16_t* first = mirrored ? &out[size_t(63 - piece)] : &out[size_t(piece)];
+                            if (mode < 2)
+                                BlendRun16(L.words16, first, v.data() + piece, n, mirrored, a0, rc);
+                            else
+                                AddRun16(L.words16, first, v.data() + piece, n, mirrored, rc);
+                        }
+                        for (uint32_t at = 0; at < 64; ++at)
+                            ASSERT_EQ(out[at], want[at])
+                                << Describe(mode < 2 ? "blend" : "add", colour, v[mirrored ? 63 - at : at], d[at],
+                                            out[at], want[at])
+                                << " green bits " << format.green.bits;
+                    }
+        }
+    }
+}
+
+TEST(SurfaceRuns16, RandomCopiesMatchTheOnePixelLoops) {
+    for (const PixelFormat& format : {PixelFormat::R5G6B5(), PixelFormat::X1R5G5B5()}) {
+        Layout scalarLayout = Layout16(format);
+        scalarLayout.words16 = Words16::None;
+        RandomCopiesMatchTheOnePixelLoops<uint16_t>(Layout16(format), scalarLayout, format);
     }
 }
 
