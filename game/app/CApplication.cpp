@@ -18,7 +18,6 @@
 #include "game/app/CAppState.h"
 #include "game/app/CConstantsStore.h"
 #include "game/app/CProfileManager.h"
-#include "game/records/CRecords.h"
 #include "game/app/DataFileCheck.h"
 #include "game/app/GameWidgetCreators.h"
 #include "game/app/StateFile.h"
@@ -29,6 +28,7 @@
 #include "game/board/CStripe.h"
 #include "game/lua/GameLuaApi.h"
 #include "game/progress/CAmulet.h"
+#include "game/records/CRecords.h"
 #include "platform/IniFile.h"
 
 namespace k7 {
