@@ -55,24 +55,20 @@ void BoardTest::SetUp() {
     WritePicture(dir, "border.png", 4, 4, border);
     WritePicture(dir, "piece.png", 2, 2, {0xFFFFFFFF});
     WritePicture(dir, "glyphs.png", 4, 1, {kCyan, kCyan, kMagenta, kMagenta});
-    dir.Write("resources.xml",
-              "<ResourceManifest><Resources id=\"Board\">"
-              "<SetDefaults path=\"" + dir.Text() + "/\" idprefix=\"\"/>"
-              "<Image id=\"BONUS\" path=\"bonus.png\" nopal />"
-              "<Image id=\"GLOW\" path=\"glow.png\" nopal />"
-              "<Image id=\"PART_RED\" path=\"red.png\" nopal />"
-              "<Image id=\"PART_GREEN\" path=\"green.png\" nopal />"
-              "<Image id=\"MASK\" path=\"mask.png\" nopal />"
-              "<Image id=\"MASK_SMALL\" path=\"mask_small.png\" nopal />"
-              "<Image id=\"MASK_WIDE\" path=\"mask_wide.png\" nopal />"
-              "<Image id=\"HOLE_PIC\" path=\"hole.png\" nopal />"
-              "<Image id=\"BORDER\" path=\"border.png\" nopal />"
-              "<Image id=\"PIECE\" path=\"piece.png\" nopal />"
-              "<Image id=\"GLYPHS\" path=\"glyphs.png\" nopal />"
-              "</Resources></ResourceManifest>");
     Brisk::ResourceManager& resources = *app->mResourceManager;
-    ASSERT_TRUE(resources.ParseResourcesFile((dir.Path() / "resources.xml").string())) << resources.ErrorText();
-    ASSERT_TRUE(resources.LoadResources("Board")) << resources.ErrorText();
+    shapetest::LoadTestResources(resources, dir, "Board",
+                                 "<Image id=\"BONUS\" path=\"bonus.png\" nopal />"
+                                 "<Image id=\"GLOW\" path=\"glow.png\" nopal />"
+                                 "<Image id=\"PART_RED\" path=\"red.png\" nopal />"
+                                 "<Image id=\"PART_GREEN\" path=\"green.png\" nopal />"
+                                 "<Image id=\"MASK\" path=\"mask.png\" nopal />"
+                                 "<Image id=\"MASK_SMALL\" path=\"mask_small.png\" nopal />"
+                                 "<Image id=\"MASK_WIDE\" path=\"mask_wide.png\" nopal />"
+                                 "<Image id=\"HOLE_PIC\" path=\"hole.png\" nopal />"
+                                 "<Image id=\"BORDER\" path=\"border.png\" nopal />"
+                                 "<Image id=\"PIECE\" path=\"piece.png\" nopal />"
+                                 "<Image id=\"GLYPHS\" path=\"glyphs.png\" nopal />");
+    ASSERT_FALSE(HasFatalFailure());
     EnsureBoardShapes();
 }
 

@@ -20,16 +20,12 @@ void ConveyorTest::SetUp() {
     shapetest::WritePicture(dir, "glow.png", 40, 80, {kGlowColor});
     ASSERT_TRUE(audiotest::WriteFile((dir.Path() / "over.wav").string(),
                                      audiotest::Wav16(1, 22050, std::vector<int16_t>(22050, 1000))));
-    dir.Write("resources.xml",
-              "<ResourceManifest><Resources id=\"Board\">"
-              "<SetDefaults path=\"" + dir.Text() + "/\" idprefix=\"\"/>"
-              "<Image id=\"DOOR\" path=\"door.png\" nopal />"
-              "<Image id=\"GLOW\" path=\"glow.png\" nopal />"
-              "<Sound id=\"sound_discard_over\" path=\"over\"/>"
-              "</Resources></ResourceManifest>");
     Brisk::ResourceManager& resources = *app->mResourceManager;
-    ASSERT_TRUE(resources.ParseResourcesFile((dir.Path() / "resources.xml").string())) << resources.ErrorText();
-    ASSERT_TRUE(resources.LoadResources("Board")) << resources.ErrorText();
+    shapetest::LoadTestResources(resources, dir, "Board",
+                                 "<Image id=\"DOOR\" path=\"door.png\" nopal />"
+                                 "<Image id=\"GLOW\" path=\"glow.png\" nopal />"
+                                 "<Sound id=\"sound_discard_over\" path=\"over\"/>");
+    ASSERT_FALSE(HasFatalFailure());
     wv::gui::g_ResourceManager = &resources;
 }
 

@@ -21,6 +21,14 @@ void WritePicture(const platform::TempFolder& dir, const std::string& name, int 
     ASSERT_TRUE(ImageLib::WritePngFile((dir.Path() / name).string(), &image));
 }
 
+void LoadTestResources(Brisk::ResourceManager& resources, const platform::TempFolder& dir, const std::string& group,
+                       const std::string& entries) {
+    dir.Write("resources.xml", "<ResourceManifest><Resources id=\"" + group + "\"><SetDefaults path=\"" + dir.Text() +
+                                   "/\" idprefix=\"\"/>" + entries + "</Resources></ResourceManifest>");
+    ASSERT_TRUE(resources.ParseResourcesFile((dir.Path() / "resources.xml").string())) << resources.ErrorText();
+    ASSERT_TRUE(resources.LoadResources(group)) << resources.ErrorText();
+}
+
 namespace {
 
 // The process-wide definitions keep what they read for the whole run: read
@@ -59,21 +67,17 @@ void ShapeTest::SetUp() {
     platform::TempFolder dir("shape_pictures_");
     WritePicture(dir, "a.png", 2, 2, {0xFFFFFFFF, 0xFF808080, 0x80402010, 0x00000000});
     WritePicture(dir, "b.png", 3, 1, {0xFF808080});
-    dir.Write("resources.xml",
-              "<ResourceManifest><Resources id=\"General\">"
-              "<SetDefaults path=\"" + dir.Text() + "/\" idprefix=\"\"/>"
-              "<Image id=\"SHAPE_A\" path=\"a.png\" nopal />"
-              "<Image id=\"SHAPE_B\" path=\"b.png\" nopal />"
-              "<Image id=\"FILL_BASE\" path=\"fill.png\" nopal />"
-              "<Image id=\"SCEPTER\" path=\"scepter.png\" nopal />"
-              "<Image id=\"GEM\" path=\"gem.png\" nopal />"
-              "</Resources></ResourceManifest>");
     WritePicture(dir, "fill.png", 16, 12, {0xFFFFFFFF});
     WritePicture(dir, "scepter.png", 10, 6, {0xFFFFFFFF});
     WritePicture(dir, "gem.png", 4, 4, {0xFFFFFFFF});
     Brisk::ResourceManager& resources = *app->mResourceManager;
-    ASSERT_TRUE(resources.ParseResourcesFile((dir.Path() / "resources.xml").string())) << resources.ErrorText();
-    ASSERT_TRUE(resources.LoadResources("General")) << resources.ErrorText();
+    LoadTestResources(resources, dir, "General",
+                      "<Image id=\"SHAPE_A\" path=\"a.png\" nopal />"
+                      "<Image id=\"SHAPE_B\" path=\"b.png\" nopal />"
+                      "<Image id=\"FILL_BASE\" path=\"fill.png\" nopal />"
+                      "<Image id=\"SCEPTER\" path=\"scepter.png\" nopal />"
+                      "<Image id=\"GEM\" path=\"gem.png\" nopal />");
+    ASSERT_FALSE(HasFatalFailure());
 
     EnsureShapeDefinitions();
     k7::CConstantsStore::Group& fill = k7::CConstantsStore::Instance().GetGroup("fill_shape");

@@ -21,6 +21,7 @@
 #include "engine/app/tests/AppTestSupport.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/MemoryImage.h"
+#include "engine/graphics/ResourceManager.h"
 #include "framework/gui/widgets/tests/WidgetTestSupport.h"
 #include "platform/testing/MessageBoxRecorder.h"
 #include "platform/testing/TempFolder.h"
@@ -37,6 +38,11 @@ std::vector<uint32_t> Pixels(Brisk::Image* image);
 // turn (repeated as far as needed).
 void WritePicture(const platform::TempFolder& dir, const std::string& name, int w, int h,
                   const std::vector<uint32_t>& pixels);
+
+// Writes a resource manifest of group `group` into `dir` (paths in `entries`
+// relative to `dir`, ids without prefix), then reads and loads that group.
+void LoadTestResources(Brisk::ResourceManager& resources, const platform::TempFolder& dir, const std::string& group,
+                       const std::string& entries);
 
 // Whether two pixels differ by at most 8 in every channel: what blending and
 // the rotated blit's sampling leave.

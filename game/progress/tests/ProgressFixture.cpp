@@ -36,20 +36,17 @@ void ProgressTest::SetUp() {
     WritePicture(dir, "god.png", 4, 2, {kRed});
     WritePicture(dir, "sky.png", 40, 10, {kBlue});
     WritePicture(dir, "glow.png", 4, 4, {kGlow});
-    dir.Write("resources.xml",
-              "<ResourceManifest><Resources id=\"Progress\">"
-              "<SetDefaults path=\"" + dir.Text() + "/\" idprefix=\"\"/>"
-              "<Image id=\"AMULET\" path=\"amulet.png\" nopal />"
-              "<Image id=\"BACK\" path=\"back.png\" nopal />"
-              "<Image id=\"ITEM\" path=\"item.png\" nopal />"
-              "<Image id=\"STRIP\" path=\"strip.png\" nopal />"
-              "<Image id=\"GOD\" path=\"god.png\" nopal />"
-              "<Image id=\"SKY\" path=\"sky.png\" nopal />"
-              "<Image id=\"GLOW\" path=\"glow.png\" nopal />" +
-                  manifest + "</Resources></ResourceManifest>");
     Brisk::ResourceManager& resources = *app->mResourceManager;
-    ASSERT_TRUE(resources.ParseResourcesFile((dir.Path() / "resources.xml").string())) << resources.ErrorText();
-    ASSERT_TRUE(resources.LoadResources("Progress")) << resources.ErrorText();
+    shapetest::LoadTestResources(resources, dir, "Progress",
+                                 "<Image id=\"AMULET\" path=\"amulet.png\" nopal />"
+                                 "<Image id=\"BACK\" path=\"back.png\" nopal />"
+                                 "<Image id=\"ITEM\" path=\"item.png\" nopal />"
+                                 "<Image id=\"STRIP\" path=\"strip.png\" nopal />"
+                                 "<Image id=\"GOD\" path=\"god.png\" nopal />"
+                                 "<Image id=\"SKY\" path=\"sky.png\" nopal />"
+                                 "<Image id=\"GLOW\" path=\"glow.png\" nopal />" +
+                                 manifest);
+    ASSERT_FALSE(HasFatalFailure());
 }
 
 void ProgressTest::TearDown() {

@@ -29,15 +29,12 @@ void SceneTest::SetUp() {
     std::vector<uint32_t> wide;
     for (int x = 0; x < 200; ++x) wide.push_back(kCells[x / 50]);
     shapetest::WritePicture(dir, "wide.png", 200, 50, wide);
-    dir.Write("resources.xml",
-              "<ResourceManifest><Resources id=\"Progress\">"
-              "<SetDefaults path=\"" + dir.Text() + "/\" idprefix=\"\"/>" + images +
-              "<Image id=\"track\" path=\"track.png\" nopal />"
-              "<Image id=\"wide\" path=\"wide.png\" nopal />"
-              "</Resources></ResourceManifest>");
     Brisk::ResourceManager& resources = *app->mResourceManager;
-    ASSERT_TRUE(resources.ParseResourcesFile((dir.Path() / "resources.xml").string())) << resources.ErrorText();
-    ASSERT_TRUE(resources.LoadResources("Progress")) << resources.ErrorText();
+    shapetest::LoadTestResources(resources, dir, "Progress",
+                                 images +
+                                 "<Image id=\"track\" path=\"track.png\" nopal />"
+                                 "<Image id=\"wide\" path=\"wide.png\" nopal />");
+    ASSERT_FALSE(HasFatalFailure());
     wv::gui::g_ResourceManager = &resources;
 }
 
