@@ -376,6 +376,7 @@ void CApplication::ShutdownGame() {
     mLua.Close();
     // The tinted pictures go while the display still exists.
     PurgeShapes();
+    CreateShapeLoader().Forget();
     ReleaseFillShapeImages();
     CBonus::PurgeBonuses();
     CAmulet::PurgeAmulets();

@@ -39,6 +39,15 @@ void CShapeLoader::LoadShapes(const std::string& file) {
     if (duplicates) ShowBoardMessage("Duplicate shapes in shapes.xml!");
 }
 
+void CShapeLoader::Forget() {
+    mLoaded = false;
+    mImages.clear();
+    mHoles.clear();
+    mBorders.clear();
+    mMasks.clear();
+    mReportedEarly.clear();
+}
+
 std::string CShapeLoader::Lookup(const std::map<int, std::string>& pictures, int id) {
     if (!mLoaded) {
         if (mReportedEarly.insert(id).second) ShowBoardMessage("Call ShapeLoader_LoadShapes first!");

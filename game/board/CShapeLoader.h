@@ -35,6 +35,9 @@ public:
     // reader's text; the rows read before it stay.
     void LoadShapes(const std::string& file = kShapesFile);
     bool IsLoaded() const { return mLoaded; }
+    // Back to "not loaded", for a game started again in the same process
+    // (the definitions would otherwise be reported as duplicates).
+    void Forget();
 
     std::string GetImage(int id);
     std::string GetHoleImage(int id);

@@ -50,45 +50,50 @@ protected:
 // Full screen as the game starts, headless: the window counts as active (no
 // sleeps), the loading screen gives way to the menu of main.lua, nothing
 // goes wrong, and the script's Shutdown ends the run with every step in
-// its order.
+// its order. A second run in the same process (as a replay loop makes)
+// goes the same way: the catalogues of the first are gone.
 TEST_F(GameStartUpTest, StartsThroughTheLoadingScreenToTheMenuAndEndsOnShutdown) {
-    Configure();
-    EXPECT_EQ(app->mTitle, "Zelq  1.02");
-    EXPECT_FALSE(app->IsShuttingDown()) << "the data-file check failed on the staged folder";
-    app->StartUp();
-    ASSERT_TRUE(app->mInitialized);
-    EXPECT_TRUE(HasChild("loading"));
-    EXPECT_NE(app->Global("loading_window"), "nil");
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "first run" : "second run in the same process");
+        Configure();
+        EXPECT_EQ(app->mTitle, "Zelq  1.02");
+        EXPECT_FALSE(app->IsShuttingDown()) << "the data-file check failed on the staged folder";
+        app->StartUp();
+        ASSERT_TRUE(app->mInitialized);
+        EXPECT_TRUE(HasChild("loading"));
+        EXPECT_NE(app->Global("loading_window"), "nil");
 
-    bool menuSeen = false;
-    int menuFrames = -1;
-    app->afterUpdate = [&] {
-        EXPECT_TRUE(app->mHasFocus) << "a headless window must count as active";
-        if (!menuSeen && HasChild("main_menu")) {
-            menuSeen = true;
-            menuFrames = app->mDrawCount.load();
-        }
-        // A few frames of the menu, then the script's own way out.
-        if (menuSeen && app->mDrawCount.load() >= menuFrames + 3 && !app->IsShuttingDown()) {
-            EXPECT_EQ(app->Run("application:Shutdown()"), "");
-        }
-        Guard();
-    };
-    app->RunMainLoop();
-    EXPECT_TRUE(menuSeen);
-    EXPECT_FALSE(HasChild("loading"));
-    EXPECT_EQ(app->Global("loading_window"), "nil");
-    EXPECT_EQ(app->mResourceManager->GetImage("IMAGE_LOADING_BACK"), nullptr) << "group Init freed";
-    EXPECT_NE(app->mResourceManager->GetImage("IMAGE_MENU_BACK"), nullptr);
-    EXPECT_EQ(app->GetLoadingThreadProgress(), 1.0);
-    EXPECT_LT(app->updates, kMaxUpdates);
+        bool menuSeen = false;
+        int menuFrames = -1;
+        app->afterUpdate = [&] {
+            EXPECT_TRUE(app->mHasFocus) << "a headless window must count as active";
+            if (!menuSeen && HasChild("main_menu")) {
+                menuSeen = true;
+                menuFrames = app->mDrawCount.load();
+            }
+            // A few frames of the menu, then the script's own way out.
+            if (menuSeen && app->mDrawCount.load() >= menuFrames + 3 && !app->IsShuttingDown()) {
+                EXPECT_EQ(app->Run("application:Shutdown()"), "");
+            }
+            Guard();
+        };
+        app->RunMainLoop();
+        EXPECT_TRUE(menuSeen);
+        EXPECT_FALSE(HasChild("loading"));
+        EXPECT_EQ(app->Global("loading_window"), "nil");
+        EXPECT_EQ(app->mResourceManager->GetImage("IMAGE_LOADING_BACK"), nullptr) << "group Init freed";
+        EXPECT_NE(app->mResourceManager->GetImage("IMAGE_MENU_BACK"), nullptr);
+        EXPECT_EQ(app->GetLoadingThreadProgress(), 1.0);
+        EXPECT_LT(app->updates, kMaxUpdates);
 
-    app->ShutdownGame();
-    const std::vector<std::string> expected = {"lua:init",  "lua:init_loading", "loading",     "StartGame",
-                                               "catalogues", "lua:init",         "lua:shutdown"};
-    EXPECT_EQ(app->Steps(), expected);
-    for (const platform::BoxRequest& box : boxes.Boxes()) ADD_FAILURE() << box.caption << ": " << box.text;
-    EXPECT_TRUE(std::ifstream("saves/state").good());
+        app->ShutdownGame();
+        const std::vector<std::string> expected = {"lua:init",  "lua:init_loading", "loading",     "StartGame",
+                                                   "catalogues", "lua:init",         "lua:shutdown"};
+        EXPECT_EQ(app->Steps(), expected);
+        for (const platform::BoxRequest& box : boxes.Boxes()) ADD_FAILURE() << box.caption << ": " << box.text;
+        EXPECT_TRUE(std::ifstream("saves/state").good());
+        app.reset();
+    }
 }
 
 // One changed byte in a data file: the check's line and box, and the
