@@ -11,18 +11,24 @@
 // 800 x 600 background picture into the same screen picture.
 //
 // The figure is the time per frame (target: 2 ms or less on one core); the
-// ratio to the peer is what counts on a shared machine.
+// ratio to the peer is what counts on a shared machine. The frame is timed
+// twice: with the pixel kernels, and with them held to their one-pixel
+// formulas (the frame before the kernels); the closing lines give both and
+// their ratio.
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/app/AppFactory.h"
 #include "engine/app/WidgetManager.h"
+#include "engine/base/SimdLevel.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/ResourceManager.h"
 #include "framework/gui/CBriskWidgetAgent.h"
@@ -113,12 +119,16 @@ Board& TheBoard() {
     return board;
 }
 
-void BM_BoardFrame(benchmark::State& state) {
+// The frame with the pixel kernels as built (`level` the widest the
+// processor has), or held to their one-pixel formulas (Scalar): the frame
+// before and after the kernels, in one run.
+void BoardFrame(benchmark::State& state, Brisk::SimdLevel level) {
     Board& board = TheBoard();
     if (!board.Ready()) {
         state.SkipWithError("the game did not reach a level");
         return;
     }
+    Brisk::ScopedSimdCap cap(level);
     Brisk::WidgetManager& manager = *board.app->GetWidgetManager();
     for (auto _ : state) {
         board.Tick();
@@ -126,7 +136,8 @@ void BM_BoardFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(manager.PaintScreen());
     }
 }
-BENCHMARK(BM_BoardFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BoardFrame, kernels, Brisk::DetectedSimdLevel())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BoardFrame, scalar, Brisk::SimdLevel::Scalar)->Unit(benchmark::kMillisecond);
 
 void BM_Peer_BackgroundCopy(benchmark::State& state) {
     Board& board = TheBoard();
@@ -142,6 +153,37 @@ void BM_Peer_BackgroundCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_Peer_BackgroundCopy)->Unit(benchmark::kMillisecond);
 
+// The console output, then the frame's times and their ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
+                mMs[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const double kernels = mMs["BoardFrame/kernels"], scalar = mMs["BoardFrame/scalar"],
+                     peer = mMs["BM_Peer_BackgroundCopy"];
+        if (kernels <= 0 || scalar <= 0 || peer <= 0) return;
+        std::printf("\nboard frame: %.3f ms with the kernels, %.3f ms one pixel at a time: %.2fx faster\n", kernels,
+                    scalar, scalar / kernels);
+        std::printf("background copy (peer): %.3f ms; frame with the kernels %.2fx the copy, one pixel at a time "
+                    "%.2fx\n",
+                    peer, kernels / peer, scalar / peer);
+    }
+
+private:
+    std::map<std::string, double> mMs;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -2,9 +2,10 @@
 // and 32 bits (windowed): fills, a 256 x 256 sprite with partial alpha copied
 // plainly, rotated and fast-stretched, and a whole present with the software
 // cursor. Reports pixels per second. The run blends onto 16-bit surfaces
-// (565 and 555, normal and additive, white and tinted) are also timed with
-// their vector forms and with the one-pixel loops, and the vector forms'
-// speed shown as a ratio to the loops of the same run.
+// (565 and 555, normal and additive, white and tinted) and the direct draw of
+// a picture without caches are also timed with the AVX2 and SSE2 kernels and
+// with the one-pixel loops, and the kernels' speed shown as a ratio to the
+// loops of the same run.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/SimdLevel.h"
 #include "engine/graphics/DDImage.h"
 #include "engine/graphics/DDImageSurfaceOps.h"
 #include "engine/graphics/DDInterface.h"
@@ -105,30 +107,37 @@ void Present(benchmark::State& state) {
 BENCHMARK(Present)->Arg(16)->Arg(32);
 
 // The sprite blended onto an 800 x 600 16-bit surface of `format` through
-// its runs: with the vector forms, or (`scalar`) with the one-pixel loops.
-void Runs16(benchmark::State& state, platform::SurfaceFormat format, bool additive, bool tinted, bool scalar) {
+// its runs, or (`direct`) drawn straight from its words as a picture without
+// caches is; with the kernels held to `level` (Scalar: the one-pixel loops).
+void Runs16(benchmark::State& state, platform::SurfaceFormat format, int mode, bool tinted, SimdLevel level) {
+    enum { kNormal, kAdditive, kDirect };
     static const DDInterface display(nullptr, nullptr);
-    surface_ops::Layout L = surface_ops::MakeLayout(display, format);
-    if (scalar) L.words16 = surface_ops::Words16::None;
+    const surface_ops::Layout L = surface_ops::MakeLayout(display, format);
     auto sprite = Sprite();
     const PixelFormat pf = PixelFormat::FromMasks(format.red, format.green, format.blue);
     const uint32_t* native = sprite->GetNativeAlphaData(pf);
-    const uint8_t* runs = additive ? sprite->GetRLAdditiveData(pf) : sprite->GetRLAlphaData();
+    const uint8_t* runs = mode == kAdditive ? sprite->GetRLAdditiveData(pf) : sprite->GetRLAlphaData();
     std::vector<uint16_t> surface(800 * 600, 0x4A69);
     const surface_ops::Pixels<uint16_t> px{reinterpret_cast<uint8_t*>(surface.data()), 800 * 2};
     const Color colour = tinted ? Color(255, 160, 80, 200) : Color::White;
     const Rect sr(0, 0, kSprite, kSprite);
+    ScopedSimdCap cap(level);
     for (auto _ : state) {
-        if (additive)
+        if (mode == kAdditive)
             surface_ops::RunAdditive(px, L, *sprite, native, runs, 300, 200, sr, colour, false);
-        else
+        else if (mode == kNormal)
             surface_ops::RunBlend(px, L, *sprite, native, runs, 300, 200, sr, colour, false);
+        else
+            surface_ops::DirectBlend(px, L, *sprite, 300, 200, sr);
         benchmark::DoNotOptimize(surface.data());
     }
     state.SetItemsProcessed(state.iterations() * kSprite * kSprite);
 }
 
-// The console output, then each "group/vector" rate against "group/scalar".
+const char* const kLevels[] = {"scalar", "sse2", "avx2"};
+
+// The console output, then each group's rates on every level and their
+// ratios to the one-pixel loops ("group/scalar").
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -141,14 +150,18 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n%-32s %14s %14s %10s\n", "16-bit runs", "vector Mpx/s", "scalar Mpx/s", "ratio");
+        std::printf("\n%-28s %12s %12s %12s %8s %8s\n", "16-bit surfaces (Mpx/s)", "avx2", "sse2", "scalar", "avx2/x",
+                    "sse2/x");
         for (const auto& [name, rate] : mRates) {
-            const size_t slash = name.rfind("/vector");
-            if (slash == std::string::npos) continue;
-            auto peer = mRates.find(name.substr(0, slash) + "/scalar");
-            if (peer == mRates.end() || peer->second <= 0) continue;
-            std::printf("%-32s %14.1f %14.1f %10.2f\n", name.substr(0, slash).c_str(), rate / 1e6, peer->second / 1e6,
-                        rate / peer->second);
+            const size_t slash = name.rfind("/scalar");
+            if (slash == std::string::npos || rate <= 0) continue;
+            const std::string group = name.substr(0, slash);
+            auto at = [&](const char* level) {
+                auto it = mRates.find(group + "/" + level);
+                return it == mRates.end() ? 0.0 : it->second;
+            };
+            std::printf("%-28s %12.1f %12.1f %12.1f %8.2f %8.2f\n", group.c_str(), at("avx2") / 1e6, at("sse2") / 1e6,
+                        rate / 1e6, at("avx2") / rate, at("sse2") / rate);
         }
     }
 
@@ -162,13 +175,16 @@ int main(int argc, char** argv) {
     for (const auto& [layout, format] :
          {std::make_pair("565", platform::SurfaceFormat::R5G6B5()),
           std::make_pair("555", platform::SurfaceFormat::X1R5G5B5())})
-        for (bool additive : {false, true})
-            for (bool tinted : {false, true})
-                for (bool scalar : {false, true}) {
-                    const std::string name = std::string("runs16_") + layout + (additive ? "_additive" : "_normal") +
-                                             (tinted ? "_tinted" : "_white") + (scalar ? "/scalar" : "/vector");
-                    benchmark::RegisterBenchmark(name.c_str(), Runs16, format, additive, tinted, scalar);
+        for (int mode = 0; mode < 3; ++mode)
+            for (bool tinted : {false, true}) {
+                if (mode == 2 && tinted) continue;  // pictures without caches are drawn white only
+                for (int level = int(SimdLevel::Scalar); level <= int(DetectedSimdLevel()); ++level) {
+                    const char* modes[] = {"_normal", "_additive", "_direct"};
+                    const std::string name = std::string("runs16_") + layout + modes[mode] +
+                                             (tinted ? "_tinted/" : "_white/") + kLevels[level + 1];
+                    benchmark::RegisterBenchmark(name.c_str(), Runs16, format, mode, tinted, SimdLevel(level));
                 }
+            }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

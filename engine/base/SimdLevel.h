@@ -1,10 +1,11 @@
 #pragma once
 // The vector instruction set that the pixel kernels use: SSE2 always (every
 // x86-64 has it), AVX2 when the processor has it. Tests and benchmarks can
-// hold the kernels to a lower level to compare both paths on one machine.
+// hold the kernels to a lower level to compare both paths on one machine;
+// Scalar, for them only, sends every kernel down its one-pixel formulas.
 namespace Brisk {
 
-enum class SimdLevel : int { Sse2 = 0, Avx2 = 1 };
+enum class SimdLevel : int { Scalar = -1, Sse2 = 0, Avx2 = 1 };
 
 // What the processor supports.
 SimdLevel DetectedSimdLevel();
@@ -23,6 +24,9 @@ inline SimdLevel ActiveSimdLevel() { return SimdLevel(detail::gActiveSimdLevel);
 SimdLevel CapSimdLevel(SimdLevel level);
 
 inline bool UseAvx2() { return ActiveSimdLevel() == SimdLevel::Avx2; }
+
+// Whether the vector kernels run at all (false only under a Scalar cap).
+inline bool UseVectors() { return ActiveSimdLevel() != SimdLevel::Scalar; }
 
 // Holds the cap at `level` for its lifetime.
 class ScopedSimdCap {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/Color.h"
+#include "engine/base/SimdLevel.h"
 #include "engine/base/TruncToInt.h"
 #include "engine/base/TRect.h"
 #include "engine/graphics/DDInterface.h"
@@ -276,14 +277,21 @@ struct NativeWords {
     uint32_t operator[](size_t i) const { return indices ? native[indices[i]] : native[i]; }
 };
 
-// Direct blend of a volatile source without caches.
+// Direct blend of a volatile source without caches. Onto 565 and 555
+// surfaces, a source with its own words takes the vector rows of
+// SurfaceRuns16.h.
 template <typename T>
 void DirectBlend(const Pixels<T>& px, const Layout& L, MemoryImage& src, int x, int y, const Rect& sr) {
     SourceWords words(src);
     if (!words.Ok()) return;
+    const bool vector = !Pixels<T>::kWide && L.words16 != Words16::None && words.bits && UseVectors();
     for (int r = 0; r < sr.height; ++r) {
         T* d = px.Row(y + r) + x;
         const size_t so = size_t(sr.y + r) * size_t(src.mWidth) + size_t(sr.x);
+        if (vector) {
+            DirectRow16(L.words16, reinterpret_cast<uint16_t*>(d), words.bits + so, sr.width);
+            continue;
+        }
         for (int i = 0; i < sr.width; ++i) {
             const uint32_t p = words[so + size_t(i)];
             const uint64_t a = p >> 24;
@@ -367,14 +375,15 @@ T AddRunPixel(const Layout& L, T d, uint64_t v, const RunColour& colour) {
 }
 
 // Whether the vector forms apply: a 32-bit surface with whole-byte channels
-// and a source with its own words (not through a palette).
-inline bool VectorRuns(const Layout& L, const NativeWords& n) { return L.bytes888 && !n.indices; }
+// and a source with its own words (not through a palette), unless a Scalar
+// cap holds the kernels back.
+inline bool VectorRuns(const Layout& L, const NativeWords& n) { return L.bytes888 && !n.indices && UseVectors(); }
 
 // Whether the 16-bit vector forms apply: a 565 or 555 surface, a source with
 // its own words.
 template <typename T>
 bool VectorRuns16(const Layout& L, const NativeWords& n) {
-    return !Pixels<T>::kWide && L.words16 != Words16::None && !n.indices;
+    return !Pixels<T>::kWide && L.words16 != Words16::None && !n.indices && UseVectors();
 }
 
 // Run-length blend (normal mode), straight or mirrored (the source

@@ -54,6 +54,26 @@ inline __m128i Select(__m128i mask, __m128i a, __m128i b) {
     return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
 }
 
+// The entries [a][da] of the "over" tables for four pixels (32-bit lanes),
+// worked out instead of looked up, to the same values: x / 255 is
+// (x + 1 + (x >> 8)) >> 8 for x = (255 - da) x a (below 2^16), and the
+// single-precision quotient 255 x a / outA truncates to the integer one, as
+// its rounding error (below 2^-16) is smaller than the distance 1 / outA of
+// any inexact quotient to the next integer. Lanes of a = da = 0 (outA 0)
+// come out undefined; the kernels leave those pixels alone.
+struct OverWeights {
+    __m128i outA;
+    __m128i weight;
+};
+
+inline OverWeights WorkOutOver(__m128i a, __m128i da) {
+    const __m128i x = _mm_mullo_epi16(_mm_sub_epi32(_mm_set1_epi32(255), da), a);
+    const __m128i outA =
+        _mm_add_epi32(da, _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(x, _mm_set1_epi32(1)), _mm_srli_epi32(x, 8)), 8));
+    const __m128 share = _mm_cvtepi32_ps(_mm_mullo_epi16(a, _mm_set1_epi32(255)));
+    return {outA, _mm_cvttps_epi32(_mm_div_ps(share, _mm_cvtepi32_ps(outA)))};
+}
+
 inline __m128i Load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline void Store(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
@@ -67,10 +87,11 @@ const OverTables& GetOverTables() {
 void OpaqueDestClassRow(uint32_t* d, const uint32_t* s, int n) {
     if (UseAvx2()) return avx2::OpaqueDestClassRow(d, s, n);
     int i = 0;
+    const bool vectors = UseVectors();
     const __m128i zero = _mm_setzero_si128();
     const __m128i full = _mm_set1_epi32(255);
     const __m128i opaqueAlpha = _mm_set1_epi32(int(0xFF000000u));
-    for (; i + 4 <= n; i += 4) {
+    for (; vectors && i + 4 <= n; i += 4) {
         // Four at a time by class: all transparent are skipped, all opaque
         // stored, any other mix blended.
         const __m128i sv = Load(s + i);
@@ -94,22 +115,16 @@ void OverRow(uint32_t* d, const uint32_t* s, int n) {
     const OverTables& t = GetOverTables();
     if (UseAvx2()) return avx2::OverRow(d, s, n, t);
     int i = 0;
+    const bool vectors = UseVectors();
     const __m128i zero = _mm_setzero_si128();
-    for (; i + 4 <= n; i += 4) {
+    for (; vectors && i + 4 <= n; i += 4) {
         const __m128i sv = Load(s + i);
-        const __m128i transparent = _mm_cmpeq_epi32(_mm_srli_epi32(sv, 24), zero);
+        const __m128i a = _mm_srli_epi32(sv, 24);
+        const __m128i transparent = _mm_cmpeq_epi32(a, zero);
         if (_mm_movemask_epi8(transparent) == 0xFFFF) continue;
         const __m128i dv = Load(d + i);
-        // The weight and the composed alpha from the tables, per pixel.
-        alignas(16) uint32_t w[4], outA[4];
-        for (int k = 0; k < 4; ++k) {
-            const uint32_t a = Alpha(s[i + k]), da = Alpha(d[i + k]);
-            w[k] = t.weight[a][da];
-            outA[k] = uint32_t(t.outA[a][da]) << 24;
-        }
-        const __m128i blended = Blend4(sv, dv, _mm_load_si128(reinterpret_cast<const __m128i*>(w)),
-                                       _mm_load_si128(reinterpret_cast<const __m128i*>(outA)));
-        Store(d + i, Select(transparent, dv, blended));
+        const OverWeights w = WorkOutOver(a, _mm_srli_epi32(dv, 24));
+        Store(d + i, Select(transparent, dv, Blend4(sv, dv, w.weight, _mm_slli_epi32(w.outA, 24))));
     }
     for (; i < n; ++i) {
         const uint32_t p = s[i];
@@ -122,9 +137,10 @@ void OverRow(uint32_t* d, const uint32_t* s, int n) {
 void ScaledColourRow(uint32_t* out, const uint32_t* s, int n) {
     if (UseAvx2()) return avx2::ScaledColourRow(out, s, n);
     int i = 0;
+    const bool vectors = UseVectors();
     const __m128i zero = _mm_setzero_si128();
     const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
-    for (; i + 4 <= n; i += 4) {
+    for (; vectors && i + 4 <= n; i += 4) {
         const __m128i sv = Load(s + i);
         __m128i v[2];
         for (int half = 0; half < 2; ++half) {
@@ -155,10 +171,11 @@ void AddScaledRow(uint32_t* d, const uint32_t* s, int n) {
 void AddRow(uint32_t* d, const uint32_t* s, int n, bool skipTransparent) {
     if (UseAvx2()) return avx2::AddRow(d, s, n, skipTransparent);
     int i = 0;
+    const bool vectors = UseVectors();
     const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
     const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
     const __m128i zero = _mm_setzero_si128();
-    for (; i + 4 <= n; i += 4) {
+    for (; vectors && i + 4 <= n; i += 4) {
         const __m128i sv = Load(s + i);
         const __m128i dv = Load(d + i);
         __m128i inc = _mm_and_si128(sv, colour);

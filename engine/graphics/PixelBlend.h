@@ -67,7 +67,8 @@ inline uint32_t Add(uint32_t d, uint32_t vr, uint32_t vg, uint32_t vb) {
 inline uint32_t ClampChannel(int c) { return uint32_t(std::min(std::max(c, 0), 255)); }
 
 // Row kernels over n pixels: SSE2, or AVX2 where the processor has it (see
-// engine/base/SimdLevel.h); both give the results of the formulas above.
+// engine/base/SimdLevel.h); both give the results of the formulas above,
+// which a Scalar cap applies one pixel at a time.
 // Onto an opaque destination, each source pixel by its own alpha: opaque
 // pixels are copied, transparent ones skipped, the rest blended (OpaqueDest).
 void OpaqueDestClassRow(uint32_t* d, const uint32_t* s, int n);

@@ -66,20 +66,21 @@ BLEND_AVX2 void OpaqueDestClassRow(uint32_t* d, const uint32_t* s, int n) {
 BLEND_AVX2 void OverRow(uint32_t* d, const uint32_t* s, int n, const OverTables& t) {
     int i = 0;
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i byte = _mm256_set1_epi32(0xFF);
-    const int* weight = reinterpret_cast<const int*>(&t.weight[0][0]);
-    const int* outA = reinterpret_cast<const int*>(&t.outA[0][0]);
     for (; i + 8 <= n; i += 8) {
         const __m256i sv = Load(s + i);
         const __m256i a = _mm256_srli_epi32(sv, 24);
         const __m256i transparent = _mm256_cmpeq_epi32(a, zero);
         if (_mm256_movemask_epi8(transparent) == -1) continue;
         const __m256i dv = Load(d + i);
-        // Table entry [a][da], read as a word at its byte offset.
-        const __m256i index = _mm256_or_si256(_mm256_slli_epi32(a, 8), _mm256_srli_epi32(dv, 24));
-        const __m256i w = _mm256_and_si256(_mm256_i32gather_epi32(weight, index, 1), byte);
-        const __m256i alpha = _mm256_slli_epi32(_mm256_i32gather_epi32(outA, index, 1), 24);
-        const __m256i blended = Blend8(sv, dv, w, alpha);
+        // The table entries [a][da], worked out (see OverWeights in
+        // PixelBlend.cpp).
+        const __m256i da = _mm256_srli_epi32(dv, 24);
+        const __m256i x = _mm256_mullo_epi16(_mm256_sub_epi32(_mm256_set1_epi32(255), da), a);
+        const __m256i outA = _mm256_add_epi32(
+            da, _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(x, _mm256_set1_epi32(1)), _mm256_srli_epi32(x, 8)), 8));
+        const __m256 share = _mm256_cvtepi32_ps(_mm256_mullo_epi16(a, _mm256_set1_epi32(255)));
+        const __m256i w = _mm256_cvttps_epi32(_mm256_div_ps(share, _mm256_cvtepi32_ps(outA)));
+        const __m256i blended = Blend8(sv, dv, w, _mm256_slli_epi32(outA, 24));
         Store(d + i, _mm256_blendv_epi8(blended, dv, transparent));
     }
     for (; i < n; ++i) {

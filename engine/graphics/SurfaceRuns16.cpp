@@ -2,6 +2,8 @@
 
 #include <emmintrin.h>
 
+#include "engine/base/SimdLevel.h"
+
 namespace Brisk {
 namespace surface_ops {
 
@@ -12,6 +14,8 @@ namespace {
 template <int RS, int GS, int GW>
 struct Form {
     static constexpr int kGreenMax = (1 << GW) - 1;
+    static constexpr int kRedShift = RS;
+    static constexpr int kGreenShift = GS;
     static __m128i Red(__m128i w) { return _mm_and_si128(_mm_srli_epi16(w, RS), _mm_set1_epi16(31)); }
     static __m128i Green(__m128i w) { return _mm_and_si128(_mm_srli_epi16(w, GS), _mm_set1_epi16(kGreenMax)); }
     static __m128i Blue(__m128i w) { return _mm_and_si128(w, _mm_set1_epi16(31)); }
@@ -105,6 +109,38 @@ struct AddOp {
     }
 };
 
+// The direct blend of eight straight-alpha source words: per channel of
+// mask m = M << s, ((D << s) x (256 - a) + (m >> 1) + m x c x a / 256) >> 8
+// masked to m. Taken apart by powers of two, the channel value is
+// (D x (256 - a) + E) >> 8 with E = M x (c x a + 128) / 256 where s > 0 and
+// E = 31 x c x a / 256 + 15 for blue (s = 0); every sum fits 16 bits.
+template <class F>
+struct DirectOp {
+    __m128i operator()(const uint32_t* src, __m128i d) const {
+        const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4));
+        const __m128i byte = _mm_set1_epi32(0xFF);
+        auto channel = [&](int shift) {
+            return _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(lo, shift), byte),
+                                   _mm_and_si128(_mm_srli_epi32(hi, shift), byte));
+        };
+        const __m128i a = channel(24);
+        const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(256), a);
+        auto part = [&](__m128i dc, __m128i e, int max) {
+            return _mm_and_si128(_mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(dc, keep), e), 8),
+                                 _mm_set1_epi16(short(max)));
+        };
+        auto upper = [&](__m128i c, int max) {
+            const __m128i p = _mm_add_epi16(_mm_mullo_epi16(c, a), _mm_set1_epi16(128));
+            return _mm_mulhi_epu16(p, _mm_set1_epi16(short(max << 8)));
+        };
+        const __m128i eBlue = _mm_add_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(channel(0), a), _mm_set1_epi16(31 << 8)),
+                                            _mm_set1_epi16(15));
+        return F::Join(part(F::Red(d), upper(channel(16), 31), 31),
+                       part(F::Green(d), upper(channel(8), F::kGreenMax), F::kGreenMax), part(F::Blue(d), eBlue, 31));
+    }
+};
+
 inline __m128i Reverse(__m128i x) {
     x = _mm_shuffle_epi32(x, _MM_SHUFFLE(1, 0, 3, 2));
     return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, _MM_SHUFFLE(0, 1, 2, 3)), _MM_SHUFFLE(0, 1, 2, 3));
@@ -161,10 +197,28 @@ void Add(uint16_t* d, const uint32_t* src, int n, bool mirrored, const RunColour
         Apply(d, src, n, mirrored, AddOp<F, true>{{k[0], k[1], k[2]}});
 }
 
+template <class F>
+void Direct(uint16_t* d, const uint32_t* src, int n) {
+    const DirectOp<F> op;
+    int j = 0;
+    for (; j + 8 <= n; j += 8) Store(d + j, op(src + j, Load(d + j)));
+    const int left = n - j;
+    if (left == 0) return;
+    uint32_t v[8] = {};
+    uint16_t w[8] = {};
+    for (int i = 0; i < left; ++i) {
+        v[i] = src[j + i];
+        w[i] = d[j + i];
+    }
+    Store(w, op(v, Load(w)));
+    for (int i = 0; i < left; ++i) d[j + i] = w[i];
+}
+
 }  // namespace
 
 void BlendRun16(Words16 layout, uint16_t* d, const uint32_t* src, int n, bool mirrored, uint32_t a0,
                 const RunColour& c) {
+    if (n >= 16 && UseAvx2()) return avx2::BlendRun16(layout, d, src, n, mirrored, a0, c);
     if (layout == Words16::R5G6B5)
         Blend<Form565>(d, src, n, mirrored, a0, c);
     else if (layout == Words16::X1R5G5B5)
@@ -172,10 +226,19 @@ void BlendRun16(Words16 layout, uint16_t* d, const uint32_t* src, int n, bool mi
 }
 
 void AddRun16(Words16 layout, uint16_t* d, const uint32_t* src, int n, bool mirrored, const RunColour& c) {
+    if (n >= 16 && UseAvx2()) return avx2::AddRun16(layout, d, src, n, mirrored, c);
     if (layout == Words16::R5G6B5)
         Add<Form565>(d, src, n, mirrored, c);
     else if (layout == Words16::X1R5G5B5)
         Add<Form555>(d, src, n, mirrored, c);
+}
+
+void DirectRow16(Words16 layout, uint16_t* d, const uint32_t* src, int n) {
+    if (n >= 16 && UseAvx2()) return avx2::DirectRow16(layout, d, src, n);
+    if (layout == Words16::R5G6B5)
+        Direct<Form565>(d, src, n);
+    else if (layout == Words16::X1R5G5B5)
+        Direct<Form555>(d, src, n);
 }
 
 }  // namespace surface_ops

@@ -139,7 +139,8 @@ void SpanBlendModulate888Sse2(uint32_t* px, uint32_t* const end, uint32_t u, uin
     }
 }
 
-// The same with the widest form the processor has.
+// The same with the widest form the processor has (one pixel at a time
+// under a Scalar cap).
 template <class Kind>
 void SpanBlendModulate888(uint32_t* px, uint32_t* const end, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
                           const TextureDesc& tex, const Kind& kind) {
@@ -148,8 +149,11 @@ void SpanBlendModulate888(uint32_t* px, uint32_t* const end, uint32_t u, uint32_
         steps.Make(du, dv, kind.c);
         const PendingSpan888 span{px, int32_t(end - px), u, v};
         SpansBlendModulate888Avx2(&span, 1, steps, tex);
-    } else
+    } else if (Brisk::UseVectors()) {
         SpanBlendModulate888Sse2(px, end, u, v, du, dv, tex, kind);
+    } else {
+        for (; px < end; ++px, u += du, v += dv) kind(px, PointFetch(tex.texels, tex.width, tex.size, u, v));
+    }
 }
 
 }  // namespace raster

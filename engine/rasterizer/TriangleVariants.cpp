@@ -38,21 +38,25 @@ struct TexturedOp : UvAttributes {
                                     : PointFetch(tex.texels, tex.width, tex.size, q[0], q[1]);
         kind(d, t);
     }
-    // One span: four pixels at a time where a form for that exists.
+    // One span: four or eight pixels at a time where a form for that exists
+    // (unless a Scalar cap holds the kernels back).
     void Span(Pixel* px, Pixel* end, uint32_t* q, const uint32_t* dq) const {
         if constexpr (!Bilinear && IsBlendModulate888<Kind>::value) {
             if (avx2) {
                 if (!steps.ready) steps.Make(dq[0], dq[1], kind.c);
                 pending[pendingCount++] = PendingSpan888{px, int32_t(end - px), q[0], q[1]};
                 if (pendingCount == kPending) Flush();
-            } else
-                SpanBlendModulate888Sse2(px, end, q[0], q[1], dq[0], dq[1], tex, kind);
-        } else {
-            for (; px < end; ++px) {
-                (*this)(px, q);
-                q[0] += dq[0];
-                q[1] += dq[1];
+                return;
             }
+            if (Brisk::UseVectors()) {
+                SpanBlendModulate888Sse2(px, end, q[0], q[1], dq[0], dq[1], tex, kind);
+                return;
+            }
+        }
+        for (; px < end; ++px) {
+            (*this)(px, q);
+            q[0] += dq[0];
+            q[1] += dq[1];
         }
     }
 };

@@ -183,7 +183,8 @@ TEST(BlitTest, KernelsMatchFormulasOnRandomPixels) {
     std::vector<uint32_t> opaqueD = d;
     for (auto& p : opaqueD) p |= 0xFF000000;
 
-    for (int level = 0; level <= int(Brisk::DetectedSimdLevel()); ++level) {
+    // Scalar too: the one-pixel formulas the benchmarks compare with.
+    for (int level = int(Brisk::SimdLevel::Scalar); level <= int(Brisk::DetectedSimdLevel()); ++level) {
         SCOPED_TRACE(level);
         Brisk::ScopedSimdCap cap{Brisk::SimdLevel(level)};
         auto onOpaque = Make(w, h, opaqueD);

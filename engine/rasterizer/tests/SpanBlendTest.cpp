@@ -41,7 +41,7 @@ void CompareSpans(const ModulateColor& color, uint32_t seed) {
             uint32_t uu = u, vv = v;
             for (int i = 0; i < length; ++i, uu += du, vv += dv)
                 kind(&one[size_t(i) + 1], PointFetch(tex.texels, tex.width, tex.size, uu, vv));
-            for (int level = 0; level <= int(Brisk::DetectedSimdLevel()); ++level) {
+            for (int level = int(Brisk::SimdLevel::Scalar); level <= int(Brisk::DetectedSimdLevel()); ++level) {
                 Brisk::ScopedSimdCap cap{Brisk::SimdLevel(level)};
                 std::vector<uint32_t> simd = before;
                 SpanBlendModulate888(simd.data() + 1, simd.data() + 1 + length, u, v, du, dv, tex, kind);
@@ -117,7 +117,7 @@ TEST(SpanBlend888, TrianglesMatchThePixelOperation) {
         const rastertest::Canvas<uint32_t> before = want;
         ScanTriangle(v[0], v[1], v[2], want.Origin(), want.stride, bounds,
                      OnePixelBlendModulate{{}, tex, BlendModulateKind<Format888>{colour}});
-        for (int level = 0; level <= int(Brisk::DetectedSimdLevel()); ++level) {
+        for (int level = int(Brisk::SimdLevel::Scalar); level <= int(Brisk::DetectedSimdLevel()); ++level) {
             Brisk::ScopedSimdCap cap{Brisk::SimdLevel(level)};
             rastertest::Canvas<uint32_t> got = before;
             fill(v, got.Origin(), got.Pitch(), &tex, &colour, bounds);
