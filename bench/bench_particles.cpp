@@ -128,14 +128,19 @@ std::shared_ptr<wv::gui::CParticleWidget> MakeScene(Brisk::MemoryImage* spark, c
     return widget;
 }
 
-// The quickest single frame in this thread's processor time: on a shared
-// machine the least disturbed one, steadier than the mean when comparing two
-// builds.
-class BestFrame {
+// Each frame's time in this thread's processor time: the quickest (on a
+// shared machine the least disturbed one) and the median, both steadier than
+// the mean when comparing two builds.
+class FrameTimes {
 public:
     void Start() { mStart = Now(); }
-    void Stop() { mBest = std::min(mBest, Now() - mStart); }
-    void Report(benchmark::State& state) const { state.counters["best_frame_cpu_ms"] = mBest; }
+    void Stop() { mTimes.push_back(Now() - mStart); }
+    void Report(benchmark::State& state) {
+        if (mTimes.empty()) return;
+        std::sort(mTimes.begin(), mTimes.end());
+        state.counters["best_frame_cpu_ms"] = mTimes.front();
+        state.counters["median_frame_cpu_ms"] = mTimes[mTimes.size() / 2];
+    }
 
 private:
     static double Now() {
@@ -144,7 +149,7 @@ private:
         return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
     }
     double mStart = 0;
-    double mBest = 1e30;
+    std::vector<double> mTimes;
 };
 
 double Coverage(const uint32_t* px, int pitchPixels) {
@@ -163,7 +168,7 @@ void BM_ParticleFrameOurs(benchmark::State& state) {
     screen.SetForcedAlpha(false, false);  // opaque, as the screen
     Brisk::Graphics g(&screen);
     auto widget = MakeScene(&spark, Seeds());
-    BestFrame best;
+    FrameTimes best;
     for (auto _ : state) {
         best.Start();
         widget->Update(kTick);
@@ -237,7 +242,7 @@ void BM_ParticleFrameSdlSoftware(benchmark::State& state) {
     for (size_t i = 0; i < particles.size(); ++i)
         for (int k : {0, 1, 2, 1, 3, 2}) indices.push_back(int(i * 4) + k);
 
-    BestFrame best;
+    FrameTimes best;
     for (auto _ : state) {
         best.Start();
         const float h = size * 0.5f;

@@ -69,28 +69,55 @@ void RasterizeTriangleStrip(const StripVertex* vertices, int count, const Raster
     const double texWidth = desc.width;
     const double texHeight = desc.height;
 
+    // A vertex in 16.16: position, and texture position in texel units or the
+    // colour channels.
+    auto convert = [&](const StripVertex& s, FixedVertex& f) {
+        f = FixedVertex();
+        f.x = Brisk::TruncToInt(double(s.x) * 65536.0);
+        f.y = Brisk::TruncToInt(double(s.y) * 65536.0);
+        if (textured) {
+            f.u = Brisk::TruncToInt(texWidth * s.u * 65536.0);
+            f.v = Brisk::TruncToInt(texHeight * s.v * 65536.0);
+        } else {
+            f.a = int32_t((s.color >> 24) << 16);
+            f.r = int32_t(((s.color >> 16) & 0xFF) << 16);
+            f.g = int32_t(((s.color >> 8) & 0xFF) << 16);
+            f.b = int32_t((s.color & 0xFF) << 16);
+        }
+    };
+    auto inside = [&](const StripVertex& v) { return v.x >= left && v.x <= right && v.y >= top && v.y <= bottom; };
+
+    // Every triangle of the call takes the same variant.
+    const FillTriangleFn fill =
+        SelectTriangleVariant(8 * textured + 4 * blend + 2 * !textured + int(modulate) + 16 * smooth, format);
+    if (fill == nullptr) return;
+
+    // A strip wholly inside (a turned picture's quad above all): each vertex
+    // is converted once and every triangle goes straight to its variant, as
+    // the triangle-by-triangle walk below would draw it.
+    bool wholeInside = true;
+    for (int i = 0; i < count && wholeInside; ++i) wholeInside = FiniteXY(vertices[i]) && inside(vertices[i]);
+    if (wholeInside) {
+        FixedVertex a, b, c;
+        convert(vertices[0], a);
+        convert(vertices[1], b);
+        bool flip = false;
+        for (int k = 2; k < count; ++k, flip = !flip) {
+            convert(vertices[k], c);
+            const FixedVertex triangle[3] = {a, flip ? c : b, flip ? b : c};
+            fill(triangle, pixels, pitch, &desc, &mod, bounds);
+            a = b;
+            b = c;
+        }
+        return;
+    }
+
     // Converts a polygon's vertices to 16.16 and draws it as a fan.
     auto drawPolygon = [&](const StripVertex* const* polygon, int n, FixedVertex* fixed) {
-        for (int i = 0; i < n; ++i) {
-            const StripVertex& s = *polygon[i];
-            FixedVertex& f = fixed[i];
-            f = FixedVertex();
-            f.x = Brisk::TruncToInt(double(s.x) * 65536.0);
-            f.y = Brisk::TruncToInt(double(s.y) * 65536.0);
-            if (textured) {
-                f.u = Brisk::TruncToInt(texWidth * s.u * 65536.0);
-                f.v = Brisk::TruncToInt(texHeight * s.v * 65536.0);
-            } else {
-                f.a = int32_t((s.color >> 24) << 16);
-                f.r = int32_t(((s.color >> 16) & 0xFF) << 16);
-                f.g = int32_t(((s.color >> 8) & 0xFF) << 16);
-                f.b = int32_t((s.color & 0xFF) << 16);
-            }
-        }
+        for (int i = 0; i < n; ++i) convert(*polygon[i], fixed[i]);
         for (int i = 1; i + 1 < n; ++i) {
             const FixedVertex fan[3] = {fixed[0], fixed[i], fixed[i + 1]};
-            DispatchTriangleVariant(textured, blend, !textured, modulate, fan, pixels, pitch, &desc, &mod, format,
-                                    smooth, bounds);
+            fill(fan, pixels, pitch, &desc, &mod, bounds);
         }
     };
 
@@ -103,7 +130,6 @@ void RasterizeTriangleStrip(const StripVertex* vertices, int count, const Raster
         // A vertex without a position (NaN or infinite) drops its triangle.
         if (!FiniteXY(v0) || !FiniteXY(v1) || !FiniteXY(v2)) continue;
         const StripVertex* triangle[4] = {&v0, &v1, &v2, nullptr};
-        auto inside = [&](const StripVertex& v) { return v.x >= left && v.x <= right && v.y >= top && v.y <= bottom; };
         if (inside(v0) && inside(v1) && inside(v2)) {
             // Wholly inside: the clipper would hand back the same three vertices.
             FixedVertex fixed[3];

@@ -128,31 +128,37 @@ void ScanTriangle(const FixedVertex& v0, const FixedVertex& v1, const FixedVerte
     // 7. Side of the long edge.
     const bool longIsLeft = xAtMid < M.x;
 
-    auto walk = [&](int64_t rowBegin, int64_t rowEnd, EdgeWalk& shortEdge) {
+    // The bounds as plain values, and the walk inlined into both halves: the
+    // row loop then keeps the edges, the attributes and the bounds in
+    // registers instead of reading them back after every span the operation
+    // stores.
+    const int64_t boundLeft = bounds.left, boundTop = bounds.top;
+    const int64_t boundRight = bounds.right, boundBottom = bounds.bottom;
+    auto walk = [&](int64_t rowBegin, int64_t rowEnd, EdgeWalk& shortEdge) __attribute__((always_inline)) {
         // Rows above the bounds only move the edges on.
-        if (rowBegin < bounds.top) {
-            const int64_t skipped = std::min<int64_t>(bounds.top, rowEnd) - rowBegin;
+        if (rowBegin < boundTop) {
+            const int64_t skipped = std::min<int64_t>(boundTop, rowEnd) - rowBegin;
             longEdge.Skip(skipped);
             shortEdge.Skip(skipped);
             for (int i = 0; i < N; ++i) qLong[i] += uint32_t(uint64_t(skipped) * uint32_t(dqL[i]));
             rowBegin += skipped;
         }
         for (int64_t row = rowBegin; row < rowEnd; ++row) {
-            if (row >= bounds.bottom) return;
+            if (row >= boundBottom) return;
             const int64_t xLeft = longIsLeft ? longEdge.x : shortEdge.x;
             const int64_t xRight = longIsLeft ? shortEdge.x : longEdge.x;
             const int64_t xStart = (xLeft + 0xFFFF) & ~int64_t(0xFFFF);
             const int64_t xStop = (xRight + 0xFFFF) & ~int64_t(0xFFFF);
             int64_t col = xStart >> 16;
-            const int64_t colEnd = std::min<int64_t>(xStop >> 16, bounds.right);
+            const int64_t colEnd = std::min<int64_t>(xStop >> 16, boundRight);
             if (col < colEnd) {
                 uint32_t q[N];
                 const int64_t toLong = xStart - longEdge.x;
                 for (int i = 0; i < N; ++i) q[i] = qLong[i] + MulShift16(toLong, int32_t(dqX[i]));
-                if (col < bounds.left) {
-                    const uint32_t skipped = uint32_t(bounds.left - col);
+                if (col < boundLeft) {
+                    const uint32_t skipped = uint32_t(boundLeft - col);
                     for (int i = 0; i < N; ++i) q[i] += skipped * dqX[i];
-                    col = bounds.left;
+                    col = boundLeft;
                 }
                 if (col < colEnd) {
                     Pixel* px = pixels + row * pitchPixels + col;

@@ -1,5 +1,6 @@
 #include "framework/graphics/CParticleNode.h"
 
+#include <iterator>
 #include <stdexcept>
 #include <utility>
 
@@ -32,6 +33,14 @@ public:
     WalkFrame& operator=(const WalkFrame&) = delete;
     const size_t base;
 };
+
+// Asks for a node's fields ahead of its turn. The walks visit thousands of
+// nodes spread over the heap; without this each one's first read waits on
+// memory while the one before it could have been drawn.
+void Prefetch(const CParticleNode* node) {
+    const char* bytes = reinterpret_cast<const char*>(node);
+    for (size_t offset = 0; offset < sizeof(CParticleNode); offset += 64) __builtin_prefetch(bytes + offset);
+}
 
 }  // namespace
 
@@ -89,6 +98,12 @@ void CParticleNode::Update(float elapsed) {
         stack.insert(stack.end(), children.begin(), children.end());
         const size_t end = stack.size();
         for (size_t i = frame.base; i < end; ++i) {
+            // Each stage reads what the one before brought in, two children
+            // earlier: the node six children ahead, its action list at four,
+            // its actions at two.
+            if (i + 6 < end) Prefetch(stack[i + 6].get());
+            if (i + 4 < end) stack[i + 4]->PrefetchActionList();
+            if (i + 2 < end) stack[i + 2]->PrefetchActions();
             // The stack's entry keeps the child alive; the stack may grow meanwhile.
             CParticleNode* child = stack[i].get();
             if (!child->IsDead()) child->Update(elapsed);
@@ -104,7 +119,15 @@ void CParticleNode::Draw(Brisk::Graphics* g) {
     Brisk::GraphicsStateGuard restore(g);
     g->SetDrawMode(drawMode ? 1 : 0);
     image.Draw(g, position.x, position.y);
-    for (const ParticleNodePtr& child : children) child->Draw(g);
+    for (auto it = children.begin(); it != children.end();) {
+        CParticleNode* child = it->get();
+        // The next child's fields, and the link after it, on their way.
+        if (++it != children.end()) {
+            Prefetch(it->get());
+            if (auto after = std::next(it); after != children.end()) __builtin_prefetch(&*after);
+        }
+        child->Draw(g);
+    }
 }
 
 void CParticleNode::AddAction(const ParticleActionPtr& action) {

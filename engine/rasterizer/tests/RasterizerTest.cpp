@@ -105,22 +105,38 @@ TEST(RasterizeTriangleStrip, StripTrianglesMeetWithoutGapOrOverlap) {
 
 // A strip draws the triangles (k-3, k-2, k-1) and, every other one,
 // (k-3, k-1, k-2): the same pixels as those triangles drawn one by one. A
-// small clip leaves some of them wholly outside; the others still draw.
+// small clip leaves some of them wholly outside; the others still draw. Every
+// other strip lies wholly inside a clip over the whole canvas, which the
+// strip converts vertex by vertex once rather than triangle by triangle.
 TEST(RasterizeTriangleStrip, StripDrawsTheSameAsItsTrianglesOneByOne) {
     Random rng(41);
     for (int i = 0; i < 200; ++i) {
-        std::vector<StripVertex> strip(3 + rng.Below(5));
-        for (StripVertex& v : strip) v = V(float(rng.Uniform(-10, 30)), float(rng.Uniform(-10, 30)));
-        const Brisk::Rect clip{int(rng.Below(8)), int(rng.Below(8)), 4 + int(rng.Below(12)), 4 + int(rng.Below(12))};
+        const bool inside = i % 2 == 1;
+        std::vector<StripVertex> strip(3 + rng.Below(inside ? 9 : 5));
+        for (StripVertex& v : strip)
+            v = inside ? V(float(rng.Uniform(0, 24)), float(rng.Uniform(0, 24)), float(rng.Uniform(0, 1)),
+                           float(rng.Uniform(0, 1)), 0xFF000000u | uint32_t(rng.Next()))
+                       : V(float(rng.Uniform(-10, 30)), float(rng.Uniform(-10, 30)));
+        const Brisk::Rect clip = inside ? Brisk::Rect{0, 0, 24, 24}
+                                        : Brisk::Rect{int(rng.Below(8)), int(rng.Below(8)), 4 + int(rng.Below(12)),
+                                                      4 + int(rng.Below(12))};
+        // Half transparent, so that an overlap would show; inside strips take
+        // a tinted picture of differing texels, or their vertex colours.
+        Picture pic(inside ? 5 : 1, inside ? 3 : 1, 0x80FFFFFF, true);
+        for (uint32_t& t : pic.texels) t = inside ? 0x80000000u | (uint32_t(rng.Next()) & 0xFFFFFF) : t;
+        const Brisk::Color tint = inside ? Brisk::Color(200, 120, 255, 230) : kWhite;
+        const RasterTexture* tex = inside && i % 4 == 3 ? nullptr : &pic.tex;
         Canvas<uint32_t> whole(24, 24, 0), parts(24, 24, 0);
-        Picture pic(1, 1, 0x80FFFFFF, true);  // half transparent: an overlap would show
-        Draw(whole, strip, &pic.tex, kWhite, clip, 0x888);
+        Draw(whole, strip, tex, tint, clip, 0x888);
         bool flip = false;
         for (size_t k = 3; k <= strip.size(); ++k, flip = !flip) {
             const StripVertex &a = strip[k - 3], &b = strip[flip ? k - 1 : k - 2], &c = strip[flip ? k - 2 : k - 1];
-            Draw(parts, {a, b, c}, &pic.tex, kWhite, clip, 0x888);
+            Draw(parts, {a, b, c}, tex, tint, clip, 0x888);
         }
         ASSERT_EQ(whole.buffer, parts.buffer) << i;
+        if (inside) {
+            ASSERT_GT(CountNot(whole, 0), 0) << i;
+        }
     }
 }
 
