@@ -63,7 +63,7 @@ end
 -- Uses the amulet when it is owned, not yet used this level and the level
 -- is being played; true when it worked.
 function use_amulet(id)
-    if not play or play.over_timer >= 0 or not g_area or not g_area:IsPlaying() then return false end
+    if not level_in_play() then return false end
     if not g_player:IsBoughtAmulet(id) or amulet_used(id) then return false end
     local effect = AMULET_EFFECTS[id + 1]
     if not effect or not effect() then

@@ -9,6 +9,13 @@ PARTICLE_LAYER = 10
 
 local function vec(x, y) return CFloatVector(x, y) end
 
+-- An action that works from `start` to `finish` ms of its node's life.
+local function timed(action, start, finish)
+    action:StartActionTime(start)
+    action:EndActionTime(finish)
+    return action
+end
+
 -- A particle widget on the game screen at its origin, started once filled.
 local function particle_widget(id)
     local widget = CParticleWidget(id, PARTICLE_LAYER)
@@ -21,17 +28,14 @@ local function launch(widget)
     widget:Start()
 end
 
--- A picture node with a lifetime, fading from `from` to 0 over its life.
+-- A picture node with a lifetime, fading out over the last 60% of it.
 local function spark(image, x, y, life, color)
     local node = CParticleNode()
     node:SetImage(image)
     node:SetPosition(vec(x, y))
     node:SetLifetime(life)
     if color then node:SetColor(color) end
-    local fade = CFadeAction(255, 0)
-    fade:StartActionTime(life * 0.4)
-    fade:EndActionTime(life)
-    node:AddAction(fade)
+    node:AddAction(timed(CFadeAction(255, 0), life * 0.4, life))
     return node
 end
 
@@ -60,13 +64,8 @@ function particles_coin_sparkle(hole)
     local flight = 700
     local coin = spark("IMAGE_COIN_SPARKLE", x0, y0, flight, nil)
     local path = CBezierMoveAction(vec(x0, y0), vec(x0, y0 - 120), vec(x1 - 60, y1 - 40), vec(x1, y1))
-    path:StartActionTime(0)
-    path:EndActionTime(flight)
-    coin:AddAction(path)
-    local shrink = CScaleAction(1.2, 0.6)
-    shrink:StartActionTime(0)
-    shrink:EndActionTime(flight)
-    coin:AddAction(shrink)
+    coin:AddAction(timed(path, 0, flight))
+    coin:AddAction(timed(CScaleAction(1.2, 0.6), 0, flight))
     coin:SetDrawMode(false)
     widget:AddParticleNode(coin)
     -- Sparks around the hole as the coin leaves it.
@@ -104,14 +103,8 @@ function particles_level_celebration(level)
     text:SetPosition(vec(x, y))
     text:SetLifetime(1800)
     text:SetDrawMode(false)
-    local grow = CScaleAction(1.0, 1.6)
-    grow:StartActionTime(0)
-    grow:EndActionTime(1800)
-    text:AddAction(grow)
-    local fade = CFadeAction(255, 0)
-    fade:StartActionTime(900)
-    fade:EndActionTime(1800)
-    text:AddAction(fade)
+    text:AddAction(timed(CScaleAction(1.0, 1.6), 0, 1800))
+    text:AddAction(timed(CFadeAction(255, 0), 900, 1800))
     widget:AddParticleNode(text)
     for i = 1, 24 do
         local angle = (i / 24) * 6.283

@@ -142,8 +142,12 @@ function on_shop_back(window, action, sender)
     close_shop()
 end
 
+-- A level is being played (not over, not between levels).
+function level_in_play()
+    return play ~= nil and play.over_timer < 0 and g_area ~= nil and g_area:IsPlaying()
+end
+
 -- The game screen's "shop" button: only while the level is being played.
 function on_game_shop(window, action, sender)
-    if not play or play.over_timer >= 0 or not g_area or not g_area:IsPlaying() then return end
-    open_shop(nil)
+    if level_in_play() then open_shop(nil) end
 end

@@ -50,19 +50,10 @@ function game_update(window, elapsed)
     if not ok then pilot.errors = pilot.errors + 1 pilot.message = tostring(message) pilot_finish() end
 end
 
--- The stripe with the fewest free holes, and its free holes.
+-- The stripe with the fewest free holes, and its free holes (the shipped
+-- scripts' own choice, as the scarab amulet makes it).
 function pilot_target()
-    local best, bestFree = nil, nil
-    for i = 0, g_area:EnumStripes() - 1 do
-        local stripe = g_area:GetStripe(i)
-        local free = {}
-        for h = 0, stripe:EnumHoles() - 1 do
-            local hole = stripe:GetHole(h)
-            if hole:Empty() and not hole:IsMarked() then free[#free + 1] = hole end
-        end
-        if #free > 0 and (not best or #free < #bestFree) then best, bestFree = stripe, free end
-    end
-    return best, bestFree
+    return fullest_stripe()
 end
 
 function pilot_pick(wanted)
