@@ -95,6 +95,10 @@ function init(app, root, lua)
         loading_window = nil
     end
     load_levels()
+    -- The shop, the amulets in play and the particles.
+    lua_machine:LoadScript("scripts\\shop.lua")
+    lua_machine:LoadScript("scripts\\amulets.lua")
+    lua_machine:LoadScript("scripts\\particles.lua")
     show_menu()
 end
 
@@ -167,6 +171,7 @@ function bind(game, player)
     g_pipeline:SetLua(lua_machine)
     g_discard:SetLua(lua_machine)
     for i = 0, g_area:EnumStripes() - 1 do g_area:GetStripe(i):SetLua(lua_machine) end
+    if amulets_bind then amulets_bind(game, player) end
 end
 
 -- A new game starts with a few stripes and an empty conveyor.
@@ -325,6 +330,7 @@ end
 
 function game_update(window, elapsed)
     if not play or not g_area then return end
+    if g_game:IsPaused() then return end
     if play.banner_timer > 0 then
         play.banner_timer = play.banner_timer - elapsed
         if play.banner_timer <= 0 then
@@ -377,6 +383,7 @@ function on_game_menu(window, action, sender)
 end
 
 function game_key(window, key, modifiers)
+    if g_game and g_game:IsPaused() then return end
     if key == keycodes.KEYCODE_SPACE then
         if g_area and g_area:IsPlaying() and not g_area:IsPaused() then
             g_area:Pause(get_number("game", "pause_ramp"), get_number("game", "pause_time"))
@@ -426,11 +433,13 @@ function on_insert_shape_in_stripe(stripe, hole)
         g_player:AddCoins(1)
         add_score(get_number("game", "score_per_bonus"))
         play_sound("SOUND_COIN")
+        if amulets_on_bonus then amulets_on_bonus(hole) end
     end
     if stripe:IsFullStripe() then stripe_filled(stripe) end
 end
 
 function stripe_filled(stripe)
+    if amulets_on_stripe_filled then amulets_on_stripe_filled(stripe) end
     g_area:RemoveStripe(stripe)
     play.stripes_filled = play.stripes_filled + 1
     add_score(get_number("game", "score_per_stripe") * g_player:GetLevel())
@@ -442,6 +451,7 @@ function stripe_filled(stripe)
         update_labels()
         play_sound("SOUND_LEVEL_UP")
         show_banner(text_of(51) .. " " .. g_player:GetLevel(), 2000)
+        if amulets_on_level_up then amulets_on_level_up(g_player:GetLevel()) end
     end
     if g_area:EnumStripes() == 0 then
         add_stripe()

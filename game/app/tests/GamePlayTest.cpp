@@ -18,7 +18,8 @@
 #include "framework/gui/widgets/CButtonWidget.h"
 #include "game/app/CGame.h"
 #include "game/app/CProfileManager.h"
-#include "game/app/tests/StagedGameTest.h"
+#include "game/app/tests/PlayedGameTest.h"
+#include "game/board/CBonus.h"
 #include "game/board/CCursor.h"
 #include "game/board/CHole.h"
 #include "game/board/CPipeline.h"
@@ -30,9 +31,6 @@
 
 namespace gametest {
 namespace {
-
-// Enough simulated time for every run here (updates of 10 ms).
-constexpr int kMaxSteps = 6000;
 
 // The autopilot: the shipped main.lua, then a player that acts every 100 ms
 // of game time through the script's own handlers. It fills the stripes of
@@ -52,19 +50,10 @@ function game_update(window, elapsed)
     if not ok then pilot.errors = pilot.errors + 1 pilot.message = tostring(message) pilot_finish() end
 end
 
--- The stripe with the fewest free holes, and its free holes.
+-- The stripe with the fewest free holes, and its free holes (the shipped
+-- scripts' own choice, as the scarab amulet makes it).
 function pilot_target()
-    local best, bestFree = nil, nil
-    for i = 0, g_area:EnumStripes() - 1 do
-        local stripe = g_area:GetStripe(i)
-        local free = {}
-        for h = 0, stripe:EnumHoles() - 1 do
-            local hole = stripe:GetHole(h)
-            if hole:Empty() and not hole:IsMarked() then free[#free + 1] = hole end
-        end
-        if #free > 0 and (not best or #free < #bestFree) then best, bestFree = stripe, free end
-    end
-    return best, bestFree
+    return fullest_stripe()
 end
 
 function pilot_pick(wanted)
@@ -208,67 +197,8 @@ std::map<std::string, std::string> ReadKeyValues(const std::string& file) {
     return values;
 }
 
-class GamePlayTest : public StagedGameTest {
+class GamePlayTest : public PlayedGameTest {
 protected:
-    // The program up to its main menu, windowed (the picture is 800 x 600),
-    // with the loading done on its thread before the first update.
-    void StartToMenu() {
-        Configure();
-        app->mIsWindowed = true;
-        ASSERT_FALSE(app->IsShuttingDown()) << "the data-file check failed on the staged folder";
-        app->StartUp();
-        ASSERT_TRUE(app->mInitialized);
-        app->LaunchLoadingThread();
-        app->JoinLoadingThread();
-        ASSERT_TRUE(StepUntil([&] { return app->GetRootAgent()->FindWidget("main_menu") != nullptr; }));
-        backend.Presenter().SetCapture(true);
-    }
-    // One update, then the fractional update that the main loop gives after
-    // its updates (the board's motion runs there): one tick's worth.
-    bool Step() {
-        if (!app->UpdateStep()) return false;
-        app->UpdateFraction(1.0f);
-        return true;
-    }
-    template <class Done>
-    bool StepUntil(Done done) {
-        for (int i = 0; i < kMaxSteps; ++i) {
-            if (done()) return true;
-            if (!Step()) return false;
-        }
-        return done();
-    }
-    void Click(int x, int y) {
-        wv::gui::CBriskWidgetAgent& root = *app->GetRootAgent();
-        root.MouseMove(x, y);
-        root.MouseDown(x, y, 0, 0);
-        root.MouseUp(x, y, 0);
-    }
-    // The Play button (290, 250, 220 x 54), pressed with the pointer.
-    void PressPlay() {
-        Click(400, 277);
-        ASSERT_TRUE(StepUntil([&] { return std::dynamic_pointer_cast<k7::CGame>(app->GetCurrentState()) != nullptr; }))
-            << "Play did not start a game";
-    }
-    template <class T>
-    std::shared_ptr<T> Board(const std::string& id) {
-        return std::dynamic_pointer_cast<T>(app->GetCurrentState()->FindWidget(id));
-    }
-    // Draws and presents one frame and returns its picture; with a name it
-    // is also written into the build folder.
-    std::vector<uint32_t> Screenshot(const std::string& name = "") {
-        const int before = app->mDrawCount.load();
-        for (int i = 0; i < 100 && app->mDrawCount.load() == before; ++i) app->DrawAndPresent();
-        EXPECT_GT(app->mDrawCount.load(), before) << "no frame was presented";
-        int width = 0, height = 0;
-        const std::vector<uint32_t> pixels = backend.Presenter().Captured(width, height);
-        if (width != 800 || pixels.size() != size_t(800 * 600)) {
-            ADD_FAILURE() << "the frame is " << width << " wide, " << pixels.size() << " pixels";
-            return {};
-        }
-        if (!name.empty()) WriteScreenshot(pixels, width, height, name);
-        return pixels;
-    }
     // What the autopilot has done so far, and the boxes shown, for a failure.
     std::string PilotStatus() {
         const std::string error = app->Run("pilot_status = string.format('inserts %d, stripes %d, discards %d, stuck %s, area %s',"
@@ -284,10 +214,6 @@ protected:
         EXPECT_TRUE(button) << "no Continue button";
         return button && button->GetState() != wv::gui::CButtonWidget::disabled;
     }
-    void ExpectNoBoxes() {
-        for (const platform::BoxRequest& box : boxes.Boxes()) ADD_FAILURE() << box.caption << ": " << box.text;
-    }
-
 };
 
 // The autopilot plays level 1 to its end: three stripes filled, one shape
@@ -400,7 +326,9 @@ TEST_F(GamePlayTest, PointerPressesCarryAShapeFromTheConveyorIntoItsHole) {
             if (!visible(*candidate, *pipeline)) continue;
             for (int i = 0; i < area->EnumStripes(); ++i)
                 for (const std::shared_ptr<k7::CHole>& h : area->GetStripe(unsigned(i))->GetHoles())
-                    if (h->Empty() && h->GetShapeID() == candidate->GetShapeID() && visible(*h, *area)) {
+                    // A hole with a bonus would score the bonus too.
+                    if (h->Empty() && h->GetBonus()->GetBonusID() == "none" &&
+                        h->GetShapeID() == candidate->GetShapeID() && visible(*h, *area)) {
                         shape = candidate;
                         hole = h.get();
                         return true;
