@@ -98,12 +98,7 @@ void CParticleNode::Update(float elapsed) {
         stack.insert(stack.end(), children.begin(), children.end());
         const size_t end = stack.size();
         for (size_t i = frame.base; i < end; ++i) {
-            // Each stage reads what the one before brought in, two children
-            // earlier: the node six children ahead, its action list at four,
-            // its actions at two.
-            if (i + 6 < end) Prefetch(stack[i + 6].get());
-            if (i + 4 < end) stack[i + 4]->PrefetchActionList();
-            if (i + 2 < end) stack[i + 2]->PrefetchActions();
+            if (i + 1 < end) Prefetch(stack[i + 1].get());
             // The stack's entry keeps the child alive; the stack may grow meanwhile.
             CParticleNode* child = stack[i].get();
             if (!child->IsDead()) child->Update(elapsed);

@@ -120,13 +120,6 @@ public:
     const ParticleEmitterPtr& GetEmitter() const { return emitter; }
 
 protected:
-    // Ask memory for what an update reads, some children ahead of their turn:
-    // the buffer of the action list, then the actions it points to.
-    void PrefetchActionList() const { __builtin_prefetch(actions.data()); }
-    void PrefetchActions() const {
-        for (const ParticleActionPtr& action : actions) __builtin_prefetch(action.get());
-    }
-
     // For nodes that render their own picture: a new surface-backed picture
     // of the size with every pixel 0 (null when it cannot be made), and the
     // showing of one once drawn (centred on the position).
