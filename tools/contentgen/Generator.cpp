@@ -7,6 +7,7 @@
 #include "tools/contentgen/FontAssets.h"
 #include "tools/contentgen/MusicAssets.h"
 #include "tools/contentgen/PngWriter.h"
+#include "tools/contentgen/ScreenAssets.h"
 #include "tools/contentgen/ShapeAssets.h"
 #include "tools/contentgen/SoundAssets.h"
 #include "tools/contentgen/StripeAssets.h"
@@ -20,6 +21,7 @@ void GenerateContent(const GeneratorOptions& options) {
     MakeShapes(set);
     MakeStripes(set);
     MakeInterface(set);
+    MakeScreenPieces(set);
     MakeBackgrounds(set);
     MakeBoardPieces(set);
     MakeSounds(set);

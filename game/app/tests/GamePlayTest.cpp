@@ -18,7 +18,7 @@
 #include "framework/gui/widgets/CButtonWidget.h"
 #include "game/app/CGame.h"
 #include "game/app/CProfileManager.h"
-#include "game/app/tests/StagedGameTest.h"
+#include "game/app/tests/PointerGameTest.h"
 #include "game/board/CCursor.h"
 #include "game/board/CHole.h"
 #include "game/board/CPipeline.h"
@@ -30,9 +30,6 @@
 
 namespace gametest {
 namespace {
-
-// Enough simulated time for every run here (updates of 10 ms).
-constexpr int kMaxSteps = 6000;
 
 // The autopilot: the shipped main.lua, then a player that acts every 100 ms
 // of game time through the script's own handlers. It fills the stripes of
@@ -208,67 +205,8 @@ std::map<std::string, std::string> ReadKeyValues(const std::string& file) {
     return values;
 }
 
-class GamePlayTest : public StagedGameTest {
+class GamePlayTest : public PointerGameTest {
 protected:
-    // The program up to its main menu, windowed (the picture is 800 x 600),
-    // with the loading done on its thread before the first update.
-    void StartToMenu() {
-        Configure();
-        app->mIsWindowed = true;
-        ASSERT_FALSE(app->IsShuttingDown()) << "the data-file check failed on the staged folder";
-        app->StartUp();
-        ASSERT_TRUE(app->mInitialized);
-        app->LaunchLoadingThread();
-        app->JoinLoadingThread();
-        ASSERT_TRUE(StepUntil([&] { return app->GetRootAgent()->FindWidget("main_menu") != nullptr; }));
-        backend.Presenter().SetCapture(true);
-    }
-    // One update, then the fractional update that the main loop gives after
-    // its updates (the board's motion runs there): one tick's worth.
-    bool Step() {
-        if (!app->UpdateStep()) return false;
-        app->UpdateFraction(1.0f);
-        return true;
-    }
-    template <class Done>
-    bool StepUntil(Done done) {
-        for (int i = 0; i < kMaxSteps; ++i) {
-            if (done()) return true;
-            if (!Step()) return false;
-        }
-        return done();
-    }
-    void Click(int x, int y) {
-        wv::gui::CBriskWidgetAgent& root = *app->GetRootAgent();
-        root.MouseMove(x, y);
-        root.MouseDown(x, y, 0, 0);
-        root.MouseUp(x, y, 0);
-    }
-    // The Play button (290, 250, 220 x 54), pressed with the pointer.
-    void PressPlay() {
-        Click(400, 277);
-        ASSERT_TRUE(StepUntil([&] { return std::dynamic_pointer_cast<k7::CGame>(app->GetCurrentState()) != nullptr; }))
-            << "Play did not start a game";
-    }
-    template <class T>
-    std::shared_ptr<T> Board(const std::string& id) {
-        return std::dynamic_pointer_cast<T>(app->GetCurrentState()->FindWidget(id));
-    }
-    // Draws and presents one frame and returns its picture; with a name it
-    // is also written into the build folder.
-    std::vector<uint32_t> Screenshot(const std::string& name = "") {
-        const int before = app->mDrawCount.load();
-        for (int i = 0; i < 100 && app->mDrawCount.load() == before; ++i) app->DrawAndPresent();
-        EXPECT_GT(app->mDrawCount.load(), before) << "no frame was presented";
-        int width = 0, height = 0;
-        const std::vector<uint32_t> pixels = backend.Presenter().Captured(width, height);
-        if (width != 800 || pixels.size() != size_t(800 * 600)) {
-            ADD_FAILURE() << "the frame is " << width << " wide, " << pixels.size() << " pixels";
-            return {};
-        }
-        if (!name.empty()) WriteScreenshot(pixels, width, height, name);
-        return pixels;
-    }
     // What the autopilot has done so far, and the boxes shown, for a failure.
     std::string PilotStatus() {
         const std::string error = app->Run("pilot_status = string.format('inserts %d, stripes %d, discards %d, stuck %s, area %s',"
@@ -278,16 +216,6 @@ protected:
         for (const platform::BoxRequest& box : boxes.Boxes()) status += "; box: " + box.text;
         return status;
     }
-    bool ContinueEnabled() {
-        auto menu = std::dynamic_pointer_cast<wv::gui::CWidgetComposition>(app->GetCurrentState());
-        auto button = menu ? std::dynamic_pointer_cast<wv::gui::CButtonWidget>(menu->FindWidget("continue")) : nullptr;
-        EXPECT_TRUE(button) << "no Continue button";
-        return button && button->GetState() != wv::gui::CButtonWidget::disabled;
-    }
-    void ExpectNoBoxes() {
-        for (const platform::BoxRequest& box : boxes.Boxes()) ADD_FAILURE() << box.caption << ": " << box.text;
-    }
-
 };
 
 // The autopilot plays level 1 to its end: three stripes filled, one shape
@@ -337,7 +265,7 @@ TEST_F(GamePlayTest, AutopilotFillsStripesDiscardsOnceAndReachesTheNextLevel) {
 
     // Back to the menu with its button: the game is saved as it is left, with
     // the scripts' state beside it, and "Continue" is offered.
-    const int stripesInPlay = int(Board<k7::CStripeArea>("stripes")->EnumStripes());
+    const int stripesInPlay = int(StateWidget<k7::CStripeArea>("stripes")->EnumStripes());
     ASSERT_EQ(app->Run("left = g_player:GetGlobalScore() .. ' ' .. play.stripes_filled .. ' ' .. play.discards"), "");
     const std::string left = app->Global("left");
     Click(696, 190);
@@ -358,7 +286,7 @@ TEST_F(GamePlayTest, AutopilotFillsStripesDiscardsOnceAndReachesTheNextLevel) {
     auto game = std::dynamic_pointer_cast<k7::CGame>(app->GetCurrentState());
     EXPECT_EQ(std::to_string(game->GetPlayer().GetGlobalScore()), result.at("score"));
     EXPECT_EQ(game->GetPlayer().GetLevel(), 2);
-    EXPECT_EQ(int(Board<k7::CStripeArea>("stripes")->EnumStripes()), stripesInPlay);
+    EXPECT_EQ(int(StateWidget<k7::CStripeArea>("stripes")->EnumStripes()), stripesInPlay);
     ASSERT_EQ(app->Run("continued = g_player:GetGlobalScore() .. ' ' .. play.stripes_filled .. ' ' .. play.discards"), "");
     EXPECT_EQ(app->Global("continued"), left) << "the scripts are bound to the game read back, their state with it";
     ExpectNoBoxes();
@@ -379,9 +307,9 @@ TEST_F(GamePlayTest, AutopilotFillsStripesDiscardsOnceAndReachesTheNextLevel) {
 TEST_F(GamePlayTest, PointerPressesCarryAShapeFromTheConveyorIntoItsHole) {
     StartToMenu();
     PressPlay();
-    auto area = Board<k7::CStripeArea>("stripes");
-    auto pipeline = Board<k7::CPipeline>("pipeline");
-    auto cursor = Board<k7::CCursor>("cursor");
+    auto area = StateWidget<k7::CStripeArea>("stripes");
+    auto pipeline = StateWidget<k7::CPipeline>("pipeline");
+    auto cursor = StateWidget<k7::CCursor>("cursor");
     ASSERT_TRUE(area && pipeline && cursor);
 
     // Wait for a shape fully on the conveyor with a fully visible free hole
