@@ -263,7 +263,7 @@ function make_score_rows(screen)
         for _, column in ipairs(MENUS_COLUMNS) do
             local label = CLabelWidget(font, "", CLabelWidget.single_line, "row_" .. r .. "_" .. column.key, 0)
             label:Resize(column.width, 22)
-            label:MoveTo(120 + column.x, 266 + (r - 1) * 22)
+            label:MoveTo(120 + column.x, 270 + (r - 1) * 22)
             label:SetJustification(justification[column.justification])
             screen:AddWidget(label)
             row[column.key] = label
