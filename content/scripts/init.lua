@@ -15,6 +15,7 @@ function init(app, root, lua)
     templates = CLoader(true)
     templates:LoadFile("properties\\templates\\screens.xml")
     templates:LoadFile("properties\\templates\\shop.xml")
+    templates:LoadFile("properties\\templates\\menus.xml")
     ensure_profile()
 end
 

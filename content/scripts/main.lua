@@ -99,6 +99,7 @@ function init(app, root, lua)
     lua_machine:LoadScript("scripts\\shop.lua")
     lua_machine:LoadScript("scripts\\amulets.lua")
     lua_machine:LoadScript("scripts\\particles.lua")
+    lua_machine:LoadScript("scripts\\menus.lua")
     show_menu()
 end
 
@@ -126,6 +127,7 @@ function show_menu()
     application:ChangeState(main_menu)
     local continue = ConvertToCButtonWidget(main_menu:GetWidget("continue"))
     if continue then continue:DisableButton(saved_game() == nil) end
+    if on_show_menu_screens then on_show_menu_screens(main_menu) end
     play_music("menu")
 end
 
@@ -375,6 +377,7 @@ function game_over()
     g_game:SetNeedSaving(false)
     local profile = profile_manager():GetCurrentProfile()
     if profile then profile:ClearSave() end
+    if on_game_over_screens then on_game_over_screens() end
 end
 
 function on_game_menu(window, action, sender)

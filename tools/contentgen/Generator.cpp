@@ -8,6 +8,7 @@
 #include "tools/contentgen/MusicAssets.h"
 #include "tools/contentgen/PngWriter.h"
 #include "tools/contentgen/ProgressAssets.h"
+#include "tools/contentgen/ScreenAssets.h"
 #include "tools/contentgen/ShapeAssets.h"
 #include "tools/contentgen/SoundAssets.h"
 #include "tools/contentgen/StripeAssets.h"
@@ -21,6 +22,7 @@ void GenerateContent(const GeneratorOptions& options) {
     MakeShapes(set);
     MakeStripes(set);
     MakeInterface(set);
+    MakeScreenPieces(set);
     MakeBackgrounds(set);
     MakeBoardPieces(set);
     MakeProgressPieces(set);

@@ -18,7 +18,7 @@
 #include "framework/gui/widgets/CButtonWidget.h"
 #include "game/app/CGame.h"
 #include "game/app/CProfileManager.h"
-#include "game/app/tests/PlayedGameTest.h"
+#include "game/app/tests/PointerGameTest.h"
 #include "game/board/CBonus.h"
 #include "game/board/CCursor.h"
 #include "game/board/CHole.h"
@@ -197,7 +197,7 @@ std::map<std::string, std::string> ReadKeyValues(const std::string& file) {
     return values;
 }
 
-class GamePlayTest : public PlayedGameTest {
+class GamePlayTest : public PointerGameTest {
 protected:
     // What the autopilot has done so far, and the boxes shown, for a failure.
     std::string PilotStatus() {
@@ -207,12 +207,6 @@ protected:
         std::string status = error.empty() ? app->Global("pilot_status") : error;
         for (const platform::BoxRequest& box : boxes.Boxes()) status += "; box: " + box.text;
         return status;
-    }
-    bool ContinueEnabled() {
-        auto menu = std::dynamic_pointer_cast<wv::gui::CWidgetComposition>(app->GetCurrentState());
-        auto button = menu ? std::dynamic_pointer_cast<wv::gui::CButtonWidget>(menu->FindWidget("continue")) : nullptr;
-        EXPECT_TRUE(button) << "no Continue button";
-        return button && button->GetState() != wv::gui::CButtonWidget::disabled;
     }
 };
 
@@ -263,7 +257,7 @@ TEST_F(GamePlayTest, AutopilotFillsStripesDiscardsOnceAndReachesTheNextLevel) {
 
     // Back to the menu with its button: the game is saved as it is left, with
     // the scripts' state beside it, and "Continue" is offered.
-    const int stripesInPlay = int(Board<k7::CStripeArea>("stripes")->EnumStripes());
+    const int stripesInPlay = int(StateWidget<k7::CStripeArea>("stripes")->EnumStripes());
     ASSERT_EQ(app->Run("left = g_player:GetGlobalScore() .. ' ' .. play.stripes_filled .. ' ' .. play.discards"), "");
     const std::string left = app->Global("left");
     Click(696, 190);
@@ -284,7 +278,7 @@ TEST_F(GamePlayTest, AutopilotFillsStripesDiscardsOnceAndReachesTheNextLevel) {
     auto game = std::dynamic_pointer_cast<k7::CGame>(app->GetCurrentState());
     EXPECT_EQ(std::to_string(game->GetPlayer().GetGlobalScore()), result.at("score"));
     EXPECT_EQ(game->GetPlayer().GetLevel(), 2);
-    EXPECT_EQ(int(Board<k7::CStripeArea>("stripes")->EnumStripes()), stripesInPlay);
+    EXPECT_EQ(int(StateWidget<k7::CStripeArea>("stripes")->EnumStripes()), stripesInPlay);
     ASSERT_EQ(app->Run("continued = g_player:GetGlobalScore() .. ' ' .. play.stripes_filled .. ' ' .. play.discards"), "");
     EXPECT_EQ(app->Global("continued"), left) << "the scripts are bound to the game read back, their state with it";
     ExpectNoBoxes();
@@ -305,9 +299,9 @@ TEST_F(GamePlayTest, AutopilotFillsStripesDiscardsOnceAndReachesTheNextLevel) {
 TEST_F(GamePlayTest, PointerPressesCarryAShapeFromTheConveyorIntoItsHole) {
     StartToMenu();
     PressPlay();
-    auto area = Board<k7::CStripeArea>("stripes");
-    auto pipeline = Board<k7::CPipeline>("pipeline");
-    auto cursor = Board<k7::CCursor>("cursor");
+    auto area = StateWidget<k7::CStripeArea>("stripes");
+    auto pipeline = StateWidget<k7::CPipeline>("pipeline");
+    auto cursor = StateWidget<k7::CCursor>("cursor");
     ASSERT_TRUE(area && pipeline && cursor);
 
     // Wait for a shape fully on the conveyor with a fully visible free hole

@@ -13,7 +13,7 @@
 #include "framework/graphics/CParticleWidget.h"
 #include "framework/gui/widgets/CLabelWidget.h"
 #include "game/app/CProfileManager.h"
-#include "game/app/tests/PlayedGameTest.h"
+#include "game/app/tests/PointerGameTest.h"
 #include "game/board/CHole.h"
 #include "game/board/CPipeline.h"
 #include "game/board/CShape.h"
@@ -27,7 +27,7 @@ namespace {
 
 using k7::CShopButton;
 
-class ShopAndAmuletsTest : public PlayedGameTest {
+class ShopAndAmuletsTest : public PointerGameTest {
 protected:
     // Play, until the stripes have come up and the level is being played.
     void PlayToLevel() {
@@ -35,14 +35,14 @@ protected:
         PressPlay();
         ASSERT_TRUE(StepUntil([&] { return Area()->GetState() == k7::CStripeArea::kPlaying; }));
     }
-    std::shared_ptr<k7::CStripeArea> Area() { return Board<k7::CStripeArea>("stripes"); }
+    std::shared_ptr<k7::CStripeArea> Area() { return StateWidget<k7::CStripeArea>("stripes"); }
     std::shared_ptr<wv::gui::CWidgetComposition> Shop() {
         return std::dynamic_pointer_cast<wv::gui::CWidgetComposition>(app->GetRootAgent()->FindWidget("shop_window"));
     }
     std::shared_ptr<CShopButton> ShopItem(int id) {
         return std::dynamic_pointer_cast<CShopButton>(Shop()->FindWidget("item_" + std::to_string(id)));
     }
-    std::shared_ptr<CShopButton> Slot(int id) { return Board<CShopButton>("amulet_" + std::to_string(id)); }
+    std::shared_ptr<CShopButton> Slot(int id) { return StateWidget<CShopButton>("amulet_" + std::to_string(id)); }
     // A press in the middle of a widget.
     void Press(const wv::gui::CBaseWidget& widget) {
         const Brisk::BriskVector2 at = widget.GetAbsPos();
@@ -51,7 +51,7 @@ protected:
     }
     // The game screen's "shop" button (626, 250, 140 x 40).
     void OpenShop() {
-        Press(*Board<wv::gui::CBaseWidget>("shop"));
+        Press(*StateWidget<wv::gui::CBaseWidget>("shop"));
         ASSERT_TRUE(Step());
         ASSERT_TRUE(Shop()) << "the shop did not open";
     }
@@ -105,11 +105,11 @@ TEST_F(ShopAndAmuletsTest, ShopSpendsTheCoinsOnAnAmuletAndSavedGamesKeepThem) {
     EXPECT_EQ(label("price_4"), "25 coins");
 
     // Nothing moves behind the shop: neither the board nor the rules' clock.
-    const Brisk::BriskVector2 shape = Board<k7::CPipeline>("pipeline")->GetShape(0)->GetAbsPos();
+    const Brisk::BriskVector2 shape = StateWidget<k7::CPipeline>("pipeline")->GetShape(0)->GetAbsPos();
     const std::string clock = Lua("play.spawn_timer");
     for (int i = 0; i < 100; ++i) ASSERT_TRUE(Step());
     EXPECT_EQ(Lua("play.spawn_timer"), clock);
-    EXPECT_EQ(Board<k7::CPipeline>("pipeline")->GetShape(0)->GetAbsPos().x, shape.x);
+    EXPECT_EQ(StateWidget<k7::CPipeline>("pipeline")->GetShape(0)->GetAbsPos().x, shape.x);
 
     // The feather (25) is bought; the lotus (40) is then too dear.
     Press(*ShopItem(4));
@@ -169,7 +169,7 @@ TEST_F(ShopAndAmuletsTest, ShopSpendsTheCoinsOnAnAmuletAndSavedGamesKeepThem) {
 // new level and a won bonus bring particles, which are gone after their life.
 TEST_F(ShopAndAmuletsTest, AmuletsChangeTheBoardOnceALevelAndParticlesComeAndGo) {
     PlayToLevel();
-    auto place = Board<k7::CAmuletPlace>("amulets");
+    auto place = StateWidget<k7::CAmuletPlace>("amulets");
     ASSERT_TRUE(place);
     EXPECT_FALSE(Slot(3)->IsVisible());
 

@@ -1,7 +1,8 @@
 #pragma once
-// The program as it ships, played in simulated time (one update step after
-// the other, no main loop) with the pointer through the root agent: up to
-// its main menu, "Play", the board's widgets by id, screenshots.
+// The program as it ships, driven like a player: started up to its main menu
+// (windowed, 800 x 600, loading done on its thread), stepped in simulated
+// time (one update after the other, no main loop), pressed and typed at
+// through the root agent, and photographed frame by frame.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,18 +10,19 @@
 #include <vector>
 
 #include "framework/gui/CBriskWidgetAgent.h"
+#include "framework/gui/CWidgetComposition.h"
+#include "framework/gui/widgets/CButtonWidget.h"
 #include "game/app/CGame.h"
 #include "game/app/tests/StagedGameTest.h"
+#include "platform/testing/MessageBoxRecorder.h"
 
 namespace gametest {
 
-// Enough simulated time for every run here (updates of 10 ms).
-constexpr int kMaxSteps = 6000;
-
-class PlayedGameTest : public StagedGameTest {
+class PointerGameTest : public StagedGameTest {
 protected:
-    // The program up to its main menu, windowed (the picture is 800 x 600),
-    // with the loading done on its thread before the first update.
+    // Enough simulated time for a level (updates of 10 ms).
+    static constexpr int kMaxSteps = 6000;
+
     void StartToMenu() {
         Configure();
         app->mIsWindowed = true;
@@ -53,16 +55,23 @@ protected:
         root.MouseDown(x, y, 0, 0);
         root.MouseUp(x, y, 0);
     }
+    std::shared_ptr<k7::CGame> Game() { return std::dynamic_pointer_cast<k7::CGame>(app->GetCurrentState()); }
+    // A widget of the current state by id, of that class (else null).
+    template <class T>
+    std::shared_ptr<T> StateWidget(const std::string& id) {
+        return std::dynamic_pointer_cast<T>(app->GetCurrentState()->FindWidget(id));
+    }
     // The Play button (290, 250, 220 x 54), pressed with the pointer.
     void PressPlay() {
         Click(400, 277);
         ASSERT_TRUE(StepUntil([&] { return std::dynamic_pointer_cast<k7::CGame>(app->GetCurrentState()) != nullptr; }))
             << "Play did not start a game";
     }
-    std::shared_ptr<k7::CGame> Game() { return std::dynamic_pointer_cast<k7::CGame>(app->GetCurrentState()); }
-    template <class T>
-    std::shared_ptr<T> Board(const std::string& id) {
-        return std::dynamic_pointer_cast<T>(app->GetCurrentState()->FindWidget(id));
+    bool ContinueEnabled() {
+        auto menu = std::dynamic_pointer_cast<wv::gui::CWidgetComposition>(app->GetCurrentState());
+        auto button = menu ? std::dynamic_pointer_cast<wv::gui::CButtonWidget>(menu->FindWidget("continue")) : nullptr;
+        EXPECT_TRUE(button) << "no Continue button";
+        return button && button->GetState() != wv::gui::CButtonWidget::disabled;
     }
     // Draws and presents one frame and returns its picture; with a name it
     // is also written into the build folder.
