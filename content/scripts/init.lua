@@ -14,6 +14,7 @@ function init(app, root, lua)
     lua_machine = lua
     templates = CLoader(true)
     templates:LoadFile("properties\\templates\\screens.xml")
+    templates:LoadFile("properties\\templates\\scenes.xml")
     ensure_profile()
 end
 

@@ -7,6 +7,7 @@
 #include "tools/contentgen/FontAssets.h"
 #include "tools/contentgen/MusicAssets.h"
 #include "tools/contentgen/PngWriter.h"
+#include "tools/contentgen/ProgressAssets.h"
 #include "tools/contentgen/ShapeAssets.h"
 #include "tools/contentgen/SoundAssets.h"
 #include "tools/contentgen/StripeAssets.h"
@@ -22,6 +23,7 @@ void GenerateContent(const GeneratorOptions& options) {
     MakeInterface(set);
     MakeBackgrounds(set);
     MakeBoardPieces(set);
+    MakeProgressPictures(set, options.fontFolder);
     MakeSounds(set);
     MakeMusic(set);
     set.WriteIndex();

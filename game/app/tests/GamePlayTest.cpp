@@ -18,7 +18,7 @@
 #include "framework/gui/widgets/CButtonWidget.h"
 #include "game/app/CGame.h"
 #include "game/app/CProfileManager.h"
-#include "game/app/tests/StagedGameTest.h"
+#include "game/app/tests/PlayedGameTest.h"
 #include "game/board/CCursor.h"
 #include "game/board/CHole.h"
 #include "game/board/CPipeline.h"
@@ -30,9 +30,6 @@
 
 namespace gametest {
 namespace {
-
-// Enough simulated time for every run here (updates of 10 ms).
-constexpr int kMaxSteps = 6000;
 
 // The autopilot: the shipped main.lua, then a player that acts every 100 ms
 // of game time through the script's own handlers. It fills the stripes of
@@ -80,6 +77,9 @@ end
 
 function pilot_step(elapsed)
     if pilot.done or not play or not g_area or not g_area:IsPlaying() then return end
+    -- Between levels the life scene shows: the test presses its "continue".
+    if progress and progress.between_levels then return end
+    if pilot.finishing then pilot_finish() return end
     pilot.wait = pilot.wait - elapsed
     if pilot.wait > 0 then return end
     pilot.wait = 100
@@ -154,6 +154,7 @@ function pilot_step(elapsed)
     local hasBonus = bonus ~= nil and bonus:IsEnabled()
     local stripesBefore = g_area:EnumStripes()
     on_insert_shape_in_stripe(targetStripe, target)
+    if progress and progress.between_levels then pilot.saw_scene = true end
     if target:Empty() then pilot.errors = pilot.errors + 1 pilot.message = "a fitting shape was refused" end
     pilot.inserts = pilot.inserts + 1
     pilot.expected = pilot.expected + 10 * level
@@ -170,7 +171,7 @@ function pilot_step(elapsed)
             pilot.stripe_delta = g_player:GetGlobalScore() - before
         end
     end
-    if pilot.stripes >= 3 and pilot.discards >= 1 then pilot_finish() end
+    if pilot.stripes >= 3 and pilot.discards >= 1 then pilot.finishing = true end
 end
 
 function pilot_finish()
@@ -190,6 +191,7 @@ function pilot_finish()
     put("discard_delta", pilot.discard_delta)
     put("level_label", ConvertToCLabelWidget(g_game:GetWidget("level")):GetText())
     put("score_label", ConvertToCLabelWidget(g_game:GetWidget("score")):GetText())
+    put("saw_scene", pilot.saw_scene)
     put("errors", pilot.errors)
     put("message", pilot.message)
     out:close()
@@ -208,67 +210,8 @@ std::map<std::string, std::string> ReadKeyValues(const std::string& file) {
     return values;
 }
 
-class GamePlayTest : public StagedGameTest {
+class GamePlayTest : public PlayedGameTest {
 protected:
-    // The program up to its main menu, windowed (the picture is 800 x 600),
-    // with the loading done on its thread before the first update.
-    void StartToMenu() {
-        Configure();
-        app->mIsWindowed = true;
-        ASSERT_FALSE(app->IsShuttingDown()) << "the data-file check failed on the staged folder";
-        app->StartUp();
-        ASSERT_TRUE(app->mInitialized);
-        app->LaunchLoadingThread();
-        app->JoinLoadingThread();
-        ASSERT_TRUE(StepUntil([&] { return app->GetRootAgent()->FindWidget("main_menu") != nullptr; }));
-        backend.Presenter().SetCapture(true);
-    }
-    // One update, then the fractional update that the main loop gives after
-    // its updates (the board's motion runs there): one tick's worth.
-    bool Step() {
-        if (!app->UpdateStep()) return false;
-        app->UpdateFraction(1.0f);
-        return true;
-    }
-    template <class Done>
-    bool StepUntil(Done done) {
-        for (int i = 0; i < kMaxSteps; ++i) {
-            if (done()) return true;
-            if (!Step()) return false;
-        }
-        return done();
-    }
-    void Click(int x, int y) {
-        wv::gui::CBriskWidgetAgent& root = *app->GetRootAgent();
-        root.MouseMove(x, y);
-        root.MouseDown(x, y, 0, 0);
-        root.MouseUp(x, y, 0);
-    }
-    // The Play button (290, 250, 220 x 54), pressed with the pointer.
-    void PressPlay() {
-        Click(400, 277);
-        ASSERT_TRUE(StepUntil([&] { return std::dynamic_pointer_cast<k7::CGame>(app->GetCurrentState()) != nullptr; }))
-            << "Play did not start a game";
-    }
-    template <class T>
-    std::shared_ptr<T> Board(const std::string& id) {
-        return std::dynamic_pointer_cast<T>(app->GetCurrentState()->FindWidget(id));
-    }
-    // Draws and presents one frame and returns its picture; with a name it
-    // is also written into the build folder.
-    std::vector<uint32_t> Screenshot(const std::string& name = "") {
-        const int before = app->mDrawCount.load();
-        for (int i = 0; i < 100 && app->mDrawCount.load() == before; ++i) app->DrawAndPresent();
-        EXPECT_GT(app->mDrawCount.load(), before) << "no frame was presented";
-        int width = 0, height = 0;
-        const std::vector<uint32_t> pixels = backend.Presenter().Captured(width, height);
-        if (width != 800 || pixels.size() != size_t(800 * 600)) {
-            ADD_FAILURE() << "the frame is " << width << " wide, " << pixels.size() << " pixels";
-            return {};
-        }
-        if (!name.empty()) WriteScreenshot(pixels, width, height, name);
-        return pixels;
-    }
     // What the autopilot has done so far, and the boxes shown, for a failure.
     std::string PilotStatus() {
         const std::string error = app->Run("pilot_status = string.format('inserts %d, stripes %d, discards %d, stuck %s, area %s',"
@@ -278,20 +221,10 @@ protected:
         for (const platform::BoxRequest& box : boxes.Boxes()) status += "; box: " + box.text;
         return status;
     }
-    bool ContinueEnabled() {
-        auto menu = std::dynamic_pointer_cast<wv::gui::CWidgetComposition>(app->GetCurrentState());
-        auto button = menu ? std::dynamic_pointer_cast<wv::gui::CButtonWidget>(menu->FindWidget("continue")) : nullptr;
-        EXPECT_TRUE(button) << "no Continue button";
-        return button && button->GetState() != wv::gui::CButtonWidget::disabled;
-    }
-    void ExpectNoBoxes() {
-        for (const platform::BoxRequest& box : boxes.Boxes()) ADD_FAILURE() << box.caption << ": " << box.text;
-    }
-
 };
 
 // The autopilot plays level 1 to its end: three stripes filled, one shape
-// discarded. The score follows the rules (10 a shape and 50 a stripe per
+// discarded; the life scene between the levels is passed with its button. The score follows the rules (10 a shape and 50 a stripe per
 // level, 25 a bonus, 5 off for a discard), the level label follows the
 // player, and the game shows on screen while it is played.
 TEST_F(GamePlayTest, AutopilotFillsStripesDiscardsOnceAndReachesTheNextLevel) {
@@ -302,8 +235,10 @@ TEST_F(GamePlayTest, AutopilotFillsStripesDiscardsOnceAndReachesTheNextLevel) {
     PressPlay();
 
     bool shot = false;
+    int scenesPassed = 0;
     std::vector<uint32_t> level;
     ASSERT_TRUE(StepUntil([&] {
+        scenesPassed += PressButton(GameWindow("life_scene_screen"), "continue");
         if (!shot && app->Global("autopilot_snapshot") == "true") {
             shot = true;
             app->GetRootAgent()->MouseMove(300, 200);
@@ -312,10 +247,12 @@ TEST_F(GamePlayTest, AutopilotFillsStripesDiscardsOnceAndReachesTheNextLevel) {
         return app->Global("autopilot_done") == "true";
     })) << "the autopilot did not finish: " << PilotStatus();
     EXPECT_TRUE(shot);
+    EXPECT_EQ(scenesPassed, 1);
 
     const std::map<std::string, std::string> result = ReadKeyValues("autopilot.txt");
     ASSERT_FALSE(result.empty());
     EXPECT_EQ(result.at("errors"), "0") << result.at("message");
+    EXPECT_EQ(result.at("saw_scene"), "true") << "the level's end showed no life scene";
     EXPECT_EQ(result.at("start_level"), "1");
     EXPECT_EQ(result.at("level"), "2") << "three stripes make level 1";
     EXPECT_EQ(result.at("stripes"), "3");
