@@ -76,9 +76,11 @@ function show_level_god(level)
     g_god_place:StartLevel()
 end
 
+-- A game saved before the gods came has no god widgets: it plays without them.
 function bind_progress(game)
-    g_god_place = ConvertToCGodPlace(game:GetWidget("god_place"))
-    g_glow_god = ConvertToCGlowGodWidget(game:GetWidget("god_glow"))
+    local place, glow = game:GetWidget("god_place"), game:GetWidget("god_glow")
+    g_god_place = place and ConvertToCGodPlace(place)
+    g_glow_god = glow and ConvertToCGlowGodWidget(glow)
     update_gift_label()
 end
 
