@@ -16,6 +16,7 @@ function init(app, root, lua)
     templates:LoadFile("properties\\templates\\screens.xml")
     templates:LoadFile("properties\\templates\\shop.xml")
     templates:LoadFile("properties\\templates\\menus.xml")
+    templates:LoadFile("properties\\templates\\scenes.xml")
     ensure_profile()
 end
 

@@ -100,6 +100,7 @@ function init(app, root, lua)
     lua_machine:LoadScript("scripts\\amulets.lua")
     lua_machine:LoadScript("scripts\\particles.lua")
     lua_machine:LoadScript("scripts\\menus.lua")
+    lua_machine:LoadScript("scripts\\scenes.lua")
     show_menu()
 end
 
@@ -186,6 +187,7 @@ function init_and_start_game(game, player)
     for i = 1, get_number("game", "start_stripes") do add_stripe() end
     g_area:StartPlay()
     update_labels()
+    if on_game_start_progress then on_game_start_progress(game, player) end
 end
 
 -- A game read back from a saved game: the widgets are there already.
@@ -205,6 +207,7 @@ function lua_save(file)
     for _, key in ipairs(SAVED_KEYS) do
         out:write(key, "=", tostring(play[key] or 0), "\n")
     end
+    if save_progress then save_progress(out) end
     out:close()
 end
 
@@ -229,6 +232,7 @@ function lua_load(file, root)
         g_cursor:UpdateCoords()
         update_labels()
     end
+    if on_game_loaded_progress then on_game_loaded_progress(file) end
 end
 
 function shutdown()
@@ -341,6 +345,7 @@ function game_update(window, elapsed)
         end
     end
     if play.wrong_timer > 0 then play.wrong_timer = play.wrong_timer - elapsed end
+    if update_progress and update_progress(elapsed) then return end
     if play.over_timer >= 0 then
         play.over_timer = play.over_timer - elapsed
         if play.over_timer < 0 then
@@ -447,6 +452,7 @@ function stripe_filled(stripe)
     play.stripes_filled = play.stripes_filled + 1
     add_score(get_number("game", "score_per_stripe") * g_player:GetLevel())
     play_sound("SOUND_FILL")
+    if on_stripe_filled_progress then on_stripe_filled_progress(stripe) end
     local row = level_row(g_player:GetLevel())
     if play.stripes_filled >= row.stripes then
         play.stripes_filled = 0
@@ -455,6 +461,7 @@ function stripe_filled(stripe)
         play_sound("SOUND_LEVEL_UP")
         show_banner(text_of(51) .. " " .. g_player:GetLevel(), 2000)
         if amulets_on_level_up then amulets_on_level_up(g_player:GetLevel()) end
+        if on_level_done_progress then on_level_done_progress(g_player:GetLevel()) end
     end
     if g_area:EnumStripes() == 0 then
         add_stripe()

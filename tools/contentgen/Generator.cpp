@@ -8,6 +8,7 @@
 #include "tools/contentgen/MusicAssets.h"
 #include "tools/contentgen/PngWriter.h"
 #include "tools/contentgen/ProgressAssets.h"
+#include "tools/contentgen/SceneAssets.h"
 #include "tools/contentgen/ScreenAssets.h"
 #include "tools/contentgen/ShapeAssets.h"
 #include "tools/contentgen/SoundAssets.h"
@@ -26,6 +27,7 @@ void GenerateContent(const GeneratorOptions& options) {
     MakeBackgrounds(set);
     MakeBoardPieces(set);
     MakeProgressPieces(set);
+    MakeScenePictures(set, options.fontFolder);
     MakeSounds(set);
     MakeMusic(set);
     set.WriteIndex();

@@ -69,6 +69,9 @@ end
 
 function pilot_step(elapsed)
     if pilot.done or not play or not g_area or not g_area:IsPlaying() then return end
+    -- Between levels the life scene shows: the test presses its "continue".
+    if progress and progress.between_levels then return end
+    if pilot.finishing then pilot_finish() return end
     pilot.wait = pilot.wait - elapsed
     if pilot.wait > 0 then return end
     pilot.wait = 100
@@ -143,6 +146,7 @@ function pilot_step(elapsed)
     local hasBonus = bonus ~= nil and bonus:IsEnabled()
     local stripesBefore = g_area:EnumStripes()
     on_insert_shape_in_stripe(targetStripe, target)
+    if progress and progress.between_levels then pilot.saw_scene = true end
     if target:Empty() then pilot.errors = pilot.errors + 1 pilot.message = "a fitting shape was refused" end
     pilot.inserts = pilot.inserts + 1
     pilot.expected = pilot.expected + 10 * level
@@ -159,7 +163,7 @@ function pilot_step(elapsed)
             pilot.stripe_delta = g_player:GetGlobalScore() - before
         end
     end
-    if pilot.stripes >= 3 and pilot.discards >= 1 then pilot_finish() end
+    if pilot.stripes >= 3 and pilot.discards >= 1 then pilot.finishing = true end
 end
 
 function pilot_finish()
@@ -179,6 +183,7 @@ function pilot_finish()
     put("discard_delta", pilot.discard_delta)
     put("level_label", ConvertToCLabelWidget(g_game:GetWidget("level")):GetText())
     put("score_label", ConvertToCLabelWidget(g_game:GetWidget("score")):GetText())
+    put("saw_scene", pilot.saw_scene)
     put("errors", pilot.errors)
     put("message", pilot.message)
     out:close()
@@ -211,7 +216,7 @@ protected:
 };
 
 // The autopilot plays level 1 to its end: three stripes filled, one shape
-// discarded. The score follows the rules (10 a shape and 50 a stripe per
+// discarded; the life scene between the levels is passed with its button. The score follows the rules (10 a shape and 50 a stripe per
 // level, 25 a bonus, 5 off for a discard), the level label follows the
 // player, and the game shows on screen while it is played.
 TEST_F(GamePlayTest, AutopilotFillsStripesDiscardsOnceAndReachesTheNextLevel) {
@@ -222,8 +227,10 @@ TEST_F(GamePlayTest, AutopilotFillsStripesDiscardsOnceAndReachesTheNextLevel) {
     PressPlay();
 
     bool shot = false;
+    int scenesPassed = 0;
     std::vector<uint32_t> level;
     ASSERT_TRUE(StepUntil([&] {
+        scenesPassed += PressButton(GameWindow("life_scene_screen"), "continue");
         if (!shot && app->Global("autopilot_snapshot") == "true") {
             shot = true;
             app->GetRootAgent()->MouseMove(300, 200);
@@ -232,10 +239,12 @@ TEST_F(GamePlayTest, AutopilotFillsStripesDiscardsOnceAndReachesTheNextLevel) {
         return app->Global("autopilot_done") == "true";
     })) << "the autopilot did not finish: " << PilotStatus();
     EXPECT_TRUE(shot);
+    EXPECT_EQ(scenesPassed, 1);
 
     const std::map<std::string, std::string> result = ReadKeyValues("autopilot.txt");
     ASSERT_FALSE(result.empty());
     EXPECT_EQ(result.at("errors"), "0") << result.at("message");
+    EXPECT_EQ(result.at("saw_scene"), "true") << "the level's end showed no life scene";
     EXPECT_EQ(result.at("start_level"), "1");
     EXPECT_EQ(result.at("level"), "2") << "three stripes make level 1";
     EXPECT_EQ(result.at("stripes"), "3");

@@ -56,6 +56,21 @@ protected:
         root.MouseUp(x, y, 0);
     }
     std::shared_ptr<k7::CGame> Game() { return std::dynamic_pointer_cast<k7::CGame>(app->GetCurrentState()); }
+    // A window over the game in play ("life_scene_screen", ...), or null.
+    std::shared_ptr<wv::gui::CWidgetComposition> GameWindow(const std::string& id) {
+        std::shared_ptr<wv::gui::CWidgetComposition> state = app->GetCurrentState();
+        return state ? std::dynamic_pointer_cast<wv::gui::CWidgetComposition>(state->FindWidget(id)) : nullptr;
+    }
+    // Presses the widget `id` of a window with the pointer, at its middle;
+    // false when there is no such window or widget.
+    bool PressButton(const std::shared_ptr<wv::gui::CWidgetComposition>& window, const std::string& id) {
+        const std::shared_ptr<wv::gui::CBaseWidget> button = window ? window->FindWidget(id) : nullptr;
+        if (!button) return false;
+        const Brisk::BriskVector2 at = button->GetAbsPos();
+        const Brisk::FRect r = button->GetRect();
+        Click(int(at.x + r.width / 2), int(at.y + r.height / 2));
+        return true;
+    }
     // A widget of the current state by id, of that class (else null).
     template <class T>
     std::shared_ptr<T> StateWidget(const std::string& id) {
