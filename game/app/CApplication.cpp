@@ -380,6 +380,8 @@ void CApplication::ShutdownGame() {
     CBonus::PurgeBonuses();
     CAmulet::PurgeAmulets();
     PurgeStripeParts();
+    // The next game in this process reads the shapes catalogue afresh.
+    ShapeLoader_Forget();
 }
 
 }  // namespace k7

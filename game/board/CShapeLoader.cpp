@@ -39,6 +39,15 @@ void CShapeLoader::LoadShapes(const std::string& file) {
     if (duplicates) ShowBoardMessage("Duplicate shapes in shapes.xml!");
 }
 
+void CShapeLoader::Forget() {
+    mLoaded = false;
+    mImages.clear();
+    mHoles.clear();
+    mBorders.clear();
+    mMasks.clear();
+    mReportedEarly.clear();
+}
+
 std::string CShapeLoader::Lookup(const std::map<int, std::string>& pictures, int id) {
     if (!mLoaded) {
         if (mReportedEarly.insert(id).second) ShowBoardMessage("Call ShapeLoader_LoadShapes first!");
@@ -56,6 +65,7 @@ std::string CShapeLoader::GetMaskImage(int id) { return Lookup(mMasks, id); }
 CShapeLoader& CreateShapeLoader() { return Loki::SingletonHolder<CShapeLoader>::Instance(); }
 
 void ShapeLoader_LoadShapes() { CreateShapeLoader().LoadShapes(); }
+void ShapeLoader_Forget() { CreateShapeLoader().Forget(); }
 std::string ShapeLoader_GetImage(int id) { return CreateShapeLoader().GetImage(id); }
 std::string ShapeLoader_GetMaskImage(int id) { return CreateShapeLoader().GetMaskImage(id); }
 std::string ShapeLoader_GetBorderImage(int id) { return CreateShapeLoader().GetBorderImage(id); }
