@@ -112,6 +112,20 @@ TEST(DemoReplayTest, RecordedRouteReplaysTheSameTwice) {
         EXPECT_EQ(replay.state, recorded.state);
         EXPECT_EQ(FirstDifference(replay, recorded.hashes, "demo_machinery_mismatch.png"), "");
     }
+
+    // A frame that differs from its recorded hash is named by its update and
+    // kept as a picture.
+    std::vector<FrameHash> altered = recorded.hashes;
+    const FrameHash changed = altered[altered.size() / 2];
+    altered[altered.size() / 2].hash ^= 1;
+    const std::string picture = std::string(BRISK_SCREENSHOT_DIR) + "/demo_machinery_altered.png";
+    std::filesystem::remove(picture);
+    const k7demo::RunResult replay = Play(demo, altered);
+    EXPECT_EQ(replay.firstMismatch.update, changed.update);
+    EXPECT_EQ(FirstDifference(replay, altered, "demo_machinery_altered.png"),
+              "the first frame that differs is at update " + std::to_string(changed.update) +
+                  " (the replay's frame: demo_machinery_altered.png)");
+    EXPECT_TRUE(std::filesystem::exists(picture));
 }
 
 // A damaged demo file stops the playback with the reason in a box, and
