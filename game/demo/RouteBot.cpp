@@ -53,6 +53,16 @@ void Centre(const wv::gui::CBaseWidget& w, int& x, int& y) {
 
 }  // namespace
 
+// The screens to come join the route as lines of their own, for example:
+//   the profiles screen, after the first WaitFor("main_menu"):
+//     Press("profiles"), WaitFor("profiles_screen"), Press("name_edit"), TypeText("Demo"),
+//     Press("create"), Press("back"), WaitFor("main_menu"),
+//   the shop and an amulet, inside the first level:
+//     Press("shop"), WaitFor("shop_screen"), Press("item_1"), Press("back"), WaitFor("game"),
+//   the name entry after the game over, in place of IdleUntil("main_menu"):
+//     IdleUntil("high_score_entry"), Press("ok"), WaitFor("high_scores_screen"), Press("back"),
+//     WaitFor("main_menu"),
+// then `make record-demo`.
 std::vector<RouteBot::Step> RouteBot::ShippedRoute() {
     return {
         WaitFor("main_menu"),
