@@ -8,9 +8,11 @@
 //    while a game was in play. Targets: 1 s and 150 MB.
 // 2. Soak: the demo replayed again and again for the given minutes (each
 //    replay in a fresh copy of the game folder, in this one process), the
-//    resident size sampled each minute and at the end of each replay.
-//    "Flat" means: the resident size at the end of every replay after the
-//    first stays within 2 MB of its size at the end of the first.
+//    resident size sampled each minute (in play) and at the end of each
+//    replay. "Flat" means: no sample taken each minute after the first replay
+//    rises more than 2 MB above the first of them. The size at the end of a
+//    replay is printed too; it swings by a few MB with what the allocator
+//    keeps, so it is no measure of growth on its own.
 //
 // Usage: soak_demo [MINUTES] [DEMO_FILE]   (MINUTES 0: the start-up figures only)
 #include <algorithm>
@@ -97,13 +99,26 @@ int main(int argc, char** argv) {
     }
     std::printf("\n minute  loop  resident MB\n");
     for (const Sample& s : samples) std::printf(" %6.1f  %4d  %10.1f\n", s.minute, s.loop, Mb(s.kb));
-    long worst = 0;
-    for (size_t i = 1; i < loopEnds.size(); ++i) worst = std::max(worst, loopEnds[i] - loopEnds[0]);
-    const bool flat = loopEnds.size() >= 2 && Mb(worst) < kFlatMb;
-    std::printf("\n%zu replays; end of replay 1: %.1f MB; largest growth after it: %.2f MB -> %s "
-                "(flat: every later replay ends within %.0f MB of the first)\n",
-                loopEnds.size(), Mb(loopEnds.empty() ? 0 : loopEnds[0]), Mb(worst),
-                loopEnds.size() < 2 ? "too few replays to tell" : flat ? "flat" : "GROWING", kFlatMb);
+    // The baseline: the first minute's sample after the first replay.
+    long base = -1, worst = 0;
+    for (const Sample& sample : samples) {
+        if (sample.loop < 2) continue;
+        if (base < 0) base = sample.kb;
+        worst = std::max(worst, sample.kb - base);
+    }
+    long low = 0, high = 0;
+    for (long kb : loopEnds) {
+        low = low ? std::min(low, kb) : kb;
+        high = std::max(high, kb);
+    }
+    const bool flat = base >= 0 && Mb(worst) < kFlatMb;
+    std::printf("\n%zu replays; resident at the ends of replays: %.1f .. %.1f MB\n", loopEnds.size(), Mb(low), Mb(high));
+    if (base < 0)
+        std::printf("too short to tell: no minute's sample after the first replay\n");
+    else
+        std::printf("first sample after replay 1: %.1f MB; largest rise above it: %.2f MB -> %s "
+                    "(flat: less than %.0f MB)\n",
+                    Mb(base), Mb(worst), flat ? "flat" : "GROWING", kFlatMb);
     std::printf("every replay drew the recorded frames: %s; boxes: %s\n", allMatched ? "yes" : "no",
                 anyBox ? "yes" : "none");
     return (flat && !anyBox) ? 0 : 1;
