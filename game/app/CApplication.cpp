@@ -397,11 +397,12 @@ void CApplication::ShutdownGame() {
     mLua.Close();
     // The tinted pictures go while the display still exists.
     PurgeShapes();
-    CreateShapeLoader().Forget();
     ReleaseFillShapeImages();
     CBonus::PurgeBonuses();
     CAmulet::PurgeAmulets();
     PurgeStripeParts();
+    // The next game in this process reads the shapes catalogue afresh.
+    ShapeLoader_Forget();
 }
 
 }  // namespace k7
