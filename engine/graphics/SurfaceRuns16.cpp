@@ -148,8 +148,23 @@ inline __m128i Reverse(__m128i x) {
 inline __m128i Load(const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline void Store(uint16_t* p, __m128i x) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), x); }
 
-// Runs `op` over the run, eight pixels a step; the last one to seven go
-// through a copy.
+// The last one to seven pixels of a run or row through a copy: `step` gets
+// the eight source words and destination words and gives the words to write.
+template <class Step>
+void Tail(uint16_t* d, const uint32_t* src, int j, int n, bool mirrored, const Step& step) {
+    const int left = n - j;
+    if (left == 0) return;
+    uint32_t v[8] = {};
+    uint16_t w[8] = {};
+    for (int i = 0; i < left; ++i) {
+        v[i] = src[j + i];
+        w[i] = mirrored ? d[-(j + i)] : d[j + i];
+    }
+    Store(w, step(v, Load(w)));
+    for (int i = 0; i < left; ++i) (mirrored ? d[-(j + i)] : d[j + i]) = w[i];
+}
+
+// Runs `op` over the run, eight pixels a step.
 template <class Op>
 void Apply(uint16_t* d, const uint32_t* src, int n, bool mirrored, const Op& op) {
     int j = 0;
@@ -161,16 +176,7 @@ void Apply(uint16_t* d, const uint32_t* src, int n, bool mirrored, const Op& op)
     } else {
         for (; j + 8 <= n; j += 8) Store(d + j, op(Split(src + j), Load(d + j)));
     }
-    const int left = n - j;
-    if (left == 0) return;
-    uint32_t v[8] = {};
-    uint16_t w[8] = {};
-    for (int i = 0; i < left; ++i) {
-        v[i] = src[j + i];
-        w[i] = mirrored ? d[-(j + i)] : d[j + i];
-    }
-    Store(w, op(Split(v), Load(w)));
-    for (int i = 0; i < left; ++i) (mirrored ? d[-(j + i)] : d[j + i]) = w[i];
+    Tail(d, src, j, n, mirrored, [&](const uint32_t* v, __m128i w) { return op(Split(v), w); });
 }
 
 template <class F>
@@ -202,16 +208,7 @@ void Direct(uint16_t* d, const uint32_t* src, int n) {
     const DirectOp<F> op;
     int j = 0;
     for (; j + 8 <= n; j += 8) Store(d + j, op(src + j, Load(d + j)));
-    const int left = n - j;
-    if (left == 0) return;
-    uint32_t v[8] = {};
-    uint16_t w[8] = {};
-    for (int i = 0; i < left; ++i) {
-        v[i] = src[j + i];
-        w[i] = d[j + i];
-    }
-    Store(w, op(v, Load(w)));
-    for (int i = 0; i < left; ++i) d[j + i] = w[i];
+    Tail(d, src, j, n, false, op);
 }
 
 }  // namespace
