@@ -340,6 +340,12 @@ function show_hint(name, x, y)
     write_player_hints(progress.hints_seen)
 end
 
+-- The game was enabled again (with all its widgets): a showing bubble stays
+-- click-through.
+function on_game_enabled_progress()
+    if progress and progress.hint then progress.hint:Disable(true) end
+end
+
 function close_hint()
     if not progress or not progress.hint then return end
     if g_game then g_game:RemoveWidget(progress.hint) end

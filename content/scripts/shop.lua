@@ -132,7 +132,10 @@ function close_shop()
     if not open then return end
     shop = nil
     root_agent:RemoveWidget(open.window)
+    -- Enabling the game enables all its widgets: the scripts disable again
+    -- the ones they keep click-through.
     open.game:Disable(false)
+    if on_game_enabled_progress then on_game_enabled_progress() end
     open.game:SetPause(false)
     if open.on_close then open.on_close() end
 end

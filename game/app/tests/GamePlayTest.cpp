@@ -69,7 +69,8 @@ end
 
 function pilot_step(elapsed)
     if pilot.done or not play or not g_area or not g_area:IsPlaying() then return end
-    -- Between levels the life scene shows: the test presses its "continue".
+    -- Between levels the life scene and then the shop show: the test
+    -- presses the scene's "continue" and the shop's "back".
     if progress and progress.between_levels then return end
     if pilot.finishing then pilot_finish() return end
     pilot.wait = pilot.wait - elapsed
@@ -216,8 +217,9 @@ protected:
 };
 
 // The autopilot plays level 1 to its end: three stripes filled, one shape
-// discarded; the life scene between the levels is passed with its button. The score follows the rules (10 a shape and 50 a stripe per
-// level, 25 a bonus, 5 off for a discard), the level label follows the
+// discarded; between the levels the life scene's "continue" and the shop's
+// "back" are pressed. The score follows the rules (10 a shape and 50 a
+// stripe per level, 25 a bonus, 5 off for a discard), the level label follows the
 // player, and the game shows on screen while it is played.
 TEST_F(GamePlayTest, AutopilotFillsStripesDiscardsOnceAndReachesTheNextLevel) {
     std::filesystem::rename("scripts/main.lua", "scripts/shipped_main.lua");
@@ -227,10 +229,11 @@ TEST_F(GamePlayTest, AutopilotFillsStripesDiscardsOnceAndReachesTheNextLevel) {
     PressPlay();
 
     bool shot = false;
-    int scenesPassed = 0;
+    int scenesPassed = 0, shopsLeft = 0;
     std::vector<uint32_t> level;
     ASSERT_TRUE(StepUntil([&] {
         scenesPassed += PressButton(GameWindow("life_scene_screen"), "continue");
+        shopsLeft += PressButton(RootWindow("shop_window"), "back");
         if (!shot && app->Global("autopilot_snapshot") == "true") {
             shot = true;
             app->GetRootAgent()->MouseMove(300, 200);
@@ -240,6 +243,7 @@ TEST_F(GamePlayTest, AutopilotFillsStripesDiscardsOnceAndReachesTheNextLevel) {
     })) << "the autopilot did not finish: " << PilotStatus();
     EXPECT_TRUE(shot);
     EXPECT_EQ(scenesPassed, 1);
+    EXPECT_EQ(shopsLeft, 1) << "the scene's continue leads through the shop";
 
     const std::map<std::string, std::string> result = ReadKeyValues("autopilot.txt");
     ASSERT_FALSE(result.empty());
@@ -269,7 +273,7 @@ TEST_F(GamePlayTest, AutopilotFillsStripesDiscardsOnceAndReachesTheNextLevel) {
     const int stripesInPlay = int(StateWidget<k7::CStripeArea>("stripes")->EnumStripes());
     ASSERT_EQ(app->Run("left = g_player:GetGlobalScore() .. ' ' .. play.stripes_filled .. ' ' .. play.discards"), "");
     const std::string left = app->Global("left");
-    Click(696, 190);
+    PressMenu();
     ASSERT_TRUE(StepUntil([&] {
         return app->GetRootAgent()->FindWidget("main_menu") && !app->GetRootAgent()->FindWidget("game");
     }));

@@ -100,7 +100,7 @@ protected:
     // Play, then the game's Menu button: the game is saved as it is left.
     void PlayAndLeave() {
         PressPlay();
-        Click(696, 190);
+        PressMenu();
         WaitForScreen("main_menu");
     }
     static std::shared_ptr<k7::CProfile> Current() { return k7::CProfileManager::Instance().GetCurrentProfile(); }
@@ -202,7 +202,7 @@ TEST_F(MenuScreensTest, EachPlayerHasASavedGameOfTheirOwn) {
     ASSERT_TRUE(StepUntil([&] { return std::dynamic_pointer_cast<k7::CGame>(app->GetCurrentState()) != nullptr; }));
     const std::vector<std::string> steps = app->Steps();
     EXPECT_NE(std::find(steps.begin(), steps.end(), "LoadState saves\\" + std::to_string(firstSave)), steps.end());
-    Click(696, 190);
+    PressMenu();
     WaitForScreen("main_menu");
 
     // Alice goes, and her saved game with her.

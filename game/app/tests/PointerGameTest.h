@@ -61,6 +61,10 @@ protected:
         std::shared_ptr<wv::gui::CWidgetComposition> state = app->GetCurrentState();
         return state ? std::dynamic_pointer_cast<wv::gui::CWidgetComposition>(state->FindWidget(id)) : nullptr;
     }
+    // A window over the whole program ("shop_window", ...), or null.
+    std::shared_ptr<wv::gui::CWidgetComposition> RootWindow(const std::string& id) {
+        return std::dynamic_pointer_cast<wv::gui::CWidgetComposition>(app->GetRootAgent()->FindWidget(id));
+    }
     // Presses the widget `id` of a window with the pointer, at its middle;
     // false when there is no such window or widget.
     bool PressButton(const std::shared_ptr<wv::gui::CWidgetComposition>& window, const std::string& id) {
@@ -70,6 +74,11 @@ protected:
         const Brisk::FRect r = button->GetRect();
         Click(int(at.x + r.width / 2), int(at.y + r.height / 2));
         return true;
+    }
+    // The game screen's "Menu" button, pressed with the pointer.
+    void PressMenu() {
+        EXPECT_TRUE(PressButton(std::dynamic_pointer_cast<wv::gui::CWidgetComposition>(app->GetCurrentState()), "menu"))
+            << "no Menu button";
     }
     // A widget of the current state by id, of that class (else null).
     template <class T>

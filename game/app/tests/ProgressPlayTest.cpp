@@ -58,9 +58,9 @@ protected:
 
 // A finished level: the play stops, the life scene of that level's range
 // comes in with the satisfaction the level ended with, its floors come alive
-// as far as the people are content; "continue" (no shop in this content)
-// starts the next level at once. A game saved while the scene shows brings
-// the scene back; with a shop, the next level starts when the shop closes.
+// as far as the people are content; "continue" opens the shop, and the next
+// level starts when the shop's "back" closes it. A game saved while the scene
+// shows brings the scene back.
 TEST_F(ProgressPlayTest, AFinishedLevelShowsItsLifeSceneAndContinueStartsTheNextLevel) {
     StartToMenu();
     PressPlay();
@@ -98,30 +98,31 @@ TEST_F(ProgressPlayTest, AFinishedLevelShowsItsLifeSceneAndContinueStartsTheNext
     EXPECT_EQ(Lua("progress.sat_level"), "80");
     EXPECT_EQ(Lua("progress.scene_reached"), "1");
 
+    // "continue" leads into the shop; play waits behind it until "back".
     ASSERT_TRUE(PressButton(Scene(), "continue"));
     auto area = StateWidget<k7::CStripeArea>("stripes");
+    ASSERT_TRUE(RootWindow("shop_window")) << "continue opens the shop";
+    StepFor(200);
+    EXPECT_FALSE(Scene());
+    EXPECT_TRUE(area->IsPaused()) << "play waits for the shop";
+    EXPECT_TRUE(Game()->IsPaused());
+    Screenshot("screenshot_scene_shop.png");
+    ASSERT_TRUE(PressButton(RootWindow("shop_window"), "back"));
     EXPECT_TRUE(area->IsPlaying() && !area->IsPaused()) << "the next level plays";
+    EXPECT_FALSE(Game()->IsPaused());
+    EXPECT_TRUE(Game()->IsEnabled());
     EXPECT_EQ(Lua("progress.sat_level"), "50") << "a level starts half content";
     EXPECT_GT(StateWidget<k7::CGlowGodWidget>("god_glow")->GetFlashPeriod(), 0.0f) << "the god flashes at the new level";
     ASSERT_TRUE(Step());
-    EXPECT_FALSE(Scene());
+    EXPECT_FALSE(RootWindow("shop_window"));
 
-    // Levels 3 and 4 show the river: through a shop that keeps the next level
-    // waiting until it is closed.
-    ASSERT_EQ(app->Run(R"(
-        shop_closed = nil
-        function open_shop(on_close) shop_closed = on_close end
-        g_player:SetLevel(3))"),
-              "");
+    // Levels 3 and 4 show the river.
+    ASSERT_EQ(app->Run("g_player:SetLevel(3)"), "");
     FinishLevel();
     ASSERT_TRUE(Scene());
     EXPECT_EQ(SceneWidget<k7::CLifeScene>("scene")->GetScene()->id, "river");
     ASSERT_TRUE(PressButton(Scene(), "continue"));
-    EXPECT_EQ(Lua("type(shop_closed)"), "function") << "continue opens the shop";
-    StepFor(200);
-    EXPECT_FALSE(Scene());
-    EXPECT_TRUE(StateWidget<k7::CStripeArea>("stripes")->IsPaused()) << "play waits for the shop";
-    ASSERT_EQ(app->Run("shop_closed()"), "");
+    ASSERT_TRUE(PressButton(RootWindow("shop_window"), "back"));
     EXPECT_FALSE(StateWidget<k7::CStripeArea>("stripes")->IsPaused());
     EXPECT_EQ(Lua("g_player:GetLevel()"), "4");
     app->ShutdownGame();
@@ -202,19 +203,21 @@ TEST_F(ProgressPlayTest, AHintShowsOncePerPlayer) {
         EXPECT_EQ(text.str(), "8\tPlayer\n");
     }
 
-    // The conveyor's shapes bring the next hint once this one has gone.
+    // The amulet place's hint follows, then the conveyor's shapes bring theirs.
+    ASSERT_TRUE(StepUntil([&] { return Lua("progress.hint_name") == "first_amulet"; }));
     ASSERT_TRUE(StepUntil([&] { return Lua("progress.hint_name") == "first_shape"; }));
-    EXPECT_EQ(Lua("progress.hints_seen"), "9");
+    EXPECT_EQ(Lua("progress.hints_seen"), "25");
 
     auto noHintAgain = [&](const std::string& when) {
         for (int i = 0; i < 1200; ++i) {
             ASSERT_TRUE(Step());
             const std::string name = Lua("progress.hint_name");
-            ASSERT_TRUE(name != "first_god" && name != "first_shape") << name << " came again " << when;
+            ASSERT_TRUE(name != "first_god" && name != "first_amulet" && name != "first_shape")
+                << name << " came again " << when;
         }
     };
     SaveAndContinue();
-    EXPECT_EQ(Lua("progress.hints_seen"), "9");
+    EXPECT_EQ(Lua("progress.hints_seen"), "25");
     noHintAgain("after Continue");
 
     ASSERT_EQ(app->Run("show_menu()"), "");

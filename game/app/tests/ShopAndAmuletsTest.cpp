@@ -36,9 +36,7 @@ protected:
         ASSERT_TRUE(StepUntil([&] { return Area()->GetState() == k7::CStripeArea::kPlaying; }));
     }
     std::shared_ptr<k7::CStripeArea> Area() { return StateWidget<k7::CStripeArea>("stripes"); }
-    std::shared_ptr<wv::gui::CWidgetComposition> Shop() {
-        return std::dynamic_pointer_cast<wv::gui::CWidgetComposition>(app->GetRootAgent()->FindWidget("shop_window"));
-    }
+    std::shared_ptr<wv::gui::CWidgetComposition> Shop() { return RootWindow("shop_window"); }
     std::shared_ptr<CShopButton> ShopItem(int id) {
         return std::dynamic_pointer_cast<CShopButton>(Shop()->FindWidget("item_" + std::to_string(id)));
     }
@@ -49,7 +47,7 @@ protected:
         const Brisk::FRect r = widget.GetRect();
         Click(int(at.x + r.width / 2), int(at.y + r.height / 2));
     }
-    // The game screen's "shop" button (626, 250, 140 x 40).
+    // The game screen's "shop" button.
     void OpenShop() {
         Press(*StateWidget<wv::gui::CBaseWidget>("shop"));
         ASSERT_TRUE(Step());
@@ -136,10 +134,16 @@ TEST_F(ShopAndAmuletsTest, ShopSpendsTheCoinsOnAnAmuletAndSavedGamesKeepThem) {
     for (int i = 0; i < 10; ++i) ASSERT_TRUE(Step());
     EXPECT_NE(Lua("play.spawn_timer"), clock) << "the game does not go on after the shop";
 
+    // A hint bubble showing over the side panel stays click-through when
+    // the shop gives the game its input back.
+    const auto bubble = GameWindow("hint_bubble");
+    ASSERT_TRUE(bubble) << "the god's hint shows over the amulet slots";
+    EXPECT_FALSE(bubble->IsEnabled());
+
     // The ankh is used, then the game is left by "Menu" and continued.
     Press(*Slot(0));
     ASSERT_EQ(Slot(0)->GetState(), CShopButton::kDisabled);
-    Click(696, 190);
+    PressMenu();
     ASSERT_TRUE(StepUntil([&] { return app->GetRootAgent()->FindWidget("main_menu") != nullptr; }));
     Click(400, 343);
     ASSERT_TRUE(StepUntil([&] { return Game() != nullptr; })) << "Continue did not bring the game back";
