@@ -401,8 +401,14 @@ void CApplication::ShutdownGame() {
     CBonus::PurgeBonuses();
     CAmulet::PurgeAmulets();
     PurgeStripeParts();
-    // The next game in this process reads the shapes catalogue afresh.
+    // The next game in this process reads the shapes catalogue afresh, and
+    // its players and high scores come from its own "saves\state" (none when
+    // it has none), not from this game's.
     ShapeLoader_Forget();
+    CProfileManager noProfiles;
+    CProfileManager::Instance().ReplaceProfiles(noProfiles);
+    CRecords noRecords;
+    CRecords::Instance().ReplaceRecords(noRecords);
 }
 
 }  // namespace k7

@@ -19,6 +19,7 @@
 #include "game/app/CApplication.h"
 #include "game/app/CAppState.h"
 #include "game/app/CGame.h"
+#include "game/app/CProfileManager.h"
 #include "game/app/CPlayer.h"
 #include "platform/Surface.h"
 #include "platform/sdl/SdlBackend.h"
@@ -112,6 +113,7 @@ void NoteGame(const k7::CApplication& app, KeyValues& state) {
     for (int i = 0; i < player.EnumAmulets(); ++i)
         amulets += (i ? "," : "") + std::to_string(player.GetAmulet(unsigned(i)));
     state["amulets"] = amulets;
+    if (const auto profile = k7::CProfileManager::Instance().GetCurrentProfile()) state["player"] = profile->GetName();
 }
 
 std::string SaveFiles(const fs::path& folder) {

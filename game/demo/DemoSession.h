@@ -10,7 +10,7 @@
 // the playback's "M" key does.
 //
 // In both modes the frame is drawn whole and hashed at fixed update counts,
-// and the state a play-through leaves (score, level, coins, amulets of the
+// and the state a play-through leaves (score, level, coins, amulets and player of the
 // last game seen, the files in "saves", the updates run) is collected, so a
 // replay can be compared with its recording.
 //

@@ -3,6 +3,8 @@
 #include "engine/app/DeferredMessages.h"
 #include "engine/app/WindowProc.h"
 #include "framework/gui/CBriskWidgetAgent.h"
+#include "framework/gui/CWidgetComposition.h"
+#include "framework/gui/widgets/CLabelWidget.h"
 #include "framework/gui/widgets/CButtonWidget.h"
 #include "game/app/CAppState.h"
 #include "game/app/CApplication.h"
@@ -14,6 +16,7 @@
 #include "game/board/CShape.h"
 #include "game/board/CStripe.h"
 #include "game/board/CStripeArea.h"
+#include "game/progress/CShopButton.h"
 #include "platform/WindowMessages.h"
 
 namespace k7demo {
@@ -31,10 +34,43 @@ constexpr int kCarryPatience = 20;
 
 using WidgetPtr = std::shared_ptr<wv::gui::CBaseWidget>;
 
+WidgetPtr FindIn(const WidgetPtr& where, const std::string& id) {
+    auto composition = std::dynamic_pointer_cast<wv::gui::CWidgetComposition>(where);
+    return composition ? composition->FindWidget(id) : nullptr;
+}
+
+// The widget `id` of the screen shown, else of the windows over it; "a/b" is
+// the widget b inside a.
 WidgetPtr Find(k7::CApplication& app, const std::string& id) {
+    const size_t slash = id.find('/');
+    if (slash != std::string::npos) return FindIn(Find(app, id.substr(0, slash)), id.substr(slash + 1));
     if (const auto& state = app.GetCurrentState())
         if (WidgetPtr found = state->FindWidget(id)) return found;
     return app.GetRootAgent() ? app.GetRootAgent()->FindWidget(id) : nullptr;
+}
+
+// Shown on the screen: the widget and every window it lies in.
+bool Shown(const wv::gui::CBaseWidget* w) {
+    for (; w; w = w->GetParent())
+        if (!w->IsVisible()) return false;
+    return true;
+}
+
+// Shown and taking presses: a disabled or already bought button does not.
+bool Usable(const WidgetPtr& w) {
+    if (!w || !Shown(w.get()) || !w->IsEnabled()) return false;
+    if (auto button = std::dynamic_pointer_cast<wv::gui::CButtonWidget>(w))
+        return button->GetState() != wv::gui::CButtonWidget::disabled;
+    if (auto item = std::dynamic_pointer_cast<k7::CShopButton>(w))
+        return item->GetState() != k7::CShopButton::kDisabled && item->GetState() != k7::CShopButton::kBought;
+    return true;
+}
+
+// The buttons "<prefix>0", "<prefix>1", ... inside `where`, to the first missing.
+std::vector<WidgetPtr> Numbered(const WidgetPtr& where, const std::string& prefix) {
+    std::vector<WidgetPtr> found;
+    while (WidgetPtr w = FindIn(where, prefix + std::to_string(found.size()))) found.push_back(w);
+    return found;
 }
 
 // Whether the widget lies wholly inside `frame` on the screen.
@@ -53,26 +89,35 @@ void Centre(const wv::gui::CBaseWidget& w, int& x, int& y) {
 
 }  // namespace
 
-// The screens to come join the route as lines of their own, for example:
-//   the profiles screen, after the first WaitFor("main_menu"):
-//     Press("profiles"), WaitFor("profiles_screen"), Press("name_edit"), TypeText("Demo"),
-//     Press("create"), Press("back"), WaitFor("main_menu"),
-//   the shop and an amulet, inside the first level:
-//     Press("shop"), WaitFor("shop_screen"), Press("item_1"), Press("back"), WaitFor("game"),
-//   the name entry after the game over, in place of IdleUntil("main_menu"):
-//     IdleUntil("high_score_entry"), Press("ok"), WaitFor("high_scores_screen"), Press("back"),
-//     WaitFor("main_menu"),
-// then `make record-demo`.
 std::vector<RouteBot::Step> RouteBot::ShippedRoute() {
     return {
         WaitFor("main_menu"),
+        // A new player, made current: the menu names it.
+        Press("profiles"),
+        WaitFor("profiles_screen"),
+        Press("name_edit"),
+        TypeText("Demo"),
+        Press("create"),
+        Press("select"),
+        ExpectText("current_name", "Demo"),
+        Press("back"),
+        WaitFor("main_menu"),
+        ExpectText("player_name", "Demo"),
         Press("play"),
+        WaitFor("game"),
+        PlayUntilLevel(2),      // the life scene and the shop between
+        UseAmulet(),
         PlayUntilLevel(3),
         Press("menu"),          // leaving the game saves it
         WaitFor("main_menu"),
         Press("continue"),      // and Continue reads it back
         WaitFor("game"),
-        IdleUntil("main_menu"), // the well fills: game over, back to the menu
+        PlayUntilLevel(4),
+        IdleUntil("high_score_entry"),  // the well fills: game over, the score is named
+        Press("high_score_entry/ok"),   // under the player's name, as it stands
+        WaitFor("high_scores_screen"),
+        Press("back"),
+        WaitFor("main_menu"),
         Press("quit"),
     };
 }
@@ -90,6 +135,7 @@ void RouteBot::Drive(k7::CApplication& app) {
         ++mNext;
         mStepUpdates = 0;
         mStarted = false;
+        mSettling = nullptr;
         return;
     }
     if (++mStepUpdates > mGiveUpAfter)
@@ -102,30 +148,25 @@ bool RouteBot::DoStep(k7::CApplication& app, const Step& step) {
     case Kind::WaitFor:
     case Kind::IdleUntil: {
         // A screen counts once it is the one shown (a game being left may
-        // still stand in the tree for an update).
+        // still stand in the tree for an update); a window over it once it
+        // shows.
         const auto& state = app.GetCurrentState();
         WidgetPtr w = Find(app, step.id);
-        return w && w->IsVisible() && state && (state == w || state->FindWidget(step.id) == w);
+        if (!w || !Shown(w.get())) return false;
+        if (state && (state == w || state->FindWidget(step.id) == w)) return true;
+        return !std::dynamic_pointer_cast<k7::CAppState>(w);
     }
     case Kind::Press: {
         WidgetPtr w = Find(app, step.id);
-        auto button = std::dynamic_pointer_cast<wv::gui::CButtonWidget>(w);
-        if (!w || !w->IsVisible() || !w->IsEnabled() ||
-            (button && button->GetState() == wv::gui::CButtonWidget::disabled))
-            return false;
-        if (!mStarted) {
-            // Seen for the first time: let it settle, as a player would look first.
-            mStarted = true;
-            mCooldown = kSettle;
-            return false;
-        }
-        int x = 0, y = 0;
-        Centre(*w, x, y);
-        Click(app, x, y);
-        mCooldown = kActionGap;
-        return true;
+        return Usable(w) && PressSettled(app, w);
     }
     case Kind::PlayUntilLevel: return PlayLevel(app, step.number);
+    case Kind::UseAmulet: return UseAmulet(app);
+    case Kind::ExpectText: {
+        const size_t equals = step.id.find('=');
+        auto label = std::dynamic_pointer_cast<wv::gui::CLabelWidget>(Find(app, step.id.substr(0, equals)));
+        return label && Shown(label.get()) && label->GetText().find(step.id.substr(equals + 1)) != std::string::npos;
+    }
     case Kind::TypeText:
         for (char c : step.id) Send(app, msg::kChar, uint32_t(uint8_t(c)), 1);
         mCooldown = kActionGap;
@@ -146,15 +187,75 @@ bool RouteBot::DoStep(k7::CApplication& app, const Step& step) {
     return false;
 }
 
+bool RouteBot::PressSettled(k7::CApplication& app, const WidgetPtr& w) {
+    if (mSettling != w.get()) {
+        // Seen for the first time: let it settle, as a player would look first.
+        mSettling = w.get();
+        mCooldown = kSettle;
+        return false;
+    }
+    mSettling = nullptr;
+    int x = 0, y = 0;
+    Centre(*w, x, y);
+    Click(app, x, y);
+    mCooldown = kActionGap;
+    return true;
+}
+
+// The windows between two levels: the life scene goes on with "continue";
+// the shop buys whatever the coins reach, then goes back. True while one of
+// them shows.
+bool RouteBot::BetweenLevels(k7::CApplication& app) {
+    if (WidgetPtr scene = Find(app, "life_scene_screen"); scene && Shown(scene.get())) {
+        WidgetPtr go = FindIn(scene, "continue");
+        if (Usable(go)) PressSettled(app, go);
+        return true;
+    }
+    WidgetPtr shop = Find(app, "shop_window");
+    if (!shop || !Shown(shop.get())) return false;
+    for (const WidgetPtr& item : Numbered(shop, "item_"))
+        if (Usable(item)) {
+            if (PressSettled(app, item)) ++mBought;
+            return true;
+        }
+    WidgetPtr back = FindIn(shop, "back");
+    if (Usable(back)) PressSettled(app, back);
+    return true;
+}
+
+bool RouteBot::UseAmulet(k7::CApplication& app) {
+    auto game = std::dynamic_pointer_cast<k7::CGame>(app.GetCurrentState());
+    if (!game || BetweenLevels(app)) return false;
+    auto area = std::dynamic_pointer_cast<k7::CStripeArea>(game->FindWidget("stripes"));
+    if (!area || area->GetState() != k7::CStripeArea::kPlaying) return false;
+    const std::vector<WidgetPtr> slots = Numbered(game, "amulet_");
+    // The slot pressed last went grey: its amulet is used for this level.
+    if (mAmuletPressed >= 0 && size_t(mAmuletPressed) < slots.size() && Shown(slots[size_t(mAmuletPressed)].get()) &&
+        !Usable(slots[size_t(mAmuletPressed)])) {
+        ++mAmuletsUsed;
+        mAmuletPressed = -1;
+        return true;
+    }
+    // Else the next slot that takes a press (an amulet that cannot act now
+    // stays usable: the one after it is tried).
+    for (size_t i = 0; i < slots.size(); ++i) {
+        const size_t slot = (size_t(mAmuletPressed + 1) + i) % slots.size();
+        if (!Usable(slots[slot])) continue;
+        if (PressSettled(app, slots[slot])) mAmuletPressed = int(slot);
+        return false;
+    }
+    return false;
+}
+
 bool RouteBot::PlayLevel(k7::CApplication& app, int level) {
     auto game = std::dynamic_pointer_cast<k7::CGame>(app.GetCurrentState());
-    if (!game) return false;
-    if (game->GetPlayer().GetLevel() >= level) return true;
+    if (!game || BetweenLevels(app)) return false;
     auto area = std::dynamic_pointer_cast<k7::CStripeArea>(game->FindWidget("stripes"));
     auto pipeline = std::dynamic_pointer_cast<k7::CPipeline>(game->FindWidget("pipeline"));
     auto cursor = std::dynamic_pointer_cast<k7::CCursor>(game->FindWidget("cursor"));
     auto discard = std::dynamic_pointer_cast<k7::CDiscard>(game->FindWidget("discard"));
     if (!area || !pipeline || !cursor || area->GetState() != k7::CStripeArea::kPlaying) return false;
+    if (game->GetPlayer().GetLevel() >= level) return true;
     mCooldown = kActionGap;
 
     // A free hole in sight for a shape id, the stripe with the fewest free holes first.

@@ -9,14 +9,23 @@
 //
 // Playing a level: a shape of the conveyor whose hole is free and in sight is
 // picked up with a press, then pressed into that hole; a shape carried too
-// long without a hole goes through the discard door.
+// long without a hole goes through the discard door. Between levels the life
+// scene's "continue" is pressed, and in the shop that follows every item the
+// coins reach is bought before "back".
+//
+// An id may name a widget inside a window: "shop_window/back".
 //
 // A screen that is not in the content yet is one more step in the route.
 #include <string>
 #include <vector>
 
+#include <memory>
+
 namespace k7 {
 class CApplication;
+}
+namespace wv::gui {
+class CBaseWidget;
 }
 
 namespace k7demo {
@@ -26,7 +35,9 @@ public:
     enum class Kind {
         Press,            // press and release the button `id` once it shows and is enabled
         WaitFor,          // until the widget `id` shows
-        PlayUntilLevel,   // fill holes until the game's level is `number`
+        PlayUntilLevel,   // fill holes until level `number` is in play (the scenes and shops between passed)
+        UseAmulet,        // in play, press amulet slots of the side panel until one is used (goes grey)
+        ExpectText,       // until the label `id` ("id=text") shows a text holding `text`
         IdleUntil,        // touch nothing until the widget `id` shows (a game left to end)
         TypeText,         // type `id` as characters
         Key,              // press and release the virtual key `number`
@@ -42,6 +53,8 @@ public:
     static Step Press(const std::string& id) { return {Kind::Press, id, 0}; }
     static Step WaitFor(const std::string& id) { return {Kind::WaitFor, id, 0}; }
     static Step PlayUntilLevel(int level) { return {Kind::PlayUntilLevel, "", level}; }
+    static Step UseAmulet() { return {Kind::UseAmulet, "", 0}; }
+    static Step ExpectText(const std::string& id, const std::string& text) { return {Kind::ExpectText, id + "=" + text, 0}; }
     static Step IdleUntil(const std::string& id) { return {Kind::IdleUntil, id, 0}; }
     static Step TypeText(const std::string& text) { return {Kind::TypeText, text, 0}; }
     static Step Key(int virtualKey) { return {Kind::Key, "", virtualKey}; }
@@ -62,10 +75,17 @@ public:
     // Shapes set into holes, and shapes discarded, over the whole route.
     int Inserts() const { return mInserts; }
     int Discards() const { return mDiscards; }
+    // Items bought in the shop, and amulets used, over the whole route.
+    int Bought() const { return mBought; }
+    int AmuletsUsed() const { return mAmuletsUsed; }
 
 private:
     bool DoStep(k7::CApplication& app, const Step& step);
     bool PlayLevel(k7::CApplication& app, int level);
+    bool BetweenLevels(k7::CApplication& app);
+    bool UseAmulet(k7::CApplication& app);
+    // Presses `w` once it has stood still for a moment; true when pressed.
+    bool PressSettled(k7::CApplication& app, const std::shared_ptr<wv::gui::CBaseWidget>& w);
     void Click(k7::CApplication& app, int x, int y);
     void Send(k7::CApplication& app, unsigned message, unsigned param1, unsigned param2);
 
@@ -76,8 +96,12 @@ private:
     int mCooldown = 0;
     int mCarriedFor = 0;
     bool mStarted = false;
+    const wv::gui::CBaseWidget* mSettling = nullptr;
+    int mAmuletPressed = -1;  // the slot pressed last by UseAmulet
     int mInserts = 0;
     int mDiscards = 0;
+    int mBought = 0;
+    int mAmuletsUsed = 0;
     std::string mProblem;
 };
 

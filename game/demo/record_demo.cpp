@@ -81,8 +81,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zelq_record_demo: the files could not be written into %s\n", out.c_str());
         return 1;
     }
-    std::printf("recorded %d updates (%d shapes set, %d discarded, %zu frame hashes) in %.1f s into %s\n",
-                result.updates, bot.Inserts(), bot.Discards(), result.hashes.size(), result.seconds, out.c_str());
+    std::printf("recorded %d updates (%d shapes set, %d discarded, %d bought, %d amulets used, %zu frame hashes) "
+                "in %.1f s into %s\n",
+                result.updates, bot.Inserts(), bot.Discards(), bot.Bought(), bot.AmuletsUsed(), result.hashes.size(),
+                result.seconds, out.c_str());
     for (const auto& [key, value] : result.state) std::printf("  %s=%s\n", key.c_str(), value.c_str());
     return 0;
 }
