@@ -145,7 +145,7 @@ RunResult DemoSession::Run() {
     fs::create_directories(folder.Path() / "config");
     setenv("XDG_CONFIG_HOME", (folder.Path() / "config").c_str(), 1);
     for (const char* name :
-         {"game.ini", "xml.sig", "properties", "scripts", "saves", "images", "fonts", "sounds", "music"}) {
+         {"game.ini", "xml.sig", "properties", "scripts", "saves", "images", "fonts", "sounds", "music", "hints"}) {
         const fs::path from = fs::path(mOptions.stagedGame) / name;
         if (fs::exists(from)) fs::copy(from, folder.Path() / name, fs::copy_options::recursive);
     }
