@@ -14,6 +14,9 @@ function init(app, root, lua)
     lua_machine = lua
     templates = CLoader(true)
     templates:LoadFile("properties\\templates\\screens.xml")
+    templates:LoadFile("properties\\templates\\shop.xml")
+    templates:LoadFile("properties\\templates\\menus.xml")
+    templates:LoadFile("properties\\templates\\scenes.xml")
     ensure_profile()
 end
 

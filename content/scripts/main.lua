@@ -95,6 +95,12 @@ function init(app, root, lua)
         loading_window = nil
     end
     load_levels()
+    -- The shop, the amulets in play and the particles.
+    lua_machine:LoadScript("scripts\\shop.lua")
+    lua_machine:LoadScript("scripts\\amulets.lua")
+    lua_machine:LoadScript("scripts\\particles.lua")
+    lua_machine:LoadScript("scripts\\menus.lua")
+    lua_machine:LoadScript("scripts\\scenes.lua")
     show_menu()
 end
 
@@ -122,6 +128,7 @@ function show_menu()
     application:ChangeState(main_menu)
     local continue = ConvertToCButtonWidget(main_menu:GetWidget("continue"))
     if continue then continue:DisableButton(saved_game() == nil) end
+    if on_show_menu_screens then on_show_menu_screens(main_menu) end
     play_music("menu")
 end
 
@@ -167,6 +174,7 @@ function bind(game, player)
     g_pipeline:SetLua(lua_machine)
     g_discard:SetLua(lua_machine)
     for i = 0, g_area:EnumStripes() - 1 do g_area:GetStripe(i):SetLua(lua_machine) end
+    if amulets_bind then amulets_bind(game, player) end
 end
 
 -- A new game starts with a few stripes and an empty conveyor.
@@ -179,6 +187,7 @@ function init_and_start_game(game, player)
     for i = 1, get_number("game", "start_stripes") do add_stripe() end
     g_area:StartPlay()
     update_labels()
+    if on_game_start_progress then on_game_start_progress(game, player) end
 end
 
 -- A game read back from a saved game: the widgets are there already.
@@ -198,6 +207,7 @@ function lua_save(file)
     for _, key in ipairs(SAVED_KEYS) do
         out:write(key, "=", tostring(play[key] or 0), "\n")
     end
+    if save_progress then save_progress(out) end
     out:close()
 end
 
@@ -222,6 +232,7 @@ function lua_load(file, root)
         g_cursor:UpdateCoords()
         update_labels()
     end
+    if on_game_loaded_progress then on_game_loaded_progress(file) end
 end
 
 function shutdown()
@@ -325,6 +336,7 @@ end
 
 function game_update(window, elapsed)
     if not play or not g_area then return end
+    if g_game:IsPaused() then return end
     if play.banner_timer > 0 then
         play.banner_timer = play.banner_timer - elapsed
         if play.banner_timer <= 0 then
@@ -333,6 +345,7 @@ function game_update(window, elapsed)
         end
     end
     if play.wrong_timer > 0 then play.wrong_timer = play.wrong_timer - elapsed end
+    if update_progress and update_progress(elapsed) then return end
     if play.over_timer >= 0 then
         play.over_timer = play.over_timer - elapsed
         if play.over_timer < 0 then
@@ -369,6 +382,7 @@ function game_over()
     g_game:SetNeedSaving(false)
     local profile = profile_manager():GetCurrentProfile()
     if profile then profile:ClearSave() end
+    if on_game_over_screens then on_game_over_screens() end
 end
 
 function on_game_menu(window, action, sender)
@@ -377,6 +391,7 @@ function on_game_menu(window, action, sender)
 end
 
 function game_key(window, key, modifiers)
+    if g_game and g_game:IsPaused() then return end
     if key == keycodes.KEYCODE_SPACE then
         if g_area and g_area:IsPlaying() and not g_area:IsPaused() then
             g_area:Pause(get_number("game", "pause_ramp"), get_number("game", "pause_time"))
@@ -426,15 +441,18 @@ function on_insert_shape_in_stripe(stripe, hole)
         g_player:AddCoins(1)
         add_score(get_number("game", "score_per_bonus"))
         play_sound("SOUND_COIN")
+        if amulets_on_bonus then amulets_on_bonus(hole) end
     end
     if stripe:IsFullStripe() then stripe_filled(stripe) end
 end
 
 function stripe_filled(stripe)
+    if amulets_on_stripe_filled then amulets_on_stripe_filled(stripe) end
     g_area:RemoveStripe(stripe)
     play.stripes_filled = play.stripes_filled + 1
     add_score(get_number("game", "score_per_stripe") * g_player:GetLevel())
     play_sound("SOUND_FILL")
+    if on_stripe_filled_progress then on_stripe_filled_progress(stripe) end
     local row = level_row(g_player:GetLevel())
     if play.stripes_filled >= row.stripes then
         play.stripes_filled = 0
@@ -442,6 +460,8 @@ function stripe_filled(stripe)
         update_labels()
         play_sound("SOUND_LEVEL_UP")
         show_banner(text_of(51) .. " " .. g_player:GetLevel(), 2000)
+        if amulets_on_level_up then amulets_on_level_up(g_player:GetLevel()) end
+        if on_level_done_progress then on_level_done_progress(g_player:GetLevel()) end
     end
     if g_area:EnumStripes() == 0 then
         add_stripe()

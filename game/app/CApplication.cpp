@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <stdexcept>
 #include <utility>
 
 #include "engine/app/DeveloperTools.h"
@@ -37,6 +38,8 @@ const char* const CApplication::kLuaMachineId = "general lua machine";
 const char* const CApplication::kProductVersion = "1.02";
 const char* const CApplication::kRegistryKey = "Veltrane Studio\\Zelq";
 const char* const CApplication::kGameIni = "game.ini";
+const char* const CApplication::kScoreServerSection = "online";
+const char* const CApplication::kScoreServerSetting = "ScoreServerURL";
 const char* const CApplication::kSignatureFile = "xml.sig";
 const char* const CApplication::kConstantsFile = "properties/constants.xml";
 
@@ -130,7 +133,25 @@ void CApplication::ConfigureRecords() {
     ReadSettingDword(CRecords::kScrambleSetting, scramble);
     records.SetScrambleByte(uint8_t(scramble));
     records.UseDemo(GetDemo());
+    ConfigureScoreServer(records);
     records.SetChangeListener([this] { SaveProfiles(kStateFile); });
+}
+
+void CApplication::ConfigureScoreServer(CRecords& records) {
+    // The setting, when it is there, takes the place of game.ini's value; an
+    // empty address (the shipped one) turns online scores off.
+    platform::IniFile ini;
+    ini.Load(kGameIni);
+    std::string url = ini.GetString(kScoreServerSection, kScoreServerSetting, "");
+    Brisk::SettingsBackend::Value value;
+    if (ReadSettingValue(kScoreServerSetting, value) && value.type == platform::SettingsStore::Type::String)
+        url = value.text;
+    try {
+        records.SetUrl(url);
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "Online scores are off: %s\n", e.what());
+        records.SetUrl("");
+    }
 }
 
 void CApplication::ReadDebugSwitches() {
@@ -376,11 +397,18 @@ void CApplication::ShutdownGame() {
     mLua.Close();
     // The tinted pictures go while the display still exists.
     PurgeShapes();
-    CreateShapeLoader().Forget();
     ReleaseFillShapeImages();
     CBonus::PurgeBonuses();
     CAmulet::PurgeAmulets();
     PurgeStripeParts();
+    // The next game in this process reads the shapes catalogue afresh, and
+    // its players and high scores come from its own "saves\state" (none when
+    // it has none), not from this game's.
+    ShapeLoader_Forget();
+    CProfileManager noProfiles;
+    CProfileManager::Instance().ReplaceProfiles(noProfiles);
+    CRecords noRecords;
+    CRecords::Instance().ReplaceRecords(noRecords);
 }
 
 }  // namespace k7

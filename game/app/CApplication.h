@@ -34,6 +34,7 @@ class CBriskWidgetAgent;
 namespace k7 {
 
 class CAppState;
+class CRecords;
 
 class CApplication : public Brisk::BriskAppBase {
 public:
@@ -41,6 +42,10 @@ public:
     static const char* const kProductVersion;  // "1.02"
     static const char* const kRegistryKey;     // "Veltrane Studio\Zelq"
     static const char* const kGameIni;         // "game.ini"
+    // The score server's address: the setting, else game.ini's value in
+    // that section ("[online]"); empty turns online scores off.
+    static const char* const kScoreServerSection;  // "online"
+    static const char* const kScoreServerSetting;  // "ScoreServerURL"
     static const char* const kSignatureFile;   // "xml.sig"
     static const char* const kConstantsFile;   // "properties/constants.xml"
     static constexpr int kProductNameString = 45;
@@ -139,8 +144,12 @@ private:
     // group was freed leaves its cursor to the system.
     void ApplyCursorImages();
     void ReadDebugSwitches();
-    // The records' scramble byte (a setting), their demo and their saving.
+    // The records' scramble byte (a setting), their demo, their score
+    // server and their saving.
     void ConfigureRecords();
+    // An address that is not usable turns online scores off, with a line on
+    // standard error.
+    void ConfigureScoreServer(CRecords& records);
 
     wv::lua::CLua mLua;
     std::shared_ptr<wv::gui::CBriskWidgetAgent> mRootAgent;

@@ -65,6 +65,7 @@ std::string CShapeLoader::GetMaskImage(int id) { return Lookup(mMasks, id); }
 CShapeLoader& CreateShapeLoader() { return Loki::SingletonHolder<CShapeLoader>::Instance(); }
 
 void ShapeLoader_LoadShapes() { CreateShapeLoader().LoadShapes(); }
+void ShapeLoader_Forget() { CreateShapeLoader().Forget(); }
 std::string ShapeLoader_GetImage(int id) { return CreateShapeLoader().GetImage(id); }
 std::string ShapeLoader_GetMaskImage(int id) { return CreateShapeLoader().GetMaskImage(id); }
 std::string ShapeLoader_GetBorderImage(int id) { return CreateShapeLoader().GetBorderImage(id); }

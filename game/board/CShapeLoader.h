@@ -35,8 +35,9 @@ public:
     // reader's text; the rows read before it stay.
     void LoadShapes(const std::string& file = kShapesFile);
     bool IsLoaded() const { return mLoaded; }
-    // Back to "not loaded", for a game started again in the same process
-    // (the definitions would otherwise be reported as duplicates).
+    // Back to the state before any loading (the game's shutdown: a game
+    // started again in the same process reads the file afresh instead of
+    // finding every row a duplicate of its own).
     void Forget();
 
     std::string GetImage(int id);
@@ -64,5 +65,6 @@ std::string ShapeLoader_GetImage(int id);
 std::string ShapeLoader_GetMaskImage(int id);
 std::string ShapeLoader_GetBorderImage(int id);
 std::string ShapeLoader_GetHoleImage(int id);
+void ShapeLoader_Forget();
 
 }  // namespace k7

@@ -18,13 +18,6 @@ Paint GoldGradient(float top, float bottom) {
     return LinearGradient({0, top}, {0, bottom}, {{0.0f, style::kGoldHigh}, {0.5f, style::kGold}, {1.0f, style::kGoldMid}});
 }
 
-// Gold work: a dark edge, a gold fill and a rounded bevel.
-void Gold(Canvas& c, const Mask& shape, float top, float bottom, float bevel = 2.5f) {
-    Fill(c, Dilate(shape, 1.0f), style::kGoldDark.Scaled(0.5f));
-    Fill(c, shape, GoldGradient(top, bottom));
-    ApplyBevel(c, shape, bevel, 1.3f, BevelProfile::Dome, Color::Hex(0xFFFFFF, 0.8f), style::kGoldDark.WithAlpha(0.75f));
-}
-
 // An inlaid stone: a dark edge, a radial fill and a dome.
 void Inlay(Canvas& c, const Mask& shape, Point centre, float radius, const Color& high, const Color& mid,
            const Color& low) {
@@ -55,6 +48,23 @@ Path AnkhPath(float cx, float cy, float s) {
 }
 
 }  // namespace
+
+void Gold(Canvas& c, const Mask& shape, float top, float bottom, float bevel) {
+    Fill(c, Dilate(shape, 1.0f), style::kGoldDark.Scaled(0.5f));
+    Fill(c, shape, GoldGradient(top, bottom));
+    ApplyBevel(c, shape, bevel, 1.3f, BevelProfile::Dome, Color::Hex(0xFFFFFF, 0.8f), style::kGoldDark.WithAlpha(0.75f));
+}
+
+Canvas AmuletBlank() {
+    const float m = kPiece / 2.0f;
+    Canvas c(kPiece, kPiece);
+    // Every amulet hangs on a gold disc.
+    GoldDisc(c, 27);
+    const Mask field = Rasterize(Path().AddCircle(m, m, 22), kPiece, kPiece);
+    Fill(c, field, RadialGradient({m - 6, m - 6}, 30, 30, {{0.0f, style::kLapisHigh}, {1.0f, style::kLapisDeep}}));
+    InnerShadow(c, field, 2, 2, 1.5f, Color::Hex(0x000000, 0.6f));
+    return c;
+}
 
 Canvas Door() {
     const int w = kDoorWidth, h = kDoorHeight;
@@ -176,12 +186,7 @@ const char* AmuletName(int index) {
 
 Canvas Amulet(int index) {
     const float m = kPiece / 2.0f;
-    Canvas c(kPiece, kPiece);
-    // Every amulet hangs on a gold disc.
-    GoldDisc(c, 27);
-    const Mask field = Rasterize(Path().AddCircle(m, m, 22), kPiece, kPiece);
-    Fill(c, field, RadialGradient({m - 6, m - 6}, 30, 30, {{0.0f, style::kLapisHigh}, {1.0f, style::kLapisDeep}}));
-    InnerShadow(c, field, 2, 2, 1.5f, Color::Hex(0x000000, 0.6f));
+    Canvas c = AmuletBlank();
     switch (index) {
     case 0: {
         const Mask ankh = Rasterize(AnkhPath(m, m + 1, 0.95f), kPiece, kPiece);

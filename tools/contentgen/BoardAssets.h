@@ -13,6 +13,10 @@ Canvas BonusGlow();
 Canvas BonusCoin();
 Canvas Scepter();
 Canvas Gem();
+// Gold work: a dark edge, a gold fill (lightest at `top`) and a rounded bevel.
+void Gold(Canvas& c, const Mask& shape, float top, float bottom, float bevel = 2.5f);
+// The gold disc and lapis field every amulet is drawn on.
+Canvas AmuletBlank();
 constexpr int kAmuletCount = 4;
 const char* AmuletName(int index);
 Canvas Amulet(int index);

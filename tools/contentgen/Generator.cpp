@@ -7,6 +7,9 @@
 #include "tools/contentgen/FontAssets.h"
 #include "tools/contentgen/MusicAssets.h"
 #include "tools/contentgen/PngWriter.h"
+#include "tools/contentgen/ProgressAssets.h"
+#include "tools/contentgen/SceneAssets.h"
+#include "tools/contentgen/ScreenAssets.h"
 #include "tools/contentgen/ShapeAssets.h"
 #include "tools/contentgen/SoundAssets.h"
 #include "tools/contentgen/StripeAssets.h"
@@ -20,8 +23,11 @@ void GenerateContent(const GeneratorOptions& options) {
     MakeShapes(set);
     MakeStripes(set);
     MakeInterface(set);
+    MakeScreenPieces(set);
     MakeBackgrounds(set);
     MakeBoardPieces(set);
+    MakeProgressPieces(set);
+    MakeScenePictures(set, options.fontFolder);
     MakeSounds(set);
     MakeMusic(set);
     set.WriteIndex();

@@ -18,7 +18,8 @@
 #include "framework/gui/widgets/CButtonWidget.h"
 #include "game/app/CGame.h"
 #include "game/app/CProfileManager.h"
-#include "game/app/tests/StagedGameTest.h"
+#include "game/app/tests/PointerGameTest.h"
+#include "game/board/CBonus.h"
 #include "game/board/CCursor.h"
 #include "game/board/CHole.h"
 #include "game/board/CPipeline.h"
@@ -30,9 +31,6 @@
 
 namespace gametest {
 namespace {
-
-// Enough simulated time for every run here (updates of 10 ms).
-constexpr int kMaxSteps = 6000;
 
 // The autopilot: the shipped main.lua, then a player that acts every 100 ms
 // of game time through the script's own handlers. It fills the stripes of
@@ -52,19 +50,10 @@ function game_update(window, elapsed)
     if not ok then pilot.errors = pilot.errors + 1 pilot.message = tostring(message) pilot_finish() end
 end
 
--- The stripe with the fewest free holes, and its free holes.
+-- The stripe with the fewest free holes, and its free holes (the shipped
+-- scripts' own choice, as the scarab amulet makes it).
 function pilot_target()
-    local best, bestFree = nil, nil
-    for i = 0, g_area:EnumStripes() - 1 do
-        local stripe = g_area:GetStripe(i)
-        local free = {}
-        for h = 0, stripe:EnumHoles() - 1 do
-            local hole = stripe:GetHole(h)
-            if hole:Empty() and not hole:IsMarked() then free[#free + 1] = hole end
-        end
-        if #free > 0 and (not best or #free < #bestFree) then best, bestFree = stripe, free end
-    end
-    return best, bestFree
+    return fullest_stripe()
 end
 
 function pilot_pick(wanted)
@@ -80,6 +69,10 @@ end
 
 function pilot_step(elapsed)
     if pilot.done or not play or not g_area or not g_area:IsPlaying() then return end
+    -- Between levels the life scene and then the shop show: the test
+    -- presses the scene's "continue" and the shop's "back".
+    if progress and progress.between_levels then return end
+    if pilot.finishing then pilot_finish() return end
     pilot.wait = pilot.wait - elapsed
     if pilot.wait > 0 then return end
     pilot.wait = 100
@@ -154,6 +147,7 @@ function pilot_step(elapsed)
     local hasBonus = bonus ~= nil and bonus:IsEnabled()
     local stripesBefore = g_area:EnumStripes()
     on_insert_shape_in_stripe(targetStripe, target)
+    if progress and progress.between_levels then pilot.saw_scene = true end
     if target:Empty() then pilot.errors = pilot.errors + 1 pilot.message = "a fitting shape was refused" end
     pilot.inserts = pilot.inserts + 1
     pilot.expected = pilot.expected + 10 * level
@@ -170,7 +164,7 @@ function pilot_step(elapsed)
             pilot.stripe_delta = g_player:GetGlobalScore() - before
         end
     end
-    if pilot.stripes >= 3 and pilot.discards >= 1 then pilot_finish() end
+    if pilot.stripes >= 3 and pilot.discards >= 1 then pilot.finishing = true end
 end
 
 function pilot_finish()
@@ -190,6 +184,7 @@ function pilot_finish()
     put("discard_delta", pilot.discard_delta)
     put("level_label", ConvertToCLabelWidget(g_game:GetWidget("level")):GetText())
     put("score_label", ConvertToCLabelWidget(g_game:GetWidget("score")):GetText())
+    put("saw_scene", pilot.saw_scene)
     put("errors", pilot.errors)
     put("message", pilot.message)
     out:close()
@@ -208,67 +203,8 @@ std::map<std::string, std::string> ReadKeyValues(const std::string& file) {
     return values;
 }
 
-class GamePlayTest : public StagedGameTest {
+class GamePlayTest : public PointerGameTest {
 protected:
-    // The program up to its main menu, windowed (the picture is 800 x 600),
-    // with the loading done on its thread before the first update.
-    void StartToMenu() {
-        Configure();
-        app->mIsWindowed = true;
-        ASSERT_FALSE(app->IsShuttingDown()) << "the data-file check failed on the staged folder";
-        app->StartUp();
-        ASSERT_TRUE(app->mInitialized);
-        app->LaunchLoadingThread();
-        app->JoinLoadingThread();
-        ASSERT_TRUE(StepUntil([&] { return app->GetRootAgent()->FindWidget("main_menu") != nullptr; }));
-        backend.Presenter().SetCapture(true);
-    }
-    // One update, then the fractional update that the main loop gives after
-    // its updates (the board's motion runs there): one tick's worth.
-    bool Step() {
-        if (!app->UpdateStep()) return false;
-        app->UpdateFraction(1.0f);
-        return true;
-    }
-    template <class Done>
-    bool StepUntil(Done done) {
-        for (int i = 0; i < kMaxSteps; ++i) {
-            if (done()) return true;
-            if (!Step()) return false;
-        }
-        return done();
-    }
-    void Click(int x, int y) {
-        wv::gui::CBriskWidgetAgent& root = *app->GetRootAgent();
-        root.MouseMove(x, y);
-        root.MouseDown(x, y, 0, 0);
-        root.MouseUp(x, y, 0);
-    }
-    // The Play button (290, 250, 220 x 54), pressed with the pointer.
-    void PressPlay() {
-        Click(400, 277);
-        ASSERT_TRUE(StepUntil([&] { return std::dynamic_pointer_cast<k7::CGame>(app->GetCurrentState()) != nullptr; }))
-            << "Play did not start a game";
-    }
-    template <class T>
-    std::shared_ptr<T> Board(const std::string& id) {
-        return std::dynamic_pointer_cast<T>(app->GetCurrentState()->FindWidget(id));
-    }
-    // Draws and presents one frame and returns its picture; with a name it
-    // is also written into the build folder.
-    std::vector<uint32_t> Screenshot(const std::string& name = "") {
-        const int before = app->mDrawCount.load();
-        for (int i = 0; i < 100 && app->mDrawCount.load() == before; ++i) app->DrawAndPresent();
-        EXPECT_GT(app->mDrawCount.load(), before) << "no frame was presented";
-        int width = 0, height = 0;
-        const std::vector<uint32_t> pixels = backend.Presenter().Captured(width, height);
-        if (width != 800 || pixels.size() != size_t(800 * 600)) {
-            ADD_FAILURE() << "the frame is " << width << " wide, " << pixels.size() << " pixels";
-            return {};
-        }
-        if (!name.empty()) WriteScreenshot(pixels, width, height, name);
-        return pixels;
-    }
     // What the autopilot has done so far, and the boxes shown, for a failure.
     std::string PilotStatus() {
         const std::string error = app->Run("pilot_status = string.format('inserts %d, stripes %d, discards %d, stuck %s, area %s',"
@@ -278,21 +214,12 @@ protected:
         for (const platform::BoxRequest& box : boxes.Boxes()) status += "; box: " + box.text;
         return status;
     }
-    bool ContinueEnabled() {
-        auto menu = std::dynamic_pointer_cast<wv::gui::CWidgetComposition>(app->GetCurrentState());
-        auto button = menu ? std::dynamic_pointer_cast<wv::gui::CButtonWidget>(menu->FindWidget("continue")) : nullptr;
-        EXPECT_TRUE(button) << "no Continue button";
-        return button && button->GetState() != wv::gui::CButtonWidget::disabled;
-    }
-    void ExpectNoBoxes() {
-        for (const platform::BoxRequest& box : boxes.Boxes()) ADD_FAILURE() << box.caption << ": " << box.text;
-    }
-
 };
 
 // The autopilot plays level 1 to its end: three stripes filled, one shape
-// discarded. The score follows the rules (10 a shape and 50 a stripe per
-// level, 25 a bonus, 5 off for a discard), the level label follows the
+// discarded; between the levels the life scene's "continue" and the shop's
+// "back" are pressed. The score follows the rules (10 a shape and 50 a
+// stripe per level, 25 a bonus, 5 off for a discard), the level label follows the
 // player, and the game shows on screen while it is played.
 TEST_F(GamePlayTest, AutopilotFillsStripesDiscardsOnceAndReachesTheNextLevel) {
     std::filesystem::rename("scripts/main.lua", "scripts/shipped_main.lua");
@@ -302,8 +229,11 @@ TEST_F(GamePlayTest, AutopilotFillsStripesDiscardsOnceAndReachesTheNextLevel) {
     PressPlay();
 
     bool shot = false;
+    int scenesPassed = 0, shopsLeft = 0;
     std::vector<uint32_t> level;
     ASSERT_TRUE(StepUntil([&] {
+        scenesPassed += PressButton(GameWindow("life_scene_screen"), "continue");
+        shopsLeft += PressButton(RootWindow("shop_window"), "back");
         if (!shot && app->Global("autopilot_snapshot") == "true") {
             shot = true;
             app->GetRootAgent()->MouseMove(300, 200);
@@ -312,10 +242,13 @@ TEST_F(GamePlayTest, AutopilotFillsStripesDiscardsOnceAndReachesTheNextLevel) {
         return app->Global("autopilot_done") == "true";
     })) << "the autopilot did not finish: " << PilotStatus();
     EXPECT_TRUE(shot);
+    EXPECT_EQ(scenesPassed, 1);
+    EXPECT_EQ(shopsLeft, 1) << "the scene's continue leads through the shop";
 
     const std::map<std::string, std::string> result = ReadKeyValues("autopilot.txt");
     ASSERT_FALSE(result.empty());
     EXPECT_EQ(result.at("errors"), "0") << result.at("message");
+    EXPECT_EQ(result.at("saw_scene"), "true") << "the level's end showed no life scene";
     EXPECT_EQ(result.at("start_level"), "1");
     EXPECT_EQ(result.at("level"), "2") << "three stripes make level 1";
     EXPECT_EQ(result.at("stripes"), "3");
@@ -337,10 +270,10 @@ TEST_F(GamePlayTest, AutopilotFillsStripesDiscardsOnceAndReachesTheNextLevel) {
 
     // Back to the menu with its button: the game is saved as it is left, with
     // the scripts' state beside it, and "Continue" is offered.
-    const int stripesInPlay = int(Board<k7::CStripeArea>("stripes")->EnumStripes());
+    const int stripesInPlay = int(StateWidget<k7::CStripeArea>("stripes")->EnumStripes());
     ASSERT_EQ(app->Run("left = g_player:GetGlobalScore() .. ' ' .. play.stripes_filled .. ' ' .. play.discards"), "");
     const std::string left = app->Global("left");
-    Click(696, 190);
+    PressMenu();
     ASSERT_TRUE(StepUntil([&] {
         return app->GetRootAgent()->FindWidget("main_menu") && !app->GetRootAgent()->FindWidget("game");
     }));
@@ -358,7 +291,7 @@ TEST_F(GamePlayTest, AutopilotFillsStripesDiscardsOnceAndReachesTheNextLevel) {
     auto game = std::dynamic_pointer_cast<k7::CGame>(app->GetCurrentState());
     EXPECT_EQ(std::to_string(game->GetPlayer().GetGlobalScore()), result.at("score"));
     EXPECT_EQ(game->GetPlayer().GetLevel(), 2);
-    EXPECT_EQ(int(Board<k7::CStripeArea>("stripes")->EnumStripes()), stripesInPlay);
+    EXPECT_EQ(int(StateWidget<k7::CStripeArea>("stripes")->EnumStripes()), stripesInPlay);
     ASSERT_EQ(app->Run("continued = g_player:GetGlobalScore() .. ' ' .. play.stripes_filled .. ' ' .. play.discards"), "");
     EXPECT_EQ(app->Global("continued"), left) << "the scripts are bound to the game read back, their state with it";
     ExpectNoBoxes();
@@ -379,9 +312,9 @@ TEST_F(GamePlayTest, AutopilotFillsStripesDiscardsOnceAndReachesTheNextLevel) {
 TEST_F(GamePlayTest, PointerPressesCarryAShapeFromTheConveyorIntoItsHole) {
     StartToMenu();
     PressPlay();
-    auto area = Board<k7::CStripeArea>("stripes");
-    auto pipeline = Board<k7::CPipeline>("pipeline");
-    auto cursor = Board<k7::CCursor>("cursor");
+    auto area = StateWidget<k7::CStripeArea>("stripes");
+    auto pipeline = StateWidget<k7::CPipeline>("pipeline");
+    auto cursor = StateWidget<k7::CCursor>("cursor");
     ASSERT_TRUE(area && pipeline && cursor);
 
     // Wait for a shape fully on the conveyor with a fully visible free hole
@@ -400,7 +333,9 @@ TEST_F(GamePlayTest, PointerPressesCarryAShapeFromTheConveyorIntoItsHole) {
             if (!visible(*candidate, *pipeline)) continue;
             for (int i = 0; i < area->EnumStripes(); ++i)
                 for (const std::shared_ptr<k7::CHole>& h : area->GetStripe(unsigned(i))->GetHoles())
-                    if (h->Empty() && h->GetShapeID() == candidate->GetShapeID() && visible(*h, *area)) {
+                    // A hole with a bonus would score the bonus too.
+                    if (h->Empty() && h->GetBonus()->GetBonusID() == "none" &&
+                        h->GetShapeID() == candidate->GetShapeID() && visible(*h, *area)) {
                         shape = candidate;
                         hole = h.get();
                         return true;

@@ -152,10 +152,10 @@ TEST_F(GameStartUpTest, ScreenshotsOfTheLoadingScreenAndTheMenu) {
             phase = 3;
         } else if (phase == 3 && frames >= frameMark + 3) {
             menu = Capture();
-            // The Quit button (290, 382, 220 x 54): over it, press, release.
-            sdlevents::Push(sdlevents::Motion(window, 400, 409));
-            sdlevents::Push(sdlevents::Button(window, true, 400, 409));
-            sdlevents::Push(sdlevents::Button(window, false, 400, 409));
+            // The Quit button (290, 440, 220 x 54): over it, press, release.
+            sdlevents::Push(sdlevents::Motion(window, 400, 467));
+            sdlevents::Push(sdlevents::Button(window, true, 400, 467));
+            sdlevents::Push(sdlevents::Button(window, false, 400, 467));
             phase = 4;
         }
         Guard();

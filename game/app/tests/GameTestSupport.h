@@ -233,7 +233,7 @@ public:
     // its folder with build files).
     void CopyStagedGame() {
         namespace fs = std::filesystem;
-        for (const char* name : {"game.ini", "xml.sig", "properties", "scripts", "saves", "images", "fonts", "sounds",
+        for (const char* name : {"game.ini", "xml.sig", "properties", "scripts", "saves", "images", "fonts", "sounds", "hints",
                                  "music"}) {
             const fs::path from = fs::path(BRISK_GAME_DIR) / name;
             if (fs::exists(from)) fs::copy(from, Path() / name, fs::copy_options::recursive);

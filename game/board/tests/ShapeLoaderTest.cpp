@@ -66,6 +66,24 @@ TEST(ShapeLoader, CatalogueWithSkippedDuplicateAndIncompleteRows) {
     EXPECT_EQ(boxes.Count(), 3u);
 }
 
+// The game's shutdown forgets the catalogue: the next game in the process
+// reads the same file again without a duplicate message, and sees its rows.
+TEST(ShapeLoader, ForgottenCatalogueLoadsAgainWithoutDuplicates) {
+    platform::TempFolder dir("shapes_");
+    const std::string file = dir.Write("s.xml", "<data><shape id=\"3\" image=\"IMAGE_SHAPE_3\"/></data>");
+    const std::string other = dir.Write("t.xml", "<data><shape id=\"3\" image=\"IMAGE_OTHER_3\"/></data>");
+    platform::MessageBoxRecorder boxes;
+    CShapeLoader shapes;
+    shapes.LoadShapes(file);
+    shapes.LoadShapes(file);
+    ASSERT_EQ(boxes.Count(), 1u) << "loaded twice without forgetting: every row a duplicate";
+    shapes.Forget();
+    EXPECT_FALSE(shapes.IsLoaded());
+    shapes.LoadShapes(other);
+    EXPECT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(shapes.GetImage(3), "IMAGE_OTHER_3");
+}
+
 TEST(ShapeLoader, UnreadableFileShowsTheReadersTextAndKeepsWhatWasRead) {
     platform::TempFolder dir("shapes_");
     platform::MessageBoxRecorder boxes;

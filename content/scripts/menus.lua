@@ -1,0 +1,413 @@
+-- The menu screens: players, options, high scores, and the name entry after
+-- a game whose score enters the local table. main.lua loads this file and
+-- calls the hooks below from the main menu and from the game's end.
+--
+-- The screens are states built from the templates of
+-- "properties\templates\menus.xml"; each one's "back" returns to the menu.
+
+menus = {screen = nil, entry = nil, table = 0, marked = nil, rows = nil, polling = false, delete_name = nil}
+
+-- Table titles by table number (0 local, 1 and 2 online).
+MENUS_TABLE_TITLES = {[0] = 116, [1] = 117, [2] = 118}
+MENUS_ROWS = 10
+
+-- Text colours (alpha, red, green, blue as the templates write them).
+MENUS_IVORY = {255, 255, 247, 227}
+MENUS_GOLD = {255, 242, 193, 78}
+MENUS_TURQUOISE = {255, 154, 242, 228}
+MENUS_DIM = {255, 170, 160, 140}
+
+function menus_color(c)
+    return CColor(c[2], c[3], c[4], c[1])
+end
+
+function menus_widget(window, id, convert)
+    if not window then return nil end
+    local widget = window:GetWidget(id)
+    if not widget then return nil end
+    return convert(widget)
+end
+
+function menus_label(window, id)
+    return menus_widget(window, id, ConvertToCLabelWidget)
+end
+
+-- Leading and trailing blanks go; what is left is the name.
+function menus_trim(text)
+    return (string.gsub(text or "", "^%s*(.-)%s*$", "%1"))
+end
+
+function menus_show(template)
+    unbind()
+    menus.screen = CMainMenu(templates:GetTemplate(template), lua_machine)
+    application:ChangeState(menus.screen)
+    play_music("menu")
+    return menus.screen
+end
+
+function on_menus_back(window, action, sender)
+    play_sound("SOUND_CLICK")
+    menus.screen = nil
+    show_menu()
+end
+
+-- ---------------------------------------------------------------- main menu
+
+-- Called by show_menu: the current player's name under the title.
+function on_show_menu_screens(menu)
+    local label = menus_label(menu, "player_name")
+    if not label then return end
+    local profile = profile_manager():GetCurrentProfile()
+    label:SetText(profile and (text_of(108) .. " " .. profile:GetName()) or "")
+end
+
+function on_menu_profiles(window, action, sender)
+    play_sound("SOUND_CLICK")
+    show_profiles()
+end
+
+function on_menu_options(window, action, sender)
+    play_sound("SOUND_CLICK")
+    show_options()
+end
+
+function on_menu_high_scores(window, action, sender)
+    play_sound("SOUND_CLICK")
+    show_high_scores(nil)
+end
+
+-- ---------------------------------------------------------------- players
+
+function show_profiles()
+    menus.delete_name = nil
+    local screen = menus_show("profiles_screen")
+    fill_profiles(nil)
+    local edit = menus_widget(screen, "name_edit", ConvertToCEditWidget)
+    if edit then edit:Activate(true) end
+end
+
+-- The players in the list, the one named `select_name` (else the current
+-- one) selected, and the current player's name beside the list.
+function fill_profiles(select_name)
+    local screen = menus.screen
+    local list = menus_widget(screen, "players", ConvertToCListWidget)
+    if not list then return end
+    local profiles = profile_manager()
+    local current = profiles:GetCurrentProfile()
+    local currentName = current and current:GetName() or nil
+    list:ClearLines()
+    for i = 0, profiles:EnumProfiles() - 1 do list:AddLine(profiles:GetProfile(i):GetName()) end
+    local wanted = select_name or currentName
+    for i = 0, profiles:EnumProfiles() - 1 do
+        if wanted and profiles:GetProfile(i):GetName() == wanted then
+            list:SelectLine(i)
+            break
+        end
+    end
+    local label = menus_label(screen, "current_name")
+    if label then label:SetText(currentName or "") end
+end
+
+function profiles_message(text)
+    local label = menus_label(menus.screen, "message")
+    if label then label:SetText(text) end
+end
+
+-- The index of the list's selected line, nil when none is.
+function profiles_selected()
+    local list = menus_widget(menus.screen, "players", ConvertToCListWidget)
+    if not list then return nil end
+    local line = list:SelectedLine()
+    if line >= list:EnumLines() then return nil end
+    return line
+end
+
+function profile_named(name)
+    local profiles = profile_manager()
+    for i = 0, profiles:EnumProfiles() - 1 do
+        if profiles:GetProfile(i):GetName() == name then return i end
+    end
+    return nil
+end
+
+function on_profiles_create(window, action, sender)
+    play_sound("SOUND_CLICK")
+    menus.delete_name = nil
+    local edit = menus_widget(menus.screen, "name_edit", ConvertToCEditWidget)
+    if not edit then return end
+    local name = menus_trim(edit:GetText())
+    if name == "" then profiles_message(text_of(128)) return end
+    -- Names are how players are looked up: two of one name would be one.
+    if profile_named(name) then profiles_message(text_of(127)) return end
+    profile_manager():CreateProfile(name)
+    edit:SetText("")
+    fill_profiles(name)
+    profiles_message(text_of(107))
+end
+
+function on_profiles_select(window, action, sender)
+    play_sound("SOUND_CLICK")
+    menus.delete_name = nil
+    local line = profiles_selected()
+    if not line then profiles_message(text_of(126)) return end
+    profile_manager():SetCurrentProfile(line)
+    fill_profiles(nil)
+    profiles_message(text_of(107))
+end
+
+-- A player and the saved game go for good: the first press asks, a second
+-- press on the same player deletes. Without players left a new first one is
+-- made, so that there is always a current player.
+function on_profiles_delete(window, action, sender)
+    play_sound("SOUND_CLICK")
+    local line = profiles_selected()
+    if not line then profiles_message(text_of(126)) return end
+    local name = profile_manager():GetProfile(line):GetName()
+    if menus.delete_name ~= name then
+        menus.delete_name = name
+        profiles_message(string.gsub(text_of(132), "%%s", function() return name end))
+        return
+    end
+    menus.delete_name = nil
+    profile_manager():DeleteProfile(name)
+    ensure_profile()
+    fill_profiles(nil)
+    profiles_message(text_of(107))
+end
+
+-- ---------------------------------------------------------------- options
+
+function show_options()
+    local screen = menus_show("options_screen")
+    local sound = menus_widget(screen, "sound_volume", ConvertToCSliderWidget)
+    local music = menus_widget(screen, "music_volume", ConvertToCSliderWidget)
+    -- The sliders report their new value: read both before either is set.
+    local sfx, tune = application:GetSfxVolume(), application:GetMusicVolume()
+    if sound then sound:SetValue(sfx) end
+    if music then music:SetValue(tune) end
+    local full = menus_widget(screen, "fullscreen", ConvertToCCheckboxWidget)
+    if full then full:Check(not application.mIsWindowed) end
+    local cursors = menus_widget(screen, "custom_cursors", ConvertToCCheckboxWidget)
+    if cursors then cursors:Check(application.mCustomCursorsEnabled) end
+end
+
+function on_options_sound(window, action, sender)
+    local slider = ConvertToCSliderWidget(sender)
+    if slider then application:SetSfxVolume(slider:GetValue()) end
+end
+
+function on_options_music(window, action, sender)
+    local slider = ConvertToCSliderWidget(sender)
+    if slider then application:SetMusicVolume(slider:GetValue()) end
+end
+
+function on_options_fullscreen(window, action, sender)
+    play_sound("SOUND_CLICK")
+    local box = ConvertToCCheckboxWidget(sender)
+    if not box then return end
+    application:SwitchScreenMode(not box:IsChecked(), application:Is3DAccelerated(), false)
+    -- The box shows the mode that holds (a small desktop keeps full screen).
+    box:Check(not application.mIsWindowed)
+end
+
+function on_options_cursors(window, action, sender)
+    play_sound("SOUND_CLICK")
+    local box = ConvertToCCheckboxWidget(sender)
+    if box then application:EnableCustomCursors(box:IsChecked()) end
+end
+
+-- ---------------------------------------------------------------- high scores
+
+-- The record at a place of a table, nil past its end.
+function menus_record(table_number, place)
+    local ok, record = pcall(function() return records_manager():GetRecord(table_number, place) end)
+    if ok then return record end
+    return nil
+end
+
+-- Whether a score would enter the local table: some entry is lower.
+function score_enters_table(score)
+    local place = 0
+    while true do
+        local record = menus_record(0, place)
+        if not record then return false end
+        if record.score < score then return true end
+        place = place + 1
+    end
+end
+
+-- `marked`: the place of a new local record to show marked, or nil.
+function show_high_scores(marked)
+    menus.marked = marked
+    menus.rows = nil
+    local screen = menus_show("high_scores_screen")
+    make_score_rows(screen)
+    show_score_table(0)
+    start_score_exchange()
+end
+
+-- Ten rows of four labels: place, name, score, level.
+MENUS_COLUMNS = {
+    {key = "place", x = 0, width = 50, justification = "right"},
+    {key = "name", x = 70, width = 260, justification = "left"},
+    {key = "score", x = 340, width = 110, justification = "right"},
+    {key = "level", x = 470, width = 90, justification = "center"},
+}
+
+function make_score_rows(screen)
+    menus.rows = {}
+    local font = CFont("FONT_BODY")
+    local justification = {left = -1, center = 0, right = 1}
+    for r = 1, MENUS_ROWS do
+        local row = {}
+        for _, column in ipairs(MENUS_COLUMNS) do
+            local label = CLabelWidget(font, "", CLabelWidget.single_line, "row_" .. r .. "_" .. column.key, 0)
+            label:Resize(column.width, 22)
+            label:MoveTo(120 + column.x, 270 + (r - 1) * 22)
+            label:SetJustification(justification[column.justification])
+            screen:AddWidget(label)
+            row[column.key] = label
+        end
+        menus.rows[r] = row
+    end
+end
+
+function show_score_table(table_number)
+    local screen = menus.screen
+    if not screen or not menus.rows then return end
+    menus.table = table_number
+    local title = menus_label(screen, "table_title")
+    if title then title:SetText(text_of(MENUS_TABLE_TITLES[table_number])) end
+    for r = 1, MENUS_ROWS do
+        local row = menus.rows[r]
+        local record = menus_record(table_number, r - 1)
+        local color = MENUS_IVORY
+        if record then
+            row.place:SetText(tostring(r) .. ".")
+            row.name:SetText(record.name)
+            row.score:SetText(tostring(record.score))
+            row.level:SetText(record.level)
+            if record.generated then color = MENUS_DIM end
+            if table_number == 0 and menus.marked == r - 1 then color = MENUS_TURQUOISE end
+        else
+            row.place:SetText("")
+            row.name:SetText("")
+            row.score:SetText("")
+            row.level:SetText("")
+        end
+        row.place:SetColor(menus_color(MENUS_GOLD))
+        row.name:SetColor(menus_color(color))
+        row.score:SetColor(menus_color(color))
+        row.level:SetColor(menus_color(color))
+    end
+end
+
+function on_high_scores_local(window, action, sender)
+    play_sound("SOUND_CLICK")
+    show_score_table(0)
+end
+
+function on_high_scores_online_1(window, action, sender)
+    play_sound("SOUND_CLICK")
+    show_score_table(1)
+end
+
+function on_high_scores_online_2(window, action, sender)
+    play_sound("SOUND_CLICK")
+    show_score_table(2)
+end
+
+function high_scores_status(id)
+    local label = menus_label(menus.screen, "status")
+    if label then label:SetText(id and text_of(id) or "") end
+end
+
+-- Sends the queued scores and the unsent records, and reads the online
+-- tables back. An exchange still running is waited for; the result of one
+-- that ended while nobody looked is taken first.
+function start_score_exchange()
+    local records = records_manager()
+    if not records:IsOnlineAvailable() then
+        high_scores_status(119)
+        return
+    end
+    local state = records:IsUpdateComplete()
+    if state ~= CRecords.not_completed then
+        if not records:UpdateOnlineScores() then
+            high_scores_status(131)
+            return
+        end
+    end
+    menus.polling = true
+    high_scores_status(120)
+end
+
+function high_scores_update(window, elapsed)
+    if not menus.polling then return end
+    local records = records_manager()
+    local state = records:IsUpdateComplete()
+    if state == CRecords.not_completed then return end
+    menus.polling = false
+    if state == CRecords.complete_success then
+        high_scores_status(122)
+        show_score_table(menus.table)
+    else
+        high_scores_status(121)
+    end
+end
+
+-- ---------------------------------------------------------------- name entry
+
+-- Called by game_over: a score that enters the local table asks for the
+-- name, once the game-over banner has shown; the menu then waits.
+function on_game_over_screens()
+    if not g_player or not play then return end
+    local score = g_player:GetGlobalScore()
+    if score <= 0 or not score_enters_table(score) then return end
+    local wait = get_number("game", "over_time")
+    play.over_timer = math.huge
+    local entry = CLuaWindow(templates:GetTemplate("high_score_entry"), lua_machine)
+    -- The level reached as "level - stripe", the stripe being the one the
+    -- player was working on.
+    local level = string.format("%d - %d", g_player:GetLevel(), (play.stripes_filled or 0) + 1)
+    menus.entry = {window = entry, wait = wait, score = score, level = level, coins = g_player:GetCoins()}
+    local label = menus_label(entry, "score")
+    if label then label:SetText(text_of(50) .. ": " .. score) end
+    local edit = menus_widget(entry, "name_edit", ConvertToCEditWidget)
+    local profile = profile_manager():GetCurrentProfile()
+    if edit then
+        local name = profile and profile:GetName() or text_of(98)
+        edit:SetText(name)
+        edit:SelectText(0, string.len(name))
+    end
+    entry:Hide(true)
+    root_agent:AddWidget(entry)
+end
+
+function high_score_entry_update(window, elapsed)
+    local entry = menus.entry
+    if not entry or entry.wait <= 0 then return end
+    entry.wait = entry.wait - elapsed
+    if entry.wait <= 0 then entry.window:Hide(false) end
+end
+
+function high_score_entry_key(window, key, modifiers)
+    if key == keycodes.KEYCODE_RETURN then on_high_score_entry_ok(window, "pressed", nil) end
+end
+
+function on_high_score_entry_ok(window, action, sender)
+    local entry = menus.entry
+    if not entry or entry.wait > 0 then return end
+    play_sound("SOUND_CLICK")
+    menus.entry = nil
+    local edit = menus_widget(entry.window, "name_edit", ConvertToCEditWidget)
+    local name = edit and menus_trim(edit:GetText()) or ""
+    if name == "" then
+        local profile = profile_manager():GetCurrentProfile()
+        name = profile and profile:GetName() or text_of(98)
+    end
+    local place = records_manager():AddRecord(name, entry.score, entry.level, entry.coins, 0)
+    root_agent:RemoveWidget(entry.window)
+    play = nil
+    show_high_scores(place >= 0 and place or nil)
+end

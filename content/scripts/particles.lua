@@ -1,0 +1,116 @@
+-- Particles of the game screen: a coin sparkle that flies from a won bonus
+-- to the coins label, a burst of sparks when a stripe is filled, and a
+-- celebration at each new level. Each effect is one particle widget over the
+-- board (below the cursor); it goes away by itself once its particles have
+-- died. They are kept small: a few dozen pictures at most, no Lua calls
+-- while they run.
+
+PARTICLE_LAYER = 10
+
+local function vec(x, y) return CFloatVector(x, y) end
+
+-- An action that works from `start` to `finish` ms of its node's life.
+local function timed(action, start, finish)
+    action:StartActionTime(start)
+    action:EndActionTime(finish)
+    return action
+end
+
+-- A particle widget on the game screen at its origin, started once filled.
+local function particle_widget(id)
+    local widget = CParticleWidget(id, PARTICLE_LAYER)
+    widget:MoveTo(0, 0)
+    return widget
+end
+
+local function launch(widget)
+    g_game:AddWidget(widget)
+    widget:Start()
+end
+
+-- A picture node with a lifetime, fading out over the last 60% of it.
+local function spark(image, x, y, life, color)
+    local node = CParticleNode()
+    node:SetImage(image)
+    node:SetPosition(vec(x, y))
+    node:SetLifetime(life)
+    if color then node:SetColor(color) end
+    node:AddAction(timed(CFadeAction(255, 0), life * 0.4, life))
+    return node
+end
+
+-- A spark thrown with a speed and pulled down by `gravity`.
+local function thrown(image, x, y, life, speed, angle, gravity, color)
+    local node = spark(image, x, y, life, color)
+    node:SetSpeed(vec(math.cos(angle) * speed, math.sin(angle) * speed))
+    node:SetAccel(vec(0, gravity))
+    node:AddAction(CMoveAction())
+    return node
+end
+
+-- The centre of a widget in the game screen's coordinates.
+local function centre(widget)
+    local at, r = widget:GetAbsPos(), widget:GetRect()
+    return at.x + r.mWidth / 2, at.y + r.mHeight / 2
+end
+
+function particles_coin_sparkle(hole)
+    if not g_game then return end
+    local x0, y0 = centre(hole)
+    local coins = g_game:GetWidget("coins")
+    local x1, y1 = 696, 140
+    if coins then x1, y1 = centre(coins) end
+    local widget = particle_widget("coin_particles")
+    local flight = 700
+    local coin = spark("IMAGE_COIN_SPARKLE", x0, y0, flight, nil)
+    local path = CBezierMoveAction(vec(x0, y0), vec(x0, y0 - 120), vec(x1 - 60, y1 - 40), vec(x1, y1))
+    coin:AddAction(timed(path, 0, flight))
+    coin:AddAction(timed(CScaleAction(1.2, 0.6), 0, flight))
+    coin:SetDrawMode(false)
+    widget:AddParticleNode(coin)
+    -- Sparks around the hole as the coin leaves it.
+    for i = 1, 8 do
+        local angle = (i / 8) * 6.283 + math.random() * 0.5
+        widget:AddParticleNode(thrown("IMAGE_STAR", x0, y0, 450, 90 + math.random(60), angle, 120, nil))
+    end
+    launch(widget)
+end
+
+function particles_stripe_burst(stripe)
+    if not g_game then return end
+    local at, r = stripe:GetAbsPos(), stripe:GetRect()
+    local widget = particle_widget("stripe_particles")
+    for i = 1, 18 do
+        local x = at.x + math.random() * r.mWidth
+        local y = at.y + r.mHeight / 2
+        local angle = -math.pi / 2 + (math.random() - 0.5) * 2.2
+        local tint = CColor(154, 242, 228, 255)
+        if i % 3 == 0 then tint = CColor(255, 241, 184, 255) end
+        widget:AddParticleNode(thrown("IMAGE_SPARK", x, y, 650, 120 + math.random(160), angle, 380, tint))
+    end
+    launch(widget)
+end
+
+function particles_level_celebration(level)
+    if not g_game then return end
+    local x, y = 304, 240
+    local widget = particle_widget("level_particles")
+    -- The level's number grows out of the banner's place and fades; the
+    -- banner itself steps aside for it.
+    local banner = label(g_game, "banner")
+    if banner then banner:Hide(true) end
+    local text = CTextParticleNode(text_of(51) .. " " .. level, "FONT_TITLE")
+    text:SetPosition(vec(x, y))
+    text:SetLifetime(1800)
+    text:SetDrawMode(false)
+    text:AddAction(timed(CScaleAction(1.0, 1.6), 0, 1800))
+    text:AddAction(timed(CFadeAction(255, 0), 900, 1800))
+    widget:AddParticleNode(text)
+    for i = 1, 24 do
+        local angle = (i / 24) * 6.283
+        local star = thrown("IMAGE_STAR", x, y, 1200, 200 + math.random(80), angle, 60, nil)
+        star:AddAction(CRotateAction(4))
+        widget:AddParticleNode(star)
+    end
+    launch(widget)
+end

@@ -1,0 +1,398 @@
+-- The player's standing with the gods, the life scenes between levels and
+-- the hints. scripts\main.lua loads this file in its init and calls the
+-- hooks below where the game's events happen:
+--   on_game_start_progress(game, player)   a new game has started
+--   on_game_loaded_progress(file)           a saved game was read back (after lua_load's own keys)
+--   save_progress(out)                      lua_save writes its keys: add ours
+--   update_progress(elapsed)                each update; true while play waits between levels
+--   on_stripe_filled_progress(stripe)       a stripe was filled
+--   on_level_done_progress(level)           the player has reached `level`
+--
+-- Satisfaction: each level starts with the people half content; filled
+-- stripes and gifts to the god raise it, time lets it sink. The god's
+-- picture follows it (grey and flashing when low), and what the level ends
+-- with is added to the player's overall satisfaction. Gifts count at once.
+--
+-- Hints seen are kept per player in "saves\hints.txt" (a line "<bits><TAB><name>"
+-- for each player), and with the saved game: a saved game is deleted when a
+-- new game starts, and the hints must not come back for the same player.
+
+progress = nil
+g_god_place, g_glow_god = nil, nil
+
+HINTS = {first_shape = 1, first_coin = 2, first_stripe = 4, first_god = 8, first_amulet = 16}
+HINTS_FILE = "saves/hints.txt"
+PROGRESS_KEYS = {"sat_level", "sat_added", "scene_reached", "hints_seen", "scene_pending", "scene_level"}
+GIFT_NAMES = {[0] = 205, [1] = 206, [2] = 207}
+
+local function number(name) return get_number("progress", name) end
+
+-- Hint sets are numbers of bits (the saved game's values are numbers).
+function has_bit(set, bit) return math.floor(set / bit) % 2 == 1 end
+function with_bits(set, other)
+    local result, bit = 0, 1
+    set, other = math.floor(set), math.floor(other)
+    while set > 0 or other > 0 do
+        if set % 2 == 1 or other % 2 == 1 then result = result + bit end
+        set, other, bit = math.floor(set / 2), math.floor(other / 2), bit * 2
+    end
+    return result
+end
+
+function new_progress()
+    return {sat_level = number("start_satisfaction"), sat_added = 0, scene_reached = 0, hints_seen = 0,
+            scene_pending = 0, scene_level = 0, between_levels = false, hint_queue = {}, hint_timer = 0,
+            hint_gap = 0, hint = nil, scene_window = nil, melt_target = 0, shown_god = nil}
+end
+
+-- ---------------------------------------------------------------- scenes and gods
+
+-- The scene id for a level: rows "scene_<n>" = "<first level> <scene id>".
+function scene_for_level(level)
+    local best = nil
+    for i = 1, 50 do
+        local row = get_string("life_scenes", "scene_" .. i)
+        if row == "" then break end
+        local from, id = string.match(row, "^%s*(%d+)%s+(%S+)%s*$")
+        if from and tonumber(from) <= level then best = id end
+    end
+    return best
+end
+
+function scene_definition(level)
+    local id = scene_for_level(level)
+    if not id then return nil end
+    return scene_loader():GetScene(id)
+end
+
+-- Shows the god of the level's scene (when it is not the one shown already).
+function show_level_god(level)
+    local scene = scene_definition(level)
+    if not g_god_place or not scene or scene.god_image == "" then return end
+    if progress.shown_god ~= scene.god_image then
+        progress.shown_god = scene.god_image
+        g_god_place:ShowGod(scene.god_image, number("god_show_time"))
+    end
+    g_god_place:StartLevel()
+end
+
+-- A game saved before the gods came has no god widgets: it plays without them.
+function bind_progress(game)
+    local place, glow = game:GetWidget("god_place"), game:GetWidget("god_glow")
+    g_god_place = place and ConvertToCGodPlace(place)
+    g_glow_god = glow and ConvertToCGlowGodWidget(glow)
+    update_gift_label()
+end
+
+function update_gift_label()
+    local gifts = g_game and label(g_game, "gifts")
+    if not gifts or not g_player then return end
+    local text = text_of(203) .. ":"
+    for kind = 0, 2 do text = text .. " " .. g_player:GetGiftCount(kind) end
+    gifts:SetText(text)
+end
+
+function raise_satisfaction(amount)
+    progress.sat_level = math.max(0, math.min(100, progress.sat_level + amount))
+end
+
+-- A press on the god offers the first gift the player holds.
+function on_god_pressed(window, action, sender)
+    if not progress or not g_player or progress.between_levels then return end
+    for kind = 0, 2 do
+        local count = g_player:GetGiftCount(kind)
+        if count > 0 then
+            local value = number("gift_satisfaction_" .. kind)
+            g_player:SetGiftCount(kind, count - 1)
+            g_player:AddLevelSatisfaction(value)
+            progress.sat_added = progress.sat_added + value
+            raise_satisfaction(value)
+            if g_god_place then g_god_place:Highlight(number("gift_highlight_time")) end
+            if g_glow_god then g_glow_god:Flash(number("stripe_glow_time"), false) end
+            play_sound("SOUND_COIN")
+            show_banner(text_of(GIFT_NAMES[kind]) .. " " .. text_of(204), 1500)
+            update_gift_label()
+            return
+        end
+    end
+    play_sound("SOUND_WRONG")
+    show_banner(text_of(208), 1500)
+end
+
+-- ---------------------------------------------------------------- the game's events
+
+function on_game_start_progress(game, player)
+    progress = new_progress()
+    progress.hints_seen = read_player_hints()
+    bind_progress(game)
+    show_level_god(player:GetLevel())
+    if g_god_place then g_god_place:SetSatisfaction(progress.sat_level) end
+    want_hint("first_god", god_point)
+    if game:GetWidget("amulets") then want_hint("first_amulet", widget_point(game, "amulets")) end
+end
+
+function on_game_loaded_progress(file)
+    progress = new_progress()
+    local input = io.open(file, "r")
+    if input then
+        for line in input:lines() do
+            local key, value = string.match(line, "^%s*([%w_]+)%s*=%s*(-?%d+%.?%d*)%s*$")
+            for _, known in ipairs(PROGRESS_KEYS) do
+                if key == known then progress[key] = tonumber(value) end
+            end
+        end
+        input:close()
+    end
+    progress.hints_seen = with_bits(progress.hints_seen, read_player_hints())
+    if not g_game then return end
+    -- What showed over the board when the game was saved is built again.
+    for _, id in ipairs({"life_scene_screen", "hint_bubble"}) do
+        local old = g_game:GetWidget(id)
+        if old then g_game:RemoveWidget(old) end
+    end
+    bind_progress(g_game)
+    progress.shown_god = nil
+    local scene = scene_definition(math.max(1, g_player:GetLevel() - progress.scene_pending))
+    if scene then progress.shown_god = scene.god_image end
+    if progress.scene_pending ~= 0 then open_life_scene(progress.scene_level) end
+end
+
+function save_progress(out)
+    if not progress then return end
+    for _, key in ipairs(PROGRESS_KEYS) do
+        out:write(key, "=", string.format("%.3f", progress[key] or 0), "\n")
+    end
+end
+
+function on_stripe_filled_progress(stripe)
+    if not progress then return end
+    raise_satisfaction(number("stripe_satisfaction"))
+    if g_glow_god then g_glow_god:Flash(number("stripe_glow_time"), false) end
+    want_hint("first_stripe", god_point)
+end
+
+-- The level is done: its satisfaction joins the player's, the life scene shows.
+function on_level_done_progress(level)
+    if not progress then return end
+    local finished = level - 1
+    g_player:AddLevelSatisfaction(progress.sat_level - progress.sat_added)
+    progress.sat_added = progress.sat_level
+    progress.scene_pending = 1
+    progress.scene_level = finished
+    open_life_scene(finished)
+end
+
+function open_life_scene(finished)
+    progress.between_levels = true
+    close_hint()
+    if g_area:IsPlaying() then g_area:Pause(get_number("game", "pause_ramp"), 1000000000) end
+    if g_god_place then g_god_place:EndLevel() end
+    local window = CLuaWindow(templates:GetTemplate("life_scene_screen"), lua_machine)
+    g_game:AddWidget(window)
+    progress.scene_window = window
+    label(window, "title"):SetText(string.format("%s %d: %s", text_of(51), finished, text_of(200)))
+    local scene = ConvertToCLifeScene(window:GetWidget("scene"))
+    local definition = scene_definition(finished)
+    if scene and definition then scene:ShowScene(definition, true) end
+    local meter = ConvertToCSatisfactionView(window:GetWidget("satisfaction"))
+    if meter then meter:ShowSatisfaction(number("meter_show_time"), progress.sat_level) end
+    label(window, "sat_value"):SetText(string.format("%d %%", math.floor(progress.sat_level + 0.5)))
+    -- The more content the people, the more of the scene comes alive.
+    progress.melt_target = math.floor(progress.sat_level / 100 * number("scene_floors") + 0.5)
+    progress.scene_reached = math.max(progress.scene_reached, finished)
+end
+
+-- The scene's own update: once it has arrived, its floors come alive one by one.
+function life_scene_update(window, elapsed)
+    local scene = ConvertToCLifeScene(window:GetWidget("scene"))
+    if not scene or not progress then return end
+    if scene:GetState() == 0 and scene:GetMeltCount() < progress.melt_target and not scene:IsAllMelted() then
+        scene:Melt()
+    end
+end
+
+function on_scene_continue(window, action, sender)
+    play_sound("SOUND_CLICK")
+    if not progress or not progress.scene_window then return end
+    g_game:RemoveWidget(progress.scene_window)
+    progress.scene_window = nil
+    progress.scene_pending = 0
+    if open_shop then open_shop(start_next_level_progress) else start_next_level_progress() end
+end
+
+-- The next level starts: play goes on, the god greets it with a flash.
+function start_next_level_progress()
+    if not progress or not g_player then return end
+    progress.between_levels = false
+    progress.sat_level = number("start_satisfaction")
+    progress.sat_added = 0
+    if g_area and g_area:IsPaused() then g_area:Unpause() end
+    show_level_god(g_player:GetLevel())
+    if g_glow_god then g_glow_god:Flash(number("level_flash_time"), false) end
+    update_gift_label()
+end
+
+function update_progress(elapsed)
+    if not progress or not g_area then return false end
+    if progress.between_levels then return true end
+    if g_area:IsPlaying() and not g_area:IsPaused() then
+        raise_satisfaction(-number("satisfaction_decay") * elapsed / 1000)
+    end
+    if g_god_place then g_god_place:SetSatisfaction(progress.sat_level) end
+    watch_for_hints()
+    update_hints(elapsed)
+    return false
+end
+
+-- ---------------------------------------------------------------- hints
+
+function hints_enabled()
+    local profile = profile_manager():GetCurrentProfile()
+    return profile == nil or profile:IsHintsEnabled()
+end
+
+function hint_seen(name)
+    return has_bit(progress.hints_seen, HINTS[name])
+end
+
+-- Queues a hint unless the player has seen it; `where` gives the spot it
+-- points at when it shows (nil when the thing has gone).
+function want_hint(name, where)
+    if hint_seen(name) or not hints_enabled() then return end
+    for _, queued in ipairs(progress.hint_queue) do
+        if queued.name == name then return end
+    end
+    progress.hint_queue[#progress.hint_queue + 1] = {name = name, where = where}
+end
+
+function widget_point(window, id)
+    return function()
+        local widget = window:GetWidget(id)
+        if not widget then return nil end
+        local p, r = widget:GetAbsPos(), widget:GetRect()
+        return p.x + r.mWidth / 2, p.y + r.mHeight / 2
+    end
+end
+
+function god_point()
+    if not g_god_place then return nil end
+    local p, r = g_god_place:GetAbsPos(), g_god_place:GetRect()
+    return p.x + r.mWidth / 2, p.y + r.mHeight / 3
+end
+
+-- The first shape on the conveyor and the first coin on a hole.
+function watch_for_hints()
+    if not hint_seen("first_shape") and g_pipeline and g_pipeline:EnumShapes() > 0 then
+        want_hint("first_shape", function()
+            if g_pipeline:EnumShapes() == 0 then return nil end
+            local shape = g_pipeline:GetShape(0)
+            local p, r = shape:GetAbsPos(), shape:GetRect()
+            return p.x + r.mWidth / 2, p.y + 8
+        end)
+    end
+    if not hint_seen("first_coin") and g_area:IsPlaying() then
+        local area = g_area:GetAbsPos()
+        local bottom = area.y + g_area:GetRect().mHeight
+        for i = 0, g_area:EnumStripes() - 1 do
+            local stripe = g_area:GetStripe(i)
+            for h = 0, stripe:EnumHoles() - 1 do
+                local hole = stripe:GetHole(h)
+                local bonus = hole:GetBonus()
+                if bonus and bonus:IsEnabled() and hole:Empty() and hole:GetAbsPos().y + 64 <= bottom then
+                    want_hint("first_coin", function()
+                        local b = hole:GetBonus()
+                        if not b or not b:IsEnabled() or not hole:Empty() then return nil end
+                        local p = hole:GetAbsPos()
+                        return p.x + 32, p.y + 32
+                    end)
+                    return
+                end
+            end
+        end
+    end
+end
+
+function update_hints(elapsed)
+    if progress.hint then
+        progress.hint_timer = progress.hint_timer - elapsed
+        if progress.hint_timer <= 0 then close_hint() end
+        return
+    end
+    progress.hint_gap = progress.hint_gap - elapsed
+    if progress.hint_gap > 0 or #progress.hint_queue == 0 then return end
+    local next_hint = table.remove(progress.hint_queue, 1)
+    local x, y = next_hint.where()
+    if x then show_hint(next_hint.name, x, y) end
+end
+
+-- A hint bubble: the still picture of the hint's movie in a bubble pointing
+-- at the spot. It is seen once shown. It takes no presses: the board under
+-- it stays playable while it shows.
+function show_hint(name, x, y)
+    local bubble = CFlashHintWidget(templates:GetTemplate("hint_bubble"))
+    bubble:PlayFlash("hints\\" .. name .. ".swf")
+    bubble:Disable(true)
+    g_game:AddWidget(bubble)
+    bubble:PointHintTo(x, y)
+    progress.hint, progress.hint_name = bubble, name
+    progress.hint_timer = number("hint_time")
+    progress.hints_seen = with_bits(progress.hints_seen, HINTS[name])
+    write_player_hints(progress.hints_seen)
+end
+
+-- The game was enabled again (with all its widgets): a showing bubble stays
+-- click-through.
+function on_game_enabled_progress()
+    if progress and progress.hint then progress.hint:Disable(true) end
+end
+
+function close_hint()
+    if not progress or not progress.hint then return end
+    if g_game then g_game:RemoveWidget(progress.hint) end
+    progress.hint, progress.hint_name = nil, nil
+    progress.hint_gap = number("hint_gap")
+end
+
+-- The hints file, read as data: "<bits><TAB><player name>" a line.
+function read_hints_file()
+    local rows = {}
+    local input = io.open(HINTS_FILE, "r")
+    if not input then return rows end
+    for line in input:lines() do
+        local bits, name = string.match(line, "^(%d+)\t(.*)$")
+        if bits then rows[#rows + 1] = {bits = tonumber(bits), name = name} end
+    end
+    input:close()
+    return rows
+end
+
+function current_player_name()
+    local profile = profile_manager():GetCurrentProfile()
+    return profile and profile:GetName() or nil
+end
+
+function read_player_hints()
+    local name = current_player_name()
+    if not name then return 0 end
+    for _, row in ipairs(read_hints_file()) do
+        if row.name == name then return row.bits end
+    end
+    return 0
+end
+
+-- Written through a temporary file renamed over the old one.
+function write_player_hints(bits)
+    local name = current_player_name()
+    if not name or string.find(name, "[\r\n]") then return end
+    local rows, found = read_hints_file(), false
+    for _, row in ipairs(rows) do
+        if row.name == name then row.bits, found = with_bits(row.bits, bits), true end
+    end
+    if not found then rows[#rows + 1] = {bits = bits, name = name} end
+    local temporary = HINTS_FILE .. ".tmp"
+    local out = io.open(temporary, "w")
+    if not out then return end
+    for _, row in ipairs(rows) do out:write(string.format("%d\t%s\n", row.bits, row.name)) end
+    out:close()
+    if not os.rename(temporary, HINTS_FILE) then os.remove(temporary) end
+end

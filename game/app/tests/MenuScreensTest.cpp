@@ -1,0 +1,385 @@
+// The menu screens of the game as it ships, played headless through the
+// pointer and the keyboard: players (made by typing a name, chosen, deleted,
+// each with a saved game of their own), options (volumes and switches,
+// applied at once and kept over a restart), and the high scores (the name
+// entry after a game whose score enters the table, the tables, and the
+// exchange with a score server that is off or cannot be reached).
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/Font.h"
+#include "framework/data/CStringTable.h"
+#include "framework/gui/CFont.h"
+#include "framework/gui/widgets/CCheckboxWidget.h"
+#include "framework/gui/widgets/CEditWidget.h"
+#include "framework/gui/widgets/CLabelWidget.h"
+#include "framework/gui/widgets/CListWidget.h"
+#include "framework/gui/widgets/CSliderWidget.h"
+#include "game/app/CProfileManager.h"
+#include "game/app/tests/PointerGameTest.h"
+#include "game/records/CRecords.h"
+
+namespace gametest {
+namespace {
+
+// A local port that nothing listens on (taken from the system, then let go).
+int UnusedPort() {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    const bool ok = s >= 0 && bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    if (s >= 0) close(s);
+    return ok ? ntohs(address.sin_port) : 0;
+}
+
+class MenuScreensTest : public PointerGameTest {
+protected:
+    static std::string Text(int id) { return wv::gui::CStringTable::Instance().GetString(id); }
+
+    // A widget by id: a child of the name entry while it lies over the
+    // game, else of the current state.
+    template <class T = wv::gui::CBaseWidget>
+    std::shared_ptr<T> Find(const std::string& id) {
+        auto entry = std::dynamic_pointer_cast<wv::gui::CWidgetComposition>(
+            app->GetRootAgent()->FindWidget("high_score_entry"));
+        if (entry) return std::dynamic_pointer_cast<T>(entry->FindWidget(id));
+        return StateWidget<T>(id);
+    }
+    std::string Label(const std::string& id) {
+        auto label = Find<wv::gui::CLabelWidget>(id);
+        EXPECT_TRUE(label) << "no label " << id;
+        return label ? label->GetText() : "";
+    }
+    // A press in the middle of the widget, and the updates after it.
+    void Press(const std::string& id) {
+        auto widget = Find(id);
+        ASSERT_TRUE(widget) << "no widget " << id;
+        const Brisk::BriskVector2 at = widget->GetAbsPos();
+        const Brisk::FRect r = widget->GetRect();
+        Click(int(at.x + r.width / 2), int(at.y + r.height / 2));
+        Step();
+    }
+    void Type(const std::string& text) {
+        for (char c : text) app->GetRootAgent()->KeyChar(c, 0);
+    }
+    void WaitForScreen(const std::string& id) {
+        ASSERT_TRUE(StepUntil([&] { return app->GetRootAgent()->FindWidget(id) != nullptr; })) << "no " << id;
+    }
+    // A press on a line of the players list.
+    void PressPlayer(unsigned line) {
+        auto list = Find<wv::gui::CListWidget>("players");
+        ASSERT_TRUE(list);
+        const int spacing = wv::gui::CFont("FONT_BODY").GetFont()->GetLineSpacing();
+        const Brisk::BriskVector2 at = list->GetAbsPos();
+        Click(int(at.x) + 60, int(at.y) + 10 + spacing * int(line) + spacing / 2);
+        Step();
+    }
+    // Menu → the players screen → a press on the line → Select → back.
+    void MakeCurrent(unsigned line) {
+        Press("profiles");
+        WaitForScreen("profiles_screen");
+        PressPlayer(line);
+        Press("select");
+        Press("back");
+        WaitForScreen("main_menu");
+    }
+    // Play, then the game's Menu button: the game is saved as it is left.
+    void PlayAndLeave() {
+        PressPlay();
+        PressMenu();
+        WaitForScreen("main_menu");
+    }
+    static std::shared_ptr<k7::CProfile> Current() { return k7::CProfileManager::Instance().GetCurrentProfile(); }
+};
+
+// A name typed into the edit box makes a player; Select makes the chosen
+// line the current player, whose name the menu shows; an empty name and a
+// name already taken are refused with a line; Delete asks once, then
+// deletes; without players left a first one is made again.
+TEST_F(MenuScreensTest, PlayersAreMadeByTypingChosenAndDeleted) {
+    StartToMenu();
+    EXPECT_EQ(Label("player_name"), Text(108) + " " + Text(98));
+    Press("profiles");
+    WaitForScreen("profiles_screen");
+    auto list = Find<wv::gui::CListWidget>("players");
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->EnumLines(), 1u);
+
+    Press("name_edit");
+    Type("  Alice ");
+    Press("create");
+    ASSERT_EQ(list->EnumLines(), 2u);
+    EXPECT_EQ(list->GetLine(1), "Alice") << "the name without its blanks";
+    EXPECT_EQ(list->SelectedLine(), 1u) << "the new player is chosen in the list";
+    EXPECT_EQ(Current()->GetName(), Text(98)) << "making a player does not change the current one";
+    EXPECT_EQ(Find<wv::gui::CEditWidget>("name_edit")->GetText(), "");
+
+    // Refused names, each with its line.
+    Press("create");
+    EXPECT_EQ(Label("message"), Text(128));
+    Press("name_edit");
+    Type("Alice");
+    Press("create");
+    EXPECT_EQ(Label("message"), Text(127));
+    EXPECT_EQ(list->EnumLines(), 2u);
+
+    PressPlayer(1);
+    Press("select");
+    EXPECT_EQ(Current()->GetName(), "Alice");
+    EXPECT_EQ(Label("current_name"), "Alice");
+    Screenshot("screenshot_profiles.png");
+    Press("back");
+    WaitForScreen("main_menu");
+    EXPECT_EQ(Label("player_name"), Text(108) + " Alice");
+
+    // Delete asks first; the second press deletes. The current player gone,
+    // the first of the others becomes current.
+    Press("profiles");
+    WaitForScreen("profiles_screen");
+    list = Find<wv::gui::CListWidget>("players");
+    PressPlayer(1);
+    Press("delete");
+    EXPECT_NE(Label("message").find("Alice"), std::string::npos) << Label("message");
+    EXPECT_EQ(list->EnumLines(), 2u);
+    Press("delete");
+    ASSERT_EQ(list->EnumLines(), 1u);
+    EXPECT_EQ(list->GetLine(0), Text(98));
+    EXPECT_EQ(Current()->GetName(), Text(98));
+
+    // The last player deleted: a first one is there again, and current.
+    PressPlayer(0);
+    Press("delete");
+    Press("delete");
+    EXPECT_EQ(k7::CProfileManager::Instance().EnumProfiles(), 1);
+    ASSERT_TRUE(Current());
+    EXPECT_EQ(list->EnumLines(), 1u);
+    app->ShutdownGame();
+    ExpectNoBoxes();
+}
+
+// Each player continues their own saved game; deleting a player deletes
+// that player's saved game and no other.
+TEST_F(MenuScreensTest, EachPlayerHasASavedGameOfTheirOwn) {
+    StartToMenu();
+    PlayAndLeave();
+    ASSERT_TRUE(ContinueEnabled());
+    const int firstSave = Current()->GetSaveFileNum();
+
+    Press("profiles");
+    WaitForScreen("profiles_screen");
+    Press("name_edit");
+    Type("Alice");
+    Press("create");
+    Press("select");
+    Press("back");
+    WaitForScreen("main_menu");
+    ASSERT_EQ(Current()->GetName(), "Alice");
+    EXPECT_FALSE(ContinueEnabled()) << "the first player's saved game is not Alice's";
+    PlayAndLeave();
+    ASSERT_TRUE(ContinueEnabled());
+    const int aliceSave = Current()->GetSaveFileNum();
+    EXPECT_NE(aliceSave, firstSave);
+
+    // Back to the first player: Continue reads the first player's game.
+    MakeCurrent(0);
+    ASSERT_EQ(Current()->GetName(), Text(98));
+    ASSERT_TRUE(ContinueEnabled());
+    Click(400, 343);
+    ASSERT_TRUE(StepUntil([&] { return std::dynamic_pointer_cast<k7::CGame>(app->GetCurrentState()) != nullptr; }));
+    const std::vector<std::string> steps = app->Steps();
+    EXPECT_NE(std::find(steps.begin(), steps.end(), "LoadState saves\\" + std::to_string(firstSave)), steps.end());
+    PressMenu();
+    WaitForScreen("main_menu");
+
+    // Alice goes, and her saved game with her.
+    const std::string aliceFile = "saves/" + std::to_string(aliceSave);
+    ASSERT_TRUE(std::filesystem::exists(aliceFile));
+    Press("profiles");
+    WaitForScreen("profiles_screen");
+    PressPlayer(1);
+    Press("delete");
+    Press("delete");
+    EXPECT_FALSE(std::filesystem::exists(aliceFile));
+    EXPECT_FALSE(std::filesystem::exists(aliceFile + ".lua"));
+    EXPECT_TRUE(std::filesystem::exists("saves/" + std::to_string(firstSave)));
+    Press("back");
+    WaitForScreen("main_menu");
+    EXPECT_TRUE(ContinueEnabled());
+    app->ShutdownGame();
+    ExpectNoBoxes();
+}
+
+// The sound slider dragged by its thumb and the music slider pressed on its
+// track set the volumes the sound manager and the music use; the check
+// boxes switch full screen and the custom cursors. After Quit and a new
+// start the values are there again (the settings file).
+TEST_F(MenuScreensTest, OptionsApplyAtOnceAndSurviveARestart) {
+    StartToMenu();
+    Press("options");
+    WaitForScreen("options_screen");
+    auto sound = Find<wv::gui::CSliderWidget>("sound_volume");
+    auto music = Find<wv::gui::CSliderWidget>("music_volume");
+    ASSERT_TRUE(sound && music);
+    EXPECT_FLOAT_EQ(sound->GetValue(), float(app->GetSfxVolume()));
+
+    // The thumb (28 wide) moves between insets of 6 on a 320 track: 280 of room.
+    const Brisk::BriskVector2 s = sound->GetAbsPos();
+    const int grabX = int(s.x) + 6 + int(sound->GetValue() * 280) + 14, y = int(s.y) + 20;
+    const int dropX = int(s.x) + 6 + 70 + 14;
+    wv::gui::CBriskWidgetAgent& root = *app->GetRootAgent();
+    root.MouseMove(grabX, y);
+    root.MouseDown(grabX, y, 0, 0);
+    root.MouseDrag((grabX + dropX) / 2, y);
+    root.MouseDrag(dropX, y);
+    root.MouseUp(dropX, y, 0);
+    EXPECT_NEAR(sound->GetValue(), 0.25, 0.01);
+    EXPECT_NEAR(app->GetSfxVolume(), 0.25, 0.01);
+    ASSERT_TRUE(app->factory->recordingSounds);
+    EXPECT_NEAR(app->factory->recordingSounds->GetOverallVolume(), 0.25, 0.01);
+
+    const Brisk::BriskVector2 m = music->GetAbsPos();
+    Click(int(m.x) + 6 + int(0.6 * 308), int(m.y) + 20);
+    EXPECT_NEAR(music->GetValue(), 0.6, 0.01);
+    EXPECT_NEAR(app->GetMusicVolume(), 0.6, 0.01);
+    EXPECT_NEAR(sound->GetValue(), 0.25, 0.01) << "one slider moves the other";
+
+    auto cursors = Find<wv::gui::CCheckboxWidget>("custom_cursors");
+    auto full = Find<wv::gui::CCheckboxWidget>("fullscreen");
+    ASSERT_TRUE(cursors && full);
+    const bool cursorsBefore = app->mCustomCursorsEnabled;
+    EXPECT_EQ(cursors->IsChecked(), cursorsBefore);
+    EXPECT_FALSE(full->IsChecked()) << "the test runs windowed";
+    Press("custom_cursors");
+    EXPECT_EQ(cursors->IsChecked(), !cursorsBefore);
+    EXPECT_EQ(app->mCustomCursorsEnabled, !cursorsBefore);
+    Press("fullscreen");
+    EXPECT_TRUE(full->IsChecked());
+    EXPECT_FALSE(app->mIsWindowed);
+    Press("fullscreen");
+    EXPECT_FALSE(full->IsChecked());
+    EXPECT_TRUE(app->mIsWindowed);
+    Screenshot("screenshot_options.png");
+
+    // Back, Quit, and a new start of the program.
+    Press("back");
+    WaitForScreen("main_menu");
+    Click(400, 467);
+    EXPECT_TRUE(app->IsShuttingDown());
+    app->ShutdownGame();
+    ExpectNoBoxes();
+    app.reset();
+
+    StartToMenu();
+    EXPECT_NEAR(app->GetSfxVolume(), 0.25, 0.01);
+    EXPECT_NEAR(app->GetMusicVolume(), 0.6, 0.01);
+    EXPECT_EQ(app->mCustomCursorsEnabled, !cursorsBefore);
+    Press("options");
+    WaitForScreen("options_screen");
+    EXPECT_NEAR(Find<wv::gui::CSliderWidget>("sound_volume")->GetValue(), 0.25, 0.01);
+    EXPECT_NEAR(Find<wv::gui::CSliderWidget>("music_volume")->GetValue(), 0.6, 0.01);
+    EXPECT_EQ(Find<wv::gui::CCheckboxWidget>("custom_cursors")->IsChecked(), !cursorsBefore);
+    app->ShutdownGame();
+    ExpectNoBoxes();
+}
+
+// As shipped the score server's address is empty: the screen says online
+// scores are off, and shows the local table and the tabs' tables.
+TEST_F(MenuScreensTest, WithoutAScoreServerTheScreenSaysOnlineScoresAreOff) {
+    StartToMenu();
+    EXPECT_FALSE(k7::CRecords::Instance().IsOnlineAvailable());
+    Press("high_scores");
+    WaitForScreen("high_scores_screen");
+    EXPECT_EQ(Label("status"), Text(119));
+    EXPECT_EQ(Label("table_title"), Text(116));
+    EXPECT_EQ(Label("row_1_place"), "1.");
+    EXPECT_EQ(Label("row_10_score"), "0");
+    Press("online_2");
+    EXPECT_EQ(Label("table_title"), Text(118));
+    EXPECT_EQ(Label("row_1_name"), Text(98));
+    Press("back");
+    WaitForScreen("main_menu");
+    EXPECT_FALSE(k7::CRecords::Instance().IsExchangeRunning());
+    app->ShutdownGame();
+    ExpectNoBoxes();
+}
+
+// A game that ends with a score for the table asks for the name (the
+// player's, selected, so typing replaces it); the high-score screen then
+// shows the new row marked. Sending it to a score server that cannot be
+// reached says so in the status line, and the score stays queued.
+TEST_F(MenuScreensTest, AGameOverScoreIsNamedShownAndStaysQueuedWhenTheServerIsUnreachable) {
+    const int port = UnusedPort();
+    ASSERT_NE(port, 0);
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/scores";
+    std::ofstream("game.ini") << "[debug]\nlog=0\n\n[online]\nScoreServerURL=" << url << "\n";
+    StartToMenu();
+    EXPECT_EQ(k7::CRecords::Instance().GetUrl(), url);
+
+    PressPlay();
+    ASSERT_EQ(app->Run("g_player:SetGlobalScore(1234)"), "");
+    // The well fills by itself; after the game-over banner the box shows.
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            auto entry = app->GetRootAgent()->FindWidget("high_score_entry");
+            return entry && entry->IsVisible();
+        },
+        4 * kMaxSteps))
+        << "no name entry";
+    auto edit = Find<wv::gui::CEditWidget>("name_edit");
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->GetText(), Text(98));
+    EXPECT_EQ(Label("score"), Text(50) + ": 1234");
+    Type("Zed");
+    EXPECT_EQ(edit->GetText(), "Zed");
+    Screenshot("screenshot_name_entry.png");
+    Press("ok");
+    WaitForScreen("high_scores_screen");
+    EXPECT_EQ(app->GetRootAgent()->FindWidget("high_score_entry"), nullptr);
+
+    const k7::CRecords& records = k7::CRecords::Instance();
+    EXPECT_EQ(records.GetRecord(0, 0).name, "Zed");
+    EXPECT_EQ(records.GetRecord(0, 0).score, 1234);
+    EXPECT_EQ(Label("row_1_name"), "Zed");
+    EXPECT_EQ(Label("row_1_score"), "1234");
+    const Brisk::Color marked = Find<wv::gui::CLabelWidget>("row_1_name")->GetColor();
+    EXPECT_NE(marked, Find<wv::gui::CLabelWidget>("row_2_name")->GetColor()) << "the new row is marked";
+
+    // Sending, or (the refusal is quick) already failed.
+    EXPECT_TRUE(Label("status") == Text(120) || Label("status") == Text(121)) << Label("status");
+    ASSERT_TRUE(StepUntil([&] { return Label("status") == Text(121); })) << Label("status");
+    ASSERT_EQ(records.GetSendQueue().size(), 1u);
+    EXPECT_EQ(records.GetSendQueue().front().record.name, "Zed");
+    EXPECT_FALSE(records.GetRecord(0, 0).sended);
+    Screenshot("screenshot_high_scores.png");
+    app->ShutdownGame();
+    ExpectNoBoxes();
+}
+
+// A score that beats no entry of the table goes straight back to the menu.
+TEST_F(MenuScreensTest, AGameOverScoreBelowTheTableReturnsToTheMenu) {
+    StartToMenu();
+    PressPlay();
+    ASSERT_TRUE(StepUntil([&] { return app->GetRootAgent()->FindWidget("main_menu") != nullptr; }, 4 * kMaxSteps))
+        << "the game did not end";
+    EXPECT_EQ(app->GetRootAgent()->FindWidget("high_score_entry"), nullptr);
+    EXPECT_EQ(k7::CRecords::Instance().GetSendQueue().size(), 0u);
+    app->ShutdownGame();
+    ExpectNoBoxes();
+}
+
+}  // namespace
+}  // namespace gametest

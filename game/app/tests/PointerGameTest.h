@@ -1,0 +1,120 @@
+#pragma once
+// The program as it ships, driven like a player: started up to its main menu
+// (windowed, 800 x 600, loading done on its thread), stepped in simulated
+// time (one update after the other, no main loop), pressed and typed at
+// through the root agent, and photographed frame by frame.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/gui/CBriskWidgetAgent.h"
+#include "framework/gui/CWidgetComposition.h"
+#include "framework/gui/widgets/CButtonWidget.h"
+#include "game/app/CGame.h"
+#include "game/app/tests/StagedGameTest.h"
+#include "platform/testing/MessageBoxRecorder.h"
+
+namespace gametest {
+
+class PointerGameTest : public StagedGameTest {
+protected:
+    // Enough simulated time for a level (updates of 10 ms).
+    static constexpr int kMaxSteps = 6000;
+
+    void StartToMenu() {
+        Configure();
+        app->mIsWindowed = true;
+        ASSERT_FALSE(app->IsShuttingDown()) << "the data-file check failed on the staged folder";
+        app->StartUp();
+        ASSERT_TRUE(app->mInitialized);
+        app->LaunchLoadingThread();
+        app->JoinLoadingThread();
+        ASSERT_TRUE(StepUntil([&] { return app->GetRootAgent()->FindWidget("main_menu") != nullptr; }));
+        backend.Presenter().SetCapture(true);
+    }
+    // One update, then the fractional update that the main loop gives after
+    // its updates (the board's motion runs there): one tick's worth.
+    bool Step() {
+        if (!app->UpdateStep()) return false;
+        app->UpdateFraction(1.0f);
+        return true;
+    }
+    template <class Done>
+    bool StepUntil(Done done, int maxSteps = kMaxSteps) {
+        for (int i = 0; i < maxSteps; ++i) {
+            if (done()) return true;
+            if (!Step()) return false;
+        }
+        return done();
+    }
+    void Click(int x, int y) {
+        wv::gui::CBriskWidgetAgent& root = *app->GetRootAgent();
+        root.MouseMove(x, y);
+        root.MouseDown(x, y, 0, 0);
+        root.MouseUp(x, y, 0);
+    }
+    std::shared_ptr<k7::CGame> Game() { return std::dynamic_pointer_cast<k7::CGame>(app->GetCurrentState()); }
+    // A window over the game in play ("life_scene_screen", ...), or null.
+    std::shared_ptr<wv::gui::CWidgetComposition> GameWindow(const std::string& id) {
+        std::shared_ptr<wv::gui::CWidgetComposition> state = app->GetCurrentState();
+        return state ? std::dynamic_pointer_cast<wv::gui::CWidgetComposition>(state->FindWidget(id)) : nullptr;
+    }
+    // A window over the whole program ("shop_window", ...), or null.
+    std::shared_ptr<wv::gui::CWidgetComposition> RootWindow(const std::string& id) {
+        return std::dynamic_pointer_cast<wv::gui::CWidgetComposition>(app->GetRootAgent()->FindWidget(id));
+    }
+    // Presses the widget `id` of a window with the pointer, at its middle;
+    // false when there is no such window or widget.
+    bool PressButton(const std::shared_ptr<wv::gui::CWidgetComposition>& window, const std::string& id) {
+        const std::shared_ptr<wv::gui::CBaseWidget> button = window ? window->FindWidget(id) : nullptr;
+        if (!button) return false;
+        const Brisk::BriskVector2 at = button->GetAbsPos();
+        const Brisk::FRect r = button->GetRect();
+        Click(int(at.x + r.width / 2), int(at.y + r.height / 2));
+        return true;
+    }
+    // The game screen's "Menu" button, pressed with the pointer.
+    void PressMenu() {
+        EXPECT_TRUE(PressButton(std::dynamic_pointer_cast<wv::gui::CWidgetComposition>(app->GetCurrentState()), "menu"))
+            << "no Menu button";
+    }
+    // A widget of the current state by id, of that class (else null).
+    template <class T>
+    std::shared_ptr<T> StateWidget(const std::string& id) {
+        return std::dynamic_pointer_cast<T>(app->GetCurrentState()->FindWidget(id));
+    }
+    // The Play button (290, 250, 220 x 54), pressed with the pointer.
+    void PressPlay() {
+        Click(400, 277);
+        ASSERT_TRUE(StepUntil([&] { return std::dynamic_pointer_cast<k7::CGame>(app->GetCurrentState()) != nullptr; }))
+            << "Play did not start a game";
+    }
+    bool ContinueEnabled() {
+        auto menu = std::dynamic_pointer_cast<wv::gui::CWidgetComposition>(app->GetCurrentState());
+        auto button = menu ? std::dynamic_pointer_cast<wv::gui::CButtonWidget>(menu->FindWidget("continue")) : nullptr;
+        EXPECT_TRUE(button) << "no Continue button";
+        return button && button->GetState() != wv::gui::CButtonWidget::disabled;
+    }
+    // Draws and presents one frame and returns its picture; with a name it
+    // is also written into the build folder.
+    std::vector<uint32_t> Screenshot(const std::string& name = "") {
+        const int before = app->mDrawCount.load();
+        for (int i = 0; i < 100 && app->mDrawCount.load() == before; ++i) app->DrawAndPresent();
+        EXPECT_GT(app->mDrawCount.load(), before) << "no frame was presented";
+        int width = 0, height = 0;
+        const std::vector<uint32_t> pixels = backend.Presenter().Captured(width, height);
+        if (width != 800 || pixels.size() != size_t(800 * 600)) {
+            ADD_FAILURE() << "the frame is " << width << " wide, " << pixels.size() << " pixels";
+            return {};
+        }
+        if (!name.empty()) WriteScreenshot(pixels, width, height, name);
+        return pixels;
+    }
+    void ExpectNoBoxes() {
+        for (const platform::BoxRequest& box : boxes.Boxes()) ADD_FAILURE() << box.caption << ": " << box.text;
+    }
+};
+
+}  // namespace gametest

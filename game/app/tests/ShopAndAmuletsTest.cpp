@@ -1,0 +1,239 @@
+// The shop, the amulets in play and the particles of the game as it ships,
+// played headless with the pointer through the root agent: buying spends the
+// game's coins and adds the amulet, the game stands still behind the shop
+// and goes on after it, a clicked amulet changes the board once a level,
+// particles come with bonuses, full stripes and new levels and go again, and
+// a saved game keeps the coins and the amulets.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "framework/graphics/CParticleNode.h"
+#include "framework/graphics/CParticleWidget.h"
+#include "framework/gui/widgets/CLabelWidget.h"
+#include "game/app/CProfileManager.h"
+#include "game/app/tests/PointerGameTest.h"
+#include "game/board/CHole.h"
+#include "game/board/CPipeline.h"
+#include "game/board/CShape.h"
+#include "game/board/CStripe.h"
+#include "game/board/CStripeArea.h"
+#include "game/progress/CAmuletPlace.h"
+#include "game/progress/CShopButton.h"
+
+namespace gametest {
+namespace {
+
+using k7::CShopButton;
+
+class ShopAndAmuletsTest : public PointerGameTest {
+protected:
+    // Play, until the stripes have come up and the level is being played.
+    void PlayToLevel() {
+        StartToMenu();
+        PressPlay();
+        ASSERT_TRUE(StepUntil([&] { return Area()->GetState() == k7::CStripeArea::kPlaying; }));
+    }
+    std::shared_ptr<k7::CStripeArea> Area() { return StateWidget<k7::CStripeArea>("stripes"); }
+    std::shared_ptr<wv::gui::CWidgetComposition> Shop() { return RootWindow("shop_window"); }
+    std::shared_ptr<CShopButton> ShopItem(int id) {
+        return std::dynamic_pointer_cast<CShopButton>(Shop()->FindWidget("item_" + std::to_string(id)));
+    }
+    std::shared_ptr<CShopButton> Slot(int id) { return StateWidget<CShopButton>("amulet_" + std::to_string(id)); }
+    // A press in the middle of a widget.
+    void Press(const wv::gui::CBaseWidget& widget) {
+        const Brisk::BriskVector2 at = widget.GetAbsPos();
+        const Brisk::FRect r = widget.GetRect();
+        Click(int(at.x + r.width / 2), int(at.y + r.height / 2));
+    }
+    // The game screen's "shop" button.
+    void OpenShop() {
+        Press(*StateWidget<wv::gui::CBaseWidget>("shop"));
+        ASSERT_TRUE(Step());
+        ASSERT_TRUE(Shop()) << "the shop did not open";
+    }
+    void PressBack() {
+        Press(*Shop()->FindWidget("back"));
+        ASSERT_TRUE(StepUntil([&] { return !Shop(); }, 10)) << "Back did not close the shop";
+    }
+    int FreeHoles() {
+        int free = 0;
+        for (int i = 0; i < Area()->EnumStripes(); ++i)
+            for (const auto& hole : Area()->GetStripe(unsigned(i))->GetHoles()) free += hole->Empty();
+        return free;
+    }
+    // The live particles of the effect widget with that id (0 when it is gone).
+    int Particles(const std::string& id) {
+        auto widget = std::dynamic_pointer_cast<wv::gui::CParticleWidget>(Game()->FindWidget(id));
+        int count = 0;
+        if (widget)
+            for (const auto& node : widget->GetParticleNodes())
+                if (!node->IsDead()) count += 1 + node->GetParticleNumber();
+        return count;
+    }
+    std::string Lua(const std::string& expression) {
+        EXPECT_EQ(app->Run("lua_value = tostring(" + expression + ")"), "") << expression;
+        return app->Global("lua_value");
+    }
+};
+
+// Coins set on the game's player buy an amulet in the shop; a dearer one is
+// refused; the game stands still behind the shop and goes on after "Back";
+// the bought amulet shows in the side panel, and a saved game read back by
+// "Continue" keeps the coins, the amulets and which ones were used.
+TEST_F(ShopAndAmuletsTest, ShopSpendsTheCoinsOnAnAmuletAndSavedGamesKeepThem) {
+    PlayToLevel();
+    k7::CPlayer& player = Game()->GetPlayer();
+    player.SetCoins(50);
+    EXPECT_FALSE(Slot(4)->IsVisible()) << "the feather is not owned yet";
+    OpenShop();
+    EXPECT_TRUE(Game()->IsPaused());
+    EXPECT_FALSE(Game()->IsEnabled());
+
+    // The owned amulets show bought, the others are offered at their price.
+    for (int id = 0; id < 3; ++id) EXPECT_EQ(ShopItem(id)->GetState(), CShopButton::kBought) << id;
+    EXPECT_EQ(ShopItem(3)->GetState(), CShopButton::kNormal);
+    EXPECT_EQ(ShopItem(4)->GetState(), CShopButton::kNormal);
+    EXPECT_EQ(ShopItem(4)->GetRect().width, 120.0f) << "the shop button is one cell of its five-cell sheet";
+    auto label = [&](const std::string& id) {
+        return std::dynamic_pointer_cast<wv::gui::CLabelWidget>(Shop()->FindWidget(id))->GetText();
+    };
+    EXPECT_EQ(label("name_4"), "Feather");
+    EXPECT_EQ(label("price_4"), "25 coins");
+
+    // Nothing moves behind the shop: neither the board nor the rules' clock.
+    const Brisk::BriskVector2 shape = StateWidget<k7::CPipeline>("pipeline")->GetShape(0)->GetAbsPos();
+    const std::string clock = Lua("play.spawn_timer");
+    for (int i = 0; i < 100; ++i) ASSERT_TRUE(Step());
+    EXPECT_EQ(Lua("play.spawn_timer"), clock);
+    EXPECT_EQ(StateWidget<k7::CPipeline>("pipeline")->GetShape(0)->GetAbsPos().x, shape.x);
+
+    // The feather (25) is bought; the lotus (40) is then too dear.
+    Press(*ShopItem(4));
+    EXPECT_EQ(player.GetCoins(), 25);
+    EXPECT_TRUE(player.IsBoughtAmulet(4));
+    EXPECT_EQ(ShopItem(4)->GetState(), CShopButton::kBought);
+    EXPECT_EQ(ShopItem(3)->GetState(), CShopButton::kDisabled);
+    EXPECT_EQ(label("coins"), "Coins: 25");
+    Press(*ShopItem(3));
+    EXPECT_EQ(player.GetCoins(), 25);
+    EXPECT_FALSE(player.IsBoughtAmulet(3));
+    EXPECT_EQ(label("status"), "Not enough coins");
+    Press(*ShopItem(4));
+    EXPECT_EQ(player.GetCoins(), 25) << "a bought item is not sold twice";
+    app->GetRootAgent()->MouseMove(640, 180);
+    Screenshot("screenshot_shop.png");
+
+    // Back: the game goes on, the feather is in its slot.
+    PressBack();
+    EXPECT_FALSE(Game()->IsPaused());
+    EXPECT_TRUE(Game()->IsEnabled());
+    EXPECT_TRUE(Slot(4)->IsVisible());
+    EXPECT_EQ(Lua("ConvertToCLabelWidget(g_game:GetWidget('coins')):GetText()"), "Coins: 25");
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(Step());
+    EXPECT_NE(Lua("play.spawn_timer"), clock) << "the game does not go on after the shop";
+
+    // A hint bubble showing over the side panel stays click-through when
+    // the shop gives the game its input back.
+    const auto bubble = GameWindow("hint_bubble");
+    ASSERT_TRUE(bubble) << "the god's hint shows over the amulet slots";
+    EXPECT_FALSE(bubble->IsEnabled());
+
+    // The ankh is used, then the game is left by "Menu" and continued.
+    Press(*Slot(0));
+    ASSERT_EQ(Slot(0)->GetState(), CShopButton::kDisabled);
+    PressMenu();
+    ASSERT_TRUE(StepUntil([&] { return app->GetRootAgent()->FindWidget("main_menu") != nullptr; }));
+    Click(400, 343);
+    ASSERT_TRUE(StepUntil([&] { return Game() != nullptr; })) << "Continue did not bring the game back";
+    EXPECT_EQ(Game()->GetPlayer().GetCoins(), 25);
+    EXPECT_TRUE(Game()->GetPlayer().IsBoughtAmulet(4));
+    EXPECT_EQ(Lua("play.amulets_used"), "1");
+    EXPECT_EQ(Slot(0)->GetState(), CShopButton::kDisabled) << "used this level, also after Continue";
+    EXPECT_TRUE(Slot(4)->IsVisible());
+    EXPECT_EQ(Slot(1)->GetState(), CShopButton::kNormal);
+
+    // Opened by a script (the end of a level): its "Back" runs the script's function.
+    ASSERT_EQ(app->Run("closed = false open_shop(function() closed = true end)"), "");
+    ASSERT_TRUE(Step());
+    ASSERT_TRUE(Shop());
+    EXPECT_EQ(app->Global("closed"), "false");
+    PressBack();
+    EXPECT_EQ(app->Global("closed"), "true");
+    EXPECT_FALSE(Game()->IsPaused());
+    app->ShutdownGame();
+    ExpectNoBoxes();
+}
+
+// Each owned amulet, clicked, changes the board at once and then stays
+// used until the next level: the ankh stops the stripes, the scarab sets a
+// piece, the eye makes the holes of the next shape glow, the lotus doubles
+// the next full stripe. The bar shows the amulet in use. A full stripe, a
+// new level and a won bonus bring particles, which are gone after their life.
+TEST_F(ShopAndAmuletsTest, AmuletsChangeTheBoardOnceALevelAndParticlesComeAndGo) {
+    PlayToLevel();
+    auto place = StateWidget<k7::CAmuletPlace>("amulets");
+    ASSERT_TRUE(place);
+    EXPECT_FALSE(Slot(3)->IsVisible());
+
+    Press(*Slot(0));  // ankh
+    EXPECT_TRUE(Area()->IsPaused());
+    EXPECT_EQ(place->GetAmuletImage(), "IMAGE_AMULET_ANKH");
+    EXPECT_GT(place->GetScore(), 0.0f);
+    EXPECT_EQ(Slot(0)->GetState(), CShopButton::kDisabled);
+
+    const int free = FreeHoles();
+    const int score = Game()->GetPlayer().GetGlobalScore();
+    Press(*Slot(1));  // scarab
+    EXPECT_EQ(FreeHoles(), free - 1);
+    EXPECT_EQ(Game()->GetPlayer().GetGlobalScore(), score + 10);
+    Press(*Slot(1));
+    EXPECT_EQ(FreeHoles(), free - 1) << "once a level";
+
+    Press(*Slot(2));  // eye
+    EXPECT_TRUE(Area()->IsFlashing());
+    EXPECT_EQ(Area()->GetFlashID(), std::stoi(Lua("next_fitting_shape_id()")));
+    EXPECT_GT(Area()->CountFreeHoles(Area()->GetFlashID()), 0);
+
+    // The lotus, given to the player: the next full stripe scores double.
+    Game()->GetPlayer().AddAmulet(3);
+    ASSERT_EQ(app->Run("amulets_refresh()"), "");
+    ASSERT_TRUE(Slot(3)->IsVisible());
+    Press(*Slot(3));
+    ASSERT_EQ(Lua("play.lotus"), "1");
+    // The level's last stripe is filled: through the rules' own function.
+    const int before = Game()->GetPlayer().GetGlobalScore();
+    ASSERT_EQ(app->Run("play.stripes_filled = level_row(1).stripes - 1 stripe_filled(g_area:GetStripe(0))"), "");
+    EXPECT_EQ(Game()->GetPlayer().GetGlobalScore(), before + 100);
+    EXPECT_EQ(Game()->GetPlayer().GetLevel(), 2);
+    EXPECT_EQ(Lua("play.lotus"), "0");
+    for (int id : {0, 1, 2, 3}) EXPECT_EQ(Slot(id)->GetState(), CShopButton::kNormal) << "a new level: " << id;
+    EXPECT_GT(Particles("stripe_particles"), 0);
+    EXPECT_GT(Particles("level_particles"), 0);
+    for (int i = 0; i < 12; ++i) ASSERT_TRUE(Step());
+    Screenshot("screenshot_amulets.png");
+    ASSERT_TRUE(StepUntil([&] {
+        return !Game()->FindWidget("stripe_particles") && !Game()->FindWidget("level_particles");
+    }, 300)) << "the particles outlive their life";
+
+    // A bonus won on a hole: a coin flies to the coins label.
+    ASSERT_EQ(app->Run(R"(
+        local stripe, free = fullest_stripe()
+        bonus_hole, bonus_stripe = free[1], stripe
+        bonus_hole:SetBonus(CBonus(0, 300, 8000, "coin")))"), "");
+    ASSERT_TRUE(StepUntil([&] { return Lua("bonus_hole:GetBonus():IsEnabled()") == "true"; }, 100));
+    const int coins = Game()->GetPlayer().GetCoins();
+    ASSERT_EQ(app->Run(R"(
+        local id = bonus_hole:GetShapeID()
+        g_cursor:SetShape(CShape(id, shape_color(id)))
+        on_insert_shape_in_stripe(bonus_stripe, bonus_hole))"), "");
+    EXPECT_EQ(Game()->GetPlayer().GetCoins(), coins + 1);
+    EXPECT_GT(Particles("coin_particles"), 0);
+    ASSERT_TRUE(StepUntil([&] { return !Game()->FindWidget("coin_particles"); }, 200));
+    app->ShutdownGame();
+    ExpectNoBoxes();
+}
+
+}  // namespace
+}  // namespace gametest
