@@ -211,20 +211,25 @@ function lua_save(file)
     out:close()
 end
 
+-- Reads "key = number" lines of a saved game's companion file as data: the
+-- keys of `keys` found there are set in `into`; nothing in the file runs.
+function read_saved_numbers(file, keys, into)
+    local input = io.open(file, "r")
+    if not input then return end
+    for line in input:lines() do
+        local key, value = string.match(line, "^%s*([%w_]+)%s*=%s*(-?%d+%.?%d*)%s*$")
+        for _, known in ipairs(keys) do
+            if key == known then into[key] = tonumber(value) end
+        end
+    end
+    input:close()
+end
+
 -- Read as data: only known keys with numbers are taken.
 function lua_load(file, root)
     play = {stripes_filled = 0, spawn_timer = 0, over_timer = -1, banner_timer = 0, wrong_timer = 0,
             discards = 0, bonuses = 0, inserted = 0, danger = false}
-    local input = io.open(file, "r")
-    if input then
-        for line in input:lines() do
-            local key, value = string.match(line, "^%s*([%w_]+)%s*=%s*(-?%d+%.?%d*)%s*$")
-            for _, known in ipairs(SAVED_KEYS) do
-                if key == known then play[key] = tonumber(value) end
-            end
-        end
-        input:close()
-    end
+    read_saved_numbers(file, SAVED_KEYS, play)
     root_agent = root
     local game = ConvertToCGame(root:GetWidget("game"))
     if game then

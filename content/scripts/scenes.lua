@@ -133,16 +133,7 @@ end
 
 function on_game_loaded_progress(file)
     progress = new_progress()
-    local input = io.open(file, "r")
-    if input then
-        for line in input:lines() do
-            local key, value = string.match(line, "^%s*([%w_]+)%s*=%s*(-?%d+%.?%d*)%s*$")
-            for _, known in ipairs(PROGRESS_KEYS) do
-                if key == known then progress[key] = tonumber(value) end
-            end
-        end
-        input:close()
-    end
+    read_saved_numbers(file, PROGRESS_KEYS, progress)
     progress.hints_seen = with_bits(progress.hints_seen, read_player_hints())
     if not g_game then return end
     -- What showed over the board when the game was saved is built again.
