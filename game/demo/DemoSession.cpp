@@ -132,6 +132,14 @@ std::string SaveFiles(const fs::path& folder) {
 DemoSession::DemoSession(Options options) : mOptions(std::move(options)) {}
 DemoSession::~DemoSession() = default;
 
+void CopyGameContent(const fs::path& stagedGame, const fs::path& to) {
+    for (const char* name :
+         {"game.ini", "xml.sig", "properties", "scripts", "saves", "images", "fonts", "sounds", "hints", "music"}) {
+        const fs::path from = stagedGame / name;
+        if (fs::exists(from)) fs::copy(from, to / name, fs::copy_options::recursive);
+    }
+}
+
 RunResult DemoSession::Run() {
     RunResult result;
     const auto start = std::chrono::steady_clock::now();
@@ -144,11 +152,7 @@ RunResult DemoSession::Run() {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     fs::create_directories(folder.Path() / "config");
     setenv("XDG_CONFIG_HOME", (folder.Path() / "config").c_str(), 1);
-    for (const char* name :
-         {"game.ini", "xml.sig", "properties", "scripts", "saves", "images", "fonts", "sounds", "music", "hints"}) {
-        const fs::path from = fs::path(mOptions.stagedGame) / name;
-        if (fs::exists(from)) fs::copy(from, folder.Path() / name, fs::copy_options::recursive);
-    }
+    CopyGameContent(mOptions.stagedGame, folder.Path());
     wv::gui::CStringTable::Instance().Load("properties/strings.xml");
 
     platform::MessageBoxRecorder boxes;

@@ -17,6 +17,7 @@
 // Test and tool support: the tests, the demo recorder and the soak
 // benchmark compile it in; the game does not.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -105,5 +106,10 @@ long ResidentKb();
 
 // The hash of an 800 x 600 (or any) frame's rows: FNV-1a over the pixels.
 uint64_t HashPixels(const std::vector<uint32_t>& pixels);
+
+// Copies what the program reads of a staged game folder (its ini and
+// checksum files, data, scripts, saves, pictures, fonts, sounds, hint
+// pictures and music) into `to`; missing entries are passed over.
+void CopyGameContent(const std::filesystem::path& stagedGame, const std::filesystem::path& to);
 
 }  // namespace k7demo

@@ -21,6 +21,7 @@
 #include "engine/audio/DSoundManager.h"
 #include "engine/graphics/ImageFiles.h"
 #include "game/app/CApplication.h"
+#include "game/demo/DemoSession.h"
 #include "platform/testing/MessageBoxRecorder.h"
 #include "platform/testing/TempFolder.h"
 
@@ -231,14 +232,7 @@ public:
 #ifdef BRISK_GAME_DIR
     // The content of the staged game folder of this build (which may share
     // its folder with build files).
-    void CopyStagedGame() {
-        namespace fs = std::filesystem;
-        for (const char* name : {"game.ini", "xml.sig", "properties", "scripts", "saves", "images", "fonts", "sounds", "hints",
-                                 "music"}) {
-            const fs::path from = fs::path(BRISK_GAME_DIR) / name;
-            if (fs::exists(from)) fs::copy(from, Path() / name, fs::copy_options::recursive);
-        }
-    }
+    void CopyStagedGame() { k7demo::CopyGameContent(BRISK_GAME_DIR, Path()); }
 #endif
 };
 
