@@ -283,7 +283,14 @@ void WindowProc::HandleMouse(const DeferredMessage& message) {
     const int x = platform::LowWord(message.param2);
     const int y = platform::HighWord(message.param2);
     mLastInputTime = mLastTimerTick;
-    mInput.PointerMoved(x, y);
+    // The widget manager hears of a move only when the pointer left the
+    // place of the last mouse message, which is what a demo records: a press
+    // or a release on the spot is no drag, live or replayed alike.
+    if (x != mMouseX || y != mMouseY) {
+        mMouseX = x;
+        mMouseY = y;
+        mInput.PointerMoved(x, y);
+    }
     if (!mHost.MouseInside()) {
         mHost.SetMouseInside(true);
         if (mHost.DemoRecording()) mHost.RecordPointerInside(true);

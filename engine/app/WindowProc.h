@@ -217,6 +217,8 @@ private:
     // Screen saver
     ScreensaverSource mNoSaver;
     ScreensaverSource* mSaverSource = &mNoSaver;
+    // Where the last mouse message put the pointer (a demo's pointer starts at 0, 0 too).
+    int mMouseX = 0, mMouseY = 0;
     bool mSaverChecked = false;
     uint32_t mLastSaverCheck = 0;
     uint32_t mIdleLimit = 0;

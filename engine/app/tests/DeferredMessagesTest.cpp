@@ -246,12 +246,29 @@ TEST_F(WindowProcedure, MouseMessagesBecomeClickCodes) {
         {msg::kMiddleButtonUp, "Released 10,-20 3"},
     };
     for (const Case& c : cases) {
+        Deliver(msg::kMouseMove, 0, PackWords(0, 0));
         log.calls.clear();
         Deliver(c.message, 0, PackWords(10, -20));
         ASSERT_GE(log.calls.size(), 2u);
         EXPECT_EQ(log.calls[0], "Moved 10,-20");
         EXPECT_TRUE(log.Has(c.call)) << c.call;
     }
+}
+
+// The widgets hear of a move only where the pointer left the place of the
+// last mouse message, as a demo records it: a click on the spot is no drag.
+TEST_F(WindowProcedure, OnlyAMovedPointerIsAMove) {
+    const std::pair<uint32_t, int> messages[] = {
+        {msg::kMouseMove, 5},     {msg::kLeftButtonDown, 5}, {msg::kMouseMove, 5},
+        {msg::kLeftButtonUp, 5},  {msg::kLeftButtonDown, 6}, {msg::kLeftButtonUp, 7},
+    };
+    for (const auto& [message, x] : messages) Deliver(message, 0, PackWords(x, 5));
+    std::vector<std::string> pointer;
+    for (const std::string& call : log.calls)
+        if (call.rfind("Moved", 0) == 0 || call.rfind("Pressed", 0) == 0 || call.rfind("Released", 0) == 0)
+            pointer.push_back(call);
+    EXPECT_EQ(pointer, (std::vector<std::string>{"Moved 5,5", "Pressed 5,5 1", "Released 5,5 1", "Moved 6,5",
+                                                 "Pressed 6,5 1", "Moved 7,5", "Released 7,5 1"}));
 }
 
 TEST_F(WindowProcedure, CaptureIsReleasedWhenNoButtonIsHeld) {

@@ -85,13 +85,11 @@ TEST_P(EndToEndClick, ReachesAWidgetTwoCompositionsDeepInItsParentsCoordinates) 
 
     // (160,105) less the offsets of the agent, "outer" and "inner": the point
     // in "inner"'s coordinates, where the widget's own rectangle lies too.
-    // Every button message first moves the pointer; at the release a button
-    // is still held, so that move is a drag (which also reports a move).
+    // A button message where the pointer already is moves nothing: the
+    // release is no drag (as its replay from a demo would not be either).
     const std::string b = std::to_string(c.button);
     const Log expected = {"deep:MouseMove 30 35",
                           "deep:MouseDown 30 35 " + b + " " + std::to_string(c.modifiers),
-                          "deep:MouseDrag 30 35",
-                          "deep:MouseMove 30 35",
                           "deep:MouseUp 30 35 " + b};
     EXPECT_EQ(MouseCalls(), expected);
     EXPECT_TRUE(deep->Inside(30, 35));
