@@ -144,6 +144,11 @@ void CShopButton::ChangeState(int state) {
     mState = state;
 }
 
+void CShopButton::OnHide(bool hidden) {
+    CWidgetComposition::OnHide(hidden);
+    if (!hidden && mState != kNotRead) ShowPicture(mState);
+}
+
 void CShopButton::Buy(bool bought) { ChangeState(bought ? kBought : kNormal); }
 
 void CShopButton::DisableButton(bool disabled) { ChangeState(disabled ? kDisabled : kNormal); }

@@ -45,6 +45,9 @@ public:
     bool MouseDown(int px, int py, int button, int modifiers) override;
     void MouseUp(int px, int py, int button) override;
     void LoadFromTemplate(const wv::gui::CLoader::CTemplate* t) override;
+    // Shown again, the button shows its state's picture alone (a composition
+    // would show all five).
+    void OnHide(bool hidden) override;
 
     // Bought (true) or normal (false).
     void Buy(bool bought);

@@ -82,7 +82,7 @@ TEST_F(ShopButtonTest, ThePointerMakesActionsAndStates) {
     auto button = Make("image='STRIP'");  // spans x 10..11, y 20..23
     struct Step {
         const char* what;
-        char event;  // 'm' move, 'd' down, 'g' drag, 'u' up, 'b' buy, 'x' disable, 'n' normal
+        char event;  // 'm' move, 'd' down, 'g' drag, 'u' up, 'b' buy, 'x' disable, 'n' normal, 'h' hide, 's' show
         int x, y;
         Strings actions;
         int state;
@@ -99,12 +99,16 @@ TEST_F(ShopButtonTest, ThePointerMakesActionsAndStates) {
         {"drag out again", 'g', 30, 20, {}, 2, 1},
         {"release outside", 'u', 30, 20, {}, 0, 0},
         {"press outside", 'd', 0, 0, {}, 0, 0},
+        {"hide", 'h', 0, 0, {}, 0, -1},
+        {"show again: the state's picture alone", 's', 0, 0, {}, 0, 0},
         {"disable", 'x', 0, 0, {}, 3, 3},
         {"enter disabled", 'm', 10, 20, {}, 3, 3},
         {"press disabled", 'd', 10, 20, {"disabled:b"}, 3, 3},
         {"release disabled", 'u', 10, 20, {}, 3, 3},
         {"buy", 'b', 0, 0, {}, 4, 4},
         {"press bought", 'd', 10, 20, {"disabled:b"}, 4, 4},
+        {"hide bought", 'h', 0, 0, {}, 4, -1},
+        {"show bought", 's', 0, 0, {}, 4, 4},
         {"back to normal", 'n', 0, 0, {}, 0, 0},
     };
     for (const Step& s : steps) {
@@ -116,6 +120,8 @@ TEST_F(ShopButtonTest, ThePointerMakesActionsAndStates) {
             case 'b': button->Buy(true); break;
             case 'x': button->DisableButton(true); break;
             case 'n': button->Buy(false); break;
+            case 'h': button->Hide(true); break;
+            case 's': button->Hide(false); break;
         }
         EXPECT_EQ(log->Take(), s.actions) << s.what;
         EXPECT_EQ(button->GetState(), s.state) << s.what;
