@@ -443,7 +443,7 @@ function on_insert_shape_in_stripe(stripe, hole)
     play_sound("SOUND_DROP")
     if hasBonus then
         play.bonuses = play.bonuses + 1
-        g_player:AddCoins(1)
+        g_player:AddCoins(get_number("game", "coins_per_bonus"))
         add_score(get_number("game", "score_per_bonus"))
         play_sound("SOUND_COIN")
         if amulets_on_bonus then amulets_on_bonus(hole) end
@@ -462,6 +462,7 @@ function stripe_filled(stripe)
     if play.stripes_filled >= row.stripes then
         play.stripes_filled = 0
         g_player:SetLevel(g_player:GetLevel() + 1)
+        g_player:AddCoins(get_number("game", "coins_per_level"))
         update_labels()
         play_sound("SOUND_LEVEL_UP")
         show_banner(text_of(51) .. " " .. g_player:GetLevel(), 2000)

@@ -58,10 +58,7 @@ void ExpectNoBoxes(const k7demo::RunResult& run) {
 // The shipped demo plays to its end with no box and no Lua error, leaves the
 // recorded state (score, level, coins, amulets, save files, updates) and
 // draws the recorded frame at each hashed update count.
-// Off until a recording and its replay draw the same frames on the whole
-// game: the side panel's amulet slots differ between them (the end state
-// agrees); the cause is not found yet. `make record-demo` says so too.
-TEST(DemoReplayTest, DISABLED_ShippedDemoReplaysToItsRecordedFramesAndEnd) {
+TEST(DemoReplayTest, ShippedDemoReplaysToItsRecordedFramesAndEnd) {
     std::vector<FrameHash> hashes;
     std::string error;
     ASSERT_TRUE(k7demo::ParseHashes(k7demo::ReadWholeFile(kShipped + ".hashes"), hashes, error)) << error;
@@ -81,10 +78,7 @@ TEST(DemoReplayTest, DISABLED_ShippedDemoReplaysToItsRecordedFramesAndEnd) {
 // through the pointer, Menu, Quit) replays to the recording's frames and
 // state, and a second replay in the same process gives them again, with the
 // pixel kernels held to SSE2 (a machine without AVX2 draws the same frames).
-// Off until a recording and its replay draw the same frames on the whole
-// game: the side panel's amulet slots differ between them (the end state
-// agrees); the cause is not found yet. `make record-demo` says so too.
-TEST(DemoReplayTest, DISABLED_RecordedRouteReplaysTheSameTwice) {
+TEST(DemoReplayTest, RecordedRouteReplaysTheSameTwice) {
     platform::TempFolder out("zelq-demo-out-");
     const std::string demo = (out.Path() / "short.dmo").string();
     RouteBot bot({RouteBot::WaitFor("main_menu"), RouteBot::Press("play"), RouteBot::PlayUntilLevel(2),

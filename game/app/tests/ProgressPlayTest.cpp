@@ -66,10 +66,12 @@ TEST_F(ProgressPlayTest, AFinishedLevelShowsItsLifeSceneAndContinueStartsTheNext
     PressPlay();
     ASSERT_TRUE(StepUntil([&] { return StateWidget<k7::CStripeArea>("stripes")->GetState() == k7::CStripeArea::kPlaying; }));
     ASSERT_EQ(app->Run("progress.sat_level = 65"), "");  // and 15 for the last stripe
+    const std::string coins = Lua("g_player:GetCoins()");
     FinishLevel();
     ASSERT_TRUE(Scene()) << "no life scene after the level";
     EXPECT_TRUE(Scene()->IsModal());
     EXPECT_EQ(Lua("g_player:GetLevel()"), "2");
+    EXPECT_EQ(Lua("g_player:GetCoins()"), std::to_string(std::stoi(coins) + 10)) << "a level done pays \"coins_per_level\"";
     EXPECT_EQ(Lua("g_player:GetOverallSatisfaction()"), "80") << "the level's satisfaction joins the player's";
     EXPECT_TRUE(StateWidget<k7::CStripeArea>("stripes")->IsPaused());
 

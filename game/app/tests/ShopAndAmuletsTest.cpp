@@ -228,7 +228,7 @@ TEST_F(ShopAndAmuletsTest, AmuletsChangeTheBoardOnceALevelAndParticlesComeAndGo)
         local id = bonus_hole:GetShapeID()
         g_cursor:SetShape(CShape(id, shape_color(id)))
         on_insert_shape_in_stripe(bonus_stripe, bonus_hole))"), "");
-    EXPECT_EQ(Game()->GetPlayer().GetCoins(), coins + 1);
+    EXPECT_EQ(Game()->GetPlayer().GetCoins(), coins + 5);  // "coins_per_bonus"
     EXPECT_GT(Particles("coin_particles"), 0);
     ASSERT_TRUE(StepUntil([&] { return !Game()->FindWidget("coin_particles"); }, 200));
     app->ShutdownGame();
