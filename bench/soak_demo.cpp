@@ -7,12 +7,15 @@
 //    thread has finished by then), and the largest resident size sampled
 //    while a game was in play. Targets: 1 s and 150 MB.
 // 2. Soak: the demo replayed again and again for the given minutes (each
-//    replay in a fresh copy of the game folder, in this one process), the
-//    resident size sampled each minute (in play) and at the end of each
-//    replay. "Flat" means: no sample taken each minute after the first replay
-//    rises more than 2 MB above the first of them. The size at the end of a
-//    replay is printed too; it swings by a few MB with what the allocator
-//    keeps, so it is no measure of growth on its own.
+//    replay in a fresh copy of the game folder, in this one process). Once a
+//    minute the next replay is measured whole: its largest resident size,
+//    sampled every 100 updates, so that each minute's figure is taken over
+//    the same play (a single sample would fall on a different screen each
+//    time, and the screens differ by several MB). "Flat" means: no minute's
+//    figure after the first replay rises more than 2 MB above the first of
+//    them. The size at the end of each replay is printed too; it swings by a
+//    few MB with what the allocator keeps, so it is no measure of growth on
+//    its own.
 //
 // Usage: soak_demo [MINUTES] [DEMO_FILE]   (MINUTES 0: the start-up figures only)
 #include <algorithm>
@@ -55,6 +58,7 @@ int main(int argc, char** argv) {
     std::vector<Sample> samples;
     std::vector<long> loopEnds;
     double nextSample = 0.0;
+    long replayPeak = 0;
     int loop = 0;
     bool allMatched = true;
     bool anyBox = false;
@@ -64,14 +68,18 @@ int main(int argc, char** argv) {
         options.stagedGame = BRISK_GAME_DIR;
         options.demoFile = demo;
         options.expected = expected;
-        if (timed)
-            options.watch = [&](k7::CApplication&, int) {
-                if (elapsed() >= nextSample) {
-                    samples.push_back({elapsed() / 60.0, loop, k7demo::ResidentKb()});
-                    nextSample += 60.0;
-                }
+        // A replay that starts after the next minute mark is measured whole.
+        const bool measured = timed && elapsed() >= nextSample;
+        replayPeak = 0;
+        if (measured)
+            options.watch = [&](k7::CApplication&, int update) {
+                if (update % 100 == 0) replayPeak = std::max(replayPeak, k7demo::ResidentKb());
             };
         k7demo::RunResult run = k7demo::DemoSession(options).Run();
+        if (measured) {
+            samples.push_back({elapsed() / 60.0, loop, replayPeak});
+            while (nextSample <= elapsed()) nextSample += 60.0;
+        }
         for (const std::string& box : run.boxes) std::printf("  box: %s\n", box.c_str());
         anyBox = anyBox || !run.boxes.empty() || !run.started;
         allMatched = allMatched && run.firstMismatch.update < 0 && run.hashes.size() == expected.size();
@@ -97,9 +105,9 @@ int main(int argc, char** argv) {
         std::printf("  loop %3d ended at %6.1f min, resident %.1f MB\n", loop, elapsed() / 60.0, Mb(loopEnds.back()));
         std::fflush(stdout);
     }
-    std::printf("\n minute  loop  resident MB\n");
+    std::printf("\n minute  loop  largest resident MB in the replay\n");
     for (const Sample& s : samples) std::printf(" %6.1f  %4d  %10.1f\n", s.minute, s.loop, Mb(s.kb));
-    // The baseline: the first minute's sample after the first replay.
+    // The baseline: the first figure after the first replay.
     long base = -1, worst = 0;
     for (const Sample& sample : samples) {
         if (sample.loop < 2) continue;
@@ -116,7 +124,7 @@ int main(int argc, char** argv) {
     if (base < 0)
         std::printf("too short to tell: no minute's sample after the first replay\n");
     else
-        std::printf("first sample after replay 1: %.1f MB; largest rise above it: %.2f MB -> %s "
+        std::printf("first figure after replay 1: %.1f MB; largest rise above it: %.2f MB -> %s "
                     "(flat: less than %.0f MB)\n",
                     Mb(base), Mb(worst), flat ? "flat" : "GROWING", kFlatMb);
     std::printf("every replay drew the recorded frames: %s; boxes: %s\n", allMatched ? "yes" : "no",
