@@ -9,6 +9,8 @@ menus = {screen = nil, entry = nil, table = 0, marked = nil, rows = nil, polling
 
 -- Table titles by table number (0 local, 1 and 2 online).
 MENUS_TABLE_TITLES = {[0] = 116, [1] = 117, [2] = 118}
+-- The high-score screen's tab of each table.
+MENUS_TABLE_TABS = {[0] = "local", [1] = "online_1", [2] = "online_2"}
 MENUS_ROWS = 10
 
 -- Text colours (alpha, red, green, blue as the templates write them).
@@ -276,6 +278,11 @@ function show_score_table(table_number)
     local screen = menus.screen
     if not screen or not menus.rows then return end
     menus.table = table_number
+    -- The tab of the table shown is disabled: its picture shows it chosen.
+    for number, id in pairs(MENUS_TABLE_TABS) do
+        local tab = menus_widget(screen, id, ConvertToCButtonWidget)
+        if tab then tab:DisableButton(number == table_number) end
+    end
     local title = menus_label(screen, "table_title")
     if title then title:SetText(text_of(MENUS_TABLE_TITLES[table_number])) end
     for r = 1, MENUS_ROWS do

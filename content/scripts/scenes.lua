@@ -265,10 +265,12 @@ function widget_point(window, id)
     end
 end
 
+-- The god's left flank, low enough that the bubble (left of and above the
+-- spot) stays clear of the Menu and Shop buttons above the god.
 function god_point()
     if not g_god_place then return nil end
     local p, r = g_god_place:GetAbsPos(), g_god_place:GetRect()
-    return p.x + r.mWidth / 2, p.y + r.mHeight / 3
+    return p.x + r.mWidth / 2 - 32, p.y + r.mHeight * 0.6
 end
 
 -- The first shape on the conveyor and the first coin on a hole.

@@ -288,12 +288,7 @@ Canvas GameBackground() {
     DropShadow(c, jambs, 2, 3, 4, Color::Hex(0x000000, 0.6f));
     Fill(c, jambs, Stone(style::kSand, 0xD00A, 20, 0.08f));
     ApplyBevel(c, jambs, 3, 1.0f, BevelProfile::Chisel, style::kSandHigh.WithAlpha(0.8f), style::kSandDeep.WithAlpha(0.8f));
-    // The lintel's carved eye.
-    const float ex = d.x + d.w / 2.0f, ey = d.y - 11.0f;
-    Mask eye = Stroke({{ex - 16, ey}, {ex - 6, ey - 5}, {ex + 6, ey - 5}, {ex + 16, ey}, {ex + 6, ey + 5}, {ex - 6, ey + 5}},
-                      2.0f, W, H, true);
-    eye.Union(Shape(Path().AddCircle(ex, ey, 3.2f)));
-    Engrave(c, eye, style::kSandHigh.WithAlpha(0.7f), style::kSandDeep.WithAlpha(0.9f));
+    // The lintel stays plain: the game writes the door's caption on it.
     const Mask opening = Box(d);
     Fill(c, opening, LinearGradient({0, float(d.y)}, {0, float(d.y + d.h)},
                                     {{0.0f, Color::Hex(0x000000)}, {1.0f, Color::Hex(0x1E120A)}}));

@@ -11,7 +11,7 @@ namespace contentgen {
 constexpr int kShopButtonWidth = 120, kShopButtonHeight = 100;
 constexpr int kAmuletSlotSize = 38;
 constexpr int kShopWidth = 720, kShopHeight = 400;
-constexpr int kAmuletFrameWidth = 172, kAmuletFrameHeight = 120;
+constexpr int kAmuletFrameWidth = 172, kAmuletFrameHeight = 112;
 constexpr int kAmuletBarWidth = 20, kAmuletBarHeight = 84;
 Canvas FeatherAmulet();
 Canvas ShopSheet(int width, int height);

@@ -71,7 +71,8 @@ Mask Hand(bool pointing) {
 
 Canvas ButtonCell(int w, int h, ButtonState state) {
     Canvas c(w, h);
-    const bool pressed = state == ButtonState::Pressed;
+    // The chosen tab lies pressed in, like a button held down.
+    const bool pressed = state == ButtonState::Pressed || state == ButtonState::Chosen;
     const bool disabled = state == ButtonState::Disabled;
     const float m = 4;
     const float y0 = pressed ? m : m - 1;
@@ -81,7 +82,7 @@ Canvas ButtonCell(int w, int h, ButtonState state) {
     const Mask face = RoundedBox(w, h, m + 3, y0 + 3, w - 2 * m - 6, bh - 6, radius - 3);
 
     if (!pressed) DropShadow(c, rim, 0, 2, 1.8f, Color::Hex(0x000000, 0.55f));
-    if (state == ButtonState::Over) OuterGlow(c, rim, 1.0f, 1.6f, style::kTurquoiseHigh.WithAlpha(0.9f));
+    if (state == ButtonState::Over || state == ButtonState::Chosen) OuterGlow(c, rim, 1.0f, 1.6f, style::kTurquoiseHigh.WithAlpha(0.9f));
     Fill(c, Dilate(rim, 0.8f), style::kInk);
     const Paint rimPaint = disabled ? LinearGradient({0, y0}, {0, y0 + bh},
                                                      {{0.0f, Color::Hex(0xC8C4BC)}, {1.0f, Color::Hex(0x807C74)}})
@@ -101,6 +102,10 @@ Canvas ButtonCell(int w, int h, ButtonState state) {
         break;
     case ButtonState::Pressed:
         faceStops = {{0.0f, style::kLapisDeep}, {0.6f, style::kLapisDark}, {1.0f, style::kLapis}};
+        break;
+    case ButtonState::Chosen:
+        faceStops = {{0.0f, style::kLapisDeep}, {0.55f, style::kLapisDark.Mix(style::kTurquoiseDark, 0.45f)},
+                     {1.0f, style::kTurquoiseDark}};
         break;
     case ButtonState::Disabled:
         faceStops = {{0.0f, Color::Hex(0x7C8494)}, {1.0f, Color::Hex(0x525866)}};
@@ -123,6 +128,13 @@ Canvas ButtonCell(int w, int h, ButtonState state) {
 Canvas ButtonSheet(int w, int h) {
     Canvas sheet(w * 4, h);
     const ButtonState states[] = {ButtonState::Normal, ButtonState::Over, ButtonState::Pressed, ButtonState::Disabled};
+    for (int i = 0; i < 4; ++i) sheet.Draw(ButtonCell(w, h, states[i]), i * w, 0);
+    return sheet;
+}
+
+Canvas TabSheet(int w, int h) {
+    Canvas sheet(w * 4, h);
+    const ButtonState states[] = {ButtonState::Normal, ButtonState::Over, ButtonState::Pressed, ButtonState::Chosen};
     for (int i = 0; i < 4; ++i) sheet.Draw(ButtonCell(w, h, states[i]), i * w, 0);
     return sheet;
 }
@@ -204,6 +216,9 @@ void MakeInterface(AssetSet& set) {
         set.AddPicture(std::string("images/button_") + name + ".png", ButtonSheet(w, h),
                        "4 cells of " + std::to_string(w) + " x " + std::to_string(h) +
                            ": normal, over, pressed, disabled");
+    set.AddPicture("images/button_tab.png", TabSheet(kSmallButtonWidth, kSmallButtonHeight),
+                   "4 cells of " + std::to_string(kSmallButtonWidth) + " x " + std::to_string(kSmallButtonHeight) +
+                       ": normal, over, pressed, chosen (a tab of the table shown, in the disabled cell)");
     set.AddPicture("images/panel.png", Panel(192, 192), "nine-part frame, corners 64 x 64");
     set.AddPicture("images/dialog.png", Panel(480, 320), "window back");
     const std::string hot = "hot spot " + std::to_string(kCursorSize / 2) + ", " + std::to_string(kCursorSize / 2) +

@@ -297,19 +297,40 @@ TEST_F(MenuScreensTest, OptionsApplyAtOnceAndSurviveARestart) {
 }
 
 // As shipped the score server's address is empty: the screen says online
-// scores are off, and shows the local table and the tabs' tables.
+// scores are off, and shows the local table and the tabs' tables. The tab of
+// the table shown is the chosen one (disabled, in its own picture and gold);
+// the others can be pressed.
 TEST_F(MenuScreensTest, WithoutAScoreServerTheScreenSaysOnlineScoresAreOff) {
     StartToMenu();
     EXPECT_FALSE(k7::CRecords::Instance().IsOnlineAvailable());
     Press("high_scores");
     WaitForScreen("high_scores_screen");
+    // The ids of the disabled tabs, one after the other.
+    auto chosenTab = [&] {
+        std::string chosen;
+        for (const char* id : {"local", "online_1", "online_2"}) {
+            auto tab = Find<wv::gui::CButtonWidget>(id);
+            EXPECT_TRUE(tab) << "no tab " << id;
+            if (tab && tab->GetState() == wv::gui::CButtonWidget::disabled) chosen += id;
+        }
+        return chosen;
+    };
     EXPECT_EQ(Label("status"), Text(119));
     EXPECT_EQ(Label("table_title"), Text(116));
+    EXPECT_EQ(chosenTab(), "local");
+    const auto local = Find<wv::gui::CButtonWidget>("local");
+    const auto today = Find<wv::gui::CButtonWidget>("online_1");
+    ASSERT_TRUE(local && today);
+    EXPECT_NE(local->GetLabel()->GetColor(), today->GetLabel()->GetColor()) << "the chosen tab's label stands out";
     EXPECT_EQ(Label("row_1_place"), "1.");
     EXPECT_EQ(Label("row_10_score"), "0");
     Press("online_2");
     EXPECT_EQ(Label("table_title"), Text(118));
+    EXPECT_EQ(chosenTab(), "online_2");
     EXPECT_EQ(Label("row_1_name"), Text(98));
+    Press("local");
+    EXPECT_EQ(Label("table_title"), Text(116));
+    EXPECT_EQ(chosenTab(), "local");
     Press("back");
     WaitForScreen("main_menu");
     EXPECT_FALSE(k7::CRecords::Instance().IsExchangeRunning());

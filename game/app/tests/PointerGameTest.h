@@ -65,6 +65,12 @@ protected:
     std::shared_ptr<wv::gui::CWidgetComposition> RootWindow(const std::string& id) {
         return std::dynamic_pointer_cast<wv::gui::CWidgetComposition>(app->GetRootAgent()->FindWidget(id));
     }
+    // Where a widget lies on the screen.
+    static Brisk::FRect ScreenRect(const wv::gui::CBaseWidget& widget) {
+        const Brisk::BriskVector2 at = widget.GetAbsPos();
+        const Brisk::FRect r = widget.GetRect();
+        return Brisk::FRect(at.x, at.y, r.width, r.height);
+    }
     // Presses the widget `id` of a window with the pointer, at its middle;
     // false when there is no such window or widget.
     bool PressButton(const std::shared_ptr<wv::gui::CWidgetComposition>& window, const std::string& id) {

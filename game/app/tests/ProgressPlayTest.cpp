@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "framework/gui/widgets/CFlashHintWidget.h"
 #include "framework/gui/widgets/CFlashWidget.h"
@@ -179,6 +180,53 @@ TEST_F(ProgressPlayTest, TheGodGlowsOnAFilledStripeAndTakesGiftsForSatisfaction)
     ExpectNoBoxes();
 }
 
+// The side panel from top to bottom: the plaque's lines (the big score clear
+// of the level line), the Menu and Shop buttons side by side, the god, the
+// gifts line in a strip of its own, the amulet place with its slots (beside
+// it in the window, over its field), and the door's caption on the lintel,
+// clear of the door. Everything lies inside the panel of the background.
+TEST_F(ProgressPlayTest, TheSidePanelKeepsItsPiecesApart) {
+    StartToMenu();
+    PressPlay();
+    const Brisk::FRect panel(608, 16, 176, 568);
+    auto rect = [&](const std::string& id) {
+        const auto widget = StateWidget<wv::gui::CBaseWidget>(id);
+        EXPECT_TRUE(widget) << "no " << id;
+        return widget ? ScreenRect(*widget) : Brisk::FRect();
+    };
+    auto inside = [](const Brisk::FRect& inner, const Brisk::FRect& outer) {
+        return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+               inner.y + inner.height <= outer.y + outer.height;
+    };
+    auto bottom = [](const Brisk::FRect& r) { return r.y + r.height; };
+
+    // Top to bottom, each clear of the one above it.
+    const std::vector<std::string> column = {"score_caption", "score",   "level",           "coins",  "menu",
+                                             "god_place",     "gifts",   "amulets", "discard_caption", "discard"};
+    for (size_t i = 0; i < column.size(); ++i) {
+        const Brisk::FRect r = rect(column[i]);
+        EXPECT_TRUE(inside(r, panel)) << column[i] << " leaves the side panel";
+        if (i > 0) EXPECT_LE(bottom(rect(column[i - 1])), r.y) << column[i] << " overlaps " << column[i - 1];
+    }
+    EXPECT_LE(bottom(rect("score")) + 4.0f, rect("level").y) << "the score's digits need air above the level";
+    const Brisk::FRect menu = rect("menu"), shop = rect("shop");
+    EXPECT_EQ(shop.y, menu.y);
+    EXPECT_LE(menu.x + menu.width, shop.x);
+    EXPECT_TRUE(inside(shop, panel));
+    EXPECT_LE(bottom(shop), rect("god_place").y);
+
+    const auto place = StateWidget<wv::gui::CBaseWidget>("amulets");
+    ASSERT_TRUE(place);
+    for (int id = 0; id < 5; ++id) {
+        const auto slot = StateWidget<wv::gui::CBaseWidget>("amulet_" + std::to_string(id));
+        ASSERT_TRUE(slot) << id;
+        EXPECT_NE(static_cast<wv::gui::CBaseWidget*>(slot->GetParent()), place.get()) << "slot " << id << " lies in the place's children";
+        EXPECT_TRUE(inside(ScreenRect(*slot), ScreenRect(*place))) << "slot " << id << " leaves the amulet place";
+    }
+    app->ShutdownGame();
+    ExpectNoBoxes();
+}
+
 // A hint shows the first time the player meets its thing, as the still
 // picture of its movie in a bubble that lets presses through; after save and
 // Continue, and in the same player's next game, it does not come again. Another
@@ -196,6 +244,12 @@ TEST_F(ProgressPlayTest, AHintShowsOncePerPlayer) {
     EXPECT_GT(bubble->GetFlash()->GetRect().width, 150.0f);
     EXPECT_GT(bubble->GetRect().width, bubble->GetFlash()->GetRect().width);
     EXPECT_FALSE(bubble->IsEnabled()) << "the board under a hint stays playable";
+    const Brisk::FRect over = ScreenRect(*bubble);
+    for (const char* id : {"menu", "shop"}) {
+        const Brisk::FRect button = ScreenRect(*StateWidget<wv::gui::CBaseWidget>(id));
+        const Brisk::FRect both = over.Intersection(button);
+        EXPECT_TRUE(both.width <= 0.0f || both.height <= 0.0f) << "the god's hint covers the " << id << " button";
+    }
     StepFor(100);
     Screenshot("screenshot_hint.png");
     {

@@ -86,6 +86,7 @@ TEST_F(PictureTest, SheetsFramesAndPiecesHaveTheirSizes) {
         {"images/hieroglyphs.png", style::kGlyphWidth * style::kGlyphCount, style::kGlyphHeight},
         {"images/button_large.png", 4 * kLargeButtonWidth, kLargeButtonHeight},
         {"images/button_small.png", 4 * kSmallButtonWidth, kSmallButtonHeight},
+        {"images/button_tab.png", 4 * kSmallButtonWidth, kSmallButtonHeight},
         {"images/panel.png", 192, 192},
         {"images/cursor_normal.png", kCursorSize, kCursorSize},
         {"images/cursor_text.png", kCursorSize, kCursorSize},
@@ -105,6 +106,28 @@ TEST_F(PictureTest, SheetsFramesAndPiecesHaveTheirSizes) {
     for (uint32_t p : part.pixels) ASSERT_EQ(p >> 24, 255u);
     // Two glyph rows and their offsets leave room for a shape between them.
     EXPECT_LE(2 * (style::kGlyphHeight + style::kGlyphOffset) + style::kShapeBox, style::kPart);
+}
+
+// A tab is a small button but for its last cell: the chosen tab, which looks
+// neither like the other tabs nor like a greyed button.
+TEST_F(PictureTest, TheTabSheetHasItsOwnChosenCell) {
+    AssetSet set(folder.Path().string());
+    MakeInterface(set);
+    const Picture tab = Read("images/button_tab.png");
+    const Picture button = Read("images/button_small.png");
+    ASSERT_EQ(tab.width, button.width);
+    ASSERT_EQ(tab.height, button.height);
+    const int w = kSmallButtonWidth;
+    int sameButtonCells = 0, chosenVsNormal = 0, chosenVsDisabled = 0;
+    for (int y = 0; y < tab.height; ++y)
+        for (int x = 0; x < w; ++x) {
+            for (int cell = 0; cell < 3; ++cell) sameButtonCells += tab.At(cell * w + x, y) == button.At(cell * w + x, y);
+            chosenVsNormal += tab.At(3 * w + x, y) != tab.At(x, y);
+            chosenVsDisabled += tab.At(3 * w + x, y) != button.At(3 * w + x, y);
+        }
+    EXPECT_EQ(sameButtonCells, 3 * w * tab.height) << "normal, over and pressed are the button's";
+    EXPECT_GT(chosenVsNormal, w * tab.height / 4);
+    EXPECT_GT(chosenVsDisabled, w * tab.height / 4);
 }
 
 TEST_F(PictureTest, CursorsPointAtTheirCentre) {
