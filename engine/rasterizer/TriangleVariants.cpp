@@ -20,7 +20,7 @@ struct TexturedOp : UvAttributes {
     TexturedOp(const TextureDesc& t, const Kind& k) : tex(t), kind(k), avx2(Avx2SpanApplies(t)) {}
     TextureDesc tex;
     Kind kind;
-    // Whether the eight-pixel span applies (decided once per triangle), and
+    // Whether the wide spans apply (decided once per triangle), and
     // what it needs, made at the triangle's first span. Its spans are
     // gathered and drawn together (Flush), at the latest when the triangle
     // is done: no two spans of a triangle share a pixel.
@@ -30,7 +30,7 @@ struct TexturedOp : UvAttributes {
     mutable PendingSpan888 pending[kPending];
     mutable int pendingCount = 0;
     void Flush() const {
-        if (pendingCount > 0) SpansBlendModulate888Avx2(pending, pendingCount, steps, tex);
+        if (pendingCount > 0) SpansBlendModulate888Wide(pending, pendingCount, steps, tex);
         pendingCount = 0;
     }
     void operator()(Pixel* d, const uint32_t* q) const {
@@ -38,7 +38,7 @@ struct TexturedOp : UvAttributes {
                                     : PointFetch(tex.texels, tex.width, tex.size, q[0], q[1]);
         kind(d, t);
     }
-    // One span: four or eight pixels at a time where a form for that exists
+    // One span: four, eight or sixteen pixels at a time where a form for that exists
     // (unless a Scalar cap holds the kernels back).
     void Span(Pixel* px, Pixel* end, uint32_t* q, const uint32_t* dq) const {
         if constexpr (!Bilinear && IsBlendModulate888<Kind>::value) {
