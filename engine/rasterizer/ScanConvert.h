@@ -63,10 +63,18 @@ struct HasSpan : std::false_type {};
 template <class Op>
 struct HasSpan<Op, std::void_t<decltype(&Op::Span)>> : std::true_type {};
 
+// Whether the operation wants the horizontal gradients before the first span
+// (Gradients(dq)).
+template <class Op, class = void>
+struct HasGradients : std::false_type {};
+template <class Op>
+struct HasGradients<Op, std::void_t<decltype(&Op::Gradients)>> : std::true_type {};
+
 // Runs `op` on every covered pixel of the triangle (v0, v1, v2) inside
 // `bounds`. Op provides: Pixel (the pixel type), kAttributes (1..4),
 // static Load(const FixedVertex&, int32_t*) (the attributes it interpolates),
-// and operator()(Pixel*, const uint32_t* attributes); optionally Span.
+// and operator()(Pixel*, const uint32_t* attributes); optionally Span and
+// Gradients.
 template <class Op>
 void ScanTriangle(const FixedVertex& v0, const FixedVertex& v1, const FixedVertex& v2,
                   typename Op::Pixel* pixels, ptrdiff_t pitchPixels, const PixelBounds& bounds, const Op& op) {
@@ -124,6 +132,8 @@ void ScanTriangle(const FixedVertex& v0, const FixedVertex& v1, const FixedVerte
         const int64_t D = int64_t(mq[i]) - (MulWrap64(dyTM, dqL[i]) >> 16) - int64_t(tq[i]);
         dqX[i] = uint32_t(Slope(D, RW));
     }
+
+    if constexpr (HasGradients<Op>::value) op.Gradients(dqX);
 
     // 7. Side of the long edge.
     const bool longIsLeft = xAtMid < M.x;
