@@ -63,6 +63,13 @@ struct HasSpan : std::false_type {};
 template <class Op>
 struct HasSpan<Op, std::void_t<decltype(&Op::Span)>> : std::true_type {};
 
+// Whether the operation only notes the spans and draws them once the walk
+// is done (kDrawsLater).
+template <class Op, class = void>
+struct HasDrawsLater : std::false_type {};
+template <class Op>
+struct HasDrawsLater<Op, std::void_t<decltype(Op::kDrawsLater)>> : std::bool_constant<Op::kDrawsLater> {};
+
 // Whether the operation wants the horizontal gradients before the first span
 // (Gradients(dq)).
 template <class Op, class = void>
@@ -179,10 +186,14 @@ void ScanTriangle(const FixedVertex& v0, const FixedVertex& v1, const FixedVerte
                 }
                 if (!kChecked || col < colEnd) {
                     Pixel* px = rowPixels + col;
-                    // The next row's pixels lie about here: ask for them now,
-                    // so that its reads do not wait on memory.
-                    __builtin_prefetch(px + 2 * pitchPixels, 1);
-                    __builtin_prefetch(px + 2 * pitchPixels + (colEnd - col - 1), 1);
+                    // The pixels the operation reads next lie about here: ask
+                    // for them now, so that its reads do not wait on memory.
+                    // An operation that draws at once reads two rows on by
+                    // then; one that draws the triangle's spans when the walk
+                    // is done reads this very span.
+                    Pixel* const ahead = HasDrawsLater<Op>::value ? px : px + 2 * pitchPixels;
+                    __builtin_prefetch(ahead, 1);
+                    __builtin_prefetch(ahead + (colEnd - col - 1), 1);
                     Pixel* const end = rowPixels + colEnd;
                     if constexpr (HasSpan<Op>::value) {
                         op.Span(px, end, q, dqX);

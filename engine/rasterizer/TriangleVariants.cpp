@@ -55,6 +55,7 @@ struct WideSpanOp : UvAttributes {
     Kind kind;
     mutable Span888Steps steps;
     static constexpr int kPending = 32;
+    static constexpr bool kDrawsLater = true;
     mutable PendingSpan888 pending[kPending];
     mutable int pendingCount = 0;
     void Gradients(const uint32_t* dq) const { steps.Make(dq[0], dq[1], kind.c); }
