@@ -134,7 +134,7 @@ void Runs16(benchmark::State& state, platform::SurfaceFormat format, int mode, b
     state.SetItemsProcessed(state.iterations() * kSprite * kSprite);
 }
 
-const char* const kLevels[] = {"scalar", "sse2", "avx2"};
+const char* const kLevels[] = {"scalar", "sse2", "avx2", "avx512"};
 
 // The console output, then each group's rates on every level and their
 // ratios to the one-pixel loops ("group/scalar").

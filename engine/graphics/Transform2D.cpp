@@ -1,5 +1,7 @@
 #include "engine/graphics/Transform2D.h"
 
+#include <cmath>
+
 void Transform2D::MakeComplex() {
     if (mComplex) return;
     BuildMatrix();
@@ -66,4 +68,28 @@ void Transform2D::BuildMatrix() {
 const Matrix3x3& Transform2D::GetMatrix() {
     BuildMatrix();
     return mMatrix;
+}
+
+// The products of Rotate, Scale and Translate on the identity with finite
+// values and positive scales: every term of a row by a column that meets an
+// off-diagonal zero is a zero, and adding zeros to a non-zero value leaves it
+// as it is, while a zero sum comes out +0. So each element is its one
+// non-zero term plus +0, which keeps the product's sign of zero (x + 0.0f
+// turns only -0 into +0).
+bool Transform2D::RotatedScaledMatrix(float angle, float sx, float sy, float x, float y, Matrix3x3& out) {
+    if (!(std::isfinite(angle) && std::isfinite(sx) && std::isfinite(sy) && std::isfinite(x) && std::isfinite(y) &&
+          sx > 0.0f && sy > 0.0f))
+        return false;
+    const float turn = 0.0f + angle;  // as the simple form adds it to its angle
+    const float c = std::cos(turn) + 0.0f, s = std::sin(turn) + 0.0f, n = -std::sin(turn) + 0.0f;
+    out.m[0][0] = sx * c + 0.0f;
+    out.m[0][1] = sx * s + 0.0f;
+    out.m[0][2] = x + 0.0f;
+    out.m[1][0] = sy * n + 0.0f;
+    out.m[1][1] = sy * c + 0.0f;
+    out.m[1][2] = y + 0.0f;
+    out.m[2][0] = 0.0f;
+    out.m[2][1] = 0.0f;
+    out.m[2][2] = 1.0f;
+    return true;
 }

@@ -18,6 +18,12 @@ public:
     void BuildMatrix();
     const Matrix3x3& GetMatrix();
 
+    // The matrix that Rotate(angle), Scale(sx, sy) and Translate(x, y) give
+    // on a new transform (a turned and scaled picture), float for float, made
+    // without the three general products. Only for finite values and
+    // positive scales (false, `out` untouched, otherwise).
+    static bool RotatedScaledMatrix(float angle, float sx, float sy, float x, float y, Matrix3x3& out);
+
     Matrix3x3 mMatrix;
     bool mStale = true;
     bool mComplex = false;

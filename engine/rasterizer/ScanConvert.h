@@ -63,10 +63,25 @@ struct HasSpan : std::false_type {};
 template <class Op>
 struct HasSpan<Op, std::void_t<decltype(&Op::Span)>> : std::true_type {};
 
+// Whether the operation only notes the spans and draws them once the walk
+// is done (kDrawsLater).
+template <class Op, class = void>
+struct HasDrawsLater : std::false_type {};
+template <class Op>
+struct HasDrawsLater<Op, std::void_t<decltype(Op::kDrawsLater)>> : std::bool_constant<Op::kDrawsLater> {};
+
+// Whether the operation wants the horizontal gradients before the first span
+// (Gradients(dq)).
+template <class Op, class = void>
+struct HasGradients : std::false_type {};
+template <class Op>
+struct HasGradients<Op, std::void_t<decltype(&Op::Gradients)>> : std::true_type {};
+
 // Runs `op` on every covered pixel of the triangle (v0, v1, v2) inside
 // `bounds`. Op provides: Pixel (the pixel type), kAttributes (1..4),
 // static Load(const FixedVertex&, int32_t*) (the attributes it interpolates),
-// and operator()(Pixel*, const uint32_t* attributes); optionally Span.
+// and operator()(Pixel*, const uint32_t* attributes); optionally Span and
+// Gradients.
 template <class Op>
 void ScanTriangle(const FixedVertex& v0, const FixedVertex& v1, const FixedVertex& v2,
                   typename Op::Pixel* pixels, ptrdiff_t pitchPixels, const PixelBounds& bounds, const Op& op) {
@@ -125,48 +140,61 @@ void ScanTriangle(const FixedVertex& v0, const FixedVertex& v1, const FixedVerte
         dqX[i] = uint32_t(Slope(D, RW));
     }
 
+    if constexpr (HasGradients<Op>::value) op.Gradients(dqX);
+
     // 7. Side of the long edge.
     const bool longIsLeft = xAtMid < M.x;
 
     // The bounds as plain values, and the walk inlined into both halves: the
     // row loop then keeps the edges, the attributes and the bounds in
     // registers instead of reading them back after every span the operation
-    // stores.
+    // stores. The checked walk limits every row and span to the bounds and
+    // keeps saturated edges between their end points; the plain one, for a
+    // half that lies wholly inside with no saturated edge (most triangles),
+    // leaves those tests out, which changes nothing there.
     const int64_t boundLeft = bounds.left, boundTop = bounds.top;
     const int64_t boundRight = bounds.right, boundBottom = bounds.bottom;
-    auto walk = [&](int64_t rowBegin, int64_t rowEnd, EdgeWalk& shortEdge) __attribute__((always_inline)) {
+    auto walk = [&](int64_t rowBegin, int64_t rowEnd, EdgeWalk& shortEdge, auto checked) __attribute__((always_inline)) {
+        constexpr bool kChecked = decltype(checked)::value;
         // Rows above the bounds only move the edges on.
-        if (rowBegin < boundTop) {
+        if (kChecked && rowBegin < boundTop) {
             const int64_t skipped = std::min<int64_t>(boundTop, rowEnd) - rowBegin;
             longEdge.Skip(skipped);
             shortEdge.Skip(skipped);
             for (int i = 0; i < N; ++i) qLong[i] += uint32_t(uint64_t(skipped) * uint32_t(dqL[i]));
             rowBegin += skipped;
         }
-        for (int64_t row = rowBegin; row < rowEnd; ++row) {
-            if (row >= boundBottom) return;
-            const int64_t xLeft = longIsLeft ? longEdge.x : shortEdge.x;
-            const int64_t xRight = longIsLeft ? shortEdge.x : longEdge.x;
+        int64_t longX = longEdge.x, shortX = shortEdge.x;
+        const int64_t longDx = longEdge.dx, shortDx = shortEdge.dx;
+        Pixel* rowPixels = pixels + rowBegin * pitchPixels;
+        for (int64_t row = rowBegin; row < rowEnd; ++row, rowPixels += pitchPixels) {
+            if (kChecked && row >= boundBottom) break;
+            const int64_t xLeft = longIsLeft ? longX : shortX;
+            const int64_t xRight = longIsLeft ? shortX : longX;
             const int64_t xStart = (xLeft + 0xFFFF) & ~int64_t(0xFFFF);
             const int64_t xStop = (xRight + 0xFFFF) & ~int64_t(0xFFFF);
             int64_t col = xStart >> 16;
-            const int64_t colEnd = std::min<int64_t>(xStop >> 16, boundRight);
+            const int64_t colEnd = kChecked ? std::min<int64_t>(xStop >> 16, boundRight) : xStop >> 16;
             if (col < colEnd) {
                 uint32_t q[N];
-                const int64_t toLong = xStart - longEdge.x;
+                const int64_t toLong = xStart - longX;
                 for (int i = 0; i < N; ++i) q[i] = qLong[i] + MulShift16(toLong, int32_t(dqX[i]));
-                if (col < boundLeft) {
+                if (kChecked && col < boundLeft) {
                     const uint32_t skipped = uint32_t(boundLeft - col);
                     for (int i = 0; i < N; ++i) q[i] += skipped * dqX[i];
                     col = boundLeft;
                 }
-                if (col < colEnd) {
-                    Pixel* px = pixels + row * pitchPixels + col;
-                    // The next row's pixels lie about here: ask for them now,
-                    // so that its reads do not wait on memory.
-                    __builtin_prefetch(px + 2 * pitchPixels, 1);
-                    __builtin_prefetch(px + 2 * pitchPixels + (colEnd - col - 1), 1);
-                    Pixel* const end = pixels + row * pitchPixels + colEnd;
+                if (!kChecked || col < colEnd) {
+                    Pixel* px = rowPixels + col;
+                    // The pixels the operation reads next lie about here: ask
+                    // for them now, so that its reads do not wait on memory.
+                    // An operation that draws at once reads two rows on by
+                    // then; one that draws the triangle's spans when the walk
+                    // is done reads this very span.
+                    Pixel* const ahead = HasDrawsLater<Op>::value ? px : px + 2 * pitchPixels;
+                    __builtin_prefetch(ahead, 1);
+                    __builtin_prefetch(ahead + (colEnd - col - 1), 1);
+                    Pixel* const end = rowPixels + colEnd;
                     if constexpr (HasSpan<Op>::value) {
                         op.Span(px, end, q, dqX);
                     } else {
@@ -177,10 +205,39 @@ void ScanTriangle(const FixedVertex& v0, const FixedVertex& v1, const FixedVerte
                     }
                 }
             }
-            longEdge.Step();
-            shortEdge.Step();
+            longX += longDx;
+            shortX += shortDx;
+            if (kChecked) {
+                longEdge.x = longX;
+                shortEdge.x = shortX;
+                longEdge.Limit();
+                shortEdge.Limit();
+                longX = longEdge.x;
+                shortX = shortEdge.x;
+            }
             for (int i = 0; i < N; ++i) qLong[i] += uint32_t(dqL[i]);
         }
+        longEdge.x = longX;
+        shortEdge.x = shortX;
+    };
+    // Whether every row of the half from here to rowEnd lies inside the
+    // bounds with both edges unsaturated: each edge moves linearly, so its
+    // first and last rows bound the spans of the rows between.
+    auto inside = [&](int64_t rowBegin, int64_t rowEnd, const EdgeWalk& shortEdge) {
+        if (longEdge.saturated || shortEdge.saturated || rowBegin < boundTop || rowEnd > boundBottom) return false;
+        const int64_t steps = rowEnd - 1 - rowBegin;
+        for (const int64_t x : {longEdge.x, longEdge.x + steps * longEdge.dx, shortEdge.x,
+                                shortEdge.x + steps * shortEdge.dx}) {
+            const int64_t column = (x + 0xFFFF) >> 16;
+            if (column < boundLeft || column > boundRight) return false;
+        }
+        return true;
+    };
+    auto walkHalf = [&](int64_t rowBegin, int64_t rowEnd, EdgeWalk& shortEdge) __attribute__((always_inline)) {
+        if (inside(rowBegin, rowEnd, shortEdge))
+            walk(rowBegin, rowEnd, shortEdge, std::false_type());
+        else
+            walk(rowBegin, rowEnd, shortEdge, std::true_type());
     };
 
     // Upper half: short edge T to M.
@@ -189,7 +246,7 @@ void ScanTriangle(const FixedVertex& v0, const FixedVertex& v1, const FixedVerte
         const int32_t dxS = Slope(Diff32(M.x, T.x), Recip48(dyTM), &sat);
         EdgeWalk shortEdge;
         shortEdge.Setup(T.x, M.x, dxS, sat, int64_t(T.x) + (MulWrap64(p, dxS) >> 16));
-        walk(yTop, yMid, shortEdge);
+        walkHalf(yTop, yMid, shortEdge);
     }
     // Lower half: short edge M to L; the long edge goes on where it stopped.
     if (yEnd != yMid) {
@@ -198,7 +255,7 @@ void ScanTriangle(const FixedVertex& v0, const FixedVertex& v1, const FixedVerte
         const int64_t pm = yMid * 65536 - M.y;
         EdgeWalk shortEdge;
         shortEdge.Setup(M.x, L.x, dxS, sat, int64_t(M.x) + (MulWrap64(pm, dxS) >> 16));
-        walk(yMid, yEnd, shortEdge);
+        walkHalf(yMid, yEnd, shortEdge);
     }
 }
 

@@ -6,7 +6,7 @@
 // size); the modulation, the thresholds and the blend are done in 16-bit
 // lanes, whose products and shifts are those of the one-pixel operation, so
 // every pixel gets the same value. Four pixels per step with SSE2, eight with
-// AVX2 where the processor has it.
+// AVX2 and sixteen with AVX-512 where the processor has them.
 #include <cstdint>
 #include <type_traits>
 
@@ -33,9 +33,12 @@ struct Span888Steps {
     alignas(32) uint32_t dv[8];
     alignas(32) uint16_t colour[16];  // b, g, r, 0 of two pixels, twice
     uint32_t alpha = 0;
+    uint32_t stepU = 0, stepV = 0;
     bool ready = false;
 
-    void Make(uint32_t stepU, uint32_t stepV, const ModulateColor& c) {
+    void Make(uint32_t stepU_, uint32_t stepV_, const ModulateColor& c) {
+        stepU = stepU_;
+        stepV = stepV_;
         for (uint32_t i = 0; i < 8; ++i) {
             du[i] = i * stepU;
             dv[i] = i * stepV;
@@ -66,9 +69,26 @@ struct PendingSpan888 {
 void SpansBlendModulate888Avx2(const PendingSpan888* spans, int count, const Span888Steps& steps,
                                const TextureDesc& tex);
 
-// Whether the AVX2 span may draw with this texture: the processor has it (and
-// no cap holds it back), and texel indexes fit the gather's signed 32 bits.
+// The AVX-512 form (SpanBlend888Avx512.cpp): sixteen pixels a step, so that
+// most spans of small pictures take one step with no branch inside; lanes
+// are written only where they draw. Call it only where Avx2SpanApplies and
+// Brisk::UseAvx512().
+void SpansBlendModulate888Avx512(const PendingSpan888* spans, int count, const Span888Steps& steps,
+                                 const TextureDesc& tex);
+
+// Whether the wide spans (AVX2, or AVX-512 above it) may draw with this
+// texture: the processor has them (and no cap holds them back), and texel
+// indexes fit the gather's signed 32 bits.
 inline bool Avx2SpanApplies(const TextureDesc& tex) { return Brisk::UseAvx2() && tex.size < 0x80000000u; }
+
+// The spans with the widest of the two forms the processor has.
+inline void SpansBlendModulate888Wide(const PendingSpan888* spans, int count, const Span888Steps& steps,
+                                      const TextureDesc& tex) {
+    if (Brisk::UseAvx512())
+        SpansBlendModulate888Avx512(spans, count, steps, tex);
+    else
+        SpansBlendModulate888Avx2(spans, count, steps, tex);
+}
 
 // Four pixels of the span with SSE2: `t` the texels, `d` the destination.
 inline __m128i BlendModulate888x4(__m128i t, __m128i d, const ModulateColor& c) {
@@ -148,7 +168,7 @@ void SpanBlendModulate888(uint32_t* px, uint32_t* const end, uint32_t u, uint32_
         Span888Steps steps;
         steps.Make(du, dv, kind.c);
         const PendingSpan888 span{px, int32_t(end - px), u, v};
-        SpansBlendModulate888Avx2(&span, 1, steps, tex);
+        SpansBlendModulate888Wide(&span, 1, steps, tex);
     } else if (Brisk::UseVectors()) {
         SpanBlendModulate888Sse2(px, end, u, v, du, dv, tex, kind);
     } else {

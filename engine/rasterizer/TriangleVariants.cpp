@@ -17,37 +17,18 @@ namespace {
 template <class F, class Kind, bool Bilinear>
 struct TexturedOp : UvAttributes {
     using Pixel = typename F::Pixel;
-    TexturedOp(const TextureDesc& t, const Kind& k) : tex(t), kind(k), avx2(Avx2SpanApplies(t)) {}
+    TexturedOp(const TextureDesc& t, const Kind& k) : tex(t), kind(k) {}
     TextureDesc tex;
     Kind kind;
-    // Whether the eight-pixel span applies (decided once per triangle), and
-    // what it needs, made at the triangle's first span. Its spans are
-    // gathered and drawn together (Flush), at the latest when the triangle
-    // is done: no two spans of a triangle share a pixel.
-    bool avx2 = false;
-    mutable Span888Steps steps;
-    static constexpr int kPending = 32;
-    mutable PendingSpan888 pending[kPending];
-    mutable int pendingCount = 0;
-    void Flush() const {
-        if (pendingCount > 0) SpansBlendModulate888Avx2(pending, pendingCount, steps, tex);
-        pendingCount = 0;
-    }
     void operator()(Pixel* d, const uint32_t* q) const {
         const uint32_t t = Bilinear ? SampleBilinear(tex.texels, tex.width, tex.height, tex.size, q[0], q[1])
                                     : PointFetch(tex.texels, tex.width, tex.size, q[0], q[1]);
         kind(d, t);
     }
-    // One span: four or eight pixels at a time where a form for that exists
-    // (unless a Scalar cap holds the kernels back).
+    // One span: four pixels at a time where a form for that exists (unless a
+    // Scalar cap holds the kernels back).
     void Span(Pixel* px, Pixel* end, uint32_t* q, const uint32_t* dq) const {
         if constexpr (!Bilinear && IsBlendModulate888<Kind>::value) {
-            if (avx2) {
-                if (!steps.ready) steps.Make(dq[0], dq[1], kind.c);
-                pending[pendingCount++] = PendingSpan888{px, int32_t(end - px), q[0], q[1]};
-                if (pendingCount == kPending) Flush();
-                return;
-            }
             if (Brisk::UseVectors()) {
                 SpanBlendModulate888Sse2(px, end, q[0], q[1], dq[0], dq[1], tex, kind);
                 return;
@@ -58,6 +39,33 @@ struct TexturedOp : UvAttributes {
             q[0] += dq[0];
             q[1] += dq[1];
         }
+    }
+};
+
+// Key 13 into 0x888 with the wide spans (AVX2 or AVX-512): the walk only
+// notes each span, and the spans are drawn together (Flush), at the latest
+// when the triangle is done; no two spans of a triangle share a pixel. The
+// steps and colour the spans share are made once, from the triangle's
+// gradients.
+template <class Kind>
+struct WideSpanOp : UvAttributes {
+    using Pixel = uint32_t;
+    WideSpanOp(const TextureDesc& t, const Kind& k) : tex(t), kind(k) {}
+    TextureDesc tex;
+    Kind kind;
+    mutable Span888Steps steps;
+    static constexpr int kPending = 32;
+    static constexpr bool kDrawsLater = true;
+    mutable PendingSpan888 pending[kPending];
+    mutable int pendingCount = 0;
+    void Gradients(const uint32_t* dq) const { steps.Make(dq[0], dq[1], kind.c); }
+    void Span(Pixel* px, Pixel* end, const uint32_t* q, const uint32_t*) const {
+        pending[pendingCount++] = PendingSpan888{px, int32_t(end - px), q[0], q[1]};
+        if (pendingCount == kPending) Flush();
+    }
+    void Flush() const {
+        if (pendingCount > 0) SpansBlendModulate888Wide(pending, pendingCount, steps, tex);
+        pendingCount = 0;
     }
 };
 
@@ -85,9 +93,15 @@ void Run(const FixedVertex* v, void* pixels, int pitch, const PixelBounds& bound
 template <class F, class Kind, bool Bilinear = false>
 void RunTextured(const FixedVertex* v, void* pixels, int pitch, const TextureDesc* tex, const PixelBounds& bounds,
                  Kind kind) {
-    const TexturedOp<F, Kind, Bilinear> op(*tex, kind);
-    Run(v, pixels, pitch, bounds, op);
-    op.Flush();
+    if constexpr (!Bilinear && IsBlendModulate888<Kind>::value) {
+        if (Avx2SpanApplies(*tex)) {
+            const WideSpanOp<Kind> op(*tex, kind);
+            Run(v, pixels, pitch, bounds, op);
+            op.Flush();
+            return;
+        }
+    }
+    Run(v, pixels, pitch, bounds, TexturedOp<F, Kind, Bilinear>(*tex, kind));
 }
 
 template <class F>

@@ -42,6 +42,19 @@ void Prefetch(const CParticleNode* node) {
     for (size_t offset = 0; offset < sizeof(CParticleNode); offset += 64) __builtin_prefetch(bytes + offset);
 }
 
+// The same for a node's action list, and for the actions on it: each is
+// read on the node's turn, and each is a block of its own.
+void PrefetchActionList(const CParticleNode& node) {
+    const std::vector<ParticleActionPtr>& actions = node.GetActions();
+    if (actions.empty()) return;
+    __builtin_prefetch(actions.data());
+    __builtin_prefetch(&actions.back());
+}
+
+void PrefetchActions(const CParticleNode& node) {
+    for (const ParticleActionPtr& action : node.GetActions()) __builtin_prefetch(action.get());
+}
+
 }  // namespace
 
 CParticleNode::CParticleNode() = default;
@@ -97,8 +110,14 @@ void CParticleNode::Update(float elapsed) {
         std::vector<ParticleNodePtr>& stack = WalkStack();
         stack.insert(stack.end(), children.begin(), children.end());
         const size_t end = stack.size();
+        for (size_t i = frame.base; i < end && i < frame.base + 3; ++i) Prefetch(stack[i].get());
         for (size_t i = frame.base; i < end; ++i) {
-            if (i + 1 < end) Prefetch(stack[i + 1].get());
+            // In stages: the node three ahead, the action list of the one two
+            // ahead (its node asked for a step ago) and the actions of the
+            // next one (its list asked for a step ago).
+            if (i + 3 < end) Prefetch(stack[i + 3].get());
+            if (i + 2 < end) PrefetchActionList(*stack[i + 2]);
+            if (i + 1 < end) PrefetchActions(*stack[i + 1]);
             // The stack's entry keeps the child alive; the stack may grow meanwhile.
             CParticleNode* child = stack[i].get();
             if (!child->IsDead()) child->Update(elapsed);

@@ -23,8 +23,14 @@ void CParticleWidget::Draw(Brisk::Graphics* g) {
 void CParticleWidget::Update(float elapsed) {
     CBaseWidget::Update(elapsed);
     // Scripts run by the nodes may add nodes: those wait for the next update.
-    const std::vector<graphics::ParticleNodePtr> walk = nodes;
+    // The copy reuses the room of the last one (an update within this one
+    // finds none and makes its own).
+    std::vector<graphics::ParticleNodePtr> walk;
+    walk.swap(walkRoom);
+    walk.assign(nodes.begin(), nodes.end());
     for (const graphics::ParticleNodePtr& node : walk) node->Update(elapsed);
+    walk.clear();
+    walkRoom.swap(walk);
     for (const graphics::ParticleNodePtr& node : nodes)
         if (!node->IsDead()) return;
     if (parent) parent->RemoveWidget(this);

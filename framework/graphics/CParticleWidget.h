@@ -39,6 +39,9 @@ private:
     template <class Archive>
     void serialize(Archive& ar, unsigned version);
     std::vector<graphics::ParticleNodePtr> nodes;
+    // The room of the update's copy of the nodes, kept from one update to
+    // the next so that a steady scene allocates nothing per tick.
+    std::vector<graphics::ParticleNodePtr> walkRoom;
 };
 
 }  // namespace gui

@@ -208,6 +208,12 @@ void CImage::DrawRotated(Brisk::Graphics* g, const Brisk::Rect& source, float x,
         sx *= scale;
         sy *= scale;
     }
+    // Turned and scaled: the transform's matrix, made directly.
+    Matrix3x3 matrix;
+    if ((sx != 1.0f || sy != 1.0f) && Transform2D::RotatedScaledMatrix(radians, sx, sy, x, y, matrix)) {
+        g->DrawImageMatrix(image, matrix, source, 0.0f, 0.0f);
+        return;
+    }
     Transform2D transform;
     transform.Rotate(radians);
     if (sx != 1.0f || sy != 1.0f) transform.Scale(sx, sy);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/graphics/Matrix3x3.h"
 #include "engine/graphics/Transform2D.h"
@@ -123,6 +124,45 @@ TEST(Transform2DTest, EqualsPlainMatrixForRandomSequences) {
         }
         ExpectMatrixNear(t.GetMatrix(), m, 2e-3f);
     }
+}
+
+// The direct matrix of a turned and scaled picture is the one the three
+// calls build, bit for bit (signs of zero included), over turns that give
+// zero, tiny and negative sines, scales that underflow or overflow the
+// products, and zero and negative-zero positions; other values are refused.
+TEST(Transform2DTest, RotatedScaledMatrixIsTheCallsBitForBit) {
+    const float angles[] = {0.0f, -0.0f, 1e-30f, -1e-30f, 0.5f, -2.0f, kPi / 2, -kPi / 2, kPi, 3.0f * kPi / 2,
+                            6.283f, 100.0f, -1e4f};
+    const float scales[] = {1e-30f, 1e-45f, 0.5f, 1.0f, 1.37f, 3e38f};
+    const float places[] = {0.0f, -0.0f, -3.5f, 123.25f, 1e30f};
+    std::srand(7);
+    auto check = [](float a, float sx, float sy, float x, float y) {
+        Transform2D t;
+        t.Rotate(a);
+        t.Scale(sx, sy);
+        t.Translate(x, y);
+        Matrix3x3 direct;
+        direct.m[2][2] = 5.0f;  // every element is written
+        ASSERT_TRUE(Transform2D::RotatedScaledMatrix(a, sx, sy, x, y, direct));
+        ASSERT_EQ(std::memcmp(direct.m, t.mMatrix.m, sizeof direct.m), 0)
+            << "angle " << a << " scale " << sx << "," << sy << " at " << x << "," << y;
+    };
+    for (float a : angles)
+        for (float sx : scales)
+            for (float sy : scales)
+                for (float x : places) check(a, sx, sy, x, places[std::rand() % 5]);
+    for (int i = 0; i < 20000; ++i) {
+        auto uniform = [](float lo, float hi) { return lo + (hi - lo) * float(std::rand()) / float(RAND_MAX); };
+        check(uniform(-20, 20), uniform(0.01f, 4), uniform(0.01f, 4), uniform(-900, 900), uniform(-900, 900));
+    }
+    Matrix3x3 unused;
+    const float inf = INFINITY, nan = NAN;
+    EXPECT_FALSE(Transform2D::RotatedScaledMatrix(nan, 1, 2, 0, 0, unused));
+    EXPECT_FALSE(Transform2D::RotatedScaledMatrix(0.5f, inf, 2, 0, 0, unused));
+    EXPECT_FALSE(Transform2D::RotatedScaledMatrix(0.5f, 1, 0.0f, 0, 0, unused));
+    EXPECT_FALSE(Transform2D::RotatedScaledMatrix(0.5f, -1, 2, 0, 0, unused));
+    EXPECT_FALSE(Transform2D::RotatedScaledMatrix(0.5f, 1, 2, nan, 0, unused));
+    EXPECT_FALSE(Transform2D::RotatedScaledMatrix(0.5f, 1, 2, 0, -inf, unused));
 }
 
 }  // namespace

@@ -259,4 +259,44 @@ TEST(ScanTriangle, ExtremeTrianglesStayInsideTheirBounds) {
     }
 }
 
+// Halves wholly inside the bounds take a walk without the bound tests; cut by
+// bounds, the same triangle takes the checked walk. Inside any bounds, and
+// inside bounds drawn tight around what it covers, every pixel gets what the
+// uncut triangle gives it: the same visits and the same u, v.
+TEST(ScanTriangle, BoundsOnlyCutWhatTheWholeTriangleDraws) {
+    Random rng(31);
+    for (int i = 0; i < 1500; ++i) {
+        FixedVertex v[3];
+        for (FixedVertex& f : v) {
+            f = Fixed(rng.Uniform(2, 46), rng.Uniform(2, 46));
+            f.u = int32_t(rng.Below(40u << 16));
+            f.v = int32_t(rng.Below(40u << 16));
+        }
+        Recorder whole(48, 48);
+        whole.Draw(v[0], v[1], v[2]);
+        const std::set<std::pair<int, int>> covered = whole.Covered();
+        if (covered.empty()) continue;
+        PixelBounds tight{48, 48, 0, 0};
+        for (const auto& p : covered) {
+            tight.left = std::min(tight.left, p.first);
+            tight.top = std::min(tight.top, p.second);
+            tight.right = std::max(tight.right, p.first + 1);
+            tight.bottom = std::max(tight.bottom, p.second + 1);
+        }
+        const int left = int(rng.Below(30)), top = int(rng.Below(30));
+        const PixelBounds cut{left, top, left + 1 + int(rng.Below(18)), top + 1 + int(rng.Below(18))};
+        for (const PixelBounds& bounds : {tight, cut}) {
+            Recorder r(48, 48);
+            r.Draw(v[0], v[1], v[2], bounds);
+            ASSERT_TRUE(r.canvas.GuardIntact()) << i;
+            for (int y = 0; y < 48; ++y)
+                for (int x = 0; x < 48; ++x) {
+                    const bool in = x >= bounds.left && x < bounds.right && y >= bounds.top && y < bounds.bottom;
+                    const Cell want = in ? whole.canvas.At(x, y) : Cell{};
+                    ASSERT_FALSE(r.canvas.At(x, y) != want) << "triangle " << i << " at " << x << "," << y;
+                }
+        }
+    }
+}
+
 }  // namespace
