@@ -192,6 +192,13 @@ void BM_ParticleFrameOursSse2(benchmark::State& state) {
 }
 BENCHMARK(BM_ParticleFrameOursSse2)->Arg(16)->Unit(benchmark::kMillisecond);
 
+// And held to AVX2 (as on processors without AVX-512).
+void BM_ParticleFrameOursAvx2(benchmark::State& state) {
+    Brisk::ScopedSimdCap cap(Brisk::SimdLevel::Avx2);
+    BM_ParticleFrameOurs(state);
+}
+BENCHMARK(BM_ParticleFrameOursAvx2)->Arg(16)->Unit(benchmark::kMillisecond);
+
 // The peer's particles: the same formulas as the actions, in plain arrays.
 struct PlainParticle {
     Seed s;
