@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 
 #include "engine/graphics/DXErrorName.h"
 #include "engine/graphics/Image.h"
@@ -227,6 +228,8 @@ bool D3DInterface::UploadPiece(MemoryImage* image, const ImageTextureSet& set, i
 
 void D3DInterface::ForgetImageTexture(MemoryImage* image) {
     if (!image) return;
+    std::unique_lock<platform::RecursiveLock> guard;
+    if (mDisplayLock) guard = std::unique_lock<platform::RecursiveLock>(*mDisplayLock);
     if (ImageTextureSet* set = SetOf(image)) {
         if (mDevice) set->Release(*mDevice);
         delete set;

@@ -21,6 +21,7 @@
 #include "engine/graphics/ImageTextureSet.h"
 #include "engine/graphics/Matrix3x3.h"
 #include "engine/graphics/Image.h"
+#include "platform/Lock.h"
 #include "platform/RenderDevice.h"
 
 namespace Brisk {
@@ -73,7 +74,10 @@ public:
     // settings, and the answer is true.
     bool CheckDXError(uint32_t result, const char* step);
 
-    // Drops the image's textures (any thread, under the display lock).
+    // The display's lock, which ForgetImageTexture takes itself (an image
+    // deleted on another thread tells this interface straight).
+    void SetDisplayLock(platform::RecursiveLock* lock) { mDisplayLock = lock; }
+    // Drops the image's textures (any thread: under the display lock, when one is set).
     void ForgetImageTexture(MemoryImage* image);
     // Reads the image's textures back into `bits` (width x height words).
     bool ReadTextureBits(MemoryImage* image, uint32_t* bits);
@@ -118,6 +122,7 @@ private:
     unsigned mFormats = 0;
     std::string mErrorText;
     std::set<MemoryImage*> mTextured;
+    platform::RecursiveLock* mDisplayLock = nullptr;
 };
 
 }  // namespace Brisk

@@ -53,6 +53,7 @@ DDInterface::DDInterface(platform::Display* display, DisplayHost* host, platform
     platform::RecursiveLock* hostLock = mHost->DisplayLock();
     mLock = hostLock ? hostLock : &mOwnLock;
     mD3D = std::make_unique<D3DInterface>(mRenderDevice, mHost);
+    mD3D->SetDisplayLock(mLock);
 }
 
 DDInterface::~DDInterface() { Cleanup(); }
@@ -71,10 +72,7 @@ void DDInterface::UseDeviceTester(D3DTestStore* store, std::function<bool()> pla
     mTester = std::move(tester);
 }
 
-void DDInterface::ForgetImageTexture(MemoryImage* image) {
-    platform::ScopedLock guard(*mLock);
-    mD3D->ForgetImageTexture(image);
-}
+void DDInterface::ForgetImageTexture(MemoryImage* image) { mD3D->ForgetImageTexture(image); }  // under the display lock
 
 bool DDInterface::ReadTextureBits(MemoryImage* image, uint32_t* bits) {
     platform::ScopedLock guard(*mLock);

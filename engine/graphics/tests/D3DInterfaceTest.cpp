@@ -3,6 +3,7 @@
 // recording fake device sees them.
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "engine/graphics/D3DInterface.h"
@@ -365,6 +366,37 @@ TEST(D3DImageLifetimeTest, ImagesAndTheInterfaceGoInAnyOrder) {
     EXPECT_EQ(late->GetTextureData(), nullptr);
     EXPECT_EQ(device.released.size(), 4u);
     late.reset();
+}
+
+// An image with no registry tells the interface itself when it is deleted,
+// from whatever thread deletes it: its textures go under the display lock.
+TEST(D3DImageLifetimeTest, AnImageWithoutRegistryDropsItsTexturesUnderTheDisplayLock) {
+    platform::RecursiveLock lock;
+    struct LockCheckingDevice : FakeRenderDevice {
+        platform::RecursiveLock* lock = nullptr;
+        std::vector<bool> heldAtRelease;
+        void ReleaseTexture(platform::TextureId id) override {
+            bool free = false;
+            std::thread([&] {
+                free = lock->try_lock();
+                if (free) lock->unlock();
+            }).join();
+            heldAtRelease.push_back(!free);
+            FakeRenderDevice::ReleaseTexture(id);
+        }
+    } device;
+    device.available = true;
+    device.lock = &lock;
+    D3DInterface d3d(&device, nullptr);
+    d3d.SetDisplayLock(&lock);
+    ASSERT_TRUE(d3d.Init(800, 600));
+    auto image = std::make_unique<MemoryImage>(nullptr);
+    const std::vector<uint32_t> bits(16 * 8, 0xFF336699);
+    image->SetBits(bits.data(), 16, 8);
+    d3d.DrawTexturedAt(image.get(), 0, 0, Rect(0, 0, 16, 8), Color(255, 255, 255, 255), 0, false);
+    std::thread([&] { image.reset(); }).join();
+    EXPECT_EQ(device.heldAtRelease, std::vector<bool>{true});
+    EXPECT_EQ(d3d.TexturedImageCount(), 0u);
 }
 
 class ErrorHost : public DisplayHost {
