@@ -71,6 +71,13 @@ void ArchiveReader::load(std::string& s) {
     if (length > 0) load_binary(&s[0], length);
 }
 
+void ArchiveReader::load(bool& b) {
+    unsigned char byte = 0;
+    load_binary(&byte, 1);
+    RequireArchive(byte <= 1, "a truth value is neither 0 nor 1");
+    b = byte != 0;
+}
+
 void ArchiveReader::load_override(boost::serialization::collection_size_type& t) {
     Impl::load_override(t);
     // Every element takes at least one byte.

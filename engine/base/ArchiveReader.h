@@ -101,6 +101,9 @@ protected:
 
     using Primitive::load;
     void load(std::string& s);
+    // A truth value is one byte, 0 or 1: any other byte is damage (read
+    // straight into a bool, it would be no value of the type at all).
+    void load(bool& b);
 
     template <class T>
     void load_override(T& t) {

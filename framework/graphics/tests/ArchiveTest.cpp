@@ -403,6 +403,20 @@ TEST_F(ArchivedTree, LengthsAndCountsBeyondTheArchiveAreRefused) {
     EXPECT_EQ(keptLines, std::vector<std::string>{"kept"});
 }
 
+// A truth value is stored as one byte, 0 or 1; any other byte is refused.
+TEST(FrameworkArchive, ATruthValueOtherThanZeroOrOneIsRefused) {
+    for (const bool value : {false, true}) {
+        bool read = !value;
+        ReadArchive(WriteArchive(value), read);
+        EXPECT_EQ(read, value);
+    }
+    std::string bytes = WriteArchive(true);
+    ASSERT_EQ(bytes.back(), '\x01');
+    bytes.back() = 55;
+    bool kept = false;
+    EXPECT_THROW(ReadArchive(bytes, kept), Brisk::ArchiveDamaged);
+}
+
 // A saved game is outside input: its Lua text is kept but runs only when the
 // reader trusts the archive.
 TEST_F(ArchivedTree, LuaTextFromAnArchiveRunsOnlyWhenTrusted) {
