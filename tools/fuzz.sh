@@ -6,7 +6,9 @@
 # framework/lua/fuzz/corpus/; the demo seeds are made by
 # engine/app/fuzz/make_demo_seeds.cpp at each run). The saved-game reader
 # needs the whole game: it is built by CMake with clang (BRISK_FUZZ) in
-# build/fuzz/cmake/ and starts from its dictionary of export names.
+# build/fuzz/cmake/ and starts from its dictionary of export names and a
+# saved game of the shipped demo (game/app/fuzz/corpus/savegame/: the game the
+# demo's Menu saves; copy "saves/<n>" of a newer game there to refresh it).
 #
 # usage: tools/fuzz.sh [seconds per target, default 60] [target ...]
 #   targets: xml tga png jpeg gif persistence demo savegame (default: all)
@@ -91,14 +93,13 @@ case " $TARGETS " in
         { echo "fuzz: configuring the saved-game build failed, see $OUT/cmake.log" >&2; exit 1; }
     cmake --build "$OUT/cmake" -j "$JOBS" --target fuzz_savegame >>"$OUT/cmake.log" 2>&1 ||
         { echo "fuzz: building the saved-game target failed, see $OUT/cmake.log" >&2; exit 1; }
-    mkdir -p "$OUT/seeds/savegame"
     ;;
 esac
 
 status=0
 for t in $TARGETS; do
     if [ "$t" = savegame ]; then
-        dir=$ROOT/game/app/fuzz seeds=$OUT/seeds
+        dir=$ROOT/game/app/fuzz seeds=$ROOT/game/app/fuzz/corpus
         cp "$OUT/cmake/game/fuzz_savegame" "$OUT/fuzz_savegame"
     elif [ "$t" = persistence ]; then
         dir=$LUASRC/fuzz seeds=$LUASEEDS objs=$LUAOBJS libs=$LUA_LIBS
@@ -113,8 +114,11 @@ for t in $TARGETS; do
     echo "fuzz: $t for ${SECONDS_EACH}s"
     DICT=""
     [ -f "$dir/$t.dict" ] && DICT="-dict=$dir/$t.dict"
+    # A saved game of the shipped game runs to about 25 KB.
+    MAXLEN=20000
+    [ "$t" = savegame ] && MAXLEN=40000
     if "$OUT/fuzz_$t" "$OUT/corpus/$t" "$seeds/$t" $DICT \
-        -max_total_time="$SECONDS_EACH" -max_len=20000 -timeout=10 -rss_limit_mb=2048 \
+        -max_total_time="$SECONDS_EACH" -max_len=$MAXLEN -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$OUT/artifacts/$t-" \
         >"$OUT/$t.log" 2>&1; then
         grep -E '^(#[0-9]+.*DONE|stat::number_of_executed_units)' "$OUT/$t.log" | tail -2 | sed "s/^/fuzz: $t: /"
