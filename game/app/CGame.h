@@ -7,7 +7,7 @@
 #include "engine/base/ArchiveAccess.h"
 #include "framework/gui/CLoader.h"
 #include "game/app/CAppState.h"
-#include "game/app/CPlayer.h"
+#include "game/core/CPlayer.h"
 
 namespace k7 {
 

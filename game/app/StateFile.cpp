@@ -1,6 +1,6 @@
 #include "game/app/StateFile.h"
 
-#include "game/app/ArchiveFile.h"
+#include "game/core/ArchiveFile.h"
 
 // The container headers of this Boost lack this include of their own.
 #include <boost/serialization/library_version_type.hpp>
@@ -8,7 +8,7 @@
 #include <boost/serialization/vector.hpp>
 #include <boost/serialization/version.hpp>
 
-#include "game/app/CProfileManager.h"
+#include "game/core/CProfileManager.h"
 #include "game/records/RecordsArchive.h"
 #include "platform/MessageBox.h"
 

@@ -7,7 +7,7 @@
 #include "engine/base/TruncToInt.h"
 #include "engine/graphics/Graphics.h"
 #include "framework/data/CDataTable.h"
-#include "game/app/CConstantsStore.h"
+#include "game/core/CConstantsStore.h"
 #include "game/board/BoardMessage.h"
 
 namespace k7 {

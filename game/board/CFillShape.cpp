@@ -8,7 +8,7 @@
 #include "engine/graphics/Image.h"
 #include "engine/graphics/ResourceManager.h"
 #include "framework/gui/CCursorManager.h"
-#include "game/app/CConstantsStore.h"
+#include "game/core/CConstantsStore.h"
 #include "game/board/BoardMessage.h"
 
 namespace k7 {

@@ -5,8 +5,8 @@
 #include <iterator>
 
 #include "framework/lua/CallLuaFunction.h"
-#include "framework/lua/api/WidgetHandles.h"
-#include "game/app/CConstantsStore.h"
+#include "framework/lua_api/WidgetHandles.h"
+#include "game/core/CConstantsStore.h"
 #include "game/board/CShape.h"
 #include "game/board/FadeOut.h"
 

@@ -19,7 +19,7 @@
 #include "engine/base/ArchiveAccess.h"
 #include "engine/base/Color.h"
 #include "framework/gui/CWidgetComposition.h"
-#include "game/app/CConstantsStore.h"
+#include "game/core/CConstantsStore.h"
 
 namespace wv {
 namespace gui {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "framework/lua/api/WidgetHandles.h"
+#include "framework/lua_api/WidgetHandles.h"
 #include "game/progress/CAmulet.h"
 #include "game/progress/CAmuletPlace.h"
 

@@ -1,7 +1,7 @@
 #include "game/lua/ConstantsLua.h"
 
 #include "framework/lua/LuabindInclude.h"
-#include "game/app/CConstantsStore.h"
+#include "game/core/CConstantsStore.h"
 
 namespace k7 {
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "framework/lua/CLua.h"
-#include "framework/lua/api/WidgetHandles.h"
+#include "framework/lua_api/WidgetHandles.h"
 #include "game/board/CCursor.h"
 #include "game/board/CDiscard.h"
 #include "game/board/CPipeline.h"

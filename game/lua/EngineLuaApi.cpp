@@ -4,7 +4,7 @@
 
 #include "engine/app/BriskAppBase.h"
 #include "engine/base/BriskVector2.h"
-#include "framework/lua/api/WidgetHandles.h"
+#include "framework/lua_api/WidgetHandles.h"
 #include "game/lua/AmuletLua.h"
 #include "game/lua/ParticleLua.h"
 #include "game/progress/CSatisfactionView.h"

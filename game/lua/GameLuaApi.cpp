@@ -1,7 +1,7 @@
 #include "game/lua/GameLuaApi.h"
 
 #include "framework/lua/CLua.h"
-#include "framework/lua/api/LuaApi.h"
+#include "framework/lua_api/LuaApi.h"
 #include "game/lua/AppLuaApi.h"
 #include "game/lua/ConstantsLua.h"
 #include "game/lua/ConveyorLua.h"

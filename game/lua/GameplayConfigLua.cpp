@@ -1,7 +1,7 @@
 #include "game/lua/GameplayConfigLua.h"
 
 #include "framework/lua/LuabindInclude.h"
-#include "game/app/CGameplayConfig.h"
+#include "game/core/CGameplayConfig.h"
 
 namespace k7 {
 

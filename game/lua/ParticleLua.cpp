@@ -16,7 +16,7 @@
 #include "framework/graphics/CShapeParticleNode.h"
 #include "framework/graphics/CTextParticleNode.h"
 #include "framework/lua/CLua.h"
-#include "framework/lua/api/WidgetHandles.h"
+#include "framework/lua_api/WidgetHandles.h"
 
 namespace k7 {
 

@@ -1,7 +1,7 @@
 #include "game/lua/PlayerLua.h"
 
 #include "framework/lua/LuabindInclude.h"
-#include "game/app/CPlayer.h"
+#include "game/core/CPlayer.h"
 
 namespace k7 {
 

@@ -1,7 +1,7 @@
 #include "game/lua/ProfileLua.h"
 
 #include "framework/lua/LuabindInclude.h"
-#include "game/app/CProfileManager.h"
+#include "game/core/CProfileManager.h"
 
 namespace k7 {
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "framework/lua/CLua.h"
-#include "framework/lua/api/WidgetHandles.h"
+#include "framework/lua_api/WidgetHandles.h"
 #include "game/progress/CGlowGodWidget.h"
 #include "game/progress/CGodPlace.h"
 #include "game/progress/CShopButton.h"

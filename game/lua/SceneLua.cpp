@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "framework/lua/LuabindInclude.h"
-#include "framework/lua/api/WidgetHandles.h"
+#include "framework/lua_api/WidgetHandles.h"
 #include "game/progress/CLifeScene.h"
 #include "game/progress/CSceneLoader.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "framework/lua/CLua.h"
-#include "framework/lua/api/WidgetHandles.h"
+#include "framework/lua_api/WidgetHandles.h"
 #include "game/app/CAppState.h"
 #include "game/app/CGame.h"
 #include "game/app/CLuaLayerWidget.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "framework/lua/CLua.h"
-#include "framework/lua/api/WidgetHandles.h"
+#include "framework/lua_api/WidgetHandles.h"
 #include "game/board/CBonus.h"
 #include "game/board/CHole.h"
 #include "game/board/CShape.h"

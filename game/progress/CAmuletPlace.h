@@ -22,7 +22,7 @@
 #include "engine/base/TRect.h"
 #include "engine/graphics/DDImage.h"
 #include "framework/gui/CWidgetComposition.h"
-#include "game/app/CConstantsStore.h"
+#include "game/core/CConstantsStore.h"
 #include "game/progress/CAmulet.h"
 
 namespace k7 {

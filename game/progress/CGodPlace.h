@@ -20,7 +20,7 @@
 #include "engine/base/Color.h"
 #include "engine/graphics/DDImage.h"
 #include "framework/gui/CWidgetComposition.h"
-#include "game/app/CConstantsStore.h"
+#include "game/core/CConstantsStore.h"
 
 namespace wv {
 namespace gui {

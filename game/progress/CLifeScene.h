@@ -30,7 +30,7 @@
 #include "engine/base/TRect.h"
 #include "engine/graphics/MemoryImage.h"
 #include "framework/gui/CWidgetComposition.h"
-#include "game/app/CConstantsStore.h"
+#include "game/core/CConstantsStore.h"
 
 namespace wv {
 namespace gui {

@@ -17,7 +17,7 @@
 #include "framework/gui/CBriskWidgetAgent.h"
 #include "framework/gui/widgets/CButtonWidget.h"
 #include "game/app/CGame.h"
-#include "game/app/CProfileManager.h"
+#include "game/core/CProfileManager.h"
 #include "game/app/tests/PointerGameTest.h"
 #include "game/board/CBonus.h"
 #include "game/board/CCursor.h"

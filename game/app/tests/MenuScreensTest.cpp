@@ -26,7 +26,7 @@
 #include "framework/gui/widgets/CLabelWidget.h"
 #include "framework/gui/widgets/CListWidget.h"
 #include "framework/gui/widgets/CSliderWidget.h"
-#include "game/app/CProfileManager.h"
+#include "game/core/CProfileManager.h"
 #include "game/app/tests/PointerGameTest.h"
 #include "game/records/CRecords.h"
 

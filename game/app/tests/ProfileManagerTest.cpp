@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "game/app/CProfileManager.h"
+#include "game/core/CProfileManager.h"
 #include "game/app/StateFile.h"
 #include "platform/DataPath.h"
 #include "platform/testing/MessageBoxRecorder.h"

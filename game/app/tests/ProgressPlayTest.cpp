@@ -11,7 +11,7 @@
 
 #include "framework/gui/widgets/CFlashHintWidget.h"
 #include "framework/gui/widgets/CFlashWidget.h"
-#include "game/app/CProfileManager.h"
+#include "game/core/CProfileManager.h"
 #include "game/app/tests/PointerGameTest.h"
 #include "game/board/CStripeArea.h"
 #include "game/progress/CGlowGodWidget.h"

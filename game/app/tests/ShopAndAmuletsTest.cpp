@@ -12,7 +12,7 @@
 #include "framework/graphics/CParticleNode.h"
 #include "framework/graphics/CParticleWidget.h"
 #include "framework/gui/widgets/CLabelWidget.h"
-#include "game/app/CProfileManager.h"
+#include "game/core/CProfileManager.h"
 #include "game/app/tests/PointerGameTest.h"
 #include "game/board/CHole.h"
 #include "game/board/CPipeline.h"

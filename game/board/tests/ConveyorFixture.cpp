@@ -5,7 +5,7 @@
 #include "engine/graphics/ResourceManager.h"
 #include "framework/gui/ResourceManagerAccess.h"
 #include "framework/lua/LuabindInclude.h"
-#include "framework/lua/api/LuaApi.h"
+#include "framework/lua_api/LuaApi.h"
 #include "game/board/CDiscard.h"
 #include "game/board/CPipeline.h"
 #include "platform/testing/TempFolder.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "framework/gui/CCursorManager.h"
-#include "game/app/CConstantsStore.h"
+#include "game/core/CConstantsStore.h"
 #include "game/board/CFillShape.h"
 #include "game/board/tests/ShapeFixture.h"
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "game/app/CConstantsStore.h"
+#include "game/core/CConstantsStore.h"
 #include "game/board/CPipeline.h"
 #include "game/board/tests/ConveyorFixture.h"
 

@@ -5,7 +5,7 @@
 
 #include "engine/graphics/ImageFiles.h"
 #include "engine/graphics/ResourceManager.h"
-#include "game/app/CConstantsStore.h"
+#include "game/core/CConstantsStore.h"
 #include "game/board/CFillShape.h"
 #include "game/board/CShape.h"
 #include "game/board/CShapeLoader.h"

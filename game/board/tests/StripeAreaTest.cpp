@@ -12,7 +12,7 @@
 #include "framework/gui/CWidgetFactory.h"
 #include "framework/lua/CLua.h"
 #include "framework/lua/LuabindInclude.h"
-#include "game/app/CConstantsStore.h"
+#include "game/core/CConstantsStore.h"
 #include "game/board/CHole.h"
 #include "game/board/CShape.h"
 #include "game/board/CStripe.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "framework/graphics/CParticleNode.h"
-#include "framework/lua/api/WidgetHandles.h"
+#include "framework/lua_api/WidgetHandles.h"
 #include "game/lua/tests/ScriptedGameTest.h"
 #include "game/progress/CAmuletPlace.h"
 #include "game/progress/CSatisfactionView.h"

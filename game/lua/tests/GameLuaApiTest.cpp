@@ -8,8 +8,8 @@
 
 #include "framework/lua/CLua.h"
 #include "framework/lua/LuabindInclude.h"
-#include "framework/lua/api/WidgetHandles.h"
-#include "game/app/CConstantsStore.h"
+#include "framework/lua_api/WidgetHandles.h"
+#include "game/core/CConstantsStore.h"
 #include "game/app/tests/GameTestSupport.h"
 #include "game/lua/GameLuaApi.h"
 #include "game/progress/CLifeScene.h"

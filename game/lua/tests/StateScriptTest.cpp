@@ -11,7 +11,7 @@
 
 #include "framework/gui/CBriskWidgetAgent.h"
 #include "game/app/CGame.h"
-#include "game/app/CProfileManager.h"
+#include "game/core/CProfileManager.h"
 #include "game/lua/tests/ScriptedGameTest.h"
 
 namespace gametest {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "game/app/CConstantsStore.h"
+#include "game/core/CConstantsStore.h"
 #include "game/board/tests/ShapeFixture.h"
 
 namespace progresstest {

@@ -1,0 +1,139 @@
+// Player progress: the operations on a new player, and player files.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "game/core/ArchiveFile.h"
+
+// The container headers of this Boost lack this include of their own.
+#include <boost/serialization/library_version_type.hpp>
+#include <boost/serialization/set.hpp>
+#include "game/core/CPlayer.h"
+#include "platform/testing/TempFolder.h"
+
+namespace {
+
+using k7::CPlayer;
+
+TEST(Player, NewPlayerAndItsOperations) {
+    CPlayer p;
+    EXPECT_EQ(p.GetLives(), 3);
+    EXPECT_EQ(p.GetLevel(), 1);
+    EXPECT_EQ(p.GetGlobalScore(), 0);
+    EXPECT_EQ(p.GetCoins(), 0);
+    EXPECT_EQ(p.EnumAmulets(), 3);
+    EXPECT_EQ(p.GetAmulet(0), 0);
+    EXPECT_EQ(p.GetAmulet(2), 2);
+    EXPECT_EQ(p.GetAmulet(3), -1);
+    EXPECT_EQ(p.LastAddedAmulet(), -1);
+    EXPECT_EQ(p.GetGiftCount(CPlayer::gift_lotus), 2);
+    EXPECT_EQ(p.GetGiftCount(CPlayer::gift_food), 1);
+    EXPECT_EQ(p.GetGiftCount(CPlayer::gift_aroma), 0);
+
+    // Coins: spending leaves the overall coins, earning adds to both.
+    p.AddCoins(-5);
+    EXPECT_EQ(p.GetCoins(), -5);
+    EXPECT_EQ(p.GetOverallCoins(), 0);
+    p.AddCoins(7);
+    EXPECT_EQ(p.GetCoins(), 2);
+    EXPECT_EQ(p.GetOverallCoins(), 7);
+    p.SetCoins(40);
+    EXPECT_EQ(p.GetOverallCoins(), 7);
+
+    // Gifts: kinds from 3 up (a negative kind from Lua among them) are not there.
+    EXPECT_EQ(p.GetGiftCount(unsigned(-1)), 0);
+    p.SetGiftCount(5, 9);
+    p.SetGiftCount(unsigned(-1), 9);
+    EXPECT_EQ(p.GetGiftCount(0) + p.GetGiftCount(1) + p.GetGiftCount(2), 3);
+    p.SetGiftCount(CPlayer::gift_aroma, 4);
+    EXPECT_EQ(p.GetGiftCount(CPlayer::gift_aroma), 4);
+
+    // Amulets: -1 is only remembered; ids stay once and read in ascending order.
+    p.AddAmulet(-1);
+    EXPECT_EQ(p.EnumAmulets(), 3);
+    EXPECT_EQ(p.LastAddedAmulet(), -1);
+    p.AddAmulet(9);
+    p.AddAmulet(5);
+    p.AddAmulet(5);
+    EXPECT_EQ(p.EnumAmulets(), 5);
+    EXPECT_EQ(p.GetAmulet(3), 5);
+    EXPECT_EQ(p.GetAmulet(4), 9);
+    EXPECT_EQ(p.LastAddedAmulet(), 5);
+    EXPECT_TRUE(p.IsBoughtAmulet(9));
+    EXPECT_FALSE(p.IsBoughtAmulet(4));
+
+    p.AddLevelSatisfaction(40.5f);
+    p.AddLevelSatisfaction(40.5f);
+    EXPECT_FLOAT_EQ(p.GetOverallSatisfaction(), 81.0f);
+}
+
+TEST(Player, FileKeepsEveryField) {
+    platform::TempFolder dir("player_");
+    const std::string file = dir.Path().string() + "/player";
+    CPlayer p;
+    p.SetLives(1);
+    p.SetLevel(12);
+    p.SetGlobalScore(123456);
+    p.AddCoins(30);
+    p.AddCoins(-8);
+    p.SetGiftCount(CPlayer::gift_food, 6);
+    p.AddAmulet(17);
+    p.AddLevelSatisfaction(12.25f);
+    ASSERT_TRUE(p.Save(file));
+
+    CPlayer q;
+    ASSERT_TRUE(q.Load(file));
+    EXPECT_EQ(q, p);
+    EXPECT_EQ(q.GetOverallCoins(), 30);
+    EXPECT_EQ(q.LastAddedAmulet(), 17);
+
+    EXPECT_FALSE(q.Save(dir.Path().string() + "/no folder/player"));
+    EXPECT_FALSE(q.Load(dir.Path().string() + "/missing"));
+    EXPECT_EQ(q, p);
+}
+
+// The player's fields with one gift count too many.
+struct PlayerWithFourGifts {
+    int32_t lives = 3, level = 1, score = 0, coins = 0;
+    int32_t gifts[4] = {1, 2, 3, 4};
+    std::set<int32_t> amulets = {0};
+    int32_t last = -1;
+    float satisfaction = 0;
+    int32_t overallCoins = 0;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned) {
+        ar & lives & level & score & coins & gifts & amulets & last & satisfaction & overallCoins;
+    }
+};
+
+TEST(Player, DamagedFileLeavesThePlayerAsItWas) {
+    platform::TempFolder dir("player_");
+    CPlayer p;
+    p.SetLevel(7);
+    const std::string good = dir.Path().string() + "/good";
+    ASSERT_TRUE(p.Save(good));
+    std::string bytes;
+    ASSERT_TRUE(platform::ReadWholeFile(good, bytes));
+
+    const std::string fourGifts = dir.Path().string() + "/four";
+    ASSERT_TRUE(k7::WriteArchiveFile(fourGifts, [](Brisk::ArchiveWriter& ar) {
+        PlayerWithFourGifts player;
+        ar << player;
+    }));
+    const std::string files[] = {
+        dir.Write("truncated", bytes.substr(0, bytes.size() - 6)),
+        dir.Write("garbage", "not an archive at all"),
+        dir.Write("empty", ""),
+        fourGifts,
+    };
+    for (const std::string& file : files) {
+        CPlayer q;
+        q.SetLives(9);
+        EXPECT_THROW(q.Load(file), std::runtime_error) << file;
+        EXPECT_EQ(q.GetLives(), 9) << file;
+        EXPECT_EQ(q.GetLevel(), 1) << file;
+    }
+}
+
+}  // namespace
