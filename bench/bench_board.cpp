@@ -37,6 +37,7 @@
 #include "game/board/CCursor.h"
 #include "game/board/CPipeline.h"
 #include "game/board/CShape.h"
+#include "game/lua/GameLuaApi.h"
 #include "platform/testing/FakeBackend.h"
 #include "platform/testing/TempFolder.h"
 
@@ -63,7 +64,8 @@ public:
             const fs::path from = fs::path(BRISK_GAME_DIR) / name;
             if (fs::exists(from)) fs::copy(from, folder.Path() / name, fs::copy_options::recursive);
         }
-        app = std::make_unique<k7::CApplication>(std::make_unique<BenchFactory>(backend, folder.Text()));
+        app = std::make_unique<k7::CApplication>(std::make_unique<BenchFactory>(backend, folder.Text()),
+                                                 &k7::RegisterGameLuaApi);
         app->Configure();
         app->mSingleInstance = false;
         app->mIsWindowed = true;

@@ -27,7 +27,6 @@
 #include "game/board/CShape.h"
 #include "game/board/CShapeLoader.h"
 #include "game/board/CStripe.h"
-#include "game/lua/GameLuaApi.h"
 #include "game/progress/CAmulet.h"
 #include "game/records/CRecords.h"
 #include "platform/IniFile.h"
@@ -60,8 +59,13 @@ const struct {
 
 }  // namespace
 
-CApplication::CApplication(std::unique_ptr<Brisk::AppFactory> factory)
-    : BriskAppBase(std::move(factory)), mLua(kLuaMachineId, true), mCursorApplication(GetWidgetManager()) {}
+CApplication::CApplication(std::unique_ptr<Brisk::AppFactory> factory, LuaInterface luaInterface)
+    : BriskAppBase(std::move(factory)),
+      mLua(kLuaMachineId, true),
+      mLuaInterface(std::move(luaInterface)),
+      mCursorApplication(GetWidgetManager()) {
+    if (!mLuaInterface) throw std::invalid_argument("The game's application needs the scripts' interface.");
+}
 
 CApplication::~CApplication() {
     // The loading thread runs this object's loading work: it stops first.
@@ -201,7 +205,7 @@ void CApplication::InitGame() {
     wv::graphics::SetGameServices(&mGameServices);
     CConstantsStore::Instance().Load(kConstantsFile);
 
-    RegisterGameLuaApi(mLua);
+    mLuaInterface(mLua);
     RegisterWidgetKeywords();
     wv::lua::OpenPersistenceLib(mLua.GetState());
 

@@ -17,6 +17,7 @@
 // loading has finished, except the first "init" and "init_loading".
 //
 // One application exists per process at a time; Get() finds it.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -52,7 +53,13 @@ public:
     // Milliseconds each update sleeps while the main window has no focus.
     static constexpr int kUnfocusedSleepMs = 100;
 
-    explicit CApplication(std::unique_ptr<Brisk::AppFactory> factory);
+    // Registers the scripts' interface (the game's, the framework's and the
+    // engine's) on the general Lua machine; InitGame runs it before the
+    // first script. It lies in a layer above the application, so the program
+    // entry hands it over; an empty one throws std::invalid_argument.
+    using LuaInterface = std::function<void(wv::lua::CLua&)>;
+
+    CApplication(std::unique_ptr<Brisk::AppFactory> factory, LuaInterface luaInterface);
     ~CApplication() override;
 
     // The live application; null when there is none.
@@ -152,6 +159,7 @@ private:
     void ConfigureScoreServer(CRecords& records);
 
     wv::lua::CLua mLua;
+    LuaInterface mLuaInterface;
     std::shared_ptr<wv::gui::CBriskWidgetAgent> mRootAgent;
     std::shared_ptr<CAppState> mCurrentState;
     bool mCheatsEnabled = false;

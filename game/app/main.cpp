@@ -10,6 +10,7 @@
 #include "engine/services/CrashHandler.h"
 #include "game/app/CApplication.h"
 #include "game/app/ProgramEntry.h"
+#include "game/lua/GameLuaApi.h"
 #include "platform/sdl/SdlBackend.h"
 
 namespace {
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
     return k7::RunGame([&backend, argc, argv] {
         auto factory = std::make_unique<Brisk::AppFactory>(std::move(backend));
         factory->SetCommandArguments(argc, argv);
-        return std::make_unique<k7::CApplication>(std::move(factory));
+        // The scripts see the game, the framework and the engine through the
+        // game's Lua interface, which sits above the application.
+        return std::make_unique<k7::CApplication>(std::move(factory), &k7::RegisterGameLuaApi);
     });
 }

@@ -21,6 +21,7 @@
 #include "game/app/CGame.h"
 #include "game/core/CProfileManager.h"
 #include "game/core/CPlayer.h"
+#include "game/lua/GameLuaApi.h"
 #include "platform/Surface.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/testing/FakeClock.h"
@@ -176,7 +177,8 @@ RunResult DemoSession::Run() {
         // started program would be.
         const auto programStart = std::chrono::steady_clock::now();
         auto app = std::make_unique<SessionApplication>(
-            std::make_unique<SessionFactory>(backend, folder.Text(), arguments, result.output));
+            std::make_unique<SessionFactory>(backend, folder.Text(), arguments, result.output),
+            &k7::RegisterGameLuaApi);
         app->Configure();
         app->mSingleInstance = false;
         app->mIsWindowed = true;

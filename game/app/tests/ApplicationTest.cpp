@@ -254,6 +254,20 @@ TEST_F(ApplicationTest, ProgramEntryShowsWhatIsThrownAndEndsWithZero) {
     EXPECT_TRUE(std::filesystem::exists(folder.Path() / "saves" / "state"));
 }
 
+// The scripts' interface is handed over by the program entry: an application
+// made without it is refused with a clear message instead of running every
+// script on an empty machine.
+TEST_F(ApplicationTest, ApplicationWithoutTheScriptsInterfaceIsRefused) {
+    EXPECT_EQ(k7::RunGame([this] {
+                  return std::make_unique<k7::CApplication>(std::make_unique<GameFactory>(backend, folder.Text()),
+                                                            nullptr);
+              }),
+              0);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].caption, "Message");
+    EXPECT_EQ(boxes.Boxes()[0].text, "The game's application needs the scripts' interface.");
+}
+
 // Only "General" counts toward the progress (a group nothing loads does
 // not hold the bar back); "Init" is freed once the game has started, and a
 // cursor picture from it is dropped with it instead of being drawn from

@@ -22,6 +22,7 @@
 #include "engine/graphics/ImageFiles.h"
 #include "game/app/CApplication.h"
 #include "game/demo/DemoSession.h"
+#include "game/lua/GameLuaApi.h"
 #include "platform/testing/MessageBoxRecorder.h"
 #include "platform/testing/TempFolder.h"
 
@@ -69,7 +70,7 @@ private:
 class TestApplication : public k7::CApplication {
 public:
     explicit TestApplication(std::unique_ptr<GameFactory> factory)
-        : CApplication(std::move(factory)), factory(static_cast<GameFactory*>(&Factory())) {}
+        : CApplication(std::move(factory), &k7::RegisterGameLuaApi), factory(static_cast<GameFactory*>(&Factory())) {}
     ~TestApplication() override { ReleaseLoading(); }
 
     std::vector<std::string> Steps() const {
