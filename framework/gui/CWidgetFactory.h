@@ -5,8 +5,8 @@
 // std::logic_error "Dead Reference Detected".
 //
 // Keywords are registered explicitly at start-up (the framework widgets'
-// RegisterStandardWidgetCreators, then the game's own RegisterWidgetCreator
-// calls), never through static objects, so no registration can be dropped by
+// RegisterStandardWidgetCreators, then the game's keyword table the same
+// way), never through static objects, so no registration can be dropped by
 // the linker.
 #include <map>
 #include <memory>

@@ -2,10 +2,10 @@
 
 #include <mutex>
 
-#include "framework/gui/CWidgetFactory.h"
-#include "framework/gui/widgets/StandardWidgetCreators.h"
+#include "game/board/CCursor.h"
+#include "game/board/CDiscard.h"
+#include "game/board/CPipeline.h"
 #include "game/board/CStripeArea.h"
-#include "game/board/ConveyorWidgetCreators.h"
 #include "game/progress/CAmuletPlace.h"
 #include "game/progress/CGlowGodWidget.h"
 #include "game/progress/CGodPlace.h"
@@ -15,19 +15,29 @@
 
 namespace k7 {
 
-void RegisterGameWidgetCreators() {
-    RegisterStripeAreaCreator(wv::gui::CWidgetFactory::Instance());  // "stripe_area"
-    RegisterConveyorWidgetCreators();                                 // "pipeline", "cursor", "discard"
-    // The progress widgets, in this order: "amulet_place", "satisfaction_view",
-    // "god_place", "life_scene", "shop_button", "god_glow".
+const std::vector<wv::gui::StandardWidgetKeyword>& GetGameWidgetKeywords() {
     using wv::gui::CreateWidgetFromTemplate;
-    using wv::gui::RegisterWidgetCreator;
-    RegisterWidgetCreator(CreateWidgetFromTemplate<CAmuletPlace>, "amulet_place");
-    RegisterWidgetCreator(CreateWidgetFromTemplate<CSatisfactionView>, "satisfaction_view");
-    RegisterWidgetCreator(CreateWidgetFromTemplate<CGodPlace>, "god_place");
-    RegisterWidgetCreator(CreateWidgetFromTemplate<CLifeScene>, "life_scene");
-    RegisterWidgetCreator(CreateWidgetFromTemplate<CShopButton>, "shop_button");
-    RegisterWidgetCreator(CreateWidgetFromTemplate<CGlowGodWidget>, "god_glow");
+    static const std::vector<wv::gui::StandardWidgetKeyword> keywords = {
+        // The board.
+        {"stripe_area", CreateWidgetFromTemplate<CStripeArea>},
+        {"pipeline", CreateWidgetFromTemplate<CPipeline>},
+        {"cursor", CreateWidgetFromTemplate<CCursor>},
+        {"discard", CreateWidgetFromTemplate<CDiscard>},
+        // The progress widgets.
+        {"amulet_place", CreateWidgetFromTemplate<CAmuletPlace>},
+        {"satisfaction_view", CreateWidgetFromTemplate<CSatisfactionView>},
+        {"god_place", CreateWidgetFromTemplate<CGodPlace>},
+        {"life_scene", CreateWidgetFromTemplate<CLifeScene>},
+        {"shop_button", CreateWidgetFromTemplate<CShopButton>},
+        {"god_glow", CreateWidgetFromTemplate<CGlowGodWidget>},
+    };
+    return keywords;
+}
+
+void RegisterGameWidgetCreators() {
+    for (const wv::gui::StandardWidgetKeyword& entry : GetGameWidgetKeywords()) {
+        wv::gui::RegisterWidgetCreator(entry.creator, entry.keyword);
+    }
 }
 
 void RegisterWidgetKeywords() {

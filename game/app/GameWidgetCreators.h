@@ -2,7 +2,14 @@
 // The keywords by which widget templates place the game's own board and
 // progress widgets, registered with the framework's process-wide widget
 // factory at start-up, after the framework's standard keywords.
+#include <vector>
+
+#include "framework/gui/widgets/StandardWidgetCreators.h"
+
 namespace k7 {
+
+// The game's keywords and their creators, in registration order.
+const std::vector<wv::gui::StandardWidgetKeyword>& GetGameWidgetKeywords();
 
 // Registers the game's keywords; a second call throws on the first keyword,
 // as the factory refuses a keyword registered twice.

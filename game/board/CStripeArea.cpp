@@ -6,7 +6,6 @@
 #include <stdexcept>
 
 #include "engine/base/TruncToInt.h"
-#include "framework/gui/CWidgetFactory.h"
 #include "game/board/BoardMessage.h"
 #include "game/board/BoardSound.h"
 #include "game/board/CStripe.h"
@@ -35,10 +34,6 @@ void LoadStripeConstants(CConstantsStore::Group& group) {
     speeds.up = float(CConstantsStore::ParseNumber(group["up_speed"]));
     speeds.start = float(CConstantsStore::ParseNumber(group["start_speed"]));
     speeds.end = float(CConstantsStore::ParseNumber(group["end_speed"]));
-}
-
-void RegisterStripeAreaCreator(wv::gui::CWidgetFactory& factory) {
-    factory.RegisterCreator(wv::gui::CreateWidgetFromTemplate<CStripeArea>, "stripe_area");
 }
 
 CStripeArea::CStripeArea() : CWidgetComposition("", 0) {}

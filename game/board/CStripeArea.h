@@ -21,12 +21,6 @@
 #include "framework/gui/CWidgetComposition.h"
 #include "game/core/CConstantsStore.h"
 
-namespace wv {
-namespace gui {
-class CWidgetFactory;
-}
-}  // namespace wv
-
 namespace k7 {
 
 class CStripe;
@@ -139,9 +133,5 @@ struct StripeSpeeds {
 const StripeSpeeds& GetStripeSpeeds();
 // Reads the four speeds from the section (a missing key reads as 0).
 void LoadStripeConstants(CConstantsStore::Group& group);
-
-// Registers the keyword "stripe_area" with a widget factory (the process-wide
-// one at start-up).
-void RegisterStripeAreaCreator(wv::gui::CWidgetFactory& factory);
 
 }  // namespace k7

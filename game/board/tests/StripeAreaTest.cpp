@@ -327,7 +327,7 @@ TEST_F(StripeArea, AnAreaWithoutWidthEndsItsSlidesAtOnce) {
     EXPECT_TRUE(std::isfinite(stripe->GetRect().x));
 }
 
-TEST_F(StripeArea, SectionAndKeywordAreRegistered) {
+TEST_F(StripeArea, SectionIsRegisteredAndTheTemplateBuildsTheArea) {
     const std::vector<std::string> sections = k7::CConstantsStore::Instance().GetSectionNames();
     EXPECT_NE(std::find(sections.begin(), sections.end(), "stripes"), sections.end());
     platform::TempFolder dir("stripe_consts_");
@@ -340,8 +340,7 @@ TEST_F(StripeArea, SectionAndKeywordAreRegistered) {
     EXPECT_FLOAT_EQ(k7::GetStripeSpeeds().up, 0);
 
     wv::gui::CWidgetFactory factory;
-    k7::RegisterStripeAreaCreator(factory);
-    EXPECT_THROW(k7::RegisterStripeAreaCreator(factory), std::runtime_error);
+    factory.RegisterCreator(wv::gui::CreateWidgetFromTemplate<CStripeArea>, "stripe_area");
     dir.Write("board.xml", "<templates><stripe_area id='field' x='10' width='300' height='200'/></templates>");
     wv::gui::CLoader loader(false);
     loader.LoadFile((dir.Path() / "board.xml").string());
