@@ -6,10 +6,6 @@
 
 #include "game/core/ArchiveFile.h"
 
-// The container headers of this Boost lack this include of their own.
-#include <boost/serialization/library_version_type.hpp>
-#include <boost/serialization/set.hpp>
-
 namespace k7 {
 
 CPlayer::CPlayer() = default;

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include <boost/serialization/access.hpp>
+#include "engine/base/ArchiveAccess.h"
 
 namespace k7 {
 
@@ -63,10 +63,7 @@ public:
 private:
     friend class boost::serialization::access;
     template <class Archive>
-    void serialize(Archive& ar, unsigned /*version*/) {
-        ar & mLives & mLevel & mGlobalScore & mCoins & mGiftCounts & mBoughtAmulets & mLastAddedAmulet &
-            mOverallSatisfaction & mOverallCoins;
-    }
+    void serialize(Archive& ar, unsigned version);
 
     int32_t mLives = 3;
     int32_t mLevel = 1;

@@ -21,9 +21,7 @@
 #include <string>
 #include <vector>
 
-#include <boost/serialization/access.hpp>
-#include <boost/serialization/collection_size_type.hpp>
-#include <boost/serialization/split_member.hpp>
+#include "engine/base/ArchiveAccess.h"
 
 namespace k7 {
 
@@ -64,9 +62,7 @@ private:
     friend class CProfileManager;
     friend class boost::serialization::access;
     template <class Archive>
-    void serialize(Archive& ar, unsigned /*version*/) {
-        ar & mName & mSaveFileNum & mHintsEnabled & mGodImages;
-    }
+    void serialize(Archive& ar, unsigned version);
     void DeleteSaveFiles();
     void Changed();
 
@@ -121,41 +117,14 @@ public:
 private:
     friend class CProfile;
     friend class boost::serialization::access;
-    // The profiles by value (count, then each in list order), then the
-    // position of the current profile in the list (-1 for none), which reads
-    // back as the same object as the list's element. The archive library
-    // makes no objects of its own, so a damaged file leaves nothing behind.
+    // The profiles by value, then the position of the current profile
+    // (CoreArchive.cpp).
     template <class Archive>
-    void save(Archive& ar, unsigned /*version*/) const {
-        const boost::serialization::collection_size_type count(mProfiles.size());
-        ar << count;
-        int32_t current = -1, index = 0;
-        for (const auto& profile : mProfiles) {
-            ar << *profile;
-            if (profile == mCurrent) current = index;
-            ++index;
-        }
-        ar << current;
-    }
+    void serialize(Archive& ar, unsigned version);
     template <class Archive>
-    void load(Archive& ar, unsigned /*version*/) {
-        boost::serialization::collection_size_type count;
-        ar >> count;
-        std::list<std::shared_ptr<CProfile>> profiles;
-        for (size_t i = 0; i < count; ++i) {
-            auto profile = std::make_shared<CProfile>();
-            ar >> *profile;
-            profile->mManager = this;
-            profiles.push_back(profile);
-        }
-        int32_t current = -1;
-        ar >> current;
-        mProfiles.swap(profiles);
-        for (auto& profile : profiles) profile->mManager = nullptr;
-        mCurrent = current >= 0 && size_t(current) < mProfiles.size() ? *std::next(mProfiles.begin(), current)
-                                                                       : nullptr;
-    }
-    BOOST_SERIALIZATION_SPLIT_MEMBER()
+    void save(Archive& ar, unsigned version) const;
+    template <class Archive>
+    void load(Archive& ar, unsigned version);
     std::list<std::shared_ptr<CProfile>>::const_iterator Find(const std::string& name) const;
     void Changed();
 

@@ -1,0 +1,76 @@
+// Archive layout of the player and the profiles. Neither is archived through
+// a pointer, so no class of this folder needs an export name: the player is
+// a member of a saved game and a file of its own, the profiles go directly
+// into "saves\state" (before the high scores).
+#include <boost/serialization/collection_size_type.hpp>
+#include <boost/serialization/library_version_type.hpp>
+#include <boost/serialization/set.hpp>
+#include <boost/serialization/split_member.hpp>
+#include <boost/serialization/string.hpp>
+#include <boost/serialization/vector.hpp>
+
+#include <iterator>
+
+#include "engine/base/ArchiveReader.h"
+#include "game/core/CPlayer.h"
+#include "game/core/CProfileManager.h"
+
+namespace k7 {
+
+template <class Archive>
+void CPlayer::serialize(Archive& ar, unsigned /*version*/) {
+    ar & mLives & mLevel & mGlobalScore & mCoins & mGiftCounts & mBoughtAmulets & mLastAddedAmulet &
+        mOverallSatisfaction & mOverallCoins;
+}
+
+template <class Archive>
+void CProfile::serialize(Archive& ar, unsigned /*version*/) {
+    ar & mName & mSaveFileNum & mHintsEnabled & mGodImages;
+}
+
+template <class Archive>
+void CProfileManager::serialize(Archive& ar, unsigned version) {
+    boost::serialization::split_member(ar, *this, version);
+}
+
+// The profiles by value (count, then each in list order), then the position
+// of the current profile in the list (-1 for none), which reads back as the
+// same object as the list's element. The archive library makes no objects of
+// its own, so a damaged file leaves nothing behind.
+template <class Archive>
+void CProfileManager::save(Archive& ar, unsigned /*version*/) const {
+    const boost::serialization::collection_size_type count(mProfiles.size());
+    ar << count;
+    int32_t current = -1, index = 0;
+    for (const auto& profile : mProfiles) {
+        ar << *profile;
+        if (profile == mCurrent) current = index;
+        ++index;
+    }
+    ar << current;
+}
+
+template <class Archive>
+void CProfileManager::load(Archive& ar, unsigned /*version*/) {
+    boost::serialization::collection_size_type count;
+    ar >> count;
+    std::list<std::shared_ptr<CProfile>> profiles;
+    for (size_t i = 0; i < count; ++i) {
+        auto profile = std::make_shared<CProfile>();
+        ar >> *profile;
+        profile->mManager = this;
+        profiles.push_back(profile);
+    }
+    int32_t current = -1;
+    ar >> current;
+    mProfiles.swap(profiles);
+    for (auto& profile : profiles) profile->mManager = nullptr;
+    mCurrent = current >= 0 && size_t(current) < mProfiles.size() ? *std::next(mProfiles.begin(), current)
+                                                                   : nullptr;
+}
+
+BRISK_ARCHIVE_MEMBER(CPlayer);
+BRISK_ARCHIVE_MEMBER(CProfile);
+BRISK_ARCHIVE_MEMBER(CProfileManager);
+
+}  // namespace k7
