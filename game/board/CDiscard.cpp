@@ -10,6 +10,7 @@
 #include "game/board/BoardSound.h"
 #include "game/board/CShape.h"
 #include "game/board/FadeOut.h"
+#include "game/core/CConstantsStore.h"
 
 namespace k7 {
 

@@ -22,7 +22,7 @@
 #include "engine/base/ArchiveAccess.h"
 #include "engine/base/TRect.h"
 #include "framework/gui/CWidgetComposition.h"
-#include "game/core/CConstantsStore.h"
+#include "game/core/ConstantsGroup.h"
 
 namespace wv {
 namespace gui {
@@ -115,6 +115,6 @@ private:
 // The glow time every discard ramps its glow with, in milliseconds.
 float GetDiscardGlowTime();
 // The loader of constants group "discard": takes "glow_time" (missing: 0).
-void LoadDiscardConstants(CConstantsStore::Group& group);
+void LoadDiscardConstants(ConstantsGroup& group);
 
 }  // namespace k7

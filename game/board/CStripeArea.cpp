@@ -10,6 +10,7 @@
 #include "game/board/BoardSound.h"
 #include "game/board/CStripe.h"
 #include "game/board/WidgetOwner.h"
+#include "game/core/CConstantsStore.h"
 
 namespace k7 {
 

@@ -19,7 +19,7 @@
 #include "engine/base/ArchiveAccess.h"
 #include "engine/base/Color.h"
 #include "framework/gui/CWidgetComposition.h"
-#include "game/core/CConstantsStore.h"
+#include "game/core/ConstantsGroup.h"
 
 namespace k7 {
 
@@ -132,6 +132,6 @@ struct StripeSpeeds {
 };
 const StripeSpeeds& GetStripeSpeeds();
 // Reads the four speeds from the section (a missing key reads as 0).
-void LoadStripeConstants(CConstantsStore::Group& group);
+void LoadStripeConstants(ConstantsGroup& group);
 
 }  // namespace k7

@@ -20,12 +20,13 @@
 #include <vector>
 
 #include "engine/base/Color.h"
+#include "game/core/ConstantsGroup.h"
 
 namespace k7 {
 
 class CConstantsStore {
 public:
-    using Group = std::map<std::string, std::string>;
+    using Group = ConstantsGroup;
     using SectionLoader = void (*)(Group& group);
 
     static CConstantsStore& Instance();

@@ -5,6 +5,7 @@
 #include "engine/base/TruncToInt.h"
 #include "engine/graphics/Graphics.h"
 #include "framework/gui/CLiveRef.h"
+#include "game/core/CConstantsStore.h"
 #include "game/progress/ProgressPictures.h"
 
 namespace k7 {

@@ -22,7 +22,7 @@
 #include "engine/base/TRect.h"
 #include "engine/graphics/DDImage.h"
 #include "framework/gui/CWidgetComposition.h"
-#include "game/core/CConstantsStore.h"
+#include "game/core/ConstantsGroup.h"
 #include "game/progress/CAmulet.h"
 
 namespace k7 {
@@ -119,6 +119,6 @@ struct AmuletPlaceTuning {
 };
 const AmuletPlaceTuning& GetAmuletPlaceTuning();
 // The loader of constants group "amulet_place" (a missing key reads as 0).
-void LoadAmuletPlaceConstants(CConstantsStore::Group& group);
+void LoadAmuletPlaceConstants(ConstantsGroup& group);
 
 }  // namespace k7

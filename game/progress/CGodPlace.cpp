@@ -8,6 +8,7 @@
 #include "engine/graphics/Graphics.h"
 #include "framework/gui/widgets/CImageWidget.h"
 #include "game/board/BoardMessage.h"
+#include "game/core/CConstantsStore.h"
 #include "game/progress/ProgressPictures.h"
 
 namespace k7 {

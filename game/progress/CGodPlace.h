@@ -20,7 +20,7 @@
 #include "engine/base/Color.h"
 #include "engine/graphics/DDImage.h"
 #include "framework/gui/CWidgetComposition.h"
-#include "game/core/CConstantsStore.h"
+#include "game/core/ConstantsGroup.h"
 
 namespace wv {
 namespace gui {
@@ -117,6 +117,6 @@ struct GodPlaceTuning {
 const GodPlaceTuning& GetGodPlaceTuning();
 // The loader of constants group "god_place" (a missing key reads as 0, the
 // colour as opaque black).
-void LoadGodPlaceConstants(CConstantsStore::Group& group);
+void LoadGodPlaceConstants(ConstantsGroup& group);
 
 }  // namespace k7

@@ -8,6 +8,7 @@
 #include "engine/graphics/Graphics.h"
 #include "framework/gui/widgets/CImageWidget.h"
 #include "game/board/BoardSound.h"
+#include "game/core/CConstantsStore.h"
 #include "game/progress/CSceneDefinition.h"
 
 namespace k7 {

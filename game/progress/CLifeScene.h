@@ -30,7 +30,7 @@
 #include "engine/base/TRect.h"
 #include "engine/graphics/MemoryImage.h"
 #include "framework/gui/CWidgetComposition.h"
-#include "game/core/CConstantsStore.h"
+#include "game/core/ConstantsGroup.h"
 
 namespace wv {
 namespace gui {
@@ -137,6 +137,6 @@ struct LifeSceneSettings {
 // The values every life scene uses.
 const LifeSceneSettings& GetLifeSceneSettings();
 // The loader of constants group "life_scene".
-void LoadLifeSceneConstants(CConstantsStore::Group& group);
+void LoadLifeSceneConstants(ConstantsGroup& group);
 
 }  // namespace k7

@@ -6,6 +6,7 @@
 
 #include "engine/graphics/Graphics.h"
 #include "framework/gui/widgets/CImageWidget.h"
+#include "game/core/CConstantsStore.h"
 
 namespace k7 {
 

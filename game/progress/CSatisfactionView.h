@@ -24,7 +24,7 @@
 
 #include "engine/base/ArchiveAccess.h"
 #include "framework/gui/CWidgetComposition.h"
-#include "game/core/CConstantsStore.h"
+#include "game/core/ConstantsGroup.h"
 
 namespace wv {
 namespace gui {
@@ -121,6 +121,6 @@ struct SatisfactionSettings {
 // The values every satisfaction view uses.
 const SatisfactionSettings& GetSatisfactionSettings();
 // The loader of constants group "satisfaction".
-void LoadSatisfactionConstants(CConstantsStore::Group& group);
+void LoadSatisfactionConstants(ConstantsGroup& group);
 
 }  // namespace k7

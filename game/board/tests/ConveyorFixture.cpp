@@ -8,6 +8,7 @@
 #include "framework/lua_api/LuaApi.h"
 #include "game/board/CDiscard.h"
 #include "game/board/CPipeline.h"
+#include "game/core/CConstantsStore.h"
 #include "platform/testing/TempFolder.h"
 
 namespace conveyortest {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/gui/widgets/CImageWidget.h"
+#include "game/core/CConstantsStore.h"
 #include "game/progress/CLifeScene.h"
 #include "game/progress/CSceneDefinition.h"
 #include "game/progress/tests/SceneFixture.h"

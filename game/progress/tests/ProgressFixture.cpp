@@ -4,6 +4,7 @@
 
 #include "engine/graphics/ResourceManager.h"
 #include "framework/gui/ResourceManagerAccess.h"
+#include "game/core/CConstantsStore.h"
 #include "game/progress/CAmulet.h"
 #include "game/progress/CAmuletPlace.h"
 #include "game/progress/CGodPlace.h"

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "game/core/CConstantsStore.h"
 #include "game/board/tests/ShapeFixture.h"
 
 namespace progresstest {

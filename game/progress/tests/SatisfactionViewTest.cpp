@@ -9,6 +9,7 @@
 #include <string>
 
 #include "framework/gui/widgets/CImageWidget.h"
+#include "game/core/CConstantsStore.h"
 #include "game/progress/CSatisfactionView.h"
 #include "game/progress/tests/SceneFixture.h"
 

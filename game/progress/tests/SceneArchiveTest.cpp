@@ -9,6 +9,7 @@
 
 #include "engine/base/ArchiveReader.h"
 #include "framework/gui/widgets/CImageWidget.h"
+#include "game/core/CConstantsStore.h"
 #include "game/progress/ProgressArchive.h"
 #include "game/progress/tests/SceneFixture.h"
 

@@ -4,6 +4,7 @@
 
 #include "engine/graphics/ResourceManager.h"
 #include "framework/gui/ResourceManagerAccess.h"
+#include "game/core/CConstantsStore.h"
 #include "game/progress/CLifeScene.h"
 #include "game/progress/CSatisfactionView.h"
 #include "platform/testing/TempFolder.h"
