@@ -7,7 +7,8 @@
 // section); every load of a constants file runs all loaders, in ascending order
 // of the section name, with their group, so the classes copy the new values.
 // Sections register through CConstantsSectionRegistrar objects at static
-// initialisation; the game's library is linked whole so that none is dropped.
+// initialisation; the libraries that hold them are linked whole so that none
+// is dropped.
 //
 // Reading a group or a name that does not exist creates it empty: a missing
 // constant reads as "" (0 as a number, opaque black as a colour) and leaves an

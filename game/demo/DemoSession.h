@@ -15,7 +15,7 @@
 // replay can be compared with its recording.
 //
 // Test and tool support: the tests, the demo recorder and the soak
-// benchmark compile it in; the game does not.
+// benchmark link it; the program does not.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
