@@ -182,6 +182,12 @@ function library(path,    folder) {
         if (folder in folderLibrary) return folderLibrary[folder]
     return ""
 }
+function unplaced(path) {
+    if (path in reported) return
+    reported[path] = 1
+    print path " lies in no folder with a layer in tools/check-layers.sh"
+    ++failures
+}
 FNR == NR { known[$0] = 1; next }
 {
     # path:line:#include "name"
@@ -199,14 +205,10 @@ FNR == NR { known[$0] = 1; next }
     if (program(file)) next
     where = file ":" line " includes " target
     a = library(file)
-    if (a == "") {
-        if (!(file in unplaced)) { print file " lies in no folder with a layer in tools/check-layers.sh"; ++failures }
-        unplaced[file] = 1
-        next
-    }
+    if (a == "") { unplaced(file); next }
     if (program(target)) { print where ", which is test or program code"; ++failures; next }
     b = library(target)
-    if (b == "") next  # reported as the file of its own includes
+    if (b == "") { unplaced(target); next }
     if (a == b) next
     if ((b in programsOnly) && !(a in programsOnly)) {
         print where ": " b " is for programs and test support only"
