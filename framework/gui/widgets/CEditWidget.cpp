@@ -99,7 +99,7 @@ void CEditWidget::SetJustification(justification::Justification j) {
 
 void CEditWidget::KeepCursorInText() {
     // A shorter text must not leave the cursor or the selection past its end.
-    // Each end on its own: a selection dragged leftwards runs backwards.
+    // Each end on its own: a dragged selection may run backwards.
     cursor = std::clamp(cursor, 0, Length());
     selectionStart = std::clamp(selectionStart, 0, Length());
     selectionEnd = std::clamp(selectionEnd, 0, Length());
@@ -272,8 +272,8 @@ void CEditWidget::MouseDrag(int px, int py) {
     const int old = cursor;
     cursor = std::clamp(CharacterAt(px), 0, Length());
     blinkTime = 0.0f;
-    // The end the cursor left follows it; the other stays, so a drag back
-    // past the anchor leaves the pair reversed (start after end).
+    // The end the cursor was at follows it and the other stays, as they
+    // fall: the start may end up after the end.
     if (old == selectionStart)
         selectionStart = cursor;
     else

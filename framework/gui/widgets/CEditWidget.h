@@ -78,8 +78,8 @@ public:
     void SelectText(int a, int b);
     void SetCursorPos(int pos);
     int GetCursorPos() const { return cursor; }
-    // The selection's ends as they were set: a mouse selection dragged
-    // leftwards past its anchor has its start after its end.
+    // The selection's ends as they were set: after a mouse drag the start
+    // may lie after the end.
     int GetSelectionStart() const { return selectionStart; }
     int GetSelectionEnd() const { return selectionEnd; }
     bool HasSelection() const { return selectionStart != selectionEnd; }
