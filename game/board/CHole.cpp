@@ -89,9 +89,11 @@ void CHole::UpdateF(float elapsed) {
     CWidgetComposition::UpdateF(elapsed);
     if (mFlashPeriod == 0.0f) return;
     mFlashTime += elapsed;
-    // Whole cycles counted in double, so that a time at an exact multiple of
-    // the period always counts that cycle as complete.
-    if (mStopPending && std::floor(double(mFlashTime) / mFlashPeriod) > std::floor(double(mStopTime) / mFlashPeriod)) {
+    // Whole cycles as (1 / period) x time in single precision, truncated: at
+    // an exact multiple of some periods the product falls just short, and
+    // that cycle counts as complete one frame later.
+    const float perMs = 1.0f / mFlashPeriod;
+    if (mStopPending && Brisk::TruncToInt(perMs * mFlashTime) > Brisk::TruncToInt(perMs * mStopTime)) {
         mFlashTime = 0.0f;
         mFlashPeriod = 0.0f;
         mStopPending = false;

@@ -57,7 +57,6 @@ void CListWidget::AddLine(const std::string& text) {
     }
     line->MoveTo(0.0f, top);
     lines.push_back(line);
-    ApplyLineColours();
     UpdateScroll();
 }
 
@@ -86,6 +85,8 @@ void CListWidget::SelectLine(unsigned int index) {
 
 void CListWidget::ClearLines() {
     lines.clear();
+    // Kept indices would name the lines added next: a line nobody chose would
+    // show selected and be what a script acts on.
     selected = -1;
     hovered = -1;
     hoveredFlag = false;
@@ -238,7 +239,9 @@ bool CListWidget::MouseDown(int px, int py, int button, int modifiers) {
 
 void CListWidget::MouseWheel(int delta) {
     CWidgetComposition::MouseWheel(delta);
-    // With every line in view there is nothing to scroll.
+    // With every line in view there is nothing to scroll: the hidden bar may
+    // still hold the range of a longer list and would scroll lines out of
+    // view with no bar shown to bring them back.
     if (!scroll || !scroll->IsEnabled()) return;
     int mx = 0, my = 0;
     CCursorManager::Instance().GetMousePosition(mx, my);

@@ -60,7 +60,9 @@ public:
     // The scroll bar's "value_changed" scrolls the lines.
     void OnAction(const std::string& action, CBaseWidget* sender) override;
 
-    // Appends a line; nothing while the list has no font.
+    // Appends a line; nothing while the list has no font. The line shows the
+    // label's own colour until the next pointer event or selection colours
+    // the lines.
     void AddLine(const std::string& text);
     unsigned int EnumLines() const { return unsigned(lines.size()); }
     // Throws std::out_of_range for an index past the end.

@@ -289,5 +289,40 @@ TEST_F(ProgressPlayTest, AHintShowsOncePerPlayer) {
     ExpectNoBoxes();
 }
 
+// The level's satisfaction stops at 100 and sinks with time while the
+// stripes run ("satisfaction_decay" 0.5 a second). At the level's end as many
+// of the scene's three floors come alive as its share of them, rounded: 40
+// of 100 gives 1, 50 gives 2, 84 gives 3.
+TEST_F(ProgressPlayTest, SatisfactionStopsAt100SinksAndBringsTheSceneToLifeByItsRoundedShare) {
+    StartToMenu();
+    PressPlay();
+    ASSERT_TRUE(StepUntil([&] { return StateWidget<k7::CStripeArea>("stripes")->GetState() == k7::CStripeArea::kPlaying; }));
+    ASSERT_EQ(app->Run("progress.sat_level = 95 stripe_filled(g_area:GetStripe(0))"), "");
+    EXPECT_EQ(Lua("progress.sat_level"), "100");
+    StepFor(1000);
+    EXPECT_NEAR(std::stod(Lua("progress.sat_level")), 99.5, 0.02);
+
+    struct Case {
+        int satisfaction;
+        unsigned floors;
+    };
+    for (const Case& c : {Case{40, 1}, Case{50, 2}, Case{84, 3}}) {
+        SCOPED_TRACE(c.satisfaction);
+        // The last stripe adds 15.
+        ASSERT_EQ(app->Run("progress.sat_level = " + std::to_string(c.satisfaction - 15)), "");
+        FinishLevel();
+        auto scene = SceneWidget<k7::CLifeScene>("scene");
+        ASSERT_TRUE(scene);
+        EXPECT_EQ(Lua("progress.melt_target"), std::to_string(c.floors));
+        EXPECT_TRUE(StepUntil([&] { return scene->GetState() == 0 && scene->GetMeltCount() == c.floors; }, 1000));
+        StepFor(300);
+        EXPECT_EQ(scene->GetMeltCount(), c.floors);
+        ASSERT_TRUE(PressButton(Scene(), "continue"));
+        ASSERT_TRUE(PressButton(RootWindow("shop_window"), "back"));
+    }
+    app->ShutdownGame();
+    ExpectNoBoxes();
+}
+
 }  // namespace
 }  // namespace gametest

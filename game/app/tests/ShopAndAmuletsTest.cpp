@@ -166,6 +166,23 @@ TEST_F(ShopAndAmuletsTest, ShopSpendsTheCoinsOnAnAmuletAndSavedGamesKeepThem) {
     ExpectNoBoxes();
 }
 
+// Coins exactly the price reach: the lotus (40) is offered and bought with
+// 40 coins, which leaves none for the feather (25).
+TEST_F(ShopAndAmuletsTest, CoinsEqualToThePriceBuyTheAmulet) {
+    PlayToLevel();
+    k7::CPlayer& player = Game()->GetPlayer();
+    player.SetCoins(40);
+    OpenShop();
+    EXPECT_EQ(ShopItem(3)->GetState(), CShopButton::kNormal);
+    Press(*ShopItem(3));
+    EXPECT_TRUE(player.IsBoughtAmulet(3));
+    EXPECT_EQ(player.GetCoins(), 0);
+    EXPECT_EQ(ShopItem(3)->GetState(), CShopButton::kBought);
+    EXPECT_EQ(ShopItem(4)->GetState(), CShopButton::kDisabled);
+    app->ShutdownGame();
+    ExpectNoBoxes();
+}
+
 // Each owned amulet, clicked, changes the board at once and then stays
 // used until the next level: the ankh stops the stripes, the scarab sets a
 // piece, the eye makes the holes of the next shape glow, the lotus doubles
