@@ -409,8 +409,9 @@ void CApplication::LoadState(const std::string& file) {
         ReportDamagedFile("The saved game", path, error);
         return;
     }
-    // A saved game written before companions were kept inside leaves the
-    // file beside it as it is.
+    // A saved game without a copy of its companion (one without the header,
+    // or one whose scripts wrote the companion otherwise) leaves the file
+    // beside it as it is.
     if (companion && !RestoreCompanion(companionPath, *companion, error)) {
         if (game.root) game.root->ClearWidgets();
         ShowFileMessage("The saved game \"" + path + "\" cannot be loaded: its script state \"" + companionPath +

@@ -1,16 +1,22 @@
 #include "game/app/DamagedFile.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/app/BriskAppBase.h"
-#include "platform/DataPath.h"
 #include "platform/MessageBox.h"
 
 namespace k7 {
 
 std::string SetDamagedFileAside(const std::string& path) {
+    // A name counts as taken by whatever stands there, a dangling link too.
+    auto taken = [](const std::string& name) {
+        std::error_code ec;
+        return std::filesystem::exists(std::filesystem::symlink_status(name, ec));
+    };
     std::string name = path + ".damaged";
-    for (int n = 2; platform::PathExists(name); ++n) name = path + ".damaged-" + std::to_string(n);
+    for (int n = 2; taken(name); ++n) name = path + ".damaged-" + std::to_string(n);
     return std::rename(path.c_str(), name.c_str()) == 0 ? name : std::string();
 }
 

@@ -14,10 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,15 +34,10 @@ namespace fs = std::filesystem;
 
 const fs::path kHeaderless = fs::path(BRISK_SOURCE_DIR) / "game/app/tests/headerless_saves";
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+std::string ReadFile(const fs::path& path) { return k7demo::ReadWholeFile(path.string()); }
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    ASSERT_TRUE(k7demo::WriteWholeFile(path.string(), bytes)) << path;
 }
 
 class SavedFilesTest : public PointerGameTest {
