@@ -109,9 +109,8 @@ function saved_game()
     local profile = profile_manager():GetCurrentProfile()
     if not profile or not profile:IsSaved() then return nil end
     local name = "saves\\" .. profile:GetSaveFileNum()
-    local file = io.open("saves/" .. profile:GetSaveFileNum(), "rb")
-    if not file then return nil end
-    file:close()
+    -- Only looked at: what stands there is checked when it is loaded.
+    if not file_exists(name) then return nil end
     return name
 end
 
@@ -200,29 +199,33 @@ end
 -- The rules' state beside a saved game, as "key=value" lines.
 SAVED_KEYS = {"stripes_filled", "spawn_timer", "discards", "bonuses", "inserted"}
 
+-- The text is made whole first and written in one go (write_text_file
+-- replaces the file at once); the program keeps it with the saved game, and
+-- a failed write is told by the program, which then keeps the previous save.
 function lua_save(file)
     if not play then return end
-    local out = io.open(file, "w")
-    if not out then return end
+    local lines = {}
+    local out = {write = function(self, ...)
+        for _, piece in ipairs({...}) do lines[#lines + 1] = piece end
+    end}
     for _, key in ipairs(SAVED_KEYS) do
         out:write(key, "=", tostring(play[key] or 0), "\n")
     end
     if save_progress then save_progress(out) end
-    out:close()
+    write_text_file(file, table.concat(lines))
 end
 
 -- Reads "key = number" lines of a saved game's companion file as data: the
 -- keys of `keys` found there are set in `into`; nothing in the file runs.
 function read_saved_numbers(file, keys, into)
-    local input = io.open(file, "r")
-    if not input then return end
-    for line in input:lines() do
+    local text = read_text_file(file)
+    if not text then return end
+    for line in string.gmatch(text, "[^\n]+") do
         local key, value = string.match(line, "^%s*([%w_]+)%s*=%s*(-?%d+%.?%d*)%s*$")
         for _, known in ipairs(keys) do
             if key == known then into[key] = tonumber(value) end
         end
     end
-    input:close()
 end
 
 -- Read as data: only known keys with numbers are taken.

@@ -349,13 +349,12 @@ end
 -- The hints file, read as data: "<bits><TAB><player name>" a line.
 function read_hints_file()
     local rows = {}
-    local input = io.open(HINTS_FILE, "r")
-    if not input then return rows end
-    for line in input:lines() do
+    local text = read_text_file(HINTS_FILE)
+    if not text then return rows end
+    for line in string.gmatch(text, "[^\n]+") do
         local bits, name = string.match(line, "^(%d+)\t(.*)$")
         if bits then rows[#rows + 1] = {bits = tonumber(bits), name = name} end
     end
-    input:close()
     return rows
 end
 
@@ -373,7 +372,7 @@ function read_player_hints()
     return 0
 end
 
--- Written through a temporary file renamed over the old one.
+-- Written whole at once (write_text_file): a crash leaves the old file or the new one.
 function write_player_hints(bits)
     local name = current_player_name()
     if not name or string.find(name, "[\r\n]") then return end
@@ -382,10 +381,9 @@ function write_player_hints(bits)
         if row.name == name then row.bits, found = with_bits(row.bits, bits), true end
     end
     if not found then rows[#rows + 1] = {bits = bits, name = name} end
-    local temporary = HINTS_FILE .. ".tmp"
-    local out = io.open(temporary, "w")
-    if not out then return end
-    for _, row in ipairs(rows) do out:write(string.format("%d\t%s\n", row.bits, row.name)) end
-    out:close()
-    if not os.rename(temporary, HINTS_FILE) then os.remove(temporary) end
+    local lines = {}
+    for _, row in ipairs(rows) do lines[#lines + 1] = string.format("%d\t%s\n", row.bits, row.name) end
+    -- The hints of this game stay known with its saved game when the file
+    -- cannot be written.
+    write_text_file(HINTS_FILE, table.concat(lines))
 end

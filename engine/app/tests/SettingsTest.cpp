@@ -8,6 +8,7 @@
 
 #include "engine/app/tests/AppTestSupport.h"
 #include "platform/testing/MessageBoxRecorder.h"
+#include "platform/testing/StaleTemporary.h"
 #include "platform/testing/TempFolder.h"
 
 using namespace apptest;
@@ -280,9 +281,10 @@ TEST(StoreSettingsBackend, KeepsTypedValuesAcrossInstancesAndReportsFailedSaves)
     {
         // What saves stopped by a crash left beside the file goes when the
         // application opens its settings.
-        std::ofstream((dir / "settings.ini.tmp-4242-7").string()) << "stale";
+        const std::filesystem::path stale = dir / platform::StaleTemporaryName("settings.ini", 7);
+        std::ofstream(stale.string()) << "stale";
         Brisk::StoreSettingsBackend store(file);
-        EXPECT_FALSE(std::filesystem::exists(dir / "settings.ini.tmp-4242-7"));
+        EXPECT_FALSE(std::filesystem::exists(stale));
     }
 }
 

@@ -667,8 +667,8 @@ TEST_F(ApplicationTest, SaveKilledWhileWritingLeavesAReadableSave) {
 
         k7::SavedGame read;
         std::string error;
-        ASSERT_EQ(k7::ReadArchiveFile("saves\\1", [&](Brisk::ArchiveReader& ar) { k7::ReadSavedGame(ar, read); },
-                                      &error),
+        ASSERT_EQ(k7::ReadArchiveFile("saves\\1", k7::kMaxSavedGameBytes,
+                                      [&](Brisk::ArchiveReader& ar) { k7::ReadSavedGame(ar, read); }, &error),
                   k7::ArchiveReadResult::Read)
             << "run " << run << ": " << error;
         auto state = std::dynamic_pointer_cast<k7::CGame>(read.state);

@@ -114,7 +114,9 @@ public:
     }
     void SaveState(const std::string& file) override {
         Note("SaveState " + file);
+        if (aroundSave) aroundSave(true);
         CApplication::SaveState(file);
+        if (aroundSave) aroundSave(false);
     }
     void LoadState(const std::string& file) override {
         Note("LoadState " + file);
@@ -146,6 +148,8 @@ public:
     std::function<void()> beforeStartUp;
     std::function<void()> afterUpdate;
     std::function<void()> catalogues;
+    // Called with true as a saved game starts being written, with false once it is.
+    std::function<void(bool starting)> aroundSave;
     int updates = 0;
 
 protected:
