@@ -4,6 +4,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "game/app/AppArchive.h"
 #include "game/app/ArchiveFile.h"
 
 // The container headers of this Boost lack this include of their own.
