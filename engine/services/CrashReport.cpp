@@ -143,8 +143,8 @@ void CrashReport::StackLines(FixedText& out, const CrashSnapshot& snapshot, bool
         } else {
             SegmentOffset(out, where).Add(" ").Add(PathTail(where.module));
         }
-        uint64_t words[4] = {};
-        if (!platform::ReadMemory(frame, words, sizeof words)) std::memset(words, 0, sizeof words);
+        uint64_t words[4] = {};  // zeros where they cannot be read
+        platform::ReadMemory(frame, words, sizeof words);
         out.Add("\r\nParams:");
         for (uint64_t word : words) Address(out.Add(" "), word);
         out.Add("\r\n\r\n");
