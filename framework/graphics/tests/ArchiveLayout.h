@@ -11,7 +11,8 @@
 //  - giving: it reads nothing, but gives each field a value of its own (a
 //    number counted up, a text made of it, one new object in an empty
 //    pointer or collection of the object itself), so that no two fields of
-//    an object hold the same bytes;
+//    an object hold the same bytes (truth values and enumerations, which
+//    take 0 and 1 by turns, excepted);
 //  - reading: it reads an archive written by the program's own ArchiveWriter
 //    through the layouts, the library doing its own bookkeeping.
 // An object given values, written by the program, read back here and written
@@ -19,8 +20,8 @@
 // every field in the place the layout gives it: two fields swapped come back
 // swapped, a field left out or added leaves the reading short or long.
 #include <boost/archive/binary_iarchive_impl.hpp>
-#include <boost/core/demangle.hpp>
 #include <boost/archive/detail/register_archive.hpp>
+#include <boost/core/demangle.hpp>
 #include <boost/serialization/access.hpp>
 #include <boost/serialization/array.hpp>
 #include <boost/serialization/base_object.hpp>
