@@ -99,11 +99,19 @@ public:
     // Called on another thread it returns, and the main thread ends the
     // process at its next timed step.
     virtual void ExitProgram(int code);
-    // Takes the options from the factory's arguments (CommandLine.h): sets
-    // screensaver mode, faults at once for "-crash", and ends the program
-    // with "Invalid Command Line Param: <name>" for an unknown option. The
-    // demo options act later in StartUp, after the single-instance check.
+    // Takes the options from the factory's arguments (CommandLine.h) and
+    // hands them to ParseCommandParams. The demo options act later in
+    // StartUp, after the single-instance check.
     virtual void ParseCommandLine();
+    // Splits the arguments into options (each argument one option: a name,
+    // optionally "=" and a value) and gives each, in order, to
+    // ApplyCommandOption; stops once the program is ending.
+    virtual void ParseCommandParams(const std::vector<std::string>& arguments);
+    // Applies one option: sets screensaver mode, faults at once for
+    // "-crash", and ends the program with "Invalid Command Line Param:
+    // <name>" for an unknown option. A game that takes options of its own
+    // handles them here and passes the others on.
+    virtual void ApplyCommandOption(const std::string& name, const std::string& value);
     const CommandLine& GetCommandLine() const { return mCommandLine; }
     // The run's random seed: the start time, or the recorded one while a
     // demo plays. StartUp seeds the C library's generator and the engine's

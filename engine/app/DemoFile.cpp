@@ -83,6 +83,9 @@ bool DemoFile::Parse(const std::string& bytes, const std::string& expectedVersio
     unsigned textLength = 0;
     if (!in.Uint32(out.seed) || !in.Uint16(textLength) || !in.Text(textLength, out.productVersion))
         return Invalid(error);
+    // Only the first bytes of the version text count; the rest is passed
+    // over, so that the fields after it are read from their place.
+    if (out.productVersion.size() > kMaxProductVersion) out.productVersion.resize(kMaxProductVersion);
     if (out.productVersion != expectedVersion) {
         error = kOtherProduct + out.productVersion + "'";
         return false;

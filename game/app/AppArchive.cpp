@@ -6,9 +6,13 @@
 #include <functional>
 #include <set>
 
+// The container headers of this Boost lack this include of their own.
+#include <boost/serialization/library_version_type.hpp>
 #include <boost/serialization/base_object.hpp>
 #include <boost/serialization/set.hpp>
 #include <boost/serialization/shared_ptr.hpp>
+#include <boost/serialization/string.hpp>
+#include <boost/serialization/vector.hpp>
 
 namespace k7 {
 
@@ -108,3 +112,6 @@ BOOST_CLASS_EXPORT_IMPLEMENT(k7::CAppState)
 BOOST_CLASS_EXPORT_IMPLEMENT(k7::CMainMenu)
 BOOST_CLASS_EXPORT_IMPLEMENT(k7::CGame)
 BOOST_CLASS_EXPORT_IMPLEMENT(k7::CLuaLayerWidget)
+BOOST_CLASS_EXPORT_IMPLEMENT(k7::CPlayer)
+BOOST_CLASS_EXPORT_IMPLEMENT(k7::CProfile)
+BOOST_CLASS_EXPORT_IMPLEMENT(k7::CProfileManager)

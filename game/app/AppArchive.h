@@ -10,12 +10,20 @@
 #include "game/app/CGame.h"
 #include "game/app/CLuaLayerWidget.h"
 #include "game/app/CMainMenu.h"
+#include "game/app/CPlayer.h"
+#include "game/app/CProfileManager.h"
 #include "game/board/BoardArchive.h"
 
 BOOST_CLASS_EXPORT_KEY2(k7::CAppState, "k7::CAppState")
 BOOST_CLASS_EXPORT_KEY2(k7::CMainMenu, "k7::CMainMenu")
 BOOST_CLASS_EXPORT_KEY2(k7::CGame, "k7::CGame")
 BOOST_CLASS_EXPORT_KEY2(k7::CLuaLayerWidget, "k7::CLuaLayerWidget")
+// Written in place, never through a base pointer, so their names never reach
+// a file; every unit that archives them includes this header all the same,
+// so that each class has its one name wherever it is archived.
+BOOST_CLASS_EXPORT_KEY2(k7::CPlayer, "k7::CPlayer")
+BOOST_CLASS_EXPORT_KEY2(k7::CProfile, "k7::CProfile")
+BOOST_CLASS_EXPORT_KEY2(k7::CProfileManager, "k7::CProfileManager")
 
 namespace k7 {
 

@@ -96,6 +96,12 @@ void CApplication::FireLuaEvent(const char* name, const Args&... args) {
     wv::lua::CallLuaFunction(mLua, name, args...);
 }
 
+template <typename... Args>
+void CApplication::FireLuaEventOrThrow(const char* name, const Args&... args) {
+    OnLuaEvent(name);
+    wv::lua::CallLuaFunctionOrThrow(&mLua, name, args...);
+}
+
 // ---------------------------------------------------------------- start-up
 
 void CApplication::Configure() {
@@ -252,7 +258,13 @@ void CApplication::StartGame() {
         return;
     }
 
-    FireLuaEvent("init", static_cast<CApplication*>(this), mRootAgent, &mLua);
+    // A script error is reported by the machine; anything else the call
+    // throws is shown here, and the start-up goes on.
+    try {
+        FireLuaEventOrThrow("init", static_cast<CApplication*>(this), mRootAgent, &mLua);
+    } catch (const std::exception& error) {
+        ShowMessageBox(error.what(), "Message");
+    }
     wv::gui::CCursorManager::Instance().SetCursor(0, true);
     if (!mQuitRequest) {
         // The cursors let go of their pictures before "Init" goes (one of them

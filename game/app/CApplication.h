@@ -153,6 +153,9 @@ protected:
 private:
     template <typename... Args>
     void FireLuaEvent(const char* name, const Args&... args);
+    // The same, but an exception that is not a script error is thrown on.
+    template <typename... Args>
+    void FireLuaEventOrThrow(const char* name, const Args&... args);
     // The four custom cursor pictures, looked up again by id: a picture whose
     // group was freed leaves its cursor to the system.
     void ApplyCursorImages();

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "game/app/AppArchive.h"
 #include "game/app/ArchiveFile.h"
 #include "game/app/DamagedFile.h"
 

@@ -1,5 +1,6 @@
 #include "game/app/StateFile.h"
 
+#include "game/app/AppArchive.h"
 #include "game/app/ArchiveFile.h"
 
 // The container headers of this Boost lack this include of their own.

@@ -438,7 +438,7 @@ void CStripe::Draw(Brisk::Graphics* g) {
         const int py = Brisk::TruncToInt(y);
         const bool idle = mState == kIdle;
         if (!mGrayStarted) {
-            // Software drawing has always put the first copy one pixel right.
+            // Without 3D the first copy is drawn one pixel right of its place.
             Brisk::BriskAppBase* app = Brisk::gBriskApp.load();
             const float nudge = (app && app->Is3DAccelerated()) ? 0.0f : 1.0f;
             g->DrawImage(&mPicture, Brisk::TruncToInt(mFirstCopyX + nudge), py);

@@ -9,7 +9,9 @@
 #include "game/progress/CSatisfactionView.h"
 #include "game/progress/CShopButton.h"
 
-// Shop button, amulets and gods.
+// Shop button, amulets and gods. An amulet is written in place (in its
+// place widget), never through a pointer.
+BOOST_CLASS_EXPORT_KEY2(k7::CAmulet, "k7::CAmulet")
 BOOST_CLASS_EXPORT_KEY2(k7::CShopButton, "k7::CShopButton")
 BOOST_CLASS_EXPORT_KEY2(k7::CAmuletPlace, "k7::CAmuletPlace")
 BOOST_CLASS_EXPORT_KEY2(k7::CGlowGodWidget, "k7::CGlowGodWidget")

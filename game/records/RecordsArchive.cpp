@@ -37,3 +37,5 @@ void CRecords::serialize(Archive& ar, unsigned /*version*/) {
 BRISK_ARCHIVE_MEMBER(CRecords);
 
 }  // namespace k7
+
+BOOST_CLASS_EXPORT_IMPLEMENT(k7::CRecords)

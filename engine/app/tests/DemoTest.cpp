@@ -454,6 +454,8 @@ TEST_F(DemoTest, LoadDemoFileErrors) {
         {"cut after its header", valid.substr(0, afterBlock + 5), "Invalid demo file."},
         {"version 0", withInt(4, 0), "Invalid demo file."},
         {"other product version", ValidDemoBytes("1.03"), "This demo file appears to be for '1.03'"},
+        {"a version text of 300 bytes", ValidDemoBytes(std::string(300, 'v')),
+         "This demo file appears to be for '" + std::string(255, 'v') + "'"},
         {"marker block as long as the rest", withInt(blockLengthAt, int(valid.size() - blockLengthAt - 4)),
          "Invalid demo file."},
         {"negative marker block length", withInt(blockLengthAt, -4), "Invalid demo file."},

@@ -32,15 +32,19 @@ struct ProcessExit {
     int code;
 };
 
-// Sound plays by id, in order.
+// Sound plays by id, in order: every id asked for, and those that got a
+// playing copy of a sound.
 class RecordingSounds : public Brisk::DSoundManager {
 public:
     using DSoundManager::DSoundManager;
     Brisk::SoundInstance* AcquireInstance(int id) override {
         acquired.push_back(id);
-        return DSoundManager::AcquireInstance(id);
+        Brisk::SoundInstance* instance = DSoundManager::AcquireInstance(id);
+        if (instance) played.push_back(id);
+        return instance;
     }
     std::vector<int> acquired;
+    std::vector<int> played;
 };
 
 // The real factory, in the test's game folder; the end of the process throws.

@@ -21,6 +21,7 @@
 #include "engine/base/ArchiveReader.h"
 #include "engine/services/HTTPTransfer.h"
 #include "engine/services/tests/LoopbackServer.h"
+#include "game/app/AppArchive.h"
 #include "game/app/CProfileManager.h"
 #include "game/app/StateFile.h"
 #include "game/records/CRecords.h"
