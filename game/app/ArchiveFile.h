@@ -23,6 +23,7 @@
 #include <exception>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "engine/base/ArchiveReader.h"
@@ -107,6 +108,10 @@ ArchiveReadResult ReadArchiveFile(const std::string& dataPath, size_t maxBytes, 
         Brisk::ArchiveReader reader(in);
         try {
             read(reader);
+            // A file of another kind can read as the start of this one; what
+            // it leaves over gives it away.
+            if (in.peek() != std::char_traits<char>::eof())
+                throw std::runtime_error("bytes are left over after the end of the archive");
         } catch (...) {
             reader.DeleteUnownedObjects();
             throw;
