@@ -1,22 +1,21 @@
 // libFuzzer target: the saved-game reader on arbitrary bytes, as the game
-// reads "saves\<number>" (without an application: no pictures, no machines).
-// A saved game it accepts is written again, and that must read back.
+// reads the archive of "saves\<number>". It is fed the archive itself, past
+// the file's own header and checksum, which would stop almost every changed
+// input before the reader. The shipped content's data and stand-in pictures
+// and fonts are set up first (FuzzGameData.h), so that objects rebuild what
+// they show after reading as in the game. A saved game it accepts is written
+// again, and that must read back.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 
 #include "game/app/AppArchive.h"
-#include "platform/MessageBox.h"
+#include "game/app/fuzz/FuzzGameData.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // The board reports missing pictures in boxes: none is shown here.
-    static const bool quiet = [] {
-        platform::SetMessageBoxSink([](const platform::BoxRequest&) { return platform::BoxAnswer::Ok; });
-        return true;
-    }();
-    (void)quiet;
-    const std::string bytes(reinterpret_cast<const char*>(data), size);
-    k7::SavedGame game;
+// Reads a saved game's archive as the game does; the reason when it is refused.
+bool FuzzReadSavedGame(const std::string& bytes, k7::SavedGame& game, std::string* error) {
     try {
         std::istringstream in(bytes);
         Brisk::ArchiveReader ar(in);
@@ -26,18 +25,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             ar.DeleteUnownedObjects();
             throw;
         }
-    } catch (const std::exception&) {
-        return 0;
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return false;
     }
+    return true;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    if (!fuzzgame::SetUpGameData()) std::abort();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    k7::SavedGame game;
+    if (!FuzzReadSavedGame(std::string(reinterpret_cast<const char*>(data), size), game, nullptr)) return 0;
     std::ostringstream out;
     {
         Brisk::ArchiveWriter ar(out);
         k7::WriteSavedGame(ar, game);
     }
     k7::SavedGame again;
-    std::istringstream in(out.str());
-    Brisk::ArchiveReader ar(in);
-    k7::ReadSavedGame(ar, again);  // throws (and so aborts the run) when it cannot
+    std::string error;
+    if (!FuzzReadSavedGame(out.str(), again, &error)) __builtin_trap();
     if (game.root) game.root->ClearWidgets();
     if (again.root) again.root->ClearWidgets();
     return 0;
