@@ -32,6 +32,9 @@ void ArchiveMachine(Archive& ar, CLuaMachineRef& reference) {
 
 template <class Archive>
 void CParticleNode::serialize(Archive& ar, unsigned /*version*/) {
+    // A failed read lets the children go: a crafted file can make nodes hold
+    // each other.
+    if constexpr (Archive::is_loading::value) ar.OnFailure([this] { std::list<ParticleNodePtr>().swap(children); });
     ar & actions & children;
     gui::ArchiveIndex(ar, state, stopped, destroyed, "a particle state is out of range");
     ar & lifetime & lifeCounter & angle & speed & acceleration & size & scale & position & prevPosition &

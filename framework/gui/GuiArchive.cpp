@@ -42,6 +42,14 @@ void CBaseWidget::serialize(Archive& ar, unsigned /*version*/) {
 
 template <class Archive>
 void CWidgetComposition::serialize(Archive& ar, unsigned /*version*/) {
+    if constexpr (Archive::is_loading::value) {
+        // A failed read lets the children go: a crafted file can make
+        // compositions hold each other.
+        ar.OnFailure([this] {
+            ChildList().swap(children);
+            std::set<WidgetPtr>().swap(pendingRemoval);
+        });
+    }
     ar & boost::serialization::base_object<CBaseWidget>(*this) & children & pendingRemoval & resortNeeded;
     if constexpr (Archive::is_loading::value) {
         for (const WidgetPtr& child : children) Brisk::RequireArchive(child != nullptr, "a composition holds no widget");

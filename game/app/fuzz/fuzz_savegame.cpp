@@ -14,22 +14,17 @@
 #include "game/app/AppArchive.h"
 #include "game/app/fuzz/FuzzGameData.h"
 
-// Reads a saved game's archive as the game does; the reason when it is refused.
-bool FuzzReadSavedGame(const std::string& bytes, k7::SavedGame& game, std::string* error) {
+// Reads a saved game's archive as the game does; throws what the reader
+// throws, leaving nothing behind.
+void ReadSavedGameBytes(const std::string& bytes, k7::SavedGame& game) {
+    std::istringstream in(bytes);
+    Brisk::ArchiveReader ar(in);
     try {
-        std::istringstream in(bytes);
-        Brisk::ArchiveReader ar(in);
-        try {
-            k7::ReadSavedGame(ar, game);
-        } catch (...) {
-            ar.DeleteUnownedObjects();
-            throw;
-        }
-    } catch (const std::exception& e) {
-        if (error) *error = e.what();
-        return false;
+        k7::ReadSavedGame(ar, game);
+    } catch (...) {
+        ar.DeleteUnownedObjects();
+        throw;
     }
-    return true;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -39,15 +34,22 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     k7::SavedGame game;
-    if (!FuzzReadSavedGame(std::string(reinterpret_cast<const char*>(data), size), game, nullptr)) return 0;
+    try {
+        ReadSavedGameBytes(std::string(reinterpret_cast<const char*>(data), size), game);
+    } catch (const std::exception&) {
+        return 0;
+    }
     std::ostringstream out;
     {
         Brisk::ArchiveWriter ar(out);
         k7::WriteSavedGame(ar, game);
     }
     k7::SavedGame again;
-    std::string error;
-    if (!FuzzReadSavedGame(out.str(), again, &error)) __builtin_trap();
+    try {
+        ReadSavedGameBytes(out.str(), again);
+    } catch (const std::exception&) {
+        __builtin_trap();
+    }
     if (game.root) game.root->ClearWidgets();
     if (again.root) again.root->ClearWidgets();
     return 0;
