@@ -1,5 +1,8 @@
 // Archive layout of particle nodes, emitters, actions and the particle widget
 // (the pattern is described in framework/gui/widgets/WidgetArchive.cpp).
+// To add a field later: raise the class's version (BOOST_CLASS_VERSION in
+// ParticleArchive.h) to N and serialize the field only `if (version >= N)`,
+// keeping its default for older files.
 #include "framework/graphics/ParticleArchive.h"
 
 #include <boost/serialization/base_object.hpp>

@@ -1,3 +1,7 @@
+// Archive layout of the framework's base widgets and value types.
+// To add a field later: raise the class's version (BOOST_CLASS_VERSION in
+// GuiArchive.h) to N and serialize the field only `if (version >= N)`,
+// keeping its default for older files.
 #include "framework/gui/GuiArchive.h"
 
 #include <boost/serialization/base_object.hpp>
