@@ -1,5 +1,9 @@
 // Archive layout of the game's screen states and layer widget, and the
 // saved game as a whole.
+// To add a field later: raise the class's version (BOOST_CLASS_VERSION in
+// AppArchive.h; players and profiles in CPlayer.h and CProfileManager.h) to
+// N and serialize the field only `if (version >= N)`, keeping its default
+// for older files.
 #include "game/app/AppArchive.h"
 
 #include <algorithm>

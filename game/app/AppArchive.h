@@ -25,6 +25,12 @@ BOOST_CLASS_EXPORT_KEY2(k7::CPlayer, "k7::CPlayer")
 BOOST_CLASS_EXPORT_KEY2(k7::CProfile, "k7::CProfile")
 BOOST_CLASS_EXPORT_KEY2(k7::CProfileManager, "k7::CProfileManager")
 
+// Versions (see "Versions" in framework/gui/GuiArchive.h).
+BOOST_CLASS_VERSION(k7::CAppState, 0)
+BOOST_CLASS_VERSION(k7::CMainMenu, 0)
+BOOST_CLASS_VERSION(k7::CGame, 0)
+BOOST_CLASS_VERSION(k7::CLuaLayerWidget, 0)
+
 namespace k7 {
 
 // A saved game, "saves\<number>": the application's archive flag (written

@@ -8,6 +8,7 @@
 #include <string>
 
 #include <boost/serialization/access.hpp>
+#include <boost/serialization/version.hpp>
 
 namespace k7 {
 
@@ -80,3 +81,7 @@ private:
 };
 
 }  // namespace k7
+
+// To add a field later: raise this version to N and serialize the field only
+// `if (version >= N)`, keeping its default for older files.
+BOOST_CLASS_VERSION(k7::CPlayer, 0)

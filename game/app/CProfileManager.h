@@ -24,6 +24,7 @@
 #include <boost/serialization/access.hpp>
 #include <boost/serialization/collection_size_type.hpp>
 #include <boost/serialization/split_member.hpp>
+#include <boost/serialization/version.hpp>
 
 namespace k7 {
 
@@ -166,3 +167,8 @@ private:
 };
 
 }  // namespace k7
+
+// To add a field later: raise the class's version to N and serialize the
+// field only `if (version >= N)`, keeping its default for older files.
+BOOST_CLASS_VERSION(k7::CProfile, 0)
+BOOST_CLASS_VERSION(k7::CProfileManager, 0)
