@@ -141,6 +141,11 @@ TEST_F(ShopAndAmuletsTest, ShopSpendsTheCoinsOnAnAmuletAndSavedGamesKeepThem) {
     EXPECT_EQ(player.GetCoins(), 25) << "a bought item is not sold twice";
     EXPECT_EQ(label("status"), "") << "the refusal was about the lotus, not the owned feather";
     EXPECT_EQ(label("about"), Text(160));
+    // The picture: the too dear lotus pointed at, not pressed, described.
+    Point(*ShopItem(3));
+    ASSERT_TRUE(Step());
+    EXPECT_EQ(label("about"), Text(159));
+    EXPECT_EQ(label("status"), "");
     Screenshot("screenshot_shop.png");
 
     // Back: the game goes on, the feather is in its slot.
