@@ -297,6 +297,13 @@ public:
     // ---- Settings and engine strings
     virtual void LoadSettings();
     virtual void SaveSettings();
+    // The player changed one of the settings of the options (a volume, the
+    // screen mode, the custom cursors): the values that differ from the file
+    // are written at once, so that a killed process keeps them. While changes
+    // keep coming (a dragged slider) they are written at most every
+    // kKeepSettingsGap updates; the update writes the last of them.
+    void KeepSettings();
+    static constexpr int kKeepSettingsGap = 25;
     bool WriteSettingValue(const std::string& name, const SettingsBackend::Value& value);
     bool ReadSettingValue(const std::string& name, SettingsBackend::Value& out);
     bool WriteSettingDword(const std::string& name, uint32_t value);
@@ -503,6 +510,8 @@ private:
     void LoadingThreadMain();
     void IdleSleep(bool maySleep);
     SettingsBackend* Settings();
+    void WriteKeptSettings();
+    void KeepPendingSettings();
     // Shows a modal demo dialog with the focus on `focus` until it has a result.
     int RunDemoDialog(Dialog* dialog, Widget* focus);
     void SplitSettingName(const std::string& name, std::string& key, std::string& value) const;
@@ -526,6 +535,12 @@ private:
     std::unique_ptr<SettingsBackend> mSettings;
     std::unique_ptr<class D3DTestStore> mTestStore;
     std::string mSettingsKey;
+    // The player's settings as the file holds them (read or written), by name.
+    std::map<std::string, uint32_t> mStoredSettings;
+    bool mSettingsToKeep = false;
+    int mSettingsKeptAt = 0;
+    bool mSettingsChanged = false;
+    int mSettingsChangedAt = 0;
 
     std::thread::id mMainThread;
     uint32_t mMainThreadNumber = 0;

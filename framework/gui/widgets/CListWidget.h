@@ -67,7 +67,8 @@ public:
     unsigned int EnumLines() const { return unsigned(lines.size()); }
     // Throws std::out_of_range for an index past the end.
     std::string GetLine(unsigned int index) const;
-    // Selects and reports; nothing for an index past the end.
+    // Selects, scrolls the line wholly into view and reports; nothing for an
+    // index past the end.
     void SelectLine(unsigned int index);
     // The first line whose text is exactly this; kNoLine when none.
     unsigned int FindLine(const std::string& text) const;
@@ -107,6 +108,11 @@ private:
     int LineSpacing() const;
     float ScrollWidth() const;
     float LineWidth() const;
+    // The height of the line area, and the farthest the lines scroll: the
+    // last line's foot at the foot of the area.
+    float AreaHeight() const;
+    float MaxOffset() const;
+    void ScrollIntoView(int index);
     bool IsLine(int index) const { return index >= 0 && index < int(lines.size()); }
     // Whether a point in the parent's coordinates is over the line area
     // (inside the list, not over the scroll bar); `line` is the line hit

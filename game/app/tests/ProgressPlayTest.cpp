@@ -60,8 +60,9 @@ protected:
 // A finished level: the play stops, the life scene of that level's range
 // comes in with the satisfaction the level ended with, its floors come alive
 // as far as the people are content; "continue" opens the shop, and the next
-// level starts when the shop's "back" closes it. A game saved while the scene
-// shows brings the scene back.
+// level starts when the shop's "back" closes it, celebrated with its number
+// and stars (not under the scene). A game saved while the scene shows brings
+// the scene back.
 TEST_F(ProgressPlayTest, AFinishedLevelShowsItsLifeSceneAndContinueStartsTheNextLevel) {
     StartToMenu();
     PressPlay();
@@ -75,6 +76,7 @@ TEST_F(ProgressPlayTest, AFinishedLevelShowsItsLifeSceneAndContinueStartsTheNext
     EXPECT_EQ(Lua("g_player:GetCoins()"), std::to_string(std::stoi(coins) + 10)) << "a level done pays \"coins_per_level\"";
     EXPECT_EQ(Lua("g_player:GetOverallSatisfaction()"), "80") << "the level's satisfaction joins the player's";
     EXPECT_TRUE(StateWidget<k7::CStripeArea>("stripes")->IsPaused());
+    EXPECT_FALSE(Game()->FindWidget("level_particles")) << "the celebration waits for the level to start";
 
     auto scene = SceneWidget<k7::CLifeScene>("scene");
     auto meter = SceneWidget<k7::CSatisfactionView>("satisfaction");
@@ -118,6 +120,9 @@ TEST_F(ProgressPlayTest, AFinishedLevelShowsItsLifeSceneAndContinueStartsTheNext
     EXPECT_GT(StateWidget<k7::CGlowGodWidget>("god_glow")->GetFlashPeriod(), 0.0f) << "the god flashes at the new level";
     ASSERT_TRUE(Step());
     EXPECT_FALSE(RootWindow("shop_window"));
+    EXPECT_TRUE(Game()->FindWidget("level_particles")) << "the new level is celebrated as it starts";
+    StepFor(250);
+    Screenshot("screenshot_celebration.png");
 
     // Levels 3 and 4 show the river.
     ASSERT_EQ(app->Run("g_player:SetLevel(3)"), "");

@@ -324,9 +324,13 @@ TEST_F(ListTest, LinesThatFitAgainAreNotLeftScrolledAway) {
     for (const char* text : {"e", "f", "g", "h"}) list->AddLine(text);
     list->GetScroll()->SetValue(3);
     EXPECT_EQ(list->GetOffset(), 60.0f);
+    // Lines removed at the end: the last one left comes down to the foot of
+    // the area, never leaving empty rows under it.
     list->RemoveLine(7);
+    EXPECT_EQ(list->GetOffset(), 40.0f);
     list->RemoveLine(6);
-    EXPECT_EQ(list->GetOffset(), 60.0f);
+    EXPECT_EQ(list->GetOffset(), 20.0f);
+    EXPECT_EQ(list->GetScroll()->GetValue(), 1.0f);
     list->RemoveLine(5);
     EXPECT_FALSE(list->GetScroll()->IsVisible());
     EXPECT_EQ(list->GetOffset(), 0.0f);
@@ -336,6 +340,26 @@ TEST_F(ListTest, LinesThatFitAgainAreNotLeftScrolledAway) {
     pointer.MoveTo(50, 50);
     parent->MouseWheel(-3);
     EXPECT_EQ(list->GetOffset(), 0.0f);
+}
+
+// An area of five and a half lines: the scroll bar steps in whole lines,
+// but the lines never scroll past the last one, and a selected line comes
+// wholly into view from above or below.
+TEST_F(ListTest, SelectedLinesComeIntoViewAndTheLastLineStaysAtTheFoot) {
+    for (const char* text : {"e", "f", "g", "h"}) list->AddLine(text);
+    list->Resize(200, 120);
+    list->GetScroll()->SetValue(10);
+    EXPECT_EQ(list->GetScroll()->GetValue(), 3.0f);
+    EXPECT_EQ(list->GetOffset(), 50.0f) << "the last line's foot at the area's foot";
+    const struct {
+        unsigned line;
+        float offset;
+    } selections[] = {{0, 0.0f}, {6, 30.0f}, {4, 30.0f}, {7, 50.0f}, {1, 20.0f}};
+    for (const auto& s : selections) {
+        list->SelectLine(s.line);
+        EXPECT_EQ(list->GetOffset(), s.offset) << s.line;
+        EXPECT_EQ(list->GetScroll()->GetValue() * 20.0f, s.offset) << "the thumb follows " << s.line;
+    }
 }
 
 TEST_F(ListTest, SelectionBarBehindTheSelectedLine) {
