@@ -5,7 +5,7 @@ TESTDIR  := build/test
 GAMEDIR  := $(CURDIR)/build/game
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 
-.PHONY: all deps build run test bench soak record-demo fuzz clean
+.PHONY: all deps build run test bench soak record-demo save-kills fuzz clean
 
 all: build
 
@@ -44,6 +44,17 @@ record-demo: deps
 	@cmake -S . -B $(TESTDIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Debug -DBRISK_SANITIZE=ON
 	@cmake --build $(TESTDIR) --target zelq_record_demo -j $(JOBS)
 	$(TESTDIR)/game/zelq_record_demo game/app/tests/demo
+
+# Kills the game SAVE_KILLS times (default 200) at random moments while it
+# saves through Menu, in the test build, and checks each time that the saved
+# game and its script state read back whole and of one save (`make test` runs
+# 10 of them).
+SAVE_KILLS ?= 200
+save-kills: deps
+	@cmake -S . -B $(TESTDIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Debug -DBRISK_SANITIZE=ON
+	@cmake --build $(TESTDIR) --target game_tests -j $(JOBS)
+	SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ZELQ_KILLS=$(SAVE_KILLS) $(TESTDIR)/game/game_tests \
+	  --gtest_filter=SavedFilesTest.KilledWhileSavingThroughMenuLeavesAWholePair
 
 # Fuzzes each file reader for FUZZ_SECONDS (default 60) with libFuzzer.
 fuzz:

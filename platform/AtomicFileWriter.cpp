@@ -32,6 +32,8 @@ void SplitPath(const std::string& path, std::string& folder, std::string& name) 
     }
 }
 
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
 bool AllDigits(const std::string& text, size_t begin, size_t end) {
     if (begin >= end) return false;
     for (size_t i = begin; i < end; ++i)
@@ -39,16 +41,66 @@ bool AllDigits(const std::string& text, size_t begin, size_t end) {
     return true;
 }
 
-// "<name>.tmp-<digits>-<digits>", as Open names its temporary files.
-bool IsOurTemporary(const std::string& entry, const std::string& name) {
-    const std::string prefix = name + kTemporaryMark;
-    if (entry.compare(0, prefix.size(), prefix) != 0) return false;
-    const size_t dash = entry.find('-', prefix.size());
-    return dash != std::string::npos && AllDigits(entry, prefix.size(), dash) &&
-           AllDigits(entry, dash + 1, entry.size());
+// "<name>.tmp-<digits>-<digits>", as Open names its temporary files: the
+// process id of the writer, then its count. The writer's process id; 0 when
+// `entry` is no such name (an empty `name` takes any name before the mark).
+long OurTemporaryWriter(const std::string& entry, const std::string& name) {
+    size_t start = 0;
+    if (name.empty()) {
+        const size_t mark = entry.rfind(kTemporaryMark);
+        if (mark == std::string::npos || mark == 0) return 0;
+        start = mark + sizeof kTemporaryMark - 1;
+    } else {
+        const std::string prefix = name + kTemporaryMark;
+        if (entry.compare(0, prefix.size(), prefix) != 0) return 0;
+        start = prefix.size();
+    }
+    const size_t dash = entry.find('-', start);
+    if (dash == std::string::npos || dash - start > 9 || !AllDigits(entry, start, dash) ||
+        !AllDigits(entry, dash + 1, entry.size()))
+        return 0;
+    return std::stol(entry.substr(start, dash - start));
 }
 
-std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+// A writer that still runs (another copy of the program, started before this
+// one looked) may be about to rename its file: that file is not stale.
+bool WriterRuns(long pid) {
+    if (pid == long(::getpid())) return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+// Removes the stale temporary files in `folder` of `name` (of any name when
+// it is empty).
+int RemoveStale(const std::string& folder, const std::string& name, std::string* error) {
+    if (error) error->clear();
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) {
+        // A folder that is not there holds no leftovers.
+        const int err = errno;
+        if (err != ENOENT && err != ENOTDIR && error)
+            *error = "cannot look for temporary files in " + Quoted(folder) + ": " + std::strerror(err);
+        return 0;
+    }
+    int removed = 0;
+    const std::string prefix = folder == "/" ? "/" : folder + "/";
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string entry = e->d_name;
+        const long writer = OurTemporaryWriter(entry, name);
+        if (writer <= 0 || WriterRuns(writer)) continue;
+        const std::string stale = prefix + entry;
+        struct stat st;
+        if (::lstat(stale.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::unlink(stale.c_str()) == 0) {
+            ++removed;
+        } else if (error) {
+            const int err = errno;
+            *error += (error->empty() ? "" : "; ") + std::string("cannot remove ") + Quoted(stale) + ": " +
+                      std::strerror(err);
+        }
+    }
+    ::closedir(dir);
+    return removed;
+}
 
 // Syncs the folder that holds `path`, so that a rename in it is durable.
 // A file system that cannot sync folders (EINVAL) has nothing more to do.
@@ -195,32 +247,11 @@ int RemoveStaleTemporaryFiles(const std::string& path, std::string* error) {
     std::string folder, name;
     SplitPath(path, folder, name);
     if (name.empty()) return 0;
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) {
-        // A folder that is not there holds no leftovers.
-        const int err = errno;
-        if (err != ENOENT && err != ENOTDIR && error)
-            *error = "cannot look for temporary files in " + Quoted(folder) + ": " + std::strerror(err);
-        return 0;
-    }
-    int removed = 0;
-    const std::string prefix = folder == "/" ? "/" : folder + "/";
-    while (const dirent* e = ::readdir(dir)) {
-        const std::string entry = e->d_name;
-        if (!IsOurTemporary(entry, name)) continue;
-        const std::string stale = prefix + entry;
-        struct stat st;
-        if (::lstat(stale.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        if (::unlink(stale.c_str()) == 0) {
-            ++removed;
-        } else if (error) {
-            const int err = errno;
-            *error += (error->empty() ? "" : "; ") + std::string("cannot remove ") + Quoted(stale) + ": " +
-                      std::strerror(err);
-        }
-    }
-    ::closedir(dir);
-    return removed;
+    return RemoveStale(folder, name, error);
+}
+
+int RemoveStaleTemporaryFilesIn(const std::string& folder, std::string* error) {
+    return RemoveStale(folder.empty() ? "." : folder, "", error);
 }
 
 }  // namespace platform

@@ -72,10 +72,14 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, std:
 
 // Removes the temporary files that writers of `path` left when they were
 // stopped between creating and renaming them; only regular files named as
-// AtomicFileWriter names its own are touched. Meant for the start of the
-// program, before anything writes `path`. Returns how many were removed; a
-// folder that cannot be read or a file that cannot be removed is reported in
-// `*error` (left empty when all went well).
+// AtomicFileWriter names its own are touched, and none of a writer process
+// that still runs (another copy of the program may be saving). Meant for the
+// start of the program, before anything writes `path`. Returns how many were
+// removed; a folder that cannot be read or a file that cannot be removed is
+// reported in `*error` (left empty when all went well).
 int RemoveStaleTemporaryFiles(const std::string& path, std::string* error = nullptr);
+
+// The same for the temporary files of every name in `folder`.
+int RemoveStaleTemporaryFilesIn(const std::string& folder, std::string* error = nullptr);
 
 }  // namespace platform

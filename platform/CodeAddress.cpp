@@ -3,13 +3,14 @@
 #include <cxxabi.h>
 #include <dlfcn.h>
 #include <elf.h>
-#include <execinfo.h>
 #include <fcntl.h>
 #include <link.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/utsname.h>
 #include <unistd.h>
+#include <unwind.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -138,30 +139,68 @@ bool DescribeCode(uintptr_t address, CodeLocation& where) {
 }
 
 void PrepareStackWalk() {
-    // The first backtrace loads the unwinder, which must not happen in a fault handler.
-    void* frames[4];
-    backtrace(frames, 4);
+    // The first walk sets the unwinder up, which must not happen in a fault handler.
+    uintptr_t addresses[4], frames[4];
+    CaptureBacktrace(addresses, frames, 4);
     if (gProbePipe[0] < 0 && pipe2(gProbePipe, O_CLOEXEC | O_NONBLOCK) != 0) gProbePipe[0] = gProbePipe[1] = -1;
 }
 
-int CaptureBacktrace(uintptr_t* addresses, int capacity) {
-    void* frames[128];
-    const int n = backtrace(frames, capacity < 128 ? capacity : 128);
-    for (int i = 0; i < n; ++i) addresses[i] = reinterpret_cast<uintptr_t>(frames[i]);
-    return n;
+namespace {
+
+struct StackWalk {
+    uintptr_t* addresses;
+    uintptr_t* frames;
+    int capacity;
+    int count = 0;
+    bool ownFrameSkipped = false;
+};
+
+_Unwind_Reason_Code OnStackFrame(_Unwind_Context* context, void* data) {
+    auto* walk = static_cast<StackWalk*>(data);
+    // A frame's context holds the address of the frame it called: each
+    // frame gets its address from its caller's context (the outermost one
+    // has none and keeps 0).
+    if (walk->count > 0 && walk->frames) walk->frames[walk->count - 1] = _Unwind_GetCFA(context);
+    if (!walk->ownFrameSkipped) {  // CaptureBacktrace itself
+        walk->ownFrameSkipped = true;
+        return _URC_NO_REASON;
+    }
+    const uintptr_t address = _Unwind_GetIP(context);
+    if (walk->count >= walk->capacity || address == 0) return _URC_END_OF_STACK;
+    walk->addresses[walk->count] = address;
+    if (walk->frames) walk->frames[walk->count] = 0;
+    ++walk->count;
+    return _URC_NO_REASON;
+}
+
+}  // namespace
+
+__attribute__((noinline)) int CaptureBacktrace(uintptr_t* addresses, uintptr_t* frameAddresses, int capacity) {
+    StackWalk walk{addresses, frameAddresses, capacity};
+    if (capacity > 0) _Unwind_Backtrace(OnStackFrame, &walk);
+    return walk.count;
+}
+
+bool ReadMemory(uintptr_t address, void* out, size_t size) {
+    // Writing the bytes into a pipe reads them in the kernel, which reports
+    // an address it cannot read instead of faulting. The system call is made
+    // directly: the memory is anyone's (a stack's words), not a buffer of
+    // ours that a checking build's write could vouch for.
+    if (gProbePipe[0] < 0 && pipe2(gProbePipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+    char copy[64];
+    if (size > sizeof copy) return false;
+    const ssize_t n = syscall(SYS_write, gProbePipe[1], reinterpret_cast<const void*>(address), size);
+    if (n <= 0) return false;
+    size_t got = 0;
+    for (ssize_t r; (r = read(gProbePipe[0], copy + got, sizeof copy - got)) > 0;) got += static_cast<size_t>(r);
+    if (static_cast<size_t>(n) != size || got != size) return false;
+    std::memcpy(out, copy, size);
+    return true;
 }
 
 bool Readable(uintptr_t address, size_t size) {
-    // Writing the bytes into a pipe reads them in the kernel, which reports
-    // an address it cannot read instead of faulting.
-    if (gProbePipe[0] < 0 && pipe2(gProbePipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-    char drain[64];
-    if (size > sizeof drain) return false;
-    const ssize_t n = write(gProbePipe[1], reinterpret_cast<const void*>(address), size);
-    if (n <= 0) return false;
-    while (read(gProbePipe[0], drain, sizeof drain) > 0) {
-    }
-    return static_cast<size_t>(n) == size;
+    char copy[64];
+    return ReadMemory(address, copy, size);
 }
 
 int WalkFramePointers(uintptr_t framePointer, uintptr_t* frames, uintptr_t* returnAddresses, int capacity) {

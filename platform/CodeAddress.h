@@ -26,14 +26,23 @@ bool DescribeCode(uintptr_t address, CodeLocation& where);
 
 // Loads what the stack walk needs; call once outside signal context.
 void PrepareStackWalk();
-// The return addresses of the calling thread's stack, innermost first.
-int CaptureBacktrace(uintptr_t* addresses, int capacity);
+// The calling thread's stack, innermost first: for each frame the address
+// the code stands at (the return address for callers) and, when
+// `frameAddresses` is not null, the frame's address: the stack pointer of
+// its caller at the call, above which the caller's words lie (arguments that
+// do not fit in registers among them). Walks the unwind tables, so it needs
+// no frame pointers.
+int CaptureBacktrace(uintptr_t* addresses, uintptr_t* frameAddresses, int capacity);
 // Follows the chain of saved frame pointers from `framePointer`; each step
 // gives the frame and the return address stored above it. Stops at a frame
 // that is not aligned, not above the one before, or not readable.
 int WalkFramePointers(uintptr_t framePointer, uintptr_t* frames, uintptr_t* returnAddresses, int capacity);
-// Whether `size` bytes at `address` can be read, without touching them.
+// Whether `size` bytes (at most 64) at `address` can be read, without touching them.
 bool Readable(uintptr_t address, size_t size);
+// Copies `size` bytes (at most 64) from `address` when all of them can be
+// read, without faulting on memory that cannot; false (and `out` untouched)
+// otherwise.
+bool ReadMemory(uintptr_t address, void* out, size_t size);
 
 // A C++ symbol's readable form ("Brisk::Demo::Save()"); false (and `out`
 // untouched) for a name that is not a mangled C++ name. Allocates.

@@ -1,11 +1,15 @@
 #include "platform/DataPath.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace platform {
@@ -111,17 +115,70 @@ FILE* OpenFile(const std::string& dataPath, const char* mode) {
     return std::fopen(FilePath(dataPath).c_str(), mode);
 }
 
-bool ReadWholeFile(const std::string& dataPath, std::string& out) {
+namespace {
+
+FileRead ReadFailure(FileRead result, const std::string& why, std::string* error) {
+    if (error) *error = why;
+    return result;
+}
+
+}  // namespace
+
+FileRead ReadRegularFile(const std::string& dataPath, size_t maxBytes, std::string& out, std::string* error) {
     out.clear();
-    FILE* file = OpenFile(dataPath, "rb");
-    if (!file) return false;
-    char buffer[16384];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) out.append(buffer, n);
-    const bool ok = !std::ferror(file);
-    std::fclose(file);
-    if (!ok) out.clear();
-    return ok;
+    if (error) error->clear();
+    const std::string path = FilePath(dataPath);
+    if (path.empty()) return ReadFailure(FileRead::Failed, "the file name is empty or holds a zero byte", error);
+    // Looked at before it is opened, so that opening has no effect on a
+    // device; opened without blocking, so that a FIFO put there after the
+    // look cannot stall the program either.
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        const int err = errno;
+        if (err == ENOENT || err == ENOTDIR) return FileRead::Missing;
+        return ReadFailure(FileRead::Failed, std::strerror(err), error);
+    }
+    if (S_ISDIR(st.st_mode)) return ReadFailure(FileRead::Refused, "it is a folder, not a file", error);
+    if (!S_ISREG(st.st_mode)) return ReadFailure(FileRead::Refused, "it is not a regular file", error);
+    const std::string tooLarge = "it is larger than " + std::to_string(maxBytes) + " bytes";
+    if (uint64_t(st.st_size) > maxBytes) return ReadFailure(FileRead::Refused, tooLarge, error);
+
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ENOENT || err == ENOTDIR) return FileRead::Missing;
+        return ReadFailure(FileRead::Failed, std::strerror(err), error);
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return ReadFailure(FileRead::Refused, "it is not a regular file", error);
+    }
+    // A file that grows while it is read stops at the bound too.
+    out.reserve(std::min<uint64_t>(uint64_t(st.st_size), maxBytes));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            const int err = errno;
+            if (err == EINTR) continue;
+            ::close(fd);
+            out.clear();
+            return ReadFailure(FileRead::Failed, std::strerror(err), error);
+        }
+        if (n == 0) break;
+        if (out.size() + size_t(n) > maxBytes) {
+            ::close(fd);
+            out.clear();
+            return ReadFailure(FileRead::Refused, tooLarge, error);
+        }
+        out.append(buffer, size_t(n));
+    }
+    ::close(fd);
+    return FileRead::Read;
+}
+
+bool ReadWholeFile(const std::string& dataPath, std::string& out) {
+    return ReadRegularFile(dataPath, kMaxWholeFileBytes, out) == FileRead::Read;
 }
 
 bool PathExists(const std::string& dataPath) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -20,8 +21,27 @@ std::string FilePath(const std::string& dataPath);
 // fopen through FilePath; null (errno EINVAL) for a path holding a zero byte.
 FILE* OpenFile(const std::string& dataPath, const char* mode);
 
-// Reads a whole file (through FilePath) into `out`; false, with `out` empty,
-// when it cannot be opened or read.
+// What ReadRegularFile found.
+enum class FileRead {
+    Read,     // the whole file is in `out`
+    Missing,  // nothing stands at the path
+    Refused,  // something stands there that is no file of its kind: not a
+              // regular file (a folder, a FIFO, a device) or larger than allowed
+    Failed,   // a file is there but could not be read (no permission, an input error)
+};
+
+// Reads a whole regular file (through FilePath) of at most `maxBytes` bytes
+// into `out` (left empty unless Read). What is not a regular file is refused
+// without being read and without waiting: a FIFO or a device never blocks the
+// caller and never floods it. `*error` says why anything but Read came back.
+FileRead ReadRegularFile(const std::string& dataPath, size_t maxBytes, std::string& out,
+                         std::string* error = nullptr);
+
+// The bound of ReadWholeFile: no file the program reads whole comes near it.
+constexpr size_t kMaxWholeFileBytes = size_t(256) << 20;
+
+// ReadRegularFile with kMaxWholeFileBytes; false, with `out` empty, when the
+// file cannot be read whole.
 bool ReadWholeFile(const std::string& dataPath, std::string& out);
 
 // True when the path names an existing file or folder (through FilePath).

@@ -21,7 +21,7 @@ int DigitValue(char c) {
 bool IniFile::Load(const std::string& dataPath) {
     mSections.clear();
     std::string text;
-    if (!ReadWholeFile(dataPath, text)) return false;
+    if (ReadRegularFile(dataPath, kMaxFileBytes, text) != FileRead::Read) return false;
     return Parse(text);
 }
 

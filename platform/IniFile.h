@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -11,6 +12,10 @@ namespace platform {
 // key appears twice in a section, the first one counts.
 class IniFile {
 public:
+    // An ini file is a few lines; a larger file (or a device, a FIFO, a
+    // folder in its place) is not read.
+    static constexpr size_t kMaxFileBytes = size_t(1) << 20;
+
     IniFile() = default;
     // Reads the file through the data-path funnel; false when it cannot be read
     // (every look-up then gives its default).

@@ -191,9 +191,8 @@ function amulets_on_bonus(hole)
     if particles_coin_sparkle then particles_coin_sparkle(hole) end
 end
 
--- A new level: the amulets work again, and it is celebrated.
+-- A new level: the amulets work again.
 function amulets_on_level_up(level)
     if play then play.amulets_used = 0 end
     amulets_refresh()
-    if particles_level_celebration then particles_level_celebration(level) end
 end

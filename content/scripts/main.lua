@@ -109,14 +109,14 @@ function saved_game()
     local profile = profile_manager():GetCurrentProfile()
     if not profile or not profile:IsSaved() then return nil end
     local name = "saves\\" .. profile:GetSaveFileNum()
-    local file = io.open("saves/" .. profile:GetSaveFileNum(), "rb")
-    if not file then return nil end
-    file:close()
+    -- Only looked at: what stands there is checked when it is loaded.
+    if not file_exists(name) then return nil end
     return name
 end
 
 function show_menu()
     unbind()
+    new_game_question = nil
     main_menu = CMainMenu(templates:GetTemplate("main_menu"), lua_machine)
     local logo = ConvertToCImageWidget(main_menu:GetWidget("logo"))
     if logo then
@@ -132,8 +132,14 @@ function show_menu()
     play_music("menu")
 end
 
+-- Play starts a new game; a saved game of the player would be replaced, so
+-- the player is asked first.
 function on_menu_play(window, action, sender)
     play_sound("SOUND_CLICK")
+    if saved_game() then ask_new_game() else start_new_game() end
+end
+
+function start_new_game()
     local profile = profile_manager():GetCurrentProfile()
     if profile then
         profile:ClearSave()
@@ -142,6 +148,41 @@ function on_menu_play(window, action, sender)
     main_menu = nil
     application:ChangeState(CGame(templates:GetTemplate("game"), lua_machine))
     play_music("game")
+end
+
+-- The question over the main menu: "Yes" starts the new game, "No" keeps
+-- the saved one.
+new_game_question = nil
+
+function ask_new_game()
+    if not main_menu or new_game_question then return end
+    new_game_question = CLuaWindow(templates:GetTemplate("new_game_question"), lua_machine)
+    main_menu:AddWidget(new_game_question)
+end
+
+function close_new_game_question()
+    if not new_game_question then return end
+    if main_menu then main_menu:RemoveWidget(new_game_question) end
+    new_game_question = nil
+end
+
+function on_new_game_yes(window, action, sender)
+    play_sound("SOUND_CLICK")
+    close_new_game_question()
+    start_new_game()
+end
+
+function on_new_game_no(window, action, sender)
+    play_sound("SOUND_CLICK")
+    close_new_game_question()
+end
+
+function new_game_question_key(window, key, modifiers)
+    if key == keycodes.KEYCODE_RETURN then
+        on_new_game_yes(window, "pressed", nil)
+    elseif key == keycodes.KEYCODE_ESCAPE then
+        on_new_game_no(window, "pressed", nil)
+    end
 end
 
 function on_menu_continue(window, action, sender)
@@ -200,29 +241,33 @@ end
 -- The rules' state beside a saved game, as "key=value" lines.
 SAVED_KEYS = {"stripes_filled", "spawn_timer", "discards", "bonuses", "inserted"}
 
+-- The text is made whole first and written in one go (write_text_file
+-- replaces the file at once); the program keeps it with the saved game, and
+-- a failed write is told by the program, which then keeps the previous save.
 function lua_save(file)
     if not play then return end
-    local out = io.open(file, "w")
-    if not out then return end
+    local lines = {}
+    local out = {write = function(self, ...)
+        for _, piece in ipairs({...}) do lines[#lines + 1] = piece end
+    end}
     for _, key in ipairs(SAVED_KEYS) do
         out:write(key, "=", tostring(play[key] or 0), "\n")
     end
     if save_progress then save_progress(out) end
-    out:close()
+    write_text_file(file, table.concat(lines))
 end
 
 -- Reads "key = number" lines of a saved game's companion file as data: the
 -- keys of `keys` found there are set in `into`; nothing in the file runs.
 function read_saved_numbers(file, keys, into)
-    local input = io.open(file, "r")
-    if not input then return end
-    for line in input:lines() do
+    local text = read_text_file(file)
+    if not text then return end
+    for line in string.gmatch(text, "[^\n]+") do
         local key, value = string.match(line, "^%s*([%w_]+)%s*=%s*(-?%d+%.?%d*)%s*$")
         for _, known in ipairs(keys) do
             if key == known then into[key] = tonumber(value) end
         end
     end
-    input:close()
 end
 
 -- Read as data: only known keys with numbers are taken.
@@ -246,6 +291,7 @@ end
 
 function on_switch_screen_mode()
     if g_cursor then g_cursor:UpdateCoords() end
+    if options_show_mode then options_show_mode() end
 end
 
 -- ---------------------------------------------------------------- the board
@@ -465,14 +511,22 @@ function stripe_filled(stripe)
         g_player:AddCoins(get_number("game", "coins_per_level"))
         update_labels()
         play_sound("SOUND_LEVEL_UP")
-        show_banner(text_of(51) .. " " .. g_player:GetLevel(), 2000)
-        if amulets_on_level_up then amulets_on_level_up(g_player:GetLevel()) end
-        if on_level_done_progress then on_level_done_progress(g_player:GetLevel()) end
+        local level = g_player:GetLevel()
+        if amulets_on_level_up then amulets_on_level_up(level) end
+        -- With a life scene between the levels, the new level starts (and is
+        -- celebrated) once the scene and the shop after it are done.
+        if not (on_level_done_progress and on_level_done_progress(level)) then level_started(level) end
     end
     if g_area:EnumStripes() == 0 then
         add_stripe()
         play.spawn_timer = 0
     end
+end
+
+-- A new level is being played: its number and stars show over the board.
+function level_started(level)
+    show_banner(text_of(51) .. " " .. level, 2000)
+    if particles_level_celebration then particles_level_celebration(level) end
 end
 
 -- A press on the discard door while a shape is carried and the door is

@@ -5,13 +5,19 @@
 -- The screens are states built from the templates of
 -- "properties\templates\menus.xml"; each one's "back" returns to the menu.
 
-menus = {screen = nil, entry = nil, table = 0, marked = nil, rows = nil, polling = false, delete_name = nil}
+menus = {screen = nil, entry = nil, table = 0, marked = nil, rows = nil, polling = false, delete_name = nil,
+         message = nil, clock = 0, last_line = nil, last_line_time = 0, filling = false}
 
 -- Table titles by table number (0 local, 1 and 2 online).
 MENUS_TABLE_TITLES = {[0] = 116, [1] = 117, [2] = 118}
 -- The high-score screen's tab of each table.
 MENUS_TABLE_TABS = {[0] = "local", [1] = "online_1", [2] = "online_2"}
 MENUS_ROWS = 10
+-- Where the rows of a table start and how far apart they are.
+MENUS_ROWS_TOP, MENUS_ROW_PITCH = 286, 21
+-- Two presses on one line of the players list within this time (ms) are a
+-- double click.
+MENUS_DOUBLE_CLICK = 500
 
 -- Text colours (alpha, red, green, blue as the templates write them).
 MENUS_IVORY = {255, 255, 247, 227}
@@ -53,6 +59,16 @@ function on_menus_back(window, action, sender)
     show_menu()
 end
 
+-- The keys of the menu screens: Escape goes back to the menu; on the players
+-- screen Enter presses "New".
+function menus_key(window, key, modifiers)
+    if key == keycodes.KEYCODE_ESCAPE then
+        on_menus_back(window, "pressed", nil)
+    elseif key == keycodes.KEYCODE_RETURN and window:GetId() == "profiles_screen" then
+        on_profiles_create(window, "pressed", nil)
+    end
+end
+
 -- ---------------------------------------------------------------- main menu
 
 -- Called by show_menu: the current player's name under the title.
@@ -81,7 +97,7 @@ end
 -- ---------------------------------------------------------------- players
 
 function show_profiles()
-    menus.delete_name = nil
+    menus.delete_name, menus.message, menus.last_line = nil, nil, nil
     local screen = menus_show("profiles_screen")
     fill_profiles(nil)
     local edit = menus_widget(screen, "name_edit", ConvertToCEditWidget)
@@ -100,19 +116,56 @@ function fill_profiles(select_name)
     list:ClearLines()
     for i = 0, profiles:EnumProfiles() - 1 do list:AddLine(profiles:GetProfile(i):GetName()) end
     local wanted = select_name or currentName
+    -- Selecting here is no press of the player's.
+    menus.filling, menus.last_line = true, nil
     for i = 0, profiles:EnumProfiles() - 1 do
         if wanted and profiles:GetProfile(i):GetName() == wanted then
             list:SelectLine(i)
             break
         end
     end
+    menus.filling = false
     local label = menus_label(screen, "current_name")
     if label then label:SetText(currentName or "") end
 end
 
-function profiles_message(text)
+-- The message line; `kind` names what it is about ("name", "choose",
+-- "delete"), so that it goes once that no longer applies.
+function profiles_message(text, kind)
     local label = menus_label(menus.screen, "message")
     if label then label:SetText(text) end
+    menus.message = kind
+end
+
+function profiles_clear_message(kind)
+    if menus.message == kind then profiles_message(text_of(107), nil) end
+end
+
+function profiles_update(window, elapsed)
+    menus.clock = menus.clock + elapsed
+end
+
+-- A line of the list was chosen: a second press on it soon after the first
+-- selects that player; a Delete pending for another player no longer applies.
+function on_profiles_line(window, action, sender)
+    local line = profiles_selected()
+    if not line or menus.filling then return end
+    profiles_clear_message("choose")
+    local name = profile_manager():GetProfile(line):GetName()
+    if menus.delete_name and menus.delete_name ~= name then
+        menus.delete_name = nil
+        profiles_clear_message("delete")
+    end
+    if menus.last_line == line and menus.clock - menus.last_line_time <= MENUS_DOUBLE_CLICK then
+        on_profiles_select(window, action, sender)
+        return
+    end
+    menus.last_line, menus.last_line_time = line, menus.clock
+end
+
+-- What the name field said about the name no longer applies once it changes.
+function on_profiles_name_changed(window, action, sender)
+    profiles_clear_message("name")
 end
 
 -- The index of the list's selected line, nil when none is.
@@ -138,43 +191,45 @@ function on_profiles_create(window, action, sender)
     local edit = menus_widget(menus.screen, "name_edit", ConvertToCEditWidget)
     if not edit then return end
     local name = menus_trim(edit:GetText())
-    if name == "" then profiles_message(text_of(128)) return end
+    if name == "" then profiles_message(text_of(128), "name") return end
     -- Names are how players are looked up: two of one name would be one.
-    if profile_named(name) then profiles_message(text_of(127)) return end
+    if profile_named(name) then profiles_message(text_of(127), "name") return end
     profile_manager():CreateProfile(name)
     edit:SetText("")
     fill_profiles(name)
-    profiles_message(text_of(107))
+    profiles_message(text_of(107), nil)
 end
 
 function on_profiles_select(window, action, sender)
     play_sound("SOUND_CLICK")
     menus.delete_name = nil
     local line = profiles_selected()
-    if not line then profiles_message(text_of(126)) return end
+    if not line then profiles_message(text_of(126), "choose") return end
     profile_manager():SetCurrentProfile(line)
     fill_profiles(nil)
-    profiles_message(text_of(107))
+    profiles_message(text_of(107), nil)
 end
 
--- A player and the saved game go for good: the first press asks, a second
--- press on the same player deletes. Without players left a new first one is
--- made, so that there is always a current player.
+-- A player goes for good with everything kept under the name (the saved
+-- game, the hints seen): the first press asks, a second press on the same
+-- player deletes. Without players left a new first one is made, so that
+-- there is always a current player.
 function on_profiles_delete(window, action, sender)
     play_sound("SOUND_CLICK")
     local line = profiles_selected()
-    if not line then profiles_message(text_of(126)) return end
+    if not line then profiles_message(text_of(126), "choose") return end
     local name = profile_manager():GetProfile(line):GetName()
     if menus.delete_name ~= name then
         menus.delete_name = name
-        profiles_message(string.gsub(text_of(132), "%%s", function() return name end))
+        profiles_message((string.gsub(text_of(132), "%%s", function() return name end)), "delete")
         return
     end
     menus.delete_name = nil
     profile_manager():DeleteProfile(name)
+    if forget_player_hints then forget_player_hints(name) end
     ensure_profile()
     fill_profiles(nil)
-    profiles_message(text_of(107))
+    profiles_message(text_of(107), nil)
 end
 
 -- ---------------------------------------------------------------- options
@@ -187,10 +242,16 @@ function show_options()
     local sfx, tune = application:GetSfxVolume(), application:GetMusicVolume()
     if sound then sound:SetValue(sfx) end
     if music then music:SetValue(tune) end
-    local full = menus_widget(screen, "fullscreen", ConvertToCCheckboxWidget)
-    if full then full:Check(not application.mIsWindowed) end
+    options_show_mode()
     local cursors = menus_widget(screen, "custom_cursors", ConvertToCCheckboxWidget)
     if cursors then cursors:Check(application.mCustomCursorsEnabled) end
+end
+
+-- The full-screen box shows the mode that holds: when the options show, and
+-- whenever the mode changes (also by Alt+Enter).
+function options_show_mode()
+    local full = menus_widget(menus.screen, "fullscreen", ConvertToCCheckboxWidget)
+    if full and full:IsChecked() ~= not application.mIsWindowed then full:Check(not application.mIsWindowed) end
 end
 
 function on_options_sound(window, action, sender)
@@ -209,7 +270,7 @@ function on_options_fullscreen(window, action, sender)
     if not box then return end
     application:SwitchScreenMode(not box:IsChecked(), application:Is3DAccelerated(), false)
     -- The box shows the mode that holds (a small desktop keeps full screen).
-    box:Check(not application.mIsWindowed)
+    options_show_mode()
 end
 
 function on_options_cursors(window, action, sender)
@@ -248,30 +309,52 @@ function show_high_scores(marked)
     start_score_exchange()
 end
 
--- Ten rows of four labels: place, name, score, level.
+-- Ten rows of four labels under a row of headings: place, name, score, level.
 MENUS_COLUMNS = {
-    {key = "place", x = 0, width = 50, justification = "right"},
-    {key = "name", x = 70, width = 260, justification = "left"},
-    {key = "score", x = 340, width = 110, justification = "right"},
-    {key = "level", x = 470, width = 90, justification = "center"},
+    {key = "place", x = 0, width = 50, justification = "right", heading = 138},
+    {key = "name", x = 70, width = 260, justification = "left", heading = 139},
+    {key = "score", x = 340, width = 110, justification = "right", heading = 140},
+    {key = "level", x = 470, width = 90, justification = "center", heading = 141},
 }
 
 function make_score_rows(screen)
     menus.rows = {}
     local font = CFont("FONT_BODY")
     local justification = {left = -1, center = 0, right = 1}
+    local function add_label(id, column, y, text)
+        local label = CLabelWidget(font, text, CLabelWidget.single_line, id, 0)
+        label:Resize(column.width, MENUS_ROW_PITCH)
+        label:MoveTo(120 + column.x, y)
+        label:SetJustification(justification[column.justification])
+        screen:AddWidget(label)
+        return label
+    end
+    for _, column in ipairs(MENUS_COLUMNS) do
+        local heading = add_label("heading_" .. column.key, column, MENUS_ROWS_TOP - MENUS_ROW_PITCH - 2,
+                                  text_of(column.heading))
+        heading:SetColor(menus_color(MENUS_DIM))
+    end
     for r = 1, MENUS_ROWS do
         local row = {}
         for _, column in ipairs(MENUS_COLUMNS) do
-            local label = CLabelWidget(font, "", CLabelWidget.single_line, "row_" .. r .. "_" .. column.key, 0)
-            label:Resize(column.width, 22)
-            label:MoveTo(120 + column.x, 270 + (r - 1) * 22)
-            label:SetJustification(justification[column.justification])
-            screen:AddWidget(label)
-            row[column.key] = label
+            row[column.key] = add_label("row_" .. r .. "_" .. column.key, column,
+                                        MENUS_ROWS_TOP + (r - 1) * MENUS_ROW_PITCH, "")
         end
         menus.rows[r] = row
     end
+end
+
+-- The scores of a table to show, best first, each with its place in the
+-- table: the placeholders that fill a table nobody has scored in are left out.
+function menus_scores(table_number)
+    local scores, place = {}, 0
+    while #scores < MENUS_ROWS do
+        local record = menus_record(table_number, place)
+        if not record then break end
+        if not record.generated then scores[#scores + 1] = {record = record, place = place} end
+        place = place + 1
+    end
+    return scores
 end
 
 function show_score_table(table_number)
@@ -285,17 +368,20 @@ function show_score_table(table_number)
     end
     local title = menus_label(screen, "table_title")
     if title then title:SetText(text_of(MENUS_TABLE_TITLES[table_number])) end
+    local scores = menus_scores(table_number)
+    local empty = menus_label(screen, "empty")
+    if empty then empty:Hide(#scores > 0) end
     for r = 1, MENUS_ROWS do
         local row = menus.rows[r]
-        local record = menus_record(table_number, r - 1)
+        local score = scores[r]
         local color = MENUS_IVORY
-        if record then
+        if score then
+            local record = score.record
             row.place:SetText(tostring(r) .. ".")
             row.name:SetText(record.name)
             row.score:SetText(tostring(record.score))
             row.level:SetText(record.level)
-            if record.generated then color = MENUS_DIM end
-            if table_number == 0 and menus.marked == r - 1 then color = MENUS_TURQUOISE end
+            if table_number == 0 and menus.marked == score.place then color = MENUS_TURQUOISE end
         else
             row.place:SetText("")
             row.name:SetText("")
@@ -387,6 +473,9 @@ function on_game_over_screens()
         edit:SetText(name)
         edit:SelectText(0, string.len(name))
     end
+    -- Until it shows, its name field takes no keys: what the player types
+    -- while the banner shows (Space to pause) must not replace the name.
+    if edit then edit:Disable(true) end
     entry:Hide(true)
     root_agent:AddWidget(entry)
 end
@@ -395,7 +484,11 @@ function high_score_entry_update(window, elapsed)
     local entry = menus.entry
     if not entry or entry.wait <= 0 then return end
     entry.wait = entry.wait - elapsed
-    if entry.wait <= 0 then entry.window:Hide(false) end
+    if entry.wait <= 0 then
+        entry.window:Hide(false)
+        local edit = menus_widget(entry.window, "name_edit", ConvertToCEditWidget)
+        if edit then edit:Disable(false) end
+    end
 end
 
 function high_score_entry_key(window, key, modifiers)

@@ -6,7 +6,9 @@
 --   save_progress(out)                      lua_save writes its keys: add ours
 --   update_progress(elapsed)                each update; true while play waits between levels
 --   on_stripe_filled_progress(stripe)       a stripe was filled
---   on_level_done_progress(level)           the player has reached `level`
+--   on_level_done_progress(level)           the player has reached `level`; true when the
+--                                           life scene shows (main.lua's level_started then
+--                                           runs once the scene and the shop are done)
 --
 -- Satisfaction: each level starts with the people half content; filled
 -- stripes and gifts to the god raise it, time lets it sink. The god's
@@ -171,6 +173,7 @@ function on_level_done_progress(level)
     progress.scene_pending = 1
     progress.scene_level = finished
     open_life_scene(finished)
+    return true
 end
 
 function open_life_scene(finished)
@@ -211,7 +214,8 @@ function on_scene_continue(window, action, sender)
     if open_shop then open_shop(start_next_level_progress) else start_next_level_progress() end
 end
 
--- The next level starts: play goes on, the god greets it with a flash.
+-- The next level starts: play goes on, the god greets it with a flash and
+-- the level is celebrated.
 function start_next_level_progress()
     if not progress or not g_player then return end
     progress.between_levels = false
@@ -221,6 +225,7 @@ function start_next_level_progress()
     show_level_god(g_player:GetLevel())
     if g_glow_god then g_glow_god:Flash(number("level_flash_time"), false) end
     update_gift_label()
+    if level_started then level_started(g_player:GetLevel()) end
 end
 
 function update_progress(elapsed)
@@ -349,13 +354,12 @@ end
 -- The hints file, read as data: "<bits><TAB><player name>" a line.
 function read_hints_file()
     local rows = {}
-    local input = io.open(HINTS_FILE, "r")
-    if not input then return rows end
-    for line in input:lines() do
+    local text = read_text_file(HINTS_FILE)
+    if not text then return rows end
+    for line in string.gmatch(text, "[^\n]+") do
         local bits, name = string.match(line, "^(%d+)\t(.*)$")
         if bits then rows[#rows + 1] = {bits = tonumber(bits), name = name} end
     end
-    input:close()
     return rows
 end
 
@@ -373,7 +377,6 @@ function read_player_hints()
     return 0
 end
 
--- Written through a temporary file renamed over the old one.
 function write_player_hints(bits)
     local name = current_player_name()
     if not name or string.find(name, "[\r\n]") then return end
@@ -382,10 +385,24 @@ function write_player_hints(bits)
         if row.name == name then row.bits, found = with_bits(row.bits, bits), true end
     end
     if not found then rows[#rows + 1] = {bits = bits, name = name} end
-    local temporary = HINTS_FILE .. ".tmp"
-    local out = io.open(temporary, "w")
-    if not out then return end
-    for _, row in ipairs(rows) do out:write(string.format("%d\t%s\n", row.bits, row.name)) end
-    out:close()
-    if not os.rename(temporary, HINTS_FILE) then os.remove(temporary) end
+    write_hints_file(rows)
+end
+
+-- A deleted player's hints go with the player: a new player of the same
+-- name sees them all again.
+function forget_player_hints(name)
+    local rows, kept = read_hints_file(), {}
+    for _, row in ipairs(rows) do
+        if row.name ~= name then kept[#kept + 1] = row end
+    end
+    if #kept < #rows then write_hints_file(kept) end
+end
+
+-- The whole hints file, written at once (write_text_file): a crash leaves the
+-- old file or the new one. When it cannot be written, the hints of this game
+-- stay known with its saved game.
+function write_hints_file(rows)
+    local lines = {}
+    for _, row in ipairs(rows) do lines[#lines + 1] = string.format("%d\t%s\n", row.bits, row.name) end
+    write_text_file(HINTS_FILE, table.concat(lines))
 end

@@ -8,7 +8,7 @@
 -- screen's "shop" button, the end of a level); on_close runs when "Back" is
 -- pressed, after the game has been given back its time.
 
-shop = nil  -- the open shop: {window, game, on_close}
+shop = nil  -- the open shop: {window, game, on_close, status_item}
 
 -- The slots of the shop screen; an amulet id beyond them is not offered.
 SHOP_SLOTS = 5
@@ -101,6 +101,7 @@ function on_shop_item(window, action, sender)
     local id = widget_number(sender)
     if not id then return end
     local status = label(window, "status")
+    if shop then shop.status_item = id end
     if shop_buy(id) then
         play_sound("SOUND_COIN")
         status:SetText(text_of(152) .. ": " .. amulet_title(CAmulet(id)))
@@ -113,10 +114,17 @@ function on_shop_item(window, action, sender)
     end
 end
 
--- What the item under the pointer does.
+-- What the item under the pointer does (owned and too dear ones too). The
+-- line under it told what became of a press on an item: pointing at
+-- another one clears it.
 function on_shop_item_over(window, action, sender)
     local id = widget_number(sender)
-    if id and AMULET_TEXTS[id + 1] then label(window, "about"):SetText(text_of(AMULET_TEXTS[id + 1])) end
+    if not id then return end
+    if AMULET_TEXTS[id + 1] then label(window, "about"):SetText(text_of(AMULET_TEXTS[id + 1])) end
+    if shop and shop.status_item ~= id then
+        shop.status_item = nil
+        label(window, "status"):SetText("")
+    end
 end
 
 -- A press on a disabled (too dear) or bought item.
@@ -124,6 +132,7 @@ function on_shop_item_refused(window, action, sender)
     local id = widget_number(sender)
     if not id or g_player:IsBoughtAmulet(id) then return end
     play_sound("SOUND_WRONG")
+    if shop then shop.status_item = id end
     label(window, "status"):SetText(text_of(153))
 end
 

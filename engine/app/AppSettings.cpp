@@ -109,19 +109,57 @@ void BriskAppBase::LoadSettings() {
     if (mRegistryKey.empty()) return;
 
     uint32_t value = 0;
-    if (ReadSettingDword("MusicVolume", value)) mMusicVolume = SettingToVolume(value);
-    if (ReadSettingDword("SfxVolume", value)) mSfxVolume = SettingToVolume(value);
+    // What the file holds of the player's settings, so that keeping them
+    // writes only what changed.
+    auto read = [&](const char* name) {
+        if (!ReadSettingDword(name, value)) return false;
+        mStoredSettings[name] = value;
+        return true;
+    };
+    if (read("MusicVolume")) mMusicVolume = SettingToVolume(value);
+    if (read("SfxVolume")) mSfxVolume = SettingToVolume(value);
     if (ReadSettingDword("Muted", value)) mMuteCount = value != 0 ? 1 : 0;
-    if (ReadSettingDword("ScreenMode", value)) mIsWindowed = value == 0;
+    if (read("ScreenMode")) mIsWindowed = value == 0;
     if (ReadSettingDword("PreferredX", value)) mPreferredX = int32_t(value);
     if (ReadSettingDword("PreferredY", value)) mPreferredY = int32_t(value);
-    if (ReadSettingDword("CustomCursors", value)) {
+    if (read("CustomCursors")) {
         mCustomCursorsEnabled = value != 0;
         RefreshCursor();
     }
     if (ReadSettingDword("WaitForVSync", value)) mWaitForVSync = value != 0;
     ReadSettingDword("InProgress", value);
     if (!mScreensaverMode) WriteSettingDword("InProgress", 1);
+}
+
+void BriskAppBase::KeepSettings() {
+    if (!mSettingsLoaded) return;
+    // A change after a quiet while is written at once; the ones that follow
+    // it closely (a drag) wait for the update that ends the gap.
+    const bool quiet = !mSettingsChanged || mUpdateCount - mSettingsChangedAt >= kKeepSettingsGap;
+    mSettingsChanged = true;
+    mSettingsChangedAt = mUpdateCount;
+    mSettingsToKeep = true;
+    if (quiet || mUpdateCount - mSettingsKeptAt >= kKeepSettingsGap) WriteKeptSettings();
+}
+
+void BriskAppBase::KeepPendingSettings() {
+    if (mSettingsToKeep && mUpdateCount - mSettingsKeptAt >= kKeepSettingsGap) WriteKeptSettings();
+}
+
+void BriskAppBase::WriteKeptSettings() {
+    mSettingsToKeep = false;
+    mSettingsKeptAt = mUpdateCount;
+    const std::pair<const char*, uint32_t> values[] = {
+        {"MusicVolume", VolumeToSetting(mMusicVolume)},
+        {"SfxVolume", VolumeToSetting(mSfxVolume)},
+        {"ScreenMode", mIsWindowed ? 0u : 1u},
+        {"CustomCursors", mCustomCursorsEnabled ? 1u : 0u},
+    };
+    for (const auto& [name, value] : values) {
+        const auto stored = mStoredSettings.find(name);
+        if (stored != mStoredSettings.end() && stored->second == value) continue;
+        if (WriteSettingDword(name, value)) mStoredSettings[name] = value;
+    }
 }
 
 void BriskAppBase::SaveSettings() {

@@ -104,7 +104,11 @@ void AppWindowHost::RefreshFocusState() { mApp.RefreshFocusState(); }
 
 void AppWindowHost::InvalidateAll() { mApp.GetWidgetManager()->InvalidateAll(); }
 
-void AppWindowHost::SwitchScreenModeTo(bool windowed) { mApp.SwitchScreenModeTo(windowed); }
+void AppWindowHost::SwitchScreenModeTo(bool windowed) {
+    // Alt+Enter: the player's choice of mode, kept like the options' one.
+    mApp.SwitchScreenModeTo(windowed);
+    mApp.KeepSettings();
+}
 
 void AppWindowHost::CloseRequested() { mApp.CloseRequested(); }
 

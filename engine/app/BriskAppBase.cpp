@@ -177,14 +177,25 @@ bool BriskAppBase::IsMainThread() const { return std::this_thread::get_id() == m
 
 void BriskAppBase::ParseCommandLine() {
     mCommandLineParsed = true;
-    mCommandLine = CommandLine::Parse(mFactory->CommandArguments());
-    if (mCommandLine.screensaver) mScreensaverMode = true;
-    // Options act in their order: a "-crash" before an unknown option faults.
-    if (mCommandLine.crash) platform::FaultNow();
-    if (mCommandLine.invalid) {
+    ParseCommandParams(mFactory->CommandArguments());
+}
+
+void BriskAppBase::ParseCommandParams(const std::vector<std::string>& arguments) {
+    for (const std::string& argument : arguments) {
+        const CommandOption option = CommandLine::ParseArgument(argument);
+        ApplyCommandOption(option.name, option.value);
+        if (mShuttingDown) return;
+    }
+}
+
+void BriskAppBase::ApplyCommandOption(const std::string& name, const std::string& value) {
+    if (!mCommandLine.Apply({name, value})) {
         ShowFatalError(mCommandLine.ErrorText());
         ExitProgram(0);
+        return;
     }
+    if (mCommandLine.screensaver) mScreensaverMode = true;
+    if (mCommandLine.crash) platform::FaultNow();
 }
 
 bool BriskAppBase::AcquireSingleInstance() {

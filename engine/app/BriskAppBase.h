@@ -99,11 +99,19 @@ public:
     // Called on another thread it returns, and the main thread ends the
     // process at its next timed step.
     virtual void ExitProgram(int code);
-    // Takes the options from the factory's arguments (CommandLine.h): sets
-    // screensaver mode, faults at once for "-crash", and ends the program
-    // with "Invalid Command Line Param: <name>" for an unknown option. The
-    // demo options act later in StartUp, after the single-instance check.
+    // Takes the options from the factory's arguments (CommandLine.h) and
+    // hands them to ParseCommandParams. The demo options act later in
+    // StartUp, after the single-instance check.
     virtual void ParseCommandLine();
+    // Splits the arguments into options (each argument one option: a name,
+    // optionally "=" and a value) and gives each, in order, to
+    // ApplyCommandOption; stops once the program is ending.
+    virtual void ParseCommandParams(const std::vector<std::string>& arguments);
+    // Applies one option: sets screensaver mode, faults at once for
+    // "-crash", and ends the program with "Invalid Command Line Param:
+    // <name>" for an unknown option. A game that takes options of its own
+    // handles them here and passes the others on.
+    virtual void ApplyCommandOption(const std::string& name, const std::string& value);
     const CommandLine& GetCommandLine() const { return mCommandLine; }
     // The run's random seed: the start time, or the recorded one while a
     // demo plays. StartUp seeds the C library's generator and the engine's
@@ -289,6 +297,13 @@ public:
     // ---- Settings and engine strings
     virtual void LoadSettings();
     virtual void SaveSettings();
+    // The player changed one of the settings of the options (a volume, the
+    // screen mode, the custom cursors): the values that differ from the file
+    // are written at once, so that a killed process keeps them. While changes
+    // keep coming (a dragged slider) they are written at most every
+    // kKeepSettingsGap updates; the update writes the last of them.
+    void KeepSettings();
+    static constexpr int kKeepSettingsGap = 25;
     bool WriteSettingValue(const std::string& name, const SettingsBackend::Value& value);
     bool ReadSettingValue(const std::string& name, SettingsBackend::Value& out);
     bool WriteSettingDword(const std::string& name, uint32_t value);
@@ -495,6 +510,8 @@ private:
     void LoadingThreadMain();
     void IdleSleep(bool maySleep);
     SettingsBackend* Settings();
+    void WriteKeptSettings();
+    void KeepPendingSettings();
     // Shows a modal demo dialog with the focus on `focus` until it has a result.
     int RunDemoDialog(Dialog* dialog, Widget* focus);
     void SplitSettingName(const std::string& name, std::string& key, std::string& value) const;
@@ -518,6 +535,12 @@ private:
     std::unique_ptr<SettingsBackend> mSettings;
     std::unique_ptr<class D3DTestStore> mTestStore;
     std::string mSettingsKey;
+    // The player's settings as the file holds them (read or written), by name.
+    std::map<std::string, uint32_t> mStoredSettings;
+    bool mSettingsToKeep = false;
+    int mSettingsKeptAt = 0;
+    bool mSettingsChanged = false;
+    int mSettingsChangedAt = 0;
 
     std::thread::id mMainThread;
     uint32_t mMainThreadNumber = 0;

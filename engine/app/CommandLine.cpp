@@ -40,14 +40,8 @@ CommandOption CommandLine::ParseArgument(const std::string& argument) {
 
 CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
     CommandLine result;
-    for (const std::string& argument : arguments) {
-        result.options.push_back(ParseArgument(argument));
-        if (!result.Apply(result.options.back())) {
-            result.invalid = true;
-            result.invalidName = result.options.back().name;
-            break;
-        }
-    }
+    for (const std::string& argument : arguments)
+        if (!result.Apply(ParseArgument(argument))) break;
     return result;
 }
 
@@ -57,7 +51,15 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
     return Parse(arguments);
 }
 
-bool CommandLine::Apply(const CommandOption& o) {
+bool CommandLine::Apply(const CommandOption& option) {
+    options.push_back(option);
+    if (ApplyKnown(option)) return true;
+    invalid = true;
+    invalidName = option.name;
+    return false;
+}
+
+bool CommandLine::ApplyKnown(const CommandOption& o) {
     if (o.name == "-play") {
         playing = true;
         recording = false;

@@ -44,6 +44,10 @@ public:
     static CommandLine Parse(const std::vector<std::string>& arguments);
     static CommandLine Parse(int argc, const char* const* argv);
 
+    // Applies one more option after those so far. False, with `invalid` and
+    // `invalidName` set, when it is not known.
+    bool Apply(const CommandOption& option);
+
     // The options in their order, up to and including an invalid one.
     std::vector<CommandOption> options;
     // An option was not known: the program must end with ErrorText().
@@ -69,8 +73,7 @@ public:
                                     const std::string& currentName, std::string* error = nullptr) const;
 
 private:
-    // False when the option is not known.
-    bool Apply(const CommandOption& option);
+    bool ApplyKnown(const CommandOption& option);
 };
 
 }  // namespace Brisk

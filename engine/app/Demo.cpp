@@ -84,30 +84,14 @@ void Demo::SetPlaying(bool on) {
 // ---------------------------------------------------------------- files
 
 bool Demo::LoadDemoFile(std::string& error) {
-    FILE* file = std::fopen(mFileName.c_str(), "rb");
-    if (!file) {
-        error = "Demo file not found: " + mFileName;
-        return false;
-    }
+    // Stream positions are counted in bits in an int. A FIFO or a device in
+    // the file's place is refused at once, never waited on or read without end.
     std::string bytes;
-    char chunk[65536];
-    size_t got = 0;
-    bool tooLarge = false;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        bytes.append(chunk, got);
-        // Stream positions are counted in bits in an int.
-        if (bytes.size() > size_t(INT_MAX / 8)) {
-            tooLarge = true;
-            break;
-        }
+    switch (platform::ReadRegularFile(mFileName, size_t(INT_MAX / 8), bytes)) {
+    case platform::FileRead::Read: return LoadDemoBytes(bytes, error);
+    case platform::FileRead::Refused: error = DemoFile::kInvalid; return false;
+    default: error = "Demo file not found: " + mFileName; return false;
     }
-    const bool readError = std::ferror(file) != 0;
-    std::fclose(file);
-    if (tooLarge || readError) {
-        error = DemoFile::kInvalid;
-        return false;
-    }
-    return LoadDemoBytes(bytes, error);
 }
 
 bool Demo::LoadDemoBytes(const std::string& bytes, std::string& error) {
@@ -378,7 +362,7 @@ bool Demo::ReadFileToBuffer(const std::string& path, Buffer& buffer, bool unsync
         return true;
     }
     std::string content;
-    const bool found = platform::ReadWholeFile(path, content) && content.size() <= size_t(INT_MAX / 8);
+    const bool found = platform::ReadRegularFile(path, size_t(INT_MAX / 8), content) == platform::FileRead::Read;
     if (found) SetBufferBytes(buffer, content);
     if (!unsynchronised) Write(LongRecord(kDemoFileRead, found, 0, found ? content : std::string()));
     return found;

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "engine/base/Buffer.h"
+#include "platform/Checksum.h"
 
 namespace Brisk {
 
@@ -51,6 +52,8 @@ private:
     size_t mEnd;
 };
 
+constexpr size_t kChecksumSize = 4;
+
 bool Invalid(std::string& error) {
     error = DemoFile::kInvalid;
     return false;
@@ -61,15 +64,28 @@ bool Invalid(std::string& error) {
 bool DemoFile::Parse(const std::string& bytes, const std::string& expectedVersion, DemoFile& out,
                      std::string& error) {
     out = DemoFile();
-    ByteReader in(bytes, 0, bytes.size());
+    ByteReader head(bytes, 0, bytes.size());
     uint32_t magic = 0;
-    if (!in.Uint32(magic) || magic != kMagic) return Invalid(error);
+    if (!head.Uint32(magic) || magic != kMagic) return Invalid(error);
     // Version 1 lacks the marker block; later versions are formats this
     // program does not know.
-    if (!in.Int32(out.version) || out.version < 1 || out.version > kVersion) return Invalid(error);
+    if (!head.Int32(out.version) || out.version < 1 || out.version > kVersion) return Invalid(error);
+    size_t end = bytes.size();
+    if (out.version >= 3) {
+        if (end < kChecksumSize + 8) return Invalid(error);
+        end -= kChecksumSize;
+        ByteReader trailer(bytes, end, bytes.size());
+        uint32_t checksum = 0;
+        trailer.Uint32(checksum);
+        if (checksum != platform::Crc32(bytes.data(), end)) return Invalid(error);
+    }
+    ByteReader in(bytes, head.Pos(), end);
     unsigned textLength = 0;
     if (!in.Uint32(out.seed) || !in.Uint16(textLength) || !in.Text(textLength, out.productVersion))
         return Invalid(error);
+    // Only the first bytes of the version text count; the rest is passed
+    // over, so that the fields after it are read from their place.
+    if (out.productVersion.size() > kMaxProductVersion) out.productVersion.resize(kMaxProductVersion);
     if (out.productVersion != expectedVersion) {
         error = kOtherProduct + out.productVersion + "'";
         return false;
@@ -126,6 +142,8 @@ std::string DemoFile::Serialize() const {
 
     std::string bytes(reinterpret_cast<const char*>(file.GetData()), size_t(file.GetDataLen()));
     bytes += stream;
+    const uint32_t checksum = platform::Crc32(bytes.data(), bytes.size());
+    for (unsigned i = 0; i < kChecksumSize; ++i) bytes.push_back(char(uint8_t(checksum >> (8 * i))));
     return bytes;
 }
 

@@ -380,6 +380,7 @@ void BriskAppBase::TickUpdate() {
     ++mUpdateCount;
     if (!mMinimized) mWidgetManager->TickAll();
     if (mMusicInterface) mMusicInterface->StepFades();
+    KeepPendingSettings();
 }
 
 void BriskAppBase::UpdateFraction(float ticks) {

@@ -43,8 +43,6 @@ void BassMusicInterface::ApplyVolume(const Song& song) { mLibrary->ChannelSetVol
 
 bool BassMusicInterface::LoadMusic(int id, const std::string& fileName) {
     if (!mLibrary) return false;
-    // A new song under a used id replaces the old one, which is freed first.
-    if (Find(id)) FreeSong(id);
     const std::string ext = LowerExtension(fileName);
     Song song;
     if (ext == "wav" || ext == "ogg" || ext == "mp3")
@@ -52,7 +50,9 @@ bool BassMusicInterface::LoadMusic(int id, const std::string& fileName) {
     else
         song.module = mLibrary->LoadModule(fileName, true);
     if (!song.Channel()) return false;
-    mSongs[id] = song;
+    // An id in use keeps its song (scripts load a song again each time they
+    // play it); the new copy is not kept, so it is freed at once.
+    if (!mSongs.emplace(id, song).second) Free(song);
     return true;
 }
 

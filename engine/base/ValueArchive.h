@@ -1,5 +1,9 @@
 #pragma once
-// Archive layout of the engine's value types (see ArchiveReader.h).
+// Archive layout of the engine's value types (see ArchiveReader.h). To add a
+// field later: raise the type's version below to N and serialize the field
+// only `if (version >= N)`, keeping its default for older files.
+#include <boost/serialization/version.hpp>
+
 #include "engine/base/BriskVector2.h"
 #include "engine/base/Color.h"
 #include "engine/base/TRect.h"
@@ -23,3 +27,8 @@ void serialize(Archive& ar, BriskVector2& v, unsigned /*version*/) {
 }
 
 }  // namespace Brisk
+
+BOOST_CLASS_VERSION(Brisk::Color, 0)
+BOOST_CLASS_VERSION(Brisk::TRect<float>, 0)
+BOOST_CLASS_VERSION(Brisk::TRect<int>, 0)
+BOOST_CLASS_VERSION(Brisk::BriskVector2, 0)

@@ -438,7 +438,7 @@ bool DDInterface::SetSoftwareCursorImage(MemoryImage* image) {
     mCursorCopy.reset();
     if (image && image->mWidth > 0 && image->mHeight > 0) {
         // A private, unregistered copy with its caches built now: the cursor
-        // thread draws it while the main thread may draw the original.
+        // thread draws it while the main thread may draw the image itself.
         const uint32_t* bits = image->PixelData();
         if (bits) {
             auto copy = std::make_unique<MemoryImage>(nullptr);

@@ -43,7 +43,8 @@ void OnFault(const platform::FaultRecord& fault) {
     if (host) host->HideForCrash();
 
     gSnapshot.fault = fault;
-    gSnapshot.frameCount = platform::CaptureBacktrace(gSnapshot.frames, CrashSnapshot::kMaxFrames);
+    gSnapshot.frameCount =
+        platform::CaptureBacktrace(gSnapshot.frames, gSnapshot.frameAddresses, CrashSnapshot::kMaxFrames);
     gInfo = CrashInfo();
     const bool haveInfo = host && host->FillCrashInfo(gInfo);
 
@@ -71,6 +72,12 @@ void CrashHandler::Install() {
     if (gInstalled.exchange(true)) return;
     platform::DescribeSystem(gSystem, sizeof gSystem);
     platform::InstallFaultHandler(OnFault);
+    // The handlers that were there before come back at exit, once the
+    // objects made after this one are gone: a fault while they go is
+    // still reported.
+    static struct RemoveAtExit {
+        ~RemoveAtExit() { CrashHandler::Remove(); }
+    } removeAtExit;
 }
 
 void CrashHandler::Remove() {

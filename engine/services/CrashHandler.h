@@ -31,7 +31,7 @@ public:
 
     // Takes over the fault signals (once; later calls do nothing more) and
     // gives the calling thread its signal stack. Meant for the first thing
-    // the program does.
+    // the program does. The previous handlers come back at exit.
     static void Install();
     // Puts the previous handlers back.
     static void Remove();

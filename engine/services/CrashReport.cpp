@@ -130,18 +130,24 @@ void CrashReport::StackLines(FixedText& out, const CrashSnapshot& snapshot, bool
     }
     platform::CodeLocation where;
     for (int i = first; i < snapshot.frameCount; ++i) {
-        const uintptr_t frame = snapshot.frames[i];
+        const uintptr_t pc = snapshot.frames[i];
+        const uintptr_t frame = snapshot.frameAddresses[i];
         // Return addresses point after the call; the call itself names the caller's line.
-        const uintptr_t lookup = i == first ? frame : frame - 1;
+        const uintptr_t lookup = i == first ? pc : pc - 1;
         platform::DescribeCode(lookup, where);
         Address(out, frame).Add(" ");
+        Address(out, pc).Add(" ");
         if (where.symbol[0]) {
             Name(out, where.symbol, readableNames);
-            out.Add("+").Hex(frame - where.symbolAddress);
+            out.Add("+").Hex(pc - where.symbolAddress);
         } else {
             SegmentOffset(out, where).Add(" ").Add(PathTail(where.module));
         }
-        out.Add("\r\n");
+        uint64_t words[4] = {};  // zeros where they cannot be read
+        platform::ReadMemory(frame, words, sizeof words);
+        out.Add("\r\nParams:");
+        for (uint64_t word : words) Address(out.Add(" "), word);
+        out.Add("\r\n\r\n");
     }
 }
 

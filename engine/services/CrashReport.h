@@ -7,18 +7,22 @@
 //   Module: <file name of the module>
 //   Logical Address: <segment>:<offset>
 //   <empty>
-//   the stack, innermost first, one line a frame:
-//     "<pc> <function>+<displacement>", or "<pc> <segment>:<offset> <module>"
-//     when the function is unknown; when the stack cannot be unwound, the
-//     frame-pointer chain: "<pc>  <frame>  <segment>:<offset> <module>"
+//   the stack, innermost first, two lines and an empty one a frame:
+//     "<frame> <pc> <function>+<displacement>", or
+//     "<frame> <pc> <segment>:<offset> <module>" when the function is unknown;
+//     "Params: <word> <word> <word> <word>": the first four words at the
+//     frame address (the caller's words there: arguments that do not fit in
+//     registers, else its own values), 0 where they cannot be read;
+//     when the stack cannot be unwound, the frame-pointer chain instead, one
+//     line a frame: "<pc>  <frame>  <segment>:<offset> <module>"
 //   <empty>
 //   the registers; <empty>
 //   System Ver: <kernel name, release, version, machine>
 //   the application's library lines, then (when the application is there)
 //   <empty>, Product, Version, Time Loaded, Fullscreen, Primary ThreadId.
 //
-// Faults are named by the fixed table of exception codes the report has
-// always used, so reports read alike whatever machine they come from. Addresses are 16 hex digits,
+// Faults are named by a fixed table of exception codes, so reports read
+// alike whatever machine they come from. Addresses are 16 hex digits,
 // segment 4 and offset 8. Everything is built in a caller's buffer without
 // allocating, except the readable (demangled) names, which are asked for
 // only once the report is safely on disk.
@@ -39,7 +43,8 @@ namespace Brisk {
 struct CrashSnapshot {
     static constexpr int kMaxFrames = 64;
     platform::FaultRecord fault;
-    uintptr_t frames[kMaxFrames] = {};
+    uintptr_t frames[kMaxFrames] = {};         // where each frame's code stands
+    uintptr_t frameAddresses[kMaxFrames] = {};  // each frame's address (CaptureBacktrace)
     int frameCount = 0;
 };
 

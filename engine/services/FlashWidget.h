@@ -1,7 +1,7 @@
 #pragma once
 // The engine widget that hosts movies of the vector-animation player. No such
-// player exists on Linux, so the host always stands where the original stood
-// on a machine without it: it makes no player, opening a movie fails and ends
+// player exists on Linux, so the host behaves as on a machine without the
+// player: it makes no player, opening a movie fails and ends
 // the movie at once (a listener hears of the end at the next tick and never
 // waits), movie variables read as "", and pointer input goes nowhere. What it
 // draws is its backdrop (colour and picture) and, when there is one, a still

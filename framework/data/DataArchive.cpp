@@ -1,8 +1,12 @@
 // Archive layout of the data folder's classes (see engine/base/ArchiveReader.h).
+// To add a field later: raise the class's version in DataArchive.h to N and
+// serialize the field only `if (version >= N)`, keeping its default for
+// older files.
+#include "framework/data/DataArchive.h"
+
 #include <boost/serialization/string.hpp>
 
 #include "engine/base/ArchiveReader.h"
-#include "framework/data/CLocalString.h"
 
 namespace wv {
 namespace gui {

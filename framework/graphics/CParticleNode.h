@@ -66,7 +66,7 @@ public:
     virtual void Update(float elapsed);
     // Draws the picture at the position in the node's draw mode, then the
     // children in order over it. Does not look at the state.
-    void Draw(Brisk::Graphics* g);
+    virtual void Draw(Brisk::Graphics* g);
 
     // Appends the action (null is ignored).
     void AddAction(const ParticleActionPtr& action);

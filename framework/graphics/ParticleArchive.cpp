@@ -1,5 +1,8 @@
 // Archive layout of particle nodes, emitters, actions and the particle widget
 // (the pattern is described in framework/gui/widgets/WidgetArchive.cpp).
+// To add a field later: raise the class's version (BOOST_CLASS_VERSION in
+// ParticleArchive.h) to N and serialize the field only `if (version >= N)`,
+// keeping its default for older files.
 #include "framework/graphics/ParticleArchive.h"
 
 #include <boost/serialization/base_object.hpp>
@@ -32,6 +35,9 @@ void ArchiveMachine(Archive& ar, CLuaMachineRef& reference) {
 
 template <class Archive>
 void CParticleNode::serialize(Archive& ar, unsigned /*version*/) {
+    // A failed read lets the children go: a crafted file can make nodes hold
+    // each other.
+    if constexpr (Archive::is_loading::value) ar.OnFailure([this] { std::list<ParticleNodePtr>().swap(children); });
     ar & actions & children;
     gui::ArchiveIndex(ar, state, stopped, destroyed, "a particle state is out of range");
     ar & lifetime & lifeCounter & angle & speed & acceleration & size & scale & position & prevPosition &

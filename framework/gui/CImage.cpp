@@ -129,10 +129,10 @@ int CImage::ChooseCel() const {
     if (!image->GetAnimation()) return 0;
     int cel = (flags & stop_animation) ? 0 : image->GetCelAtTime(Brisk::TruncToInt(time));
     if (flags & backward_animation) {
-        // Mirrored within the whole grid, so that grids of several rows never
-        // give a cel below zero.
-        const int count = std::max(1, image->GetCelCount());
-        cel = std::clamp(count - cel - 1, 0, count - 1);
+        // Mirrored within one row of cels; a cel of a lower row of a taller
+        // grid would fall below zero and shows the first cel instead.
+        const int columns = std::max(1, image->mNumCols);
+        cel = std::clamp(columns - cel - 1, 0, std::max(0, image->GetCelCount() - 1));
     }
     return cel;
 }

@@ -1,3 +1,7 @@
+// Archive layout of the framework's base widgets and value types.
+// To add a field later: raise the class's version (BOOST_CLASS_VERSION in
+// GuiArchive.h) to N and serialize the field only `if (version >= N)`,
+// keeping its default for older files.
 #include "framework/gui/GuiArchive.h"
 
 #include <boost/serialization/base_object.hpp>
@@ -42,6 +46,14 @@ void CBaseWidget::serialize(Archive& ar, unsigned /*version*/) {
 
 template <class Archive>
 void CWidgetComposition::serialize(Archive& ar, unsigned /*version*/) {
+    if constexpr (Archive::is_loading::value) {
+        // A failed read lets the children go: a crafted file can make
+        // compositions hold each other.
+        ar.OnFailure([this] {
+            ChildList().swap(children);
+            std::set<WidgetPtr>().swap(pendingRemoval);
+        });
+    }
     ar & boost::serialization::base_object<CBaseWidget>(*this) & children & pendingRemoval & resortNeeded;
     if constexpr (Archive::is_loading::value) {
         for (const WidgetPtr& child : children) Brisk::RequireArchive(child != nullptr, "a composition holds no widget");

@@ -4,14 +4,26 @@
 // Every archive file of a folder above includes this header (directly or
 // through its own folder's header), so that each class has one export name
 // wherever it is archived.
+//
+// Versions: every archived class states its version in its folder's archive
+// header, beside its export name (or in its own header when it serializes
+// there): BOOST_CLASS_VERSION, 0 unless a field was added since, seen
+// wherever the class is archived, so that it is the same everywhere. To
+// add a field to a class later: raise its version to N, serialize the new
+// field only `if (version >= N)` and leave it at its default otherwise (files
+// of older versions do not hold it). A file holding a class in a version
+// newer than the class's own is refused (Brisk::ArchiveTooNew).
 #include <boost/serialization/export.hpp>
+#include <boost/serialization/version.hpp>
 
 #include <array>
 #include <cstddef>
 
 #include "engine/base/ArchiveReader.h"
 #include "engine/base/ValueArchive.h"
+#include "framework/data/DataArchive.h"
 #include "framework/gui/CBriskWidgetAgent.h"
+#include "framework/gui/CFont.h"
 #include "framework/gui/CImage.h"
 #include "framework/gui/CInsets.h"
 #include "framework/gui/CIntVector.h"
@@ -20,6 +32,16 @@
 BOOST_CLASS_EXPORT_KEY2(wv::gui::CWidgetComposition, "wv::gui::CWidgetComposition")
 BOOST_CLASS_EXPORT_KEY2(wv::gui::CBriskWidgetAgent, "wv::gui::CBriskWidgetAgent")
 BOOST_CLASS_EXPORT_KEY2(wv::gui::CImage, "wv::gui::CImage")
+
+// Versions (see above).
+BOOST_CLASS_VERSION(wv::gui::CWidgetComposition, 0)
+BOOST_CLASS_VERSION(wv::gui::CBriskWidgetAgent, 0)
+BOOST_CLASS_VERSION(wv::gui::CImage, 0)
+BOOST_CLASS_VERSION(wv::gui::CBaseWidget, 0)
+BOOST_CLASS_VERSION(wv::gui::CFont, 0)
+BOOST_CLASS_VERSION(wv::gui::CIntVector, 0)
+BOOST_CLASS_VERSION(wv::gui::TInsets<float>, 0)
+BOOST_CLASS_VERSION(wv::gui::TInsets<int>, 0)
 
 namespace wv {
 namespace gui {

@@ -18,8 +18,8 @@ namespace lua {
 // File names in scripts are data paths ("scripts\util.lua"): LoadScript and
 // the file functions the scripts see (io.open, io.lines, io.input, io.output,
 // dofile, loadfile, os.remove, os.rename, require) all go through the
-// data-path funnel, so backslashes and a wrong case work as on the original
-// platform.
+// data-path funnel, so that the backslashes and the letter case the data
+// files are named with find the files.
 class CLua {
 public:
     // Throws std::runtime_error when `id` is not empty and a live machine has it.

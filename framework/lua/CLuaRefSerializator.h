@@ -4,6 +4,7 @@
 // reference to the live machine registered under that id, or to null when
 // the id is empty or no machine has it.
 #include <boost/serialization/string.hpp>
+#include <boost/serialization/version.hpp>
 
 #include <string>
 
@@ -29,3 +30,7 @@ private:
 
 }  // namespace lua
 }  // namespace wv
+
+// To add a field later: raise this version to N and serialize the field only
+// `if (version >= N)`, keeping its default for older files.
+BOOST_CLASS_VERSION(wv::lua::CLuaRefSerializator, 0)

@@ -18,15 +18,14 @@ bool PushGlobal(lua_State* L, const std::string& name);
 // Calls the global Lua function `name` of the machine with the arguments
 // converted by the binding layer (numbers, texts, booleans, objects of
 // registered classes; shared pointers keep their object alive while Lua holds
-// it). Every result is dropped. A failure is reported through the machine's
-// OnError and the program carries on: a Lua error or a global that is not a
+// it). Every result is dropped. A Lua error or a global that is not a
 // function throws the binding layer's error ("lua runtime error") with Lua's
-// message on the stack; any other exception (an argument of an unregistered
-// class) is reported without a Lua message. The stack depth is the same
-// afterwards in every case. Returns whether the call succeeded; a null or
-// closed machine calls nothing.
+// message on the stack, which is reported through the machine's OnError. Any
+// other exception (an argument of an unregistered class) is thrown on to the
+// caller. The stack depth is the same afterwards in every case. Returns
+// whether the call succeeded; a null or closed machine calls nothing.
 template <typename... Args>
-bool CallLuaFunction(CLua* machine, const std::string& name, const Args&... args) {
+bool CallLuaFunctionOrThrow(CLua* machine, const std::string& name, const Args&... args) {
     if (!machine) return false;
     lua_State* L = machine->GetState();
     if (!L) return false;
@@ -40,6 +39,21 @@ bool CallLuaFunction(CLua* machine, const std::string& name, const Args&... args
         return true;
     } catch (const luabind::error& e) {
         machine->ReportError(base, true, &e);
+    } catch (...) {
+        lua_settop(L, base);
+        throw;
+    }
+    return false;
+}
+
+// The same, with every failure reported through the machine's OnError (one
+// that is not Lua's own without a Lua message), so that the program carries on.
+template <typename... Args>
+bool CallLuaFunction(CLua* machine, const std::string& name, const Args&... args) {
+    if (!machine || !machine->GetState()) return false;
+    const int base = lua_gettop(machine->GetState());
+    try {
+        return CallLuaFunctionOrThrow(machine, name, args...);
     } catch (const std::exception& e) {
         machine->ReportError(base, false, &e);
     }

@@ -38,7 +38,7 @@ int DataPathToFile(lua_State* L) {
 
 // Wraps the functions in Lua: each maps its path arguments (when they are
 // texts; io.input/io.output also take files, dofile/io.lines nil) and then
-// calls the original. The Lua-file searcher of require is replaced by one that
+// calls the function it wraps. The Lua-file searcher of require is replaced by one that
 // looks along package.path with mapped names.
 const char kInstall[] = R"lua(
 local map = ...

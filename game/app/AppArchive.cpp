@@ -1,14 +1,22 @@
 // Archive layout of the game's screen states and layer widget, and the
 // saved game as a whole.
+// To add a field later: raise the class's version (BOOST_CLASS_VERSION in
+// AppArchive.h; players and profiles in game/core/CoreArchive.h) to
+// N and serialize the field only `if (version >= N)`, keeping its default
+// for older files.
 #include "game/app/AppArchive.h"
 
 #include <algorithm>
 #include <functional>
 #include <set>
 
+// The container headers of this Boost lack this include of their own.
+#include <boost/serialization/library_version_type.hpp>
 #include <boost/serialization/base_object.hpp>
 #include <boost/serialization/set.hpp>
 #include <boost/serialization/shared_ptr.hpp>
+#include <boost/serialization/string.hpp>
+#include <boost/serialization/vector.hpp>
 
 namespace k7 {
 

@@ -11,11 +11,18 @@
 #include "game/app/CLuaLayerWidget.h"
 #include "game/app/CMainMenu.h"
 #include "game/board/BoardArchive.h"
+#include "game/core/CoreArchive.h"
 
 BOOST_CLASS_EXPORT_KEY2(k7::CAppState, "k7::CAppState")
 BOOST_CLASS_EXPORT_KEY2(k7::CMainMenu, "k7::CMainMenu")
 BOOST_CLASS_EXPORT_KEY2(k7::CGame, "k7::CGame")
 BOOST_CLASS_EXPORT_KEY2(k7::CLuaLayerWidget, "k7::CLuaLayerWidget")
+
+// Versions (see "Versions" in framework/gui/GuiArchive.h).
+BOOST_CLASS_VERSION(k7::CAppState, 0)
+BOOST_CLASS_VERSION(k7::CMainMenu, 0)
+BOOST_CLASS_VERSION(k7::CGame, 0)
+BOOST_CLASS_VERSION(k7::CLuaLayerWidget, 0)
 
 namespace k7 {
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -19,6 +20,7 @@
 #include "game/app/CAppState.h"
 #include "game/core/CConstantsStore.h"
 #include "game/core/CProfileManager.h"
+#include "game/core/DamagedFile.h"
 #include "game/app/DataFileCheck.h"
 #include "game/app/GameWidgetCreators.h"
 #include "game/app/StateFile.h"
@@ -29,6 +31,8 @@
 #include "game/board/CStripe.h"
 #include "game/progress/CAmulet.h"
 #include "game/records/CRecords.h"
+#include "platform/AtomicFileWriter.h"
+#include "platform/DataPath.h"
 #include "platform/IniFile.h"
 
 namespace k7 {
@@ -94,6 +98,12 @@ template <typename... Args>
 void CApplication::FireLuaEvent(const char* name, const Args&... args) {
     OnLuaEvent(name);
     wv::lua::CallLuaFunction(mLua, name, args...);
+}
+
+template <typename... Args>
+void CApplication::FireLuaEventOrThrow(const char* name, const Args&... args) {
+    OnLuaEvent(name);
+    wv::lua::CallLuaFunctionOrThrow(&mLua, name, args...);
 }
 
 // ---------------------------------------------------------------- start-up
@@ -252,7 +262,13 @@ void CApplication::StartGame() {
         return;
     }
 
-    FireLuaEvent("init", static_cast<CApplication*>(this), mRootAgent, &mLua);
+    // A script error is reported by the machine; anything else the call
+    // throws is shown here, and the start-up goes on.
+    try {
+        FireLuaEventOrThrow("init", static_cast<CApplication*>(this), mRootAgent, &mLua);
+    } catch (const std::exception& error) {
+        ShowMessageBox(error.what(), "Message");
+    }
     wv::gui::CCursorManager::Instance().SetCursor(0, true);
     if (!mQuitRequest) {
         // The cursors let go of their pictures before "Init" goes (one of them
@@ -332,21 +348,60 @@ int CApplication::GetSoundId(const std::string& name) const { return mResourceMa
 
 // ---------------------------------------------------------------- files
 
-// A saved game goes through a temporary file renamed over the old one, so an
-// interruption leaves the previous save. Without the saves folder nothing is
-// written and nothing is said; another failure is told on standard error (a
-// script cannot do anything about it) and the game goes on.
+namespace {
+
+// Whether the folder that holds `path` (a file-system path) is there.
+bool FolderOfExists(const std::string& path) {
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    std::error_code ec;
+    return std::filesystem::is_directory(parent.empty() ? std::filesystem::path(".") : parent, ec);
+}
+
+// Makes the companion at `path` hold `text`, unless it does already.
+bool RestoreCompanion(const std::string& path, const std::string& text, std::string& error) {
+    std::string current;
+    if (platform::ReadRegularFile(path, text.size(), current) == platform::FileRead::Read && current == text)
+        return true;
+    return platform::WriteFileAtomically(path, text, &error);
+}
+
+}  // namespace
+
+// The archive is made first; then the scripts write their companion
+// (atomically, through write_text_file), and the saved game, with the
+// companion's text inside, replaces the old one last. A kill between the two
+// leaves the new companion beside the old saved game, whose own copy of its
+// companion LoadState puts back.
 void CApplication::SaveState(const std::string& file) {
     if (!mLoadingDone) return;
+    if (!FolderOfExists(platform::FilePath(file))) return;
     SavedGame game{false, mRootAgent, mCurrentState};
-    std::string error;
-    if (!WriteArchiveFile(file, [&game](Brisk::ArchiveWriter& ar) { WriteSavedGame(ar, game); }, &error)) {
-        const std::filesystem::path path(platform::FilePath(file));
-        if (platform::PathExists(path.parent_path().empty() ? "." : path.parent_path().string()))
-            std::fprintf(stderr, "the saved game \"%s\" could not be written: %s\n", path.c_str(), error.c_str());
+    std::string archive, error;
+    if (!BuildArchive([&game](Brisk::ArchiveWriter& ar) { WriteSavedGame(ar, game); }, archive, &error)) {
+        ShowFileMessage("The game could not be saved (" + error + ").");
         return;
     }
+    mCompanion = CompanionWrite();
+    mCompanion.path = platform::FilePath(file + ".lua");
     FireLuaEvent("lua_save", file + ".lua");
+    const CompanionWrite companion = std::exchange(mCompanion, CompanionWrite());
+    if (companion.written && !companion.ok) {
+        ShowFileMessage("The game could not be saved: " + companion.error + ". The previous saved game is kept.");
+        return;
+    }
+    std::optional<std::string> attachment;
+    if (companion.written) attachment = companion.text;
+    if (!WriteSealedFile(file, archive, attachment, &error))
+        ShowFileMessage("The game could not be saved: " + error + ". The previous saved game is kept.");
+}
+
+void CApplication::ScriptWroteTextFile(const std::string& path, const std::string& text, bool ok,
+                                       const std::string& error) {
+    if (mCompanion.path.empty() || path != mCompanion.path) return;
+    mCompanion.written = true;
+    mCompanion.ok = ok;
+    mCompanion.text = ok ? text : std::string();
+    mCompanion.error = error;
 }
 
 // The saved game is read into temporaries: a damaged or foreign file leaves
@@ -356,17 +411,27 @@ void CApplication::SaveState(const std::string& file) {
 void CApplication::LoadState(const std::string& file) {
     if (!mLoadingDone) return;
     const std::string path = platform::FilePath(file);
+    const std::string companionPath = platform::FilePath(file + ".lua");
     platform::RemoveStaleTemporaryFiles(path);
+    platform::RemoveStaleTemporaryFiles(companionPath);
     SavedGame game;
     std::string error;
-    const ArchiveReadResult result =
-        ReadArchiveFile(file, [&game](Brisk::ArchiveReader& ar) { ReadSavedGame(ar, game); }, &error);
+    std::optional<std::string> companion;
+    const ArchiveReadResult result = ReadArchiveFile(
+        file, kMaxSavedGameBytes, [&game](Brisk::ArchiveReader& ar) { ReadSavedGame(ar, game); }, &error,
+        &companion);
     if (result == ArchiveReadResult::Missing) return;
     if (result == ArchiveReadResult::Damaged) {
-        const std::string aside = SetDamagedFileAside(path);
-        std::string text = "The saved game \"" + path + "\" cannot be read (" + error + ").";
-        if (!aside.empty()) text += " The file was kept as \"" + aside + "\".";
-        ShowMessageBox(text, "Message");
+        ReportDamagedFile("The saved game", path, error);
+        return;
+    }
+    // A saved game without a copy of its companion (one without the header,
+    // or one whose scripts wrote the companion otherwise) leaves the file
+    // beside it as it is.
+    if (companion && !RestoreCompanion(companionPath, *companion, error)) {
+        if (game.root) game.root->ClearWidgets();
+        ShowFileMessage("The saved game \"" + path + "\" cannot be loaded: its script state \"" + companionPath +
+                        "\" could not be put back (" + error + ").");
         return;
     }
 
@@ -384,9 +449,27 @@ void CApplication::LoadState(const std::string& file) {
     FireLuaEvent("lua_load", file + ".lua", mRootAgent);
 }
 
-void CApplication::SaveProfiles(const std::string& file) { SaveStateFile(file); }
+void CApplication::SaveProfiles(const std::string& file) {
+    std::string error;
+    if (SaveStateFile(file, &error)) {
+        mStateSaveError.clear();
+        return;
+    }
+    // Profiles change one after the other (a new player is made, then
+    // chosen): the same failure is told once.
+    if (!FolderOfExists(platform::FilePath(file)) || error == mStateSaveError) return;
+    mStateSaveError = error;
+    ShowFileMessage("The players and high scores could not be saved: " + error +
+                    ". Changes to them will be lost when the game ends.");
+}
 
-void CApplication::LoadProfiles(const std::string& file) { LoadStateFile(file); }
+void CApplication::LoadProfiles(const std::string& file) {
+    // What saves killed in the middle left in the folder goes before anything
+    // there is read or written.
+    const std::string folder = std::filesystem::path(platform::FilePath(file)).parent_path().string();
+    platform::RemoveStaleTemporaryFilesIn(folder);
+    LoadStateFile(file);
+}
 
 // ---------------------------------------------------------------- shutdown
 

@@ -116,13 +116,26 @@ public:
     void PlaySound(int soundId) { PlaySoundEffect(soundId); }
 
     // ---- Files
-    // Saved games: nothing before loading has finished.
+    // Saved games: nothing before loading has finished, and nothing at all
+    // (not a word either) without the folder of the file. A saved game and
+    // the scripts' companion "<file>.lua" are one unit: the text that
+    // "lua_save" writes for it through write_text_file is kept inside the
+    // saved game too, and loading puts that copy back when the companion on
+    // disk differs (a save cut off between the two files), so the scripts
+    // always read the state saved with the game. A save that fails keeps the
+    // previous pair and is told in one box; so is a saved game that cannot be
+    // read, which is set aside as "<file>.damaged" while the game in play stays.
     virtual void SaveState(const std::string& file);
     virtual void LoadState(const std::string& file);
-    // "saves\state": the profiles and the high scores. A file that cannot be
-    // written or read is passed over silently.
+    // "saves\state": the profiles and the high scores. A save that fails is
+    // told in one box (once while its reason stays the same); without the
+    // folder nothing is written or said. Loading first removes what writers
+    // killed in the folder left behind.
     void SaveProfiles(const std::string& file);
     void LoadProfiles(const std::string& file);
+    // A script wrote a whole text file (write_text_file; `path` is a file-system
+    // path): while a saved game is being written, its companion is taken from here.
+    void ScriptWroteTextFile(const std::string& path, const std::string& text, bool ok, const std::string& error);
     // The data-file check against the signature file; false (after the box
     // and the shutdown) when a file failed.
     bool CheckDataFiles(const std::string& signatureFile);
@@ -147,6 +160,9 @@ protected:
 private:
     template <typename... Args>
     void FireLuaEvent(const char* name, const Args&... args);
+    // The same, but an exception that is not a script error is thrown on.
+    template <typename... Args>
+    void FireLuaEventOrThrow(const char* name, const Args&... args);
     // The four custom cursor pictures, looked up again by id: a picture whose
     // group was freed leaves its cursor to the system.
     void ApplyCursorImages();
@@ -166,6 +182,18 @@ private:
     bool mArchiveFlag = false;  // the first item of every saved game
     std::string mPendingSaveFile;
     std::string mPendingLoadFile;
+    // The companion of the saved game being written: what "lua_save" wrote
+    // for it. No path while no save runs.
+    struct CompanionWrite {
+        std::string path;
+        bool written = false;
+        bool ok = false;
+        std::string text;
+        std::string error;
+    };
+    CompanionWrite mCompanion;
+    // The reason last told of a failed save of "saves\state"; empty once one worked.
+    std::string mStateSaveError;
 
     bool mShowFrameRate = false;  // [debug] "fps"
     bool mCheckDataFiles = true;  // [debug] "no_check" is 0

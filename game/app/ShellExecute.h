@@ -1,6 +1,6 @@
 #pragma once
 // Opening a web address or a file for the scripts with the desktop's own
-// handler, as the shell's "open" verb does on the original platform.
+// handler (xdg-open), which picks the program the user chose for it.
 #include <string>
 
 namespace k7 {

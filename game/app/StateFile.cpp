@@ -1,6 +1,7 @@
 #include "game/app/StateFile.h"
 
 #include "game/core/ArchiveFile.h"
+#include "game/core/CoreArchive.h"
 
 // The container headers of this Boost lack this include of their own.
 #include <boost/serialization/library_version_type.hpp>
@@ -9,8 +10,8 @@
 #include <boost/serialization/version.hpp>
 
 #include "game/core/CProfileManager.h"
+#include "game/core/DamagedFile.h"
 #include "game/records/RecordsArchive.h"
-#include "platform/MessageBox.h"
 
 namespace k7 {
 
@@ -56,7 +57,7 @@ StateFileLoad LoadStateFile(const std::string& file) {
     bool hasRecords = false;
     std::string error;
     const ArchiveReadResult result = ReadArchiveFile(
-        file,
+        file, kMaxStateFileBytes,
         [&](Brisk::ArchiveReader& ar) {
             StateFileContents contents{profiles, records};
             ar >> contents;
@@ -69,13 +70,7 @@ StateFileLoad LoadStateFile(const std::string& file) {
         if (hasRecords) CRecords::Instance().ReplaceRecords(records);
         return StateFileLoad::Loaded;
     }
-    const std::string aside = SetDamagedFileAside(path);
-    std::string text = "The profiles and high scores in \"" + path + "\" cannot be read (" + error + ").";
-    if (!aside.empty())
-        text += " The file was kept as \"" + aside + "\", and the game starts without them.";
-    else
-        text += " The game starts without them.";
-    platform::ShowMessageBox({text, "Message", platform::BoxButtons::Ok, platform::BoxIcon::Warning});
+    ReportDamagedFile("The profiles and high scores in", path, error, " The game starts without them.");
     return StateFileLoad::SetAside;
 }
 

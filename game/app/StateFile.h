@@ -1,7 +1,8 @@
 #pragma once
 // "saves\state": the profiles and the high-score records, read once when the
 // game starts and written whenever they change and at shutdown. The file is a
-// binary archive of the profile manager followed by the records.
+// binary archive of the profile manager followed by the records, under the
+// header of ArchiveFile.h.
 //
 // Writing replaces the file as a whole (a temporary file renamed over it), so
 // a crash leaves the old or the new file. Reading goes into temporaries that

@@ -1,6 +1,9 @@
 // Archive layout of the board: for each class the fields a saved game holds,
 // in their order, and what the class makes again after reading them. Shapes
 // and holes write their base last; every other class writes it first.
+// To add a field later: raise the class's version (BOOST_CLASS_VERSION in
+// BoardArchive.h) to N and serialize the field only `if (version >= N)`,
+// keeping its default for older files.
 #include "game/board/BoardArchive.h"
 
 #include <boost/serialization/base_object.hpp>

@@ -22,7 +22,7 @@ namespace k7 {
 class CBonus : public wv::gui::CImageWidget {
 public:
     static const char* const kBonusesFile;  // "properties\\bonuses.xml"
-    // Degrees to radians as the catalogue has always converted them.
+    // Degrees to radians for the catalogue's glow speeds (a little under pi / 180).
     static constexpr float kDegreesToRadians = 0.017452778f;
     // One full turn as the glow's pulse and angle use it.
     static constexpr float kTurn = 6.283f;

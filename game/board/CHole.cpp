@@ -54,7 +54,8 @@ void CHole::SetBonus(const CBonus* bonus) {
         if (mBonus) RemoveWidget(mBonus.get());
         mBonus = std::make_shared<CBonus>(*bonus);
         AddWidget(mBonus);
-        // Integer halves of the picture's size, as the hole has always centred it.
+        // Centred by integer halves of the picture's size: an odd size leaves
+        // the odd pixel to the right and below.
         const wv::gui::CIntVector size = mBonus->GetImage().GetImageSize();
         mBonus->MoveTo(0.5f * width - float(size.x / 2), 0.5f * height - float(size.y / 2));
     } catch (const std::exception& error) {
@@ -89,9 +90,11 @@ void CHole::UpdateF(float elapsed) {
     CWidgetComposition::UpdateF(elapsed);
     if (mFlashPeriod == 0.0f) return;
     mFlashTime += elapsed;
-    // Whole cycles counted in double, so that a time at an exact multiple of
-    // the period always counts that cycle as complete.
-    if (mStopPending && std::floor(double(mFlashTime) / mFlashPeriod) > std::floor(double(mStopTime) / mFlashPeriod)) {
+    // Whole cycles as (1 / period) x time in single precision, truncated: at
+    // an exact multiple of some periods the product falls just short, and
+    // that cycle counts as complete one frame later.
+    const float perMs = 1.0f / mFlashPeriod;
+    if (mStopPending && Brisk::TruncToInt(perMs * mFlashTime) > Brisk::TruncToInt(perMs * mStopTime)) {
         mFlashTime = 0.0f;
         mFlashPeriod = 0.0f;
         mStopPending = false;
@@ -102,7 +105,8 @@ Brisk::Color CHole::GetFlashColor() const {
     const int period = Brisk::TruncToInt(mFlashPeriod);
     const int phase = period > 0 ? Brisk::TruncToInt(mFlashTime) % period : 0;
     // The cosine stays in double: with it the colour at the middle of a cycle
-    // is one step short of `b` in every channel that moves, as it has always been.
+    // is one step short of `b` in every channel that moves (the truncation of
+    // f x swing), the same on every machine.
     const double f = -std::cos(double(phase) / double(mFlashPeriod) * double(kTurn));
     auto channel = [f](int swing, int middle) { return std::clamp(Brisk::TruncToInt(f * swing) + middle, 0, 255); };
     return Brisk::Color(channel(mFlashSwing.red, mFlashMiddle.red), channel(mFlashSwing.green, mFlashMiddle.green),

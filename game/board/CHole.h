@@ -29,7 +29,7 @@ class CHole : public wv::gui::CWidgetComposition {
 public:
     // What is known of an inserted shape.
     enum InsertState { kNothingInserted = 0, kInserted = 1, kPainted = 2 };
-    // One turn as the flash has always computed it (not 2 pi).
+    // The turn the flash is computed with: 6.283, a little short of 2 pi.
     static constexpr float kTurn = 6.283f;
 
     // A hole to be read back from a saved game: no bonus, no Lua machine.

@@ -77,12 +77,9 @@ void LoadStripeParts(const std::string& file) {
     table.AddTable("stripe_hyeroglyphics");
     for (const char* column : {"image", "split", "number", "offset"})
         table.AddColumn("stripe_hyeroglyphics", column, "");
-    try {
-        table.Load(file);
-    } catch (const char* text) {
-        ShowBoardMessage(std::string("Error in stripes.xml: ") + text);
-        return;
-    }
+    // A file that cannot be read throws the data table's text on to the
+    // caller, as every game catalogue does: the start-up shows it and ends.
+    table.Load(file);
     if (table.GetRowCount("stripe_hyeroglyphics") > 0) {
         int split = 0, number = 0, offset = 0;
         table.GetRow("stripe_hyeroglyphics", 0, catalogue.glyphImage, split, number, offset);
@@ -441,7 +438,7 @@ void CStripe::Draw(Brisk::Graphics* g) {
         const int py = Brisk::TruncToInt(y);
         const bool idle = mState == kIdle;
         if (!mGrayStarted) {
-            // Software drawing has always put the first copy one pixel right.
+            // Without 3D the first copy is drawn one pixel right of its place.
             Brisk::BriskAppBase* app = Brisk::gBriskApp.load();
             const float nudge = (app && app->Is3DAccelerated()) ? 0.0f : 1.0f;
             g->DrawImage(&mPicture, Brisk::TruncToInt(mFirstCopyX + nudge), py);

@@ -158,7 +158,9 @@ private:
 
 // Reads a stripe catalogue (a data path) into the process-wide one: the part
 // pictures the resources have (the others are skipped) and the first glyph
-// row. Without a glyph row it shows "Cannot add hyeroglyphics on stripe".
+// row. Without a glyph row it shows "Cannot add hyeroglyphics on stripe". A
+// file that cannot be read throws the data table's text (a const char*) and
+// leaves the catalogue as it was.
 void LoadStripeParts(const std::string& file = "properties\\stripes.xml");
 // Forgets the parts and glyphs; run before the resources go.
 void PurgeStripeParts();

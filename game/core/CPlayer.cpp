@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include "game/core/ArchiveFile.h"
+#include "game/core/CoreArchive.h"
+#include "game/core/DamagedFile.h"
 
 namespace k7 {
 
@@ -38,11 +40,16 @@ bool CPlayer::Save(const std::string& file) const {
 bool CPlayer::Load(const std::string& file) {
     CPlayer loaded;
     std::string error;
-    switch (ReadArchiveFile(file, [&loaded](Brisk::ArchiveReader& ar) { ar >> loaded; }, &error)) {
+    switch (ReadArchiveFile(file, kMaxPlayerFileBytes, [&loaded](Brisk::ArchiveReader& ar) { ar >> loaded; },
+                            &error)) {
         case ArchiveReadResult::Missing:
             return false;
-        case ArchiveReadResult::Damaged:
-            throw std::runtime_error("The player file \"" + file + "\" is damaged: " + error);
+        case ArchiveReadResult::Damaged: {
+            // Set aside, so that the next Save does not write over it.
+            const std::string aside = SetDamagedFileAside(platform::FilePath(file));
+            throw std::runtime_error("The player file \"" + file + "\" is damaged: " + error +
+                                     (aside.empty() ? std::string() : "; it was kept as \"" + aside + "\""));
+        }
         case ArchiveReadResult::Read:
             break;
     }

@@ -77,3 +77,4 @@ private:
 };
 
 }  // namespace k7
+

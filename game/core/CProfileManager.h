@@ -135,3 +135,4 @@ private:
 };
 
 }  // namespace k7
+

@@ -1,7 +1,8 @@
-// Archive layout of the player and the profiles. Neither is archived through
-// a pointer, so no class of this folder needs an export name: the player is
-// a member of a saved game and a file of its own, the profiles go directly
-// into "saves\state" (before the high scores).
+// Archive layout of the player and the profiles (names and versions in
+// CoreArchive.h): the player is a member of a saved game and a file of its
+// own, the profiles go directly into "saves\state" (before the high scores).
+#include "game/core/CoreArchive.h"
+
 #include <boost/serialization/collection_size_type.hpp>
 #include <boost/serialization/library_version_type.hpp>
 #include <boost/serialization/set.hpp>
@@ -12,8 +13,6 @@
 #include <iterator>
 
 #include "engine/base/ArchiveReader.h"
-#include "game/core/CPlayer.h"
-#include "game/core/CProfileManager.h"
 
 namespace k7 {
 
@@ -74,3 +73,7 @@ BRISK_ARCHIVE_MEMBER(CProfile);
 BRISK_ARCHIVE_MEMBER(CProfileManager);
 
 }  // namespace k7
+
+BOOST_CLASS_EXPORT_IMPLEMENT(k7::CPlayer)
+BOOST_CLASS_EXPORT_IMPLEMENT(k7::CProfile)
+BOOST_CLASS_EXPORT_IMPLEMENT(k7::CProfileManager)

@@ -10,6 +10,7 @@
 #include "game/app/CApplication.h"
 #include "game/app/ShellExecute.h"
 #include "game/lua/ConveyorLua.h"
+#include "game/lua/FileLua.h"
 #include "game/lua/GameplayConfigLua.h"
 #include "game/lua/PlayerLua.h"
 #include "game/lua/ProfileLua.h"
@@ -50,6 +51,7 @@ void RegisterApplicationLuaApi(lua_State* L) {
     RegisterPlayerLua(L);
     RegisterRecordsLua(L);
     RegisterProfileLua(L);
+    RegisterFileLua(L);
     luabind::module(L)[
         luabind::class_<CIntVector>("CIntVector")
             .def(luabind::constructor<>())

@@ -19,6 +19,25 @@ using Brisk::BriskAppBase;
 Brisk::ResourceManager* GetResourceManager(const BriskAppBase& app) { return app.mResourceManager.get(); }
 Brisk::MusicInterface* GetMusicInterface(const BriskAppBase& app) { return app.mMusicInterface.get(); }
 
+// What a script sets for the player (the options) is kept in the settings
+// at once; the calls still dispatch to the application's own overrides.
+void SetMusicVolume(BriskAppBase& app, double volume) {
+    app.SetMusicVolume(volume);
+    app.KeepSettings();
+}
+void SetSfxVolume(BriskAppBase& app, double volume) {
+    app.SetSfxVolume(volume);
+    app.KeepSettings();
+}
+void EnableCustomCursors(BriskAppBase& app, bool enabled) {
+    app.EnableCustomCursors(enabled);
+    app.KeepSettings();
+}
+void SwitchScreenMode(BriskAppBase& app, bool windowed, bool threeD, bool force) {
+    app.SwitchScreenMode(windowed, threeD, force);
+    app.KeepSettings();
+}
+
 // Division multiplies by the inverse of the divisor.
 Brisk::BriskVector2 Divide(const Brisk::BriskVector2& v, float f) { return v * (1.0f / f); }
 
@@ -31,10 +50,10 @@ void RegisterEngineLuaApi(lua_State* L) {
             .def("GetLoadingThreadProgress", &BriskAppBase::GetLoadingThreadProgress)
             .def("GetMusicVolume", &BriskAppBase::GetMusicVolume)
             .def("GetSfxVolume", &BriskAppBase::GetSfxVolume)
-            .def("SetMusicVolume", &BriskAppBase::SetMusicVolume)
-            .def("SetSfxVolume", &BriskAppBase::SetSfxVolume)
-            .def("EnableCustomCursors", &BriskAppBase::EnableCustomCursors)
-            .def("SwitchScreenMode", &BriskAppBase::SwitchScreenMode)
+            .def("SetMusicVolume", &SetMusicVolume)
+            .def("SetSfxVolume", &SetSfxVolume)
+            .def("EnableCustomCursors", &EnableCustomCursors)
+            .def("SwitchScreenMode", &SwitchScreenMode)
             .def("Is3DAccelerationSupported", &BriskAppBase::Is3DAccelerationSupported)
             .def("Is3DAccelerationRecommended", &BriskAppBase::Is3DAccelerationRecommended)
             .def("Is3DAccelerated", &BriskAppBase::Is3DAccelerated)

@@ -11,7 +11,7 @@ namespace k7 {
 namespace {
 
 constexpr int kHandCursor = 1;
-// The flash's half turn as the glow has always used it; the sine is taken in
+// The flash's half turn: 3.1415, a little short of pi. The sine is taken in
 // float, which gives the full 255 at the peak of a flash.
 constexpr float kHalfTurn = 3.1415f;
 

@@ -19,7 +19,7 @@ GodPlaceTuning gTuning;
 
 const CConstantsSectionRegistrar gGodPlaceSection("god_place", &LoadGodPlaceConstants);
 
-// A full turn as the warning flash has always used it.
+// The turn the warning flash is computed with: 6.283, a little short of 2 pi.
 constexpr float kTurn = 6.283f;
 
 Brisk::Color White(int alpha) { return Brisk::Color(255, 255, 255, std::clamp(alpha, 0, 255)); }

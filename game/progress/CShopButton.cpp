@@ -85,7 +85,10 @@ void CShopButton::ReadStatePictures(const std::string& value) {
         if (parts.size() == kStateCount) {
             picture = std::make_shared<wv::gui::CImageWidget>(parts[k], "", 0);
         } else {
-            picture = std::make_shared<wv::gui::CImageWidget>(wv::gui::CImage(strip), "", 0);
+            // Made by id, so that a saved game finds the picture again.
+            wv::gui::CImage image;
+            if (strip) image.SetImage(value);
+            picture = std::make_shared<wv::gui::CImageWidget>(image, "", 0);
             picture->GetImage().SetSourceRect(Brisk::Rect(k * frameWidth, 0, frameWidth, frameHeight));
             picture->Resize(float(frameWidth), float(frameHeight));
         }
@@ -174,8 +177,9 @@ void CShopButton::UpdateF(float elapsed) {
     if (mFadeDuration > 0.0f) {
         alpha = std::clamp(Brisk::TruncToInt(mFadeTime / mFadeDuration * 255.0f), 0, 255);
     } else {
-        // No fade: the colour picture shows at once while over, and when bought.
-        alpha = mState == kBought || (mOver && mState != kDisabled) ? 255 : 0;
+        // No fade (the side panel's amulet slots): the item shows in colour
+        // whenever it can be pressed or is bought, grey only while disabled.
+        alpha = mState == kDisabled ? 0 : 255;
     }
     if (mFrontPictures[1]) mFrontPictures[1]->GetImage().SetColor(Brisk::Color(255, 255, 255, alpha));
 }
@@ -194,12 +198,16 @@ void CShopButton::Resize(float newWidth, float newHeight) {
 // ---- Mouse
 
 void CShopButton::MouseMove(int px, int py) {
-    const bool wasOver = mOver;
-    mOver = false;
-    if (mState == kDisabled || mState == kBought) return;
+    const bool wasPointed = mPointed;
     const bool inside = Inside(float(px), float(py));
+    mPointed = inside;
+    mOver = false;
+    // Pointing at an item tells the shop which one it is in every state, so
+    // that it can say what an owned or too dear item does as well; only the
+    // state and the hand cursor stay for items that can be bought.
+    if (!wasPointed && inside) Report("over");
+    if (mState == kDisabled || mState == kBought) return;
     mOver = inside;
-    if (!wasOver && inside) Report("over");
     if (!inside) {
         ChangeState(kNormal);
         return;
@@ -209,6 +217,7 @@ void CShopButton::MouseMove(int px, int py) {
 }
 
 void CShopButton::MouseDrag(int px, int py) {
+    mPointed = Inside(float(px), float(py));
     mOver = false;
     if (mState == kDisabled || mState == kBought) return;
     if (mState != kDown) {
@@ -227,7 +236,8 @@ void CShopButton::MouseDrag(int px, int py) {
 
 bool CShopButton::MouseDown(int px, int py, int /*button*/, int /*modifiers*/) {
     mOver = false;
-    if (!Inside(float(px), float(py))) return false;
+    mPointed = Inside(float(px), float(py));
+    if (!mPointed) return false;
     if (mState == kDisabled || mState == kBought) {
         Report("disabled");
         return false;
@@ -242,8 +252,9 @@ bool CShopButton::MouseDown(int px, int py, int /*button*/, int /*modifiers*/) {
 
 void CShopButton::MouseUp(int px, int py, int /*button*/) {
     mOver = false;
+    mPointed = Inside(float(px), float(py));
     if (mState == kDisabled || mState == kBought) return;
-    if (!Inside(float(px), float(py))) {
+    if (!mPointed) {
         ChangeState(kNormal);
         return;
     }

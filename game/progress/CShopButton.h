@@ -3,14 +3,15 @@
 // down, disabled, bought) and over it a picture of the item: a grey copy that
 // is always there and a colour copy that fades in while the pointer is over
 // the button, stays fully visible once the item is bought and is hidden while
-// the button is disabled. It reports "over", "down", "pressed" and "disabled"
-// to its parent; the scripts answer with Buy or DisableButton.
+// the button is disabled. It reports "over" when the pointer comes over it (in
+// any state), "down", "pressed" and "disabled" to its parent; the scripts
+// answer with Buy or DisableButton.
 //
 // Template keyword "shop_button": keys "image" (five picture ids separated by
 // single blanks, or one picture cut into five frames side by side),
 // "front_image_rect" (x y width height of the item picture; default the
-// button's own rectangle) and "fade_time" (milliseconds; 0 or absent: the
-// colour picture shows at once while over or bought).
+// button's own rectangle) and "fade_time" (milliseconds; 0 or absent: no fade,
+// the item is in colour unless the button is disabled).
 #include <array>
 #include <memory>
 #include <string>
@@ -93,6 +94,8 @@ private:
     std::string mFrontImageId;
     Brisk::DDImage mColourPicture;
     Brisk::DDImage mGreyPicture;
+    // The last pointer event was inside, in any state (not saved).
+    bool mPointed = false;
 };
 
 }  // namespace k7

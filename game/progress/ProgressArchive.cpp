@@ -2,6 +2,9 @@
 // go into a saved game and in which order, and what it makes again after
 // reading them (the pictures are not archived). The steps for a new class are
 // at the top of framework/gui/widgets/WidgetArchive.cpp.
+// To add a field later: raise the class's version (BOOST_CLASS_VERSION in
+// ProgressArchive.h) to N and serialize the field only `if (version >= N)`,
+// keeping its default for older files.
 #include "game/progress/ProgressArchive.h"
 
 #include <boost/serialization/base_object.hpp>
@@ -104,6 +107,7 @@ BRISK_ARCHIVE_MEMBER(CSatisfactionView);
 
 }  // namespace k7
 
+BOOST_CLASS_EXPORT_IMPLEMENT(k7::CAmulet)
 BOOST_CLASS_EXPORT_IMPLEMENT(k7::CShopButton)
 BOOST_CLASS_EXPORT_IMPLEMENT(k7::CAmuletPlace)
 BOOST_CLASS_EXPORT_IMPLEMENT(k7::CGlowGodWidget)

@@ -1,6 +1,9 @@
 // Archive layout of the high-score records, as "saves\state" holds them
 // (after the profiles): the URL, the local table, then the send queue. The
 // exchange in progress and the two online tables are not kept.
+// To add a field later: raise the class's version (BOOST_CLASS_VERSION in
+// RecordsArchive.h) to N and serialize the field only `if (version >= N)`,
+// keeping its default for older files.
 #include "game/records/RecordsArchive.h"
 
 #include <boost/serialization/library_version_type.hpp>
@@ -37,3 +40,5 @@ void CRecords::serialize(Archive& ar, unsigned /*version*/) {
 BRISK_ARCHIVE_MEMBER(CRecords);
 
 }  // namespace k7
+
+BOOST_CLASS_EXPORT_IMPLEMENT(k7::CRecords)

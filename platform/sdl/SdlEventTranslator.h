@@ -1,7 +1,7 @@
 #pragma once
 // Turns SDL events into the engine's window messages (platform/WindowMessages.h):
 // virtual-key codes, characters in the game's code page (Windows-1252), click
-// messages with the double-click rule of the original system (same button,
+// messages with the double-click rule the engine expects (same button,
 // within 500 ms, within a 4 x 4 pixel square), wheel notches, activation,
 // minimising, closing and the end of the session.
 #include <cstdint>

@@ -66,6 +66,10 @@ TEST(AsciiText, IgnoresTheProcessLocale) {
         }
     }
     if (!found) GTEST_SKIP() << "no Turkish 8-bit locale can be had";
-    EXPECT_EQ(std::tolower('I'), 0xFD);  // the locale is really in effect
+    // The locale is really in effect. The letter comes from a volatile: for a
+    // known letter the compiler assumes the "C" mapping and would decide the
+    // comparison without the locale.
+    volatile int capitalI = 'I';
+    EXPECT_EQ(std::tolower(capitalI), 0xFD);
     CheckTable();
 }

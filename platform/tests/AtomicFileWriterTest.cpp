@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/testing/FileSizeLimit.h"
+#include "platform/testing/StaleTemporary.h"
 #include "platform/testing/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -137,6 +138,22 @@ TEST_F(AtomicFileWriterTest, WriteOverTheFileSizeLimitFailsAndKeepsTheOldTarget)
     EXPECT_THAT(Entries(), ElementsAre("save.dat"));
 }
 
+// Under the writer's buffer, every byte goes out in the commit's last flush:
+// its failure must keep the old file as well, not rename a part over it.
+TEST_F(AtomicFileWriterTest, CommitWhoseLastFlushFailsKeepsTheOldTarget) {
+    WriteFile(target, "old");
+    const platform::ChildEnd end = platform::RunUnderFileSizeLimit(4096, [this] {
+        AtomicFileWriter writer;
+        if (!writer.Open(target) || !writer.Write(Pattern(10000, 'a'))) return 4;  // nothing written yet
+        if (writer.Commit()) return 1;
+        return writer.Error().find("too large") != std::string::npos ? 0 : 2;
+    });
+    ASSERT_TRUE(end.exited) << "signal " << end.signal;
+    EXPECT_EQ(end.code, 0) << "1: reported success, 2: no reason given, 3: no limit, 4: failed before the commit";
+    EXPECT_EQ(ReadFile(target), "old");
+    EXPECT_THAT(Entries(), ElementsAre("save.dat"));
+}
+
 TEST_F(AtomicFileWriterTest, TwoWritersAtOnceLeaveOneWholeFile) {
     const std::string a = Pattern(200000, 'a'), b = Pattern(200001, 'A');
     bool okA = true, okB = true;
@@ -170,11 +187,14 @@ TEST_F(AtomicFileWriterTest, StaleTemporaryFilesOfOneTargetAreRemoved) {
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     const std::vector<std::string> leftover = Entries();
     ASSERT_EQ(leftover.size(), 2u);
-    const char* const ours[] = {"save.dat.tmp-12-0", "save.dat.tmp-4000000-17"};
+    const std::string ours[] = {platform::StaleTemporaryName("save.dat"), platform::StaleTemporaryName("save.dat", 17)};
     const char* const others[] = {"save.dat.tmp-Ab12Cd", "save.dat.tmp-1-", "save.dat.tmp-1-2x", "save.dat.tmp--1",
                                   "other.dat.tmp-1-2", "xsave.dat.tmp-1-2", "save.dat.tmp-1-2.bak"};
-    for (const char* name : ours) WriteFile(folder.Path() / name, "stale");
+    for (const std::string& name : ours) WriteFile(folder.Path() / name, "stale");
     for (const char* name : others) WriteFile(folder.Path() / name, "keep");
+    // A writer that still runs may be about to rename its file.
+    const std::string running = "save.dat.tmp-" + std::to_string(::getppid()) + "-3";
+    WriteFile(folder.Path() / running, "in flight");
     fs::create_directory(folder.Path() / "save.dat.tmp-5-6");  // not a file we make
 
     EXPECT_EQ(RemoveStaleTemporaryFiles(target, &error), 3);
@@ -182,6 +202,7 @@ TEST_F(AtomicFileWriterTest, StaleTemporaryFilesOfOneTargetAreRemoved) {
     std::vector<std::string> expected(std::begin(others), std::end(others));
     expected.push_back("save.dat");
     expected.push_back("save.dat.tmp-5-6");
+    expected.push_back(running);
     EXPECT_THAT(Entries(), ::testing::UnorderedElementsAreArray(expected));
     EXPECT_EQ(ReadFile(target), "kept");
 
@@ -189,4 +210,11 @@ TEST_F(AtomicFileWriterTest, StaleTemporaryFilesOfOneTargetAreRemoved) {
     EXPECT_EQ(error, "");  // no folder, no leftovers
     EXPECT_EQ(RemoveStaleTemporaryFiles((folder.Path() / "save.dat" / "inner.dat").string(), &error), 0);
     EXPECT_EQ(error, "");  // a file where the folder would be
+
+    // A whole folder at once: the temporaries of every name, no other file.
+    WriteFile(folder.Path() / platform::StaleTemporaryName("other.dat", 1), "stale");
+    WriteFile(folder.Path() / platform::StaleTemporaryName("save.dat", 2), "stale");
+    EXPECT_EQ(platform::RemoveStaleTemporaryFilesIn(folder.Path().string(), &error), 2);
+    EXPECT_EQ(error, "");
+    EXPECT_THAT(Entries(), ::testing::UnorderedElementsAreArray(expected));
 }

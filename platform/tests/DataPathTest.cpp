@@ -1,6 +1,7 @@
 #include "platform/DataPath.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -92,4 +93,36 @@ TEST_F(DataPathTest, OpenFileAndExists) {
     std::fclose(f);
     EXPECT_TRUE(platform::PathExists("SCRIPTS"));
     EXPECT_FALSE(platform::PathExists("scripts\\none.lua"));
+}
+
+// A whole file is read only when it is a regular file within the bound; what
+// stands there instead is refused at once, without opening a FIFO for good
+// or reading a device without end.
+TEST_F(DataPathTest, ReadRegularFileRefusesWhatIsNoFileOfItsSize) {
+    std::ofstream(root / "ten.txt") << "0123456789";
+    ASSERT_EQ(::mkfifo((root / "pipe").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", root / "zero");
+    using platform::FileRead;
+    struct Case {
+        const char* path;
+        size_t max;
+        FileRead result;
+        const char* error;
+    } cases[] = {
+        {"TEN.TXT", 10, FileRead::Read, ""},  // through the funnel, exactly at the bound
+        {"ten.txt", 9, FileRead::Refused, "it is larger than 9 bytes"},
+        {"none.txt", 10, FileRead::Missing, ""},
+        {"ten.txt\\inner", 10, FileRead::Missing, ""},
+        {"scripts", 10, FileRead::Refused, "it is a folder, not a file"},
+        {"pipe", 10, FileRead::Refused, "it is not a regular file"},
+        {"zero", size_t(1) << 30, FileRead::Refused, "it is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        std::string out = "kept", error;
+        EXPECT_EQ(platform::ReadRegularFile(c.path, c.max, out, &error), c.result) << c.path;
+        EXPECT_EQ(error, c.error) << c.path;
+        EXPECT_EQ(out, c.result == FileRead::Read ? "0123456789" : "") << c.path;
+    }
+    std::string out;
+    EXPECT_FALSE(platform::ReadWholeFile("pipe", out));
 }

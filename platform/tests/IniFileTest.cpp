@@ -106,6 +106,13 @@ TEST(IniFileTest, LoadGoesThroughTheDataPathFunnel) {
     // A missing file: false, and every look-up gives its default.
     EXPECT_FALSE(ini.Load((dir / "none.ini").string()));
     EXPECT_EQ(ini.GetInt("debug", "log", 5), 5);
+
+    // A device or a file far too large in its place is not read at all.
+    fs::create_symlink("/dev/zero", dir / "zero.ini");
+    EXPECT_FALSE(ini.Load((dir / "zero.ini").string()));
+    std::ofstream(dir / "huge.ini") << "[debug]\nlog=1\n" << std::string(IniFile::kMaxFileBytes, ';');
+    EXPECT_FALSE(ini.Load((dir / "huge.ini").string()));
+    EXPECT_EQ(ini.GetInt("debug", "log", 5), 5);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "platform/testing/FileSizeLimit.h"
+#include "platform/testing/StaleTemporary.h"
 
 namespace fs = std::filesystem;
 using platform::SettingsStore;
@@ -429,11 +430,12 @@ TEST_F(SettingsStoreTest, FailedWriteKeepsTheOldFileAndRemovesItsTemporaryFile) 
 TEST_F(SettingsStoreTest, LeftoversOfStoppedSavesAreRemovedBesideTheWrittenFile) {
     fs::create_directories(dir / "real");
     fs::create_symlink(dir / "real" / "settings.ini", file);
-    WriteFile(dir / "real" / "settings.ini.tmp-12-0", "stale");
+    const std::string stale = platform::StaleTemporaryName("settings.ini");
+    WriteFile(dir / "real" / stale, "stale");
     WriteFile(dir / "real" / "settings.ini.tmp-Ab12Cd", "not ours");
     SettingsStore s(file);
     EXPECT_EQ(s.RemoveStaleTemporaryFiles(), 1);
-    EXPECT_FALSE(fs::exists(dir / "real" / "settings.ini.tmp-12-0"));
+    EXPECT_FALSE(fs::exists(dir / "real" / stale));
     EXPECT_TRUE(fs::exists(dir / "real" / "settings.ini.tmp-Ab12Cd"));
 }
 

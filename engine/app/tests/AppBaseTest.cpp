@@ -180,6 +180,39 @@ TEST_F(AppFixture, StartUpFailureAtEachStep) {
     }
 }
 
+// A game may take options of its own: each option reaches the game's
+// ApplyCommandOption in order, with its value, and the game passes the
+// others on to the engine's, which still refuses an unknown one.
+TEST_F(AppFixture, AGameTakesOptionsOfItsOwnAndPassesTheOthersOn) {
+    struct OptionGame : TestGame {
+        using TestGame::TestGame;
+        std::vector<std::string> seen;
+        void ApplyCommandOption(const std::string& name, const std::string& value) override {
+            seen.push_back(name + "=" + value);
+            if (name != "-cheats") TestGame::ApplyCommandOption(name, value);
+        }
+    };
+    world.arguments = {"-cheats=\"all of them\"", "-screensaver"};
+    {
+        OptionGame g(world);
+        g.Configure();
+        g.StartUp();
+        EXPECT_EQ(g.seen, (std::vector<std::string>{"-cheats=all of them", "-screensaver="}));
+        EXPECT_TRUE(g.mScreensaverMode);
+        EXPECT_TRUE(g.mInitialized);
+        EXPECT_EQ(boxes.Count(), 0u);
+    }
+
+    TestWorld other;
+    other.arguments = {"-cheats", "-bogus", "-record"};
+    OptionGame g(other);
+    g.Configure();
+    EXPECT_THROW(g.StartUp(), ProcessExit);
+    EXPECT_EQ(g.seen, (std::vector<std::string>{"-cheats=", "-bogus="})) << "nothing after the unknown option";
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, "Invalid Command Line Param: -bogus");
+}
+
 // A replayed demo draws the same numbers as its recording: both generators
 // get the recorded seed.
 TEST_F(AppFixture, PlayedDemoSeedsBothRandomGenerators) {

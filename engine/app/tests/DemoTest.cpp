@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "engine/app/Demo.h"
+#include "platform/Checksum.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/WindowMessages.h"
 
@@ -420,29 +422,48 @@ TEST_F(DemoTest, LoadDemoFileErrors) {
     const size_t blockLengthAt = 18;
     const int blockLength = 4 + (2 + 5 + 4) + (2 + 3 + 4);
     const size_t afterBlock = 22 + size_t(blockLength);
+    // A changed field with the checksum made to fit, so that the field's
+    // own check is what refuses it.
+    auto sealed = [](std::string b) {
+        b.resize(b.size() - 4);
+        const uint32_t checksum = platform::Crc32(b.data(), b.size());
+        for (int i = 0; i < 4; ++i) b.push_back(char(uint8_t(checksum >> (8 * i))));
+        return b;
+    };
     auto withInt = [&](size_t at, int value) {
         std::string b = valid;
         for (int i = 0; i < 4; ++i) b[at + size_t(i)] = char(uint8_t(uint32_t(value) >> (8 * i)));
-        return b;
+        return sealed(b);
     };
+    // A file of the format before the checksum: version 2, the stream to the end.
+    std::string version2 = valid.substr(0, valid.size() - 4);
+    version2[4] = 2;
+    std::string flipped = valid;
+    flipped[afterBlock + 5] ^= 0x10;
     struct Case {
         const char* name;
         std::string bytes;
         std::string error;
     } cases[] = {
         {"the file as written", valid, ""},
+        {"a file of version 2", version2, ""},
         {"wrong magic", withInt(0, 0x42BEEF79), "Invalid demo file."},
-        {"version 3", withInt(4, 3), "Invalid demo file."},
+        {"version 4", withInt(4, 4), "Invalid demo file."},
+        {"a bit flipped in the stream", flipped, "Invalid demo file."},
+        {"cut by one byte", valid.substr(0, valid.size() - 1), "Invalid demo file."},
+        {"cut after its header", valid.substr(0, afterBlock + 5), "Invalid demo file."},
         {"version 0", withInt(4, 0), "Invalid demo file."},
         {"other product version", ValidDemoBytes("1.03"), "This demo file appears to be for '1.03'"},
+        {"a version text of 300 bytes", ValidDemoBytes(std::string(300, 'v')),
+         "This demo file appears to be for '" + std::string(255, 'v') + "'"},
         {"marker block as long as the rest", withInt(blockLengthAt, int(valid.size() - blockLengthAt - 4)),
          "Invalid demo file."},
         {"negative marker block length", withInt(blockLengthAt, -4), "Invalid demo file."},
         {"fewer markers than counted", withInt(22, 3), "Invalid demo file."},
         {"negative marker count", withInt(22, -1), "Invalid demo file."},
-        {"no stream after the demo length", valid.substr(0, afterBlock + 4), "Invalid demo file."},
+        {"no stream after the demo length", sealed(valid.substr(0, afterBlock + 4) + "sum."), "Invalid demo file."},
         {"negative demo length", withInt(afterBlock, -1), "Invalid demo file."},
-        {"damaged stream", valid + "\xFF", "Invalid demo file."},
+        {"damaged stream", sealed(valid.substr(0, valid.size() - 4) + "\xFF" + "sum."), "Invalid demo file."},
         {"cut inside the header", valid.substr(0, 10), "Invalid demo file."},
         {"empty file", "", "Invalid demo file."},
     };
@@ -466,10 +487,19 @@ TEST_F(DemoTest, LoadDemoFileErrors) {
     std::string error;
     EXPECT_FALSE(demo.LoadDemoFile(error));
     EXPECT_EQ(error, "Demo file not found: " + Path("none.dmo"));
+    // What is no file is refused at once, not waited on or read without end.
+    ASSERT_EQ(::mkfifo(Path("pipe.dmo").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", Path("zero.dmo"));
+    for (const char* name : {"pipe.dmo", "zero.dmo"}) {
+        demo.SetDemoFileName(Path(name));
+        EXPECT_FALSE(demo.LoadDemoFile(error));
+        EXPECT_EQ(error, "Invalid demo file.") << name;
+    }
 }
 
 // Every prefix of a demo file is refused with the loader's message or plays
-// to its end; none crashes, stalls or plays a record twice.
+// to its end; none crashes, stalls or plays a record twice. A file cut short
+// is refused: only the whole file plays.
 TEST_F(DemoTest, EveryPrefixIsRefusedOrPlaysToItsEnd) {
     const std::string valid = ValidDemoBytes();
     int played = 0;
@@ -493,7 +523,7 @@ TEST_F(DemoTest, EveryPrefixIsRefusedOrPlaysToItsEnd) {
         EXPECT_EQ(demo.NextRecordTick(), -1) << n;
         EXPECT_TRUE(host.failures.empty()) << n;
     }
-    EXPECT_GE(played, 1);
+    EXPECT_EQ(played, 1);
 }
 
 TEST_F(DemoTest, SaveDemoFileWritesOnlyARecording) {

@@ -8,6 +8,7 @@
 
 #include "engine/app/tests/AppTestSupport.h"
 #include "platform/testing/MessageBoxRecorder.h"
+#include "platform/testing/StaleTemporary.h"
 #include "platform/testing/TempFolder.h"
 
 using namespace apptest;
@@ -126,6 +127,45 @@ TEST_F(SettingsFixture, SaveWritesEveryValueInOrder) {
     EXPECT_EQ(Stored("WaitForVSync"), 0u);
     // Nine writes, each a demo record, in the order of the demo format.
     EXPECT_EQ(RecordTexts(*game->GetDemo()), std::vector<std::string>(9, "write 1"));
+}
+
+// The options the player changes are written as they change, not only at
+// the end of the run: only the values that differ from the file, and, while
+// changes keep coming (a dragged slider), at most once per gap of updates,
+// the last value once the gap is over. A change after a quiet while is
+// written at once again.
+TEST_F(SettingsFixture, KeptSettingsAreWrittenAtOnceAndADragIsCoalesced) {
+    world.settings.SetDword(kKey, "MusicVolume", 50);
+    world.settings.SetDword(kKey, "SfxVolume", 50);
+    world.settings.SetDword(kKey, "ScreenMode", 1);
+    world.settings.SetDword(kKey, "CustomCursors", 1);
+    auto game = Load();
+    Record(*game);
+    game->SetMusicVolume(0.3);
+    game->KeepSettings();
+    EXPECT_EQ(Stored("MusicVolume"), 30u) << "written before the call returns";
+    EXPECT_EQ(RecordTexts(*game->GetDemo()), std::vector<std::string>{"write 1"}) << "only what changed";
+
+    for (int step = 1; step <= 40; ++step) {
+        game->SetMusicVolume(0.3 + step * 0.01);
+        game->KeepSettings();
+        if (step % 4 == 0) game->TickUpdate();
+    }
+    game->SetSfxVolume(0.2);
+    game->KeepSettings();
+    EXPECT_EQ(Stored("SfxVolume"), 50u) << "in the middle of the drag: not yet";
+    for (int i = 0; i < Brisk::BriskAppBase::kKeepSettingsGap; ++i) game->TickUpdate();
+    EXPECT_EQ(Stored("MusicVolume"), 70u);
+    EXPECT_EQ(Stored("SfxVolume"), 20u);
+    EXPECT_EQ(Stored("ScreenMode"), 1u);
+    EXPECT_EQ(Stored("CustomCursors"), 1u);
+    // 41 changes over 10 updates and the gap after them: a write each gap.
+    EXPECT_LE(RecordTexts(*game->GetDemo()).size(), 6u);
+
+    for (int i = 0; i < Brisk::BriskAppBase::kKeepSettingsGap; ++i) game->TickUpdate();
+    game->SetMusicVolume(0.9);
+    game->KeepSettings();
+    EXPECT_EQ(Stored("MusicVolume"), 90u);
 }
 
 TEST_F(SettingsFixture, ScreensaverModeDoesNotMarkTheRunInProgress) {
@@ -280,9 +320,10 @@ TEST(StoreSettingsBackend, KeepsTypedValuesAcrossInstancesAndReportsFailedSaves)
     {
         // What saves stopped by a crash left beside the file goes when the
         // application opens its settings.
-        std::ofstream((dir / "settings.ini.tmp-4242-7").string()) << "stale";
+        const std::filesystem::path stale = dir / platform::StaleTemporaryName("settings.ini", 7);
+        std::ofstream(stale.string()) << "stale";
         Brisk::StoreSettingsBackend store(file);
-        EXPECT_FALSE(std::filesystem::exists(dir / "settings.ini.tmp-4242-7"));
+        EXPECT_FALSE(std::filesystem::exists(stale));
     }
 }
 

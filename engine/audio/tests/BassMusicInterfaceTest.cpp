@@ -88,13 +88,42 @@ TEST_F(MusicInterfaceTest, FileKindFollowsTheExtension) {
     EXPECT_EQ(music.FindSong(50), nullptr);
 }
 
-TEST_F(MusicInterfaceTest, LoadingUnderAUsedIdReplacesTheOldSong) {
+// The song under a used id stays, playing on; the new file is opened and let
+// go again, so that loading the same song at every play leaks nothing.
+TEST_F(MusicInterfaceTest, LoadingUnderAUsedIdKeepsTheSongItHas) {
     Load(1, "old.ogg");
-    const auto oldStream = music.FindSong(1)->stream;
+    music.PlayMusic(1, 0, false);
+    music.SetSongVolume(1, 0.5);
+    lib.calls.clear();
     ASSERT_TRUE(music.LoadMusic(1, "new.mod"));
-    EXPECT_EQ(lib.calls, (Calls{"stop 1", "free stream 1", "module new.mod loop"}));
-    EXPECT_NE(music.FindSong(1)->module, oldStream);
-    EXPECT_EQ(music.FindSong(1)->stream, 0u);
+    EXPECT_EQ(lib.calls, (Calls{"module new.mod loop", "free module 2"}));
+    EXPECT_EQ(music.FindSong(1)->stream, 1u);
+    EXPECT_EQ(music.FindSong(1)->module, 0u);
+    EXPECT_EQ(music.FindSong(1)->volume, 0.5);
+
+    lib.failLoads = true;
+    EXPECT_FALSE(music.LoadMusic(1, "gone.ogg"));
+    EXPECT_EQ(music.FindSong(1)->stream, 1u);
+}
+
+TEST_F(MusicInterfaceTest, AllSongsPauseResumeAndGoTogether) {
+    Load(1, "a.ogg");
+    Load(2, "b.mod");
+    music.PauseAllSongs();
+    music.ResumeAllSongs();
+    EXPECT_EQ(lib.calls, (Calls{"pause 1", "pause 2", "resume 1", "resume 2"}));
+    music.PlayMusic(2, 0, false);
+    lib.calls.clear();
+    music.FreeAllSongs();
+    EXPECT_EQ(lib.calls, (Calls{"stop 1", "stop 2", "free stream 1", "free module 2"}));
+    EXPECT_EQ(music.FindSong(1), nullptr);
+    EXPECT_EQ(music.FindSong(2), nullptr);
+    lib.calls.clear();
+    music.PauseAllSongs();
+    EXPECT_TRUE(lib.calls.empty());
+    // The ids are free again.
+    ASSERT_TRUE(music.LoadMusic(1, "c.ogg"));
+    EXPECT_EQ(music.FindSong(1)->stream, 3u);
 }
 
 TEST_F(MusicInterfaceTest, PlayStartsAtTheMaximumVolume) {

@@ -166,7 +166,7 @@ TEST(MemoryImageTest, SoftwarePurgeKeepsPictureInNativeAlpha) {
     // 0x80FF8040: r 255*129/256=128 -> 16, g 128*129/256=64 -> 16, b 64*129/256=32 -> 4
     EXPECT_EQ(image.NativeAlphaData()[1], 0x80000000u | (16u << 11) | (16u << 5) | 4u);
 
-    // A copy gets its own 32-bit pixels; the original keeps only NativeAlpha.
+    // A copy gets its own 32-bit pixels; the image it was made from keeps only NativeAlpha.
     MemoryImage copy(image);
     EXPECT_NE(copy.Bits(), nullptr);
     EXPECT_EQ(image.Bits(), nullptr);

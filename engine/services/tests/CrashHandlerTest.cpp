@@ -48,6 +48,17 @@ __attribute__((noinline)) int RecurseForever(int depth) {
     return RecurseForever(depth + 1) + frame[0];
 }
 
+void PreviousHandler(int) {}
+
+// Registered before the handler is installed, so that it runs after the
+// handler's own steps at exit: ends the process telling whether the
+// handler that was there before is back.
+void CheckPreviousHandlerAtExit() {
+    struct sigaction now {};
+    sigaction(SIGSEGV, nullptr, &now);
+    _exit(now.sa_handler == PreviousHandler ? 3 : 4);
+}
+
 }  // namespace crashtest
 
 namespace Brisk {
@@ -153,7 +164,12 @@ TEST_F(CrashHandlerTest, TheCrashSwitchWritesAReportNamingItsFunction) {
     const std::string thread = firstLine.substr(firstLine.rfind(' ') + 1);
     EXPECT_EQ(thread, Hex(childPid)) << "the main thread";
     EXPECT_EQ(report.find("Module: engine_services_tests\r\nLogical Address: 000"), firstLine.size() + 2) << report;
-    EXPECT_NE(report.find(" platform::FaultNow()+"), std::string::npos) << report;
+    const size_t faultNow = report.find(" platform::FaultNow()+");
+    ASSERT_NE(faultNow, std::string::npos) << report;
+    // "<frame> <pc> <function>+<displacement>", then the words at the frame.
+    const size_t lineStart = report.rfind("\r\n", faultNow) + 2;
+    EXPECT_EQ(faultNow - lineStart, 33u) << report.substr(lineStart, 80);
+    EXPECT_EQ(report.compare(report.find("\r\n", faultNow) + 2, 8, "Params: "), 0) << report;
     EXPECT_NE(report.find("TheCrashSwitchWritesAReportNamingItsFunction"), std::string::npos) << "its caller";
     EXPECT_EQ(report.find("OnFault"), std::string::npos) << "the handler's own frames are left out";
     EXPECT_NE(report.find("\r\nSystem Ver: Linux "), std::string::npos);
@@ -168,6 +184,22 @@ TEST_F(CrashHandlerTest, TheCrashSwitchWritesAReportNamingItsFunction) {
     std::string offered;
     ASSERT_TRUE(CrashHandler::TakePendingReport(folder.Text(), offered));
     EXPECT_EQ(offered, report);
+}
+
+// The signal handlers that were in place before come back when the program ends.
+TEST_F(CrashHandlerTest, ThePreviousHandlersComeBackAtExit) {
+    const ChildEnd end = RunChild([] {
+        signal(SIGSEGV, crashtest::PreviousHandler);
+        std::atexit(crashtest::CheckPreviousHandlerAtExit);
+        CrashHandler::Install();
+        struct sigaction now {};
+        sigaction(SIGSEGV, nullptr, &now);
+        if (now.sa_handler == crashtest::PreviousHandler) _exit(5);  // not taken over at all
+        std::exit(0);
+    });
+    ASSERT_TRUE(end.ended);
+    ASSERT_TRUE(WIFEXITED(end.status)) << end.status;
+    EXPECT_EQ(WEXITSTATUS(end.status), 3);
 }
 
 TEST_F(CrashHandlerTest, FaultsOnOtherThreadsAndOfOtherKindsAreNamed) {

@@ -38,6 +38,26 @@ __attribute__((noinline)) std::string CallChainFromHere(uintptr_t pc) {
     return lines;
 }
 
+// The stack lines as seen from a function whose last four arguments are
+// passed on the stack, at its frame address; then "|" and the start of its
+// own line.
+std::string gStackFromHere;
+__attribute__((noinline, noclone)) void StackFromHere(long a1, long a2, long a3, long a4, long a5, long a6, long w1,
+                                                      long w2, long w3, long w4) {
+    asm volatile("" ::"r"(a1), "r"(a2), "r"(a3), "r"(a4), "r"(a5), "r"(a6) : "memory");
+    asm volatile("" ::"r"(w1), "r"(w2), "r"(w3), "r"(w4) : "memory");
+    Brisk::CrashSnapshot s;
+    s.frameCount = platform::CaptureBacktrace(s.frames, s.frameAddresses, Brisk::CrashSnapshot::kMaxFrames);
+    s.fault.registers.rip = s.frames[0];
+    static char buffer[64 * 1024];
+    platform::FixedText t(buffer, sizeof buffer);
+    Brisk::CrashReport::StackLines(t, s, true);
+    char first[64];
+    std::snprintf(first, sizeof first, "%016lX %016lX ", static_cast<unsigned long>(s.frameAddresses[0]),
+                  static_cast<unsigned long>(s.frames[0]));
+    gStackFromHere = std::string(first) + "|" + std::string(t.Data(), t.Size());
+}
+
 }  // namespace reporttest
 
 namespace Brisk {
@@ -115,9 +135,11 @@ TEST(CrashReportTest, AWholeReportNamesTheFaultingFunctionAndItsModule) {
     s.fault.kind = FaultKind::AccessViolation;
     s.fault.threadId = 0x77;
     s.fault.registers.rip = place;
-    s.frameCount = platform::CaptureBacktrace(s.frames + 2, CrashSnapshot::kMaxFrames - 2) + 2;
+    s.frameCount = platform::CaptureBacktrace(s.frames + 2, s.frameAddresses + 2, CrashSnapshot::kMaxFrames - 2) + 2;
     s.frames[0] = reinterpret_cast<uintptr_t>(&platform::DescribeSystem);  // a frame of the handler
     s.frames[1] = place;
+    const uint64_t words[4] = {0x11, 0x22, 0x33, 0xFEDCBA9876543210};
+    s.frameAddresses[1] = reinterpret_cast<uintptr_t>(words);
 
     CrashInfo info;
     CrashInfo::Set(info.productName, "Zelq");
@@ -133,9 +155,10 @@ TEST(CrashReportTest, AWholeReportNamesTheFaultingFunctionAndItsModule) {
     std::snprintf(expectedHead, sizeof expectedHead,
                   "Exception: Access Violation (code 0xc0000005) at address %016lX in thread 77\r\n"
                   "Module: engine_services_tests\r\nLogical Address: %04X:%08lX\r\n\r\n"
-                  "%016lX reporttest::FaultingPlace(int)+4\r\n",
+                  "%016lX %016lX reporttest::FaultingPlace(int)+4\r\n"
+                  "Params: 0000000000000011 0000000000000022 0000000000000033 FEDCBA9876543210\r\n\r\n",
                   static_cast<unsigned long>(place), where.segment, static_cast<unsigned long>(where.offset),
-                  static_cast<unsigned long>(place));
+                  static_cast<unsigned long>(s.frameAddresses[1]), static_cast<unsigned long>(place));
     EXPECT_EQ(report.rfind(expectedHead, 0), 0u) << report;
     EXPECT_EQ(report.find("DescribeSystem"), std::string::npos) << "a frame before the fault";
     EXPECT_NE(report.find("AWholeReportNamesTheFaultingFunction"), std::string::npos) << "the test's own frame";
@@ -154,9 +177,40 @@ TEST(CrashReportTest, AWholeReportNamesTheFaultingFunctionAndItsModule) {
     // Raw names while the report must not allocate; no application, no lines of its own.
     t.Clear();
     CrashReport::Build(t, s, nullptr, "sys", false);
-    EXPECT_NE(Text(t).find(" _ZN10reporttest13FaultingPlaceEi+4\r\n"), std::string::npos) << Text(t);
+    EXPECT_NE(Text(t).find(" _ZN10reporttest13FaultingPlaceEi+4\r\nParams: "), std::string::npos) << Text(t);
     const std::string bare = Text(t);
     EXPECT_EQ(bare.substr(bare.size() - 17), "System Ver: sys\r\n") << bare;
+}
+
+// Each frame gives its address and the four words there: for a function
+// with ten arguments, the last four, which the caller put on the stack.
+TEST(CrashReportTest, StackLinesGiveEachFrameItsAddressAndTheWordsThere) {
+    reporttest::StackFromHere(1, 2, 3, 4, 5, 6, 0x7007, 0x8008, 0x9009, 0xA00A);
+    const std::string out = reporttest::gStackFromHere;
+    const std::string head = out.substr(0, out.find('|'));
+    const std::string lines = out.substr(out.find('|') + 1);
+    EXPECT_EQ(lines.rfind(head + "reporttest::StackFromHere(long, long, long, long, long, long, long, long, long, long)+",
+                          0),
+              0u)
+        << lines;
+    const std::string second = lines.substr(lines.find("\r\n") + 2);
+    EXPECT_EQ(second.rfind("Params: 0000000000007007 0000000000008008 0000000000009009 000000000000A00A\r\n\r\n", 0),
+              0u)
+        << lines;
+    EXPECT_NE(lines.find(" Brisk::(anonymous namespace)::CrashReportTest_StackLinesGiveEachFrameItsAddress"),
+              std::string::npos)
+        << "the caller's frame follows: " << lines;
+
+    // Words that cannot be read show as zeros.
+    CrashSnapshot s;
+    s.frameCount = 1;
+    s.frames[0] = s.fault.registers.rip = reinterpret_cast<uintptr_t>(&reporttest::FaultingPlace);
+    s.frameAddresses[0] = 16;
+    char buffer[1024];
+    FixedText t(buffer, sizeof buffer);
+    CrashReport::StackLines(t, s, false);
+    EXPECT_EQ(Text(t).substr(Text(t).find("\r\n") + 2),
+              "Params: 0000000000000000 0000000000000000 0000000000000000 0000000000000000\r\n\r\n");
 }
 
 TEST(CrashReportTest, WithoutAWalkTheFramePointerChainIsShown) {

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <type_traits>
 
 namespace fs = std::filesystem;
 using wv::CFileWatcher;
@@ -62,10 +63,11 @@ TEST_F(StringTableTest, GetStringAnswersAMissWithItsMessage) {
     CStringTable t(Write("s.xml", "<data><string id=' 12' text='Twelve'/><string id='-3' text='Minus'/></data>"));
     EXPECT_EQ(t.GetString(12), "Twelve");
     EXPECT_EQ(t.GetString(-3), "Minus");
-    const std::string miss = t.GetString(123);
-    EXPECT_EQ(miss, "String \"$123\" has not found!");
+    EXPECT_EQ(t.GetString(123), "String \"$123\" has not found!");
     EXPECT_EQ(t.GetString(-5), "String \"$-5\" has not found!");
-    EXPECT_EQ(miss, "String \"$123\" has not found!");  // a later miss leaves the first answer alone
+    // Each answer is the caller's own text, not a shared one that a later
+    // miss would write over.
+    static_assert(std::is_same_v<decltype(t.GetString(0)), std::string>);
 }
 
 TEST_F(StringTableTest, ReadsPlainBase64AndUtf8Files) {

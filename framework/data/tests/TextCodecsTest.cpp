@@ -69,14 +69,36 @@ TEST(Base64Test, EveryByteSurvivesARoundTrip) {
     }
 }
 
+// Six bits for each character of the alphabet, every other byte passed
+// over; only whole bytes are kept.
+std::vector<unsigned char> PlainDecoding(const std::string& text) {
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::vector<unsigned char> bytes;
+    unsigned bits = 0;
+    int count = 0;
+    for (char c : text) {
+        const size_t value = alphabet.find(c);
+        if (value == std::string::npos) continue;
+        bits = (bits << 6 | unsigned(value)) & 0xFFFF;
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            bytes.push_back(static_cast<unsigned char>(bits >> count));
+        }
+    }
+    return bytes;
+}
+
 TEST(Base64Test, RandomInputNeverOverrunsTheOutput) {
-    // Under the address checker a write past the vector fails the test.
+    // Under the address checker a write past the vector fails the test; the
+    // bytes are those of a plain decoding.
     std::mt19937 random(7);
     for (int round = 0; round < 500; ++round) {
         std::string text(random() % 40, '\0');
         for (char& b : text) b = char(random());
         std::vector<unsigned char> bytes;
         EXPECT_TRUE(wv::Base64Decode(text.data(), text.size(), bytes));
+        EXPECT_EQ(bytes, PlainDecoding(text)) << round;
     }
 }
 

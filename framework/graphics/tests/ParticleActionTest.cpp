@@ -108,6 +108,15 @@ TEST(ParticleAction, EmptyAndOpenWindowsGiveBoundedProgress) {
     line.StartActionTime(100);
     EXPECT_EQ(Series(line, {100, 400, 5000}, [](CParticleNode& n) { return n.GetPosition().x; }),
               (std::vector<float>{0, 0, 0}));
+    // So does one that acts once, just past its start, and a colour never
+    // leaves its two values (channels beyond a byte would wrap when drawn).
+    CLineMoveAction once(BriskVector2(10, 0), BriskVector2(110, 0));
+    once.OnceActionTime(50);
+    EXPECT_EQ(Series(once, {60}, [](CParticleNode& n) { return n.GetPosition().x; }), std::vector<float>{10});
+    CColorAction colour(Color(200, 0, 0), Color(250, 0, 0), 0);
+    colour.StartActionTime(100);
+    EXPECT_EQ(Series(colour, {100, 5000}, [](CParticleNode& n) { return float(n.GetColor().red); }),
+              (std::vector<float>{200, 200}));
     // A scale in an empty period window takes its end value.
     CScaleAction scale(1, 3);
     scale.PeriodActionTime(0, 0, 0);

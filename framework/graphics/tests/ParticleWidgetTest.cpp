@@ -117,3 +117,27 @@ TEST(ParticleWidget, DrawsItsTreeInItsOwnCoordinates) {
             EXPECT_TRUE(ptest::Near(canvas.At(x, y), expected[y * 24 + x]))
                 << x << "," << y << ": " << std::hex << canvas.At(x, y);
 }
+
+// A node kind of its own draws its own way wherever the tree draws it: as a
+// root of the widget and as the child of another node.
+TEST(ParticleWidget, NodeKindsDrawTheirOwnWay) {
+    struct Square : CParticleNode {
+        void Draw(Brisk::Graphics* g) override {
+            g->SetColor(Brisk::Color(0, 255, 0, 255));
+            g->FillRect(int(GetPosition().x), int(GetPosition().y), 2, 2);
+            CParticleNode::Draw(g);
+        }
+    };
+    CParticleWidget widget("w", 0);
+    auto root = std::make_shared<Square>();
+    root->SetPosition(BriskVector2(1, 1));
+    auto child = std::make_shared<Square>();
+    child->SetPosition(BriskVector2(6, 3));
+    root->InsertParticle(child);
+    widget.AddParticleNode(root);
+    ptest::Canvas canvas(10, 6);
+    widget.Draw(canvas.g.get());
+    EXPECT_EQ(canvas.At(1, 1), 0xFF00FF00u);
+    EXPECT_EQ(canvas.At(7, 4), 0xFF00FF00u);
+    EXPECT_EQ(canvas.At(4, 1), 0u);
+}

@@ -106,8 +106,9 @@ void CButtonWidget::SetText(const std::string& text, int expand) {
     const float labelWidth = label->GetRect().width;
     if (expand == expand_none || labelWidth <= roomWidth) return;
     const float before = width;
-    // The height stays: a button widened again and again keeps its height.
-    Resize(labelWidth + insets.left + insets.right, height);
+    // The button's own height plus both vertical insets: the label, resized
+    // to the room inside the insets, then keeps the button's height.
+    Resize(labelWidth + insets.left + insets.right, height + insets.top + insets.bottom);
     const float gain = width - before;
     if (expand == expand_center)
         MoveTo(x - gain * 0.5f, y);

@@ -55,7 +55,8 @@ public:
     void DisableButton(bool disable) { SetState(disable ? disabled : normal); }
     // Sets the caption; a text wider than the room inside the insets grows
     // the button as `expand` says (ExpandTypes; any other value grows it to
-    // the left).
+    // the left); a button that grows also gains both vertical insets in
+    // height.
     void SetText(const std::string& text, int expand);
     void SetHandCursor(bool on) { handCursor = on; }
     void SetInsets(const CInsets& newInsets) { insets = newInsets; }

@@ -99,9 +99,10 @@ void CEditWidget::SetJustification(justification::Justification j) {
 
 void CEditWidget::KeepCursorInText() {
     // A shorter text must not leave the cursor or the selection past its end.
+    // Each end on its own: a dragged selection may run backwards.
     cursor = std::clamp(cursor, 0, Length());
     selectionStart = std::clamp(selectionStart, 0, Length());
-    selectionEnd = std::clamp(selectionEnd, selectionStart, Length());
+    selectionEnd = std::clamp(selectionEnd, 0, Length());
 }
 
 void CEditWidget::SetText(const std::string& newText) {
@@ -161,9 +162,15 @@ void CEditWidget::MoveCursor(int to, bool extend) {
 }
 
 void CEditWidget::DeleteSelection() {
-    if (cursor == selectionEnd) cursor = selectionStart;
-    text.erase(size_t(selectionStart), size_t(selectionEnd - selectionStart));
-    cursor = std::min(cursor, Length());
+    const int low = SelectionLow(), high = SelectionHigh();
+    text.erase(size_t(low), size_t(high - low));
+    // The cursor sits at one end of the selection: it goes to where the
+    // selection began in the text.
+    if (cursor >= high)
+        cursor -= high - low;
+    else if (cursor > low)
+        cursor = low;
+    cursor = std::clamp(cursor, 0, Length());
     selectionStart = selectionEnd = cursor;
 }
 
@@ -265,13 +272,12 @@ void CEditWidget::MouseDrag(int px, int py) {
     const int old = cursor;
     cursor = std::clamp(CharacterAt(px), 0, Length());
     blinkTime = 0.0f;
-    int a = selectionStart, b = selectionEnd;
+    // The end the cursor was at follows it and the other stays, as they
+    // fall: the start may end up after the end.
     if (old == selectionStart)
-        a = cursor;
+        selectionStart = cursor;
     else
-        b = cursor;
-    selectionStart = std::min(a, b);
-    selectionEnd = std::max(a, b);
+        selectionEnd = cursor;
 }
 
 void CEditWidget::MouseUp(int px, int py, int) {
@@ -293,12 +299,14 @@ void CEditWidget::Draw(Brisk::Graphics* g) {
     const int top = TruncateToInt(insets.top + 4.0f);
     const int barHeight = TruncateToInt(height - insets.bottom - 8.0f);
     if (active && HasSelection()) {
-        const std::string before = text.substr(0, size_t(selectionStart));
-        const std::string selected = text.substr(size_t(selectionStart), size_t(selectionEnd - selectionStart));
-        const std::string after = text.substr(size_t(selectionEnd));
+        const int low = SelectionLow(), high = SelectionHigh();
+        const std::string before = text.substr(0, size_t(low));
+        const std::string selected = text.substr(size_t(low), size_t(high - low));
+        const std::string after = text.substr(size_t(high));
         const int wBefore = TextWidth(before), wSelected = TextWidth(selected);
         int left = wBefore + textX, barWidth = wSelected;
-        if (selectionStart == cursor) {
+        // The text cursor at the bar's left edge stands in front of it.
+        if (low == cursor) {
             left += 2;
             barWidth -= 2;
         }

@@ -4,6 +4,7 @@
 // selection. Reports "activated" when it gains or loses the input focus and
 // "text_changed" when its text changes. Texts are in the game's code page.
 // Template keyword "edit_widget".
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -77,6 +78,8 @@ public:
     void SelectText(int a, int b);
     void SetCursorPos(int pos);
     int GetCursorPos() const { return cursor; }
+    // The selection's ends as they were set: after a mouse drag the start
+    // may lie after the end.
     int GetSelectionStart() const { return selectionStart; }
     int GetSelectionEnd() const { return selectionEnd; }
     bool HasSelection() const { return selectionStart != selectionEnd; }
@@ -98,7 +101,10 @@ private:
     int CharacterAt(int px) const;
     // Moves the cursor and sets the selection as the arrow keys do.
     void MoveCursor(int to, bool extend);
-    // Deletes the selection; the cursor goes to its start.
+    // The selected characters are SelectionLow() to SelectionHigh() - 1.
+    int SelectionLow() const { return std::min(selectionStart, selectionEnd); }
+    int SelectionHigh() const { return std::max(selectionStart, selectionEnd); }
+    // Deletes the selection; the cursor goes to where it began.
     void DeleteSelection();
     void Changed();
     void KeepCursorInText();

@@ -43,6 +43,12 @@ float CListWidget::ScrollWidth() const { return scroll ? scroll->GetRect().width
 
 float CListWidget::LineWidth() const { return width - (insets.left + insets.right) - ScrollWidth(); }
 
+float CListWidget::AreaHeight() const { return height - (insets.top + insets.bottom); }
+
+float CListWidget::MaxOffset() const {
+    return std::max(0.0f, float(LineSpacing()) * float(lines.size()) - AreaHeight());
+}
+
 // ---- Lines
 
 void CListWidget::AddLine(const std::string& text) {
@@ -57,7 +63,6 @@ void CListWidget::AddLine(const std::string& text) {
     }
     line->MoveTo(0.0f, top);
     lines.push_back(line);
-    ApplyLineColours();
     UpdateScroll();
 }
 
@@ -81,11 +86,25 @@ void CListWidget::SelectLine(unsigned int index) {
     if (index >= lines.size()) return;
     selected = int(index);
     ApplyLineColours();
+    ScrollIntoView(selected);
     ReportToParent(this, kActionLineSelected);
+}
+
+// Through the scroll bar, so that its thumb follows.
+void CListWidget::ScrollIntoView(int index) {
+    const int spacing = LineSpacing();
+    if (!scroll || !scroll->IsVisible() || spacing <= 0) return;
+    const float top = float(spacing) * float(index), foot = top + float(spacing);
+    if (top < offset)
+        scroll->SetValue(float(index));
+    else if (foot > offset + AreaHeight())
+        scroll->SetValue((foot - AreaHeight()) / float(spacing));
 }
 
 void CListWidget::ClearLines() {
     lines.clear();
+    // Kept indices would name the lines added next: a line nobody chose would
+    // show selected and be what a script acts on.
     selected = -1;
     hovered = -1;
     hoveredFlag = false;
@@ -157,6 +176,9 @@ void CListWidget::UpdateScroll() {
     scroll->Disable(false);
     scroll->SetMaxValue(count);
     scroll->SetPageSize(float(TruncateToInt(visible)));
+    // The lines stay where they were, as far as the new range lets them, and
+    // the thumb shows it.
+    scroll->SetValue(offset / float(spacing));
 }
 
 void CListWidget::LayoutLines() {
@@ -183,7 +205,9 @@ void CListWidget::Resize(float newWidth, float newHeight) {
 void CListWidget::OnAction(const std::string& action, CBaseWidget* sender) {
     if (action != CScrollWidget::kActionValueChanged || !scroll || sender != scroll.get()) return;
     if (!font.GetFont()) return;
-    offset = std::max(0.0f, scroll->GetValue() * float(LineSpacing()));
+    // Never past the last line: the scroll bar steps in whole lines, which
+    // the area need not hold a whole number of.
+    offset = std::clamp(scroll->GetValue() * float(LineSpacing()), 0.0f, MaxOffset());
 }
 
 // ---- Input
@@ -238,7 +262,9 @@ bool CListWidget::MouseDown(int px, int py, int button, int modifiers) {
 
 void CListWidget::MouseWheel(int delta) {
     CWidgetComposition::MouseWheel(delta);
-    // With every line in view there is nothing to scroll.
+    // With every line in view there is nothing to scroll: the hidden bar may
+    // still hold the range of a longer list and would scroll lines out of
+    // view with no bar shown to bring them back.
     if (!scroll || !scroll->IsEnabled()) return;
     int mx = 0, my = 0;
     CCursorManager::Instance().GetMousePosition(mx, my);

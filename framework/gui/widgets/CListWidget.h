@@ -60,12 +60,15 @@ public:
     // The scroll bar's "value_changed" scrolls the lines.
     void OnAction(const std::string& action, CBaseWidget* sender) override;
 
-    // Appends a line; nothing while the list has no font.
+    // Appends a line; nothing while the list has no font. The line shows the
+    // label's own colour until the next pointer event or selection colours
+    // the lines.
     void AddLine(const std::string& text);
     unsigned int EnumLines() const { return unsigned(lines.size()); }
     // Throws std::out_of_range for an index past the end.
     std::string GetLine(unsigned int index) const;
-    // Selects and reports; nothing for an index past the end.
+    // Selects, scrolls the line wholly into view and reports; nothing for an
+    // index past the end.
     void SelectLine(unsigned int index);
     // The first line whose text is exactly this; kNoLine when none.
     unsigned int FindLine(const std::string& text) const;
@@ -105,6 +108,11 @@ private:
     int LineSpacing() const;
     float ScrollWidth() const;
     float LineWidth() const;
+    // The height of the line area, and the farthest the lines scroll: the
+    // last line's foot at the foot of the area.
+    float AreaHeight() const;
+    float MaxOffset() const;
+    void ScrollIntoView(int index);
     bool IsLine(int index) const { return index >= 0 && index < int(lines.size()); }
     // Whether a point in the parent's coordinates is over the line area
     // (inside the list, not over the scroll bar); `line` is the line hit

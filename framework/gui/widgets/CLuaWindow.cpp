@@ -1,6 +1,7 @@
 #include "framework/gui/widgets/CLuaWindow.h"
 
 #include <memory>
+#include <optional>
 
 #include "framework/lua/CallLuaFunction.h"
 
@@ -86,7 +87,12 @@ void CLuaWindow::SetActionHandler(const std::string& function, const std::string
 void CLuaWindow::OnAction(const std::string& action, CBaseWidget* sender) {
     if (!machine) return;
     const std::string senderId = sender ? sender->GetId() : std::string();
-    std::string function = genericHandler;
+    // The function of the sender's record, else the generic handler. A record
+    // that names no function still takes the action: its call fails and is
+    // reported as a missing handler would be. Copied, since the handler may
+    // replace its own record while it runs.
+    std::optional<std::string> function;
+    if (!genericHandler.empty()) function = genericHandler;
     auto it = handlers.find(action);
     if (it != handlers.end()) {
         for (const CHandler& h : it->second) {
@@ -96,8 +102,8 @@ void CLuaWindow::OnAction(const std::string& action, CBaseWidget* sender) {
             }
         }
     }
-    if (function.empty()) return;
-    AsLuaObject(sender, [&](const auto& from) { CallHandler(function, action, from); });
+    if (!function) return;
+    AsLuaObject(sender, [&](const auto& from) { CallHandler(*function, action, from); });
 }
 
 void CLuaWindow::Update(float elapsed) {

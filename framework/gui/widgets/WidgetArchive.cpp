@@ -12,8 +12,10 @@
 //     and keep a constructor without arguments that makes no children.
 //  2. In the folder's archive header (like WidgetArchive.h), include the
 //     archive header of the folder below and give every class that is
-//     archived through a pointer its export name:
+//     archived through a pointer its export name, and every archived class
+//     its version:
 //         BOOST_CLASS_EXPORT_KEY2(k7::CStripe, "k7::CStripe")
+//         BOOST_CLASS_VERSION(k7::CStripe, 0)
 //  3. In the folder's archive file (like this one), define serialize: the
 //     base first through boost::serialization::base_object, then the fields;
 //     steps after reading go under `if constexpr (Archive::is_loading::value)`; values
@@ -23,6 +25,10 @@
 //     one, at the end of the file.
 //  4. Link the folder's library WHOLE_ARCHIVE and add the new export names
 //     to the test that archives one object of every exported class.
+// To add a field to an archived class later: raise its version in the
+// folder's archive header to N and serialize the field only
+// `if (version >= N)`, keeping its default for older files (which do not
+// hold it); files of a newer version than the class's own are refused.
 #include "framework/gui/widgets/WidgetArchive.h"
 
 #include <boost/serialization/base_object.hpp>

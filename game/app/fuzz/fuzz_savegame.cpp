@@ -1,31 +1,41 @@
 // libFuzzer target: the saved-game reader on arbitrary bytes, as the game
-// reads "saves\<number>" (without an application: no pictures, no machines).
-// A saved game it accepts is written again, and that must read back.
+// reads the archive of "saves\<number>". It is fed the archive itself, past
+// the file's own header and checksum, which would stop almost every changed
+// input before the reader. The shipped content's data and stand-in pictures
+// and fonts are set up first (FuzzGameData.h), so that objects rebuild what
+// they show after reading as in the game. A saved game it accepts is written
+// again, and that must read back.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 
 #include "game/app/AppArchive.h"
-#include "platform/MessageBox.h"
+#include "game/app/fuzz/FuzzGameData.h"
+
+// Reads a saved game's archive as the game does; throws what the reader
+// throws, leaving nothing behind.
+void ReadSavedGameBytes(const std::string& bytes, k7::SavedGame& game) {
+    std::istringstream in(bytes);
+    Brisk::ArchiveReader ar(in);
+    try {
+        k7::ReadSavedGame(ar, game);
+    } catch (...) {
+        ar.DeleteUnownedObjects();
+        throw;
+    }
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    if (!fuzzgame::SetUpGameData()) std::abort();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // The board reports missing pictures in boxes: none is shown here.
-    static const bool quiet = [] {
-        platform::SetMessageBoxSink([](const platform::BoxRequest&) { return platform::BoxAnswer::Ok; });
-        return true;
-    }();
-    (void)quiet;
-    const std::string bytes(reinterpret_cast<const char*>(data), size);
     k7::SavedGame game;
     try {
-        std::istringstream in(bytes);
-        Brisk::ArchiveReader ar(in);
-        try {
-            k7::ReadSavedGame(ar, game);
-        } catch (...) {
-            ar.DeleteUnownedObjects();
-            throw;
-        }
+        ReadSavedGameBytes(std::string(reinterpret_cast<const char*>(data), size), game);
     } catch (const std::exception&) {
         return 0;
     }
@@ -35,9 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         k7::WriteSavedGame(ar, game);
     }
     k7::SavedGame again;
-    std::istringstream in(out.str());
-    Brisk::ArchiveReader ar(in);
-    k7::ReadSavedGame(ar, again);  // throws (and so aborts the run) when it cannot
+    try {
+        ReadSavedGameBytes(out.str(), again);
+    } catch (const std::exception&) {
+        __builtin_trap();
+    }
     if (game.root) game.root->ClearWidgets();
     if (again.root) again.root->ClearWidgets();
     return 0;

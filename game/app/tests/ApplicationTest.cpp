@@ -455,6 +455,22 @@ TEST_F(ApplicationTest, FailingCatalogueShowsItsTextAndEndsThroughTheGamesShutdo
     EXPECT_EQ(app->GetRootAgent(), nullptr);
 }
 
+// A failure of the second "init" call that is not a script error (here an
+// argument of a class the machine, opened afresh, does not know) is shown
+// in a box captioned "Message", and the start-up goes on.
+TEST_F(ApplicationTest, AnExceptionOutOfTheSecondInitIsShownAndStartUpGoesOn) {
+    Start();
+    app->GetLua().Open();
+    FinishLoading();
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].caption, "Message");
+    EXPECT_EQ(boxes.Boxes()[0].text, "Trying to use unregistered class");
+    EXPECT_FALSE(app->IsShuttingDown());
+    EXPECT_EQ(app->mResourceManager->GetImage("init_picture"), nullptr) << "group Init freed";
+    lua_State* L = app->GetLua().GetState();
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
 TEST_F(ApplicationTest, ResourceFailures) {
     // "Init" cannot load: the engine's box, then the process ends with 0.
     folder.Write("properties/resources.xml",
@@ -492,8 +508,8 @@ TEST_F(ApplicationTest, ResourceFailures) {
     EXPECT_EQ(std::find(steps.begin(), steps.end(), "StartGame"), steps.end());
 }
 
-// play_sound takes a resource name or a numeric id; an unknown name plays
-// nothing (the engine gets no sound id).
+// play_sound takes a resource name or a numeric id; an unknown name or an
+// id without a sound plays nothing.
 TEST_F(ApplicationTest, PlaySoundByNameOrId) {
     Start();
     FinishLoading();
@@ -502,8 +518,11 @@ TEST_F(ApplicationTest, PlaySoundByNameOrId) {
     const int id = app->GetSoundId("SOUND_X");
     ASSERT_GE(id, 0);
     EXPECT_EQ(app->GetSoundId("SOUND_NONE"), -1);
-    ASSERT_EQ(app->Run("play_sound('SOUND_X') play_sound('SOUND_NONE') play_sound(3)"), "");
-    EXPECT_EQ(sounds->acquired, (std::vector<int>{id, -1, 3}));
+    ASSERT_EQ(app->Run("play_sound('SOUND_X') play_sound('SOUND_NONE') play_sound(" + std::to_string(id) +
+                       ") play_sound(" + std::to_string(id + 1) + ")"),
+              "");
+    EXPECT_EQ(sounds->acquired, (std::vector<int>{id, -1, id, id + 1}));
+    EXPECT_EQ(sounds->played, (std::vector<int>{id, id}));
 }
 
 // The desktop's handler gets the web address or the file as its one
@@ -681,8 +700,8 @@ TEST_F(ApplicationTest, SaveKilledWhileWritingLeavesAReadableSave) {
 
         k7::SavedGame read;
         std::string error;
-        ASSERT_EQ(k7::ReadArchiveFile("saves\\1", [&](Brisk::ArchiveReader& ar) { k7::ReadSavedGame(ar, read); },
-                                      &error),
+        ASSERT_EQ(k7::ReadArchiveFile("saves\\1", k7::kMaxSavedGameBytes,
+                                      [&](Brisk::ArchiveReader& ar) { k7::ReadSavedGame(ar, read); }, &error),
                   k7::ArchiveReadResult::Read)
             << "run " << run << ": " << error;
         auto state = std::dynamic_pointer_cast<k7::CGame>(read.state);

@@ -214,6 +214,10 @@ protected:
         for (const platform::BoxRequest& box : boxes.Boxes()) status += "; box: " + box.text;
         return status;
     }
+    std::string Lua(const std::string& expression) {
+        const std::string error = app->Run("lua_value = tostring(" + expression + ")");
+        return error.empty() ? app->Global("lua_value") : error;
+    }
 };
 
 // The autopilot plays level 1 to its end: three stripes filled, one shape
@@ -395,6 +399,40 @@ TEST_F(GamePlayTest, ScriptStateBesideASavedGameIsPlainDataReadWithoutRunningIt)
         assert(g_area and g_cursor, "the board was not bound again"))"),
               "");
     EXPECT_TRUE(std::filesystem::exists("game.ini"));
+    app->ShutdownGame();
+    ExpectNoBoxes();
+}
+
+// The spreadsheet has 7 levels; the levels after them play the last one.
+TEST_F(GamePlayTest, LevelsPastTheLastRowPlayTheLastRow) {
+    StartToMenu();
+    PressPlay();
+    ASSERT_EQ(Lua("#levels"), "7");
+    for (const char* level : {"7", "9"}) {
+        SCOPED_TRACE(level);
+        ASSERT_EQ(app->Run(std::string("g_player:SetLevel(") + level + ")"), "");
+        EXPECT_EQ(Lua("level_row(g_player:GetLevel()).level"), "7");
+        EXPECT_EQ(Lua("level_row(g_player:GetLevel()).speed"), "72");
+        const std::string stripes = Lua("g_area:EnumStripes()");
+        EXPECT_EQ(app->Run("add_stripe()"), "");
+        EXPECT_EQ(Lua("g_area:EnumStripes()"), std::to_string(std::stoi(stripes) + 1));
+        for (int i = 0; i < 20; ++i) ASSERT_TRUE(Step());
+    }
+    app->ShutdownGame();
+    ExpectNoBoxes();
+}
+
+// The discard's penalty never takes the score below 0.
+TEST_F(GamePlayTest, ADiscardAtAScoreOfZeroLeavesZero) {
+    StartToMenu();
+    PressPlay();
+    ASSERT_TRUE(StepUntil([&] { return Lua("g_discard:IsReady()") == "true"; }));
+    ASSERT_EQ(app->Run("on_pickup_shape(g_pipeline, g_pipeline:GetShape(0)) g_player:SetGlobalScore(0)"), "");
+    ASSERT_EQ(Lua("g_cursor:GetShape() ~= nil"), "true");
+    ASSERT_EQ(app->Run("on_discard_mouse_down() on_discard_mouse_up()"), "");
+    EXPECT_EQ(Lua("play.discards"), "1");
+    EXPECT_EQ(Lua("g_player:GetGlobalScore()"), "0");
+    EXPECT_EQ(Lua("label(g_game, 'score'):GetText()"), "0");
     app->ShutdownGame();
     ExpectNoBoxes();
 }

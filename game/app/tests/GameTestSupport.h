@@ -33,15 +33,19 @@ struct ProcessExit {
     int code;
 };
 
-// Sound plays by id, in order.
+// Sound plays by id, in order: every id asked for, and those that got a
+// playing copy of a sound.
 class RecordingSounds : public Brisk::DSoundManager {
 public:
     using DSoundManager::DSoundManager;
     Brisk::SoundInstance* AcquireInstance(int id) override {
         acquired.push_back(id);
-        return DSoundManager::AcquireInstance(id);
+        Brisk::SoundInstance* instance = DSoundManager::AcquireInstance(id);
+        if (instance) played.push_back(id);
+        return instance;
     }
     std::vector<int> acquired;
+    std::vector<int> played;
 };
 
 // The real factory, in the test's game folder; the end of the process throws.
@@ -115,7 +119,9 @@ public:
     }
     void SaveState(const std::string& file) override {
         Note("SaveState " + file);
+        if (aroundSave) aroundSave(true);
         CApplication::SaveState(file);
+        if (aroundSave) aroundSave(false);
     }
     void LoadState(const std::string& file) override {
         Note("LoadState " + file);
@@ -147,6 +153,8 @@ public:
     std::function<void()> beforeStartUp;
     std::function<void()> afterUpdate;
     std::function<void()> catalogues;
+    // Called with true as a saved game starts being written, with false once it is.
+    std::function<void(bool starting)> aroundSave;
     int updates = 0;
 
 protected:

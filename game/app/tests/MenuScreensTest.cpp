@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@
 #include "game/core/CProfileManager.h"
 #include "game/app/tests/PointerGameTest.h"
 #include "game/records/CRecords.h"
+#include "engine/app/WindowProc.h"
+#include "platform/SettingsStore.h"
+#include "platform/WindowMessages.h"
 
 namespace gametest {
 namespace {
@@ -51,12 +55,13 @@ protected:
     static std::string Text(int id) { return wv::gui::CStringTable::Instance().GetString(id); }
 
     // A widget by id: a child of the name entry while it lies over the
-    // game, else of the current state.
+    // game, of the question over the menu while it shows, else of the
+    // current state.
     template <class T = wv::gui::CBaseWidget>
     std::shared_ptr<T> Find(const std::string& id) {
-        auto entry = std::dynamic_pointer_cast<wv::gui::CWidgetComposition>(
-            app->GetRootAgent()->FindWidget("high_score_entry"));
-        if (entry) return std::dynamic_pointer_cast<T>(entry->FindWidget(id));
+        if (auto entry = RootWindow("high_score_entry")) return std::dynamic_pointer_cast<T>(entry->FindWidget(id));
+        if (auto question = GameWindow("new_game_question"))
+            if (auto found = question->FindWidget(id)) return std::dynamic_pointer_cast<T>(found);
         return StateWidget<T>(id);
     }
     std::string Label(const std::string& id) {
@@ -79,13 +84,14 @@ protected:
     void WaitForScreen(const std::string& id) {
         ASSERT_TRUE(StepUntil([&] { return app->GetRootAgent()->FindWidget(id) != nullptr; })) << "no " << id;
     }
-    // A press on a line of the players list.
+    static int LineSpacing() { return wv::gui::CFont("FONT_BODY").GetFont()->GetLineSpacing(); }
+    // A press on a line of the players list (scrolled into view).
     void PressPlayer(unsigned line) {
         auto list = Find<wv::gui::CListWidget>("players");
         ASSERT_TRUE(list);
-        const int spacing = wv::gui::CFont("FONT_BODY").GetFont()->GetLineSpacing();
+        const int spacing = LineSpacing();
         const Brisk::BriskVector2 at = list->GetAbsPos();
-        Click(int(at.x) + 60, int(at.y) + 10 + spacing * int(line) + spacing / 2);
+        Click(int(at.x) + 60, int(at.y) + 10 + spacing * int(line) + spacing / 2 - int(list->GetOffset()));
         Step();
     }
     // Menu → the players screen → a press on the line → Select → back.
@@ -100,10 +106,36 @@ protected:
     // Play, then the game's Menu button: the game is saved as it is left.
     void PlayAndLeave() {
         PressPlay();
+        PlayAndLeaveSaved();
+    }
+    void PlayAndLeaveSaved() {
         PressMenu();
         WaitForScreen("main_menu");
     }
     static std::shared_ptr<k7::CProfile> Current() { return k7::CProfileManager::Instance().GetCurrentProfile(); }
+    // A player's setting as the settings file on disk holds it at this moment
+    // (what a process killed now would find at its next start).
+    static uint32_t OnDisk(const std::string& name) {
+        const std::string key = "Veltrane Studio\\Zelq";
+        platform::SettingsStore store(platform::SettingsStore::DefaultFile(key));
+        store.Load();
+        uint32_t value = 0xDEAD;
+        store.ReadDword(key, name, value);
+        return value;
+    }
+    void StepFor(int updates) {
+        for (int i = 0; i < updates; ++i) ASSERT_TRUE(Step());
+    }
+    // A key pressed and let go, through the window procedure as the window
+    // system sends it (with Alt held: the system key messages).
+    void Key(int key, bool alt = false) {
+        namespace msg = platform::msg;
+        Brisk::WindowProc& procedure = *app->GetWindowProcedure();
+        procedure.Procedure(Brisk::AppWindow::Main, alt ? msg::kSysKeyDown : msg::kKeyDown, uint32_t(key), 1);
+        procedure.Procedure(Brisk::AppWindow::Main, alt ? msg::kSysKeyUp : msg::kKeyUp, uint32_t(key), 0xC0000001u);
+        app->HandleQueuedMessage(false);
+        StepFor(3);
+    }
 };
 
 // A name typed into the edit box makes a player; Select makes the chosen
@@ -171,6 +203,124 @@ TEST_F(MenuScreensTest, PlayersAreMadeByTypingChosenAndDeleted) {
     ExpectNoBoxes();
 }
 
+// The players screen by keyboard and mouse: Enter presses New; a new player
+// is scrolled into view, the last row at the foot of the list, not past it;
+// the Delete question goes when another player is chosen; a double click on
+// a player selects that player; Escape goes back.
+TEST_F(MenuScreensTest, PlayersScreenTakesKeysAndDoubleClicksAndScrollsToTheNewPlayer) {
+    StartToMenu();
+    Press("profiles");
+    WaitForScreen("profiles_screen");
+    auto list = Find<wv::gui::CListWidget>("players");
+    ASSERT_TRUE(list);
+    for (int i = 1; i <= 8; ++i) {
+        Type("P" + std::to_string(i));
+        Key(13);
+    }
+    ASSERT_EQ(list->EnumLines(), 9u);
+    EXPECT_EQ(list->SelectedLine(), 8u);
+    const float area = list->GetRect().height - list->GetInsets().top - list->GetInsets().bottom;
+    ASSERT_LT(area, 9.0f * LineSpacing()) << "the players must not all fit for this test";
+    EXPECT_EQ(list->GetOffset(), 9.0f * LineSpacing() - area) << "the new last row at the foot of the list";
+
+    PressPlayer(8);
+    Press("delete");
+    EXPECT_NE(Label("message").find("P8"), std::string::npos);
+    PressPlayer(7);
+    EXPECT_EQ(Label("message"), Text(107)) << "the question was about P8";
+    Press("delete");
+    EXPECT_EQ(list->EnumLines(), 9u) << "one press on P7 asks first";
+    EXPECT_NE(Label("message").find("P7"), std::string::npos);
+    StepFor(100);
+    PressPlayer(7);
+    EXPECT_NE(Current()->GetName(), "P7") << "two presses far apart are no double click";
+    PressPlayer(7);
+    EXPECT_EQ(Current()->GetName(), "P7");
+    EXPECT_EQ(Label("current_name"), "P7");
+    EXPECT_EQ(Label("message"), Text(107));
+    Key(27);
+    WaitForScreen("main_menu");
+    EXPECT_EQ(Label("player_name"), Text(108) + " P7");
+    app->ShutdownGame();
+    ExpectNoBoxes();
+}
+
+// Play with a saved game asks first: "No" (or Escape) keeps the saved game,
+// which Continue then brings back as it was, and the menu behind the
+// question takes no press; "Yes" (or Enter) starts a new game. Without a
+// saved game Play starts at once.
+TEST_F(MenuScreensTest, PlayAsksBeforeReplacingASavedGame) {
+    StartToMenu();
+    auto ask = [&] {
+        Click(400, 277);
+        Step();
+        return Find<wv::gui::CWidgetComposition>("new_game_question");
+    };
+    EXPECT_FALSE(ask()) << "nothing to lose, nothing asked";
+    ASSERT_TRUE(StepUntil([&] { return Game() != nullptr; }));
+    ASSERT_EQ(app->Run("g_player:SetGlobalScore(125)"), "");
+    PlayAndLeaveSaved();
+
+    ASSERT_TRUE(ask()) << "Play did not ask";
+    EXPECT_EQ(Label("question"), Text(133));
+    Screenshot("screenshot_new_game_question.png");
+    Click(400, 480);  // Quit, below the question
+    Step();
+    EXPECT_FALSE(app->IsShuttingDown()) << "the menu behind the question took a press";
+    Press("no");
+    EXPECT_FALSE(Find("new_game_question"));
+    ASSERT_TRUE(ask());
+    Key(27);
+    EXPECT_FALSE(Find("new_game_question")) << "Escape answers No";
+    ASSERT_TRUE(ContinueEnabled());
+    Click(400, 343);
+    ASSERT_TRUE(StepUntil([&] { return Game() != nullptr; }));
+    EXPECT_EQ(Game()->GetPlayer().GetGlobalScore(), 125) << "the saved game was kept";
+    PlayAndLeaveSaved();
+
+    ASSERT_TRUE(ask());
+    Key(13);
+    ASSERT_TRUE(StepUntil([&] { return Game() != nullptr; })) << "Enter answers Yes";
+    EXPECT_EQ(Game()->GetPlayer().GetGlobalScore(), 0);
+    app->ShutdownGame();
+    ExpectNoBoxes();
+}
+
+// Deleting a player deletes everything kept under the name: with the saved
+// game go the hints seen, so that a new player of that name sees them all
+// again; the other players' hints stay.
+TEST_F(MenuScreensTest, DeletingAPlayerForgetsTheHintsSeen) {
+    std::ofstream("saves/hints.txt") << "31\tAlice\n8\t" << Text(98) << "\n";
+    StartToMenu();
+    Press("profiles");
+    WaitForScreen("profiles_screen");
+    Type("Alice");
+    Key(13);
+    PressPlayer(1);
+    Press("delete");
+    Press("delete");
+    ASSERT_EQ(Find<wv::gui::CListWidget>("players")->EnumLines(), 1u);
+    std::stringstream hints;
+    hints << std::ifstream("saves/hints.txt").rdbuf();
+    EXPECT_EQ(hints.str(), "8\t" + Text(98) + "\n");
+
+    Press("name_edit");
+    Type("Alice");
+    Key(13);
+    PressPlayer(1);
+    Press("select");
+    Key(27);
+    WaitForScreen("main_menu");
+    ASSERT_EQ(Current()->GetName(), "Alice");
+    PressPlay();
+    EXPECT_TRUE(StepUntil(
+        [&] { return app->Run("lua_value = tostring(progress.hint_name)") == "" && app->Global("lua_value") == "first_god"; },
+        100))
+        << "the new Alice is shown the hints";
+    app->ShutdownGame();
+    ExpectNoBoxes();
+}
+
 // Each player continues their own saved game; deleting a player deletes
 // that player's saved game and no other.
 TEST_F(MenuScreensTest, EachPlayerHasASavedGameOfTheirOwn) {
@@ -225,8 +375,10 @@ TEST_F(MenuScreensTest, EachPlayerHasASavedGameOfTheirOwn) {
 
 // The sound slider dragged by its thumb and the music slider pressed on its
 // track set the volumes the sound manager and the music use; the check
-// boxes switch full screen and the custom cursors. After Quit and a new
-// start the values are there again (the settings file).
+// boxes switch full screen and the custom cursors. Each change is in the
+// settings file at once (a drag within a short while); after Quit and a new
+// start the values are there again. The full-screen box follows the mode
+// that Alt+Enter switches; Escape leaves the screen.
 TEST_F(MenuScreensTest, OptionsApplyAtOnceAndSurviveARestart) {
     StartToMenu();
     Press("options");
@@ -250,11 +402,14 @@ TEST_F(MenuScreensTest, OptionsApplyAtOnceAndSurviveARestart) {
     EXPECT_NEAR(app->GetSfxVolume(), 0.25, 0.01);
     ASSERT_TRUE(app->factory->recordingSounds);
     EXPECT_NEAR(app->factory->recordingSounds->GetOverallVolume(), 0.25, 0.01);
+    StepFor(Brisk::BriskAppBase::kKeepSettingsGap);
+    EXPECT_EQ(OnDisk("SfxVolume"), 25u) << "the end of the drag is kept";
 
     const Brisk::BriskVector2 m = music->GetAbsPos();
     Click(int(m.x) + 6 + int(0.6 * 308), int(m.y) + 20);
     EXPECT_NEAR(music->GetValue(), 0.6, 0.01);
     EXPECT_NEAR(app->GetMusicVolume(), 0.6, 0.01);
+    EXPECT_EQ(OnDisk("MusicVolume"), 60u) << "kept before the click's call returns";
     EXPECT_NEAR(sound->GetValue(), 0.25, 0.01) << "one slider moves the other";
 
     auto cursors = Find<wv::gui::CCheckboxWidget>("custom_cursors");
@@ -272,10 +427,20 @@ TEST_F(MenuScreensTest, OptionsApplyAtOnceAndSurviveARestart) {
     Press("fullscreen");
     EXPECT_FALSE(full->IsChecked());
     EXPECT_TRUE(app->mIsWindowed);
+    StepFor(Brisk::BriskAppBase::kKeepSettingsGap);
+    EXPECT_EQ(OnDisk("CustomCursors"), cursorsBefore ? 0u : 1u);
+    EXPECT_EQ(OnDisk("ScreenMode"), 0u);
     Screenshot("screenshot_options.png");
 
-    // Back, Quit, and a new start of the program.
-    Press("back");
+    // Alt+Enter switches the mode outside the box: the box follows, both ways.
+    for (const bool windowed : {false, true}) {
+        Key(13, true);
+        EXPECT_EQ(app->mIsWindowed, windowed);
+        EXPECT_EQ(full->IsChecked(), !windowed);
+    }
+
+    // Escape goes back; Quit, and a new start of the program.
+    Key(27);
     WaitForScreen("main_menu");
     Click(400, 467);
     EXPECT_TRUE(app->IsShuttingDown());
@@ -297,9 +462,10 @@ TEST_F(MenuScreensTest, OptionsApplyAtOnceAndSurviveARestart) {
 }
 
 // As shipped the score server's address is empty: the screen says online
-// scores are off, and shows the local table and the tabs' tables. The tab of
-// the table shown is the chosen one (disabled, in its own picture and gold);
-// the others can be pressed.
+// scores are off, and shows the local table and the tabs' tables under their
+// column headings. A table nobody has scored in shows no rows but a line
+// saying so. The tab of the table shown is the chosen one (disabled, in its
+// own picture and gold); the others can be pressed. Escape goes back.
 TEST_F(MenuScreensTest, WithoutAScoreServerTheScreenSaysOnlineScoresAreOff) {
     StartToMenu();
     EXPECT_FALSE(k7::CRecords::Instance().IsOnlineAvailable());
@@ -322,16 +488,30 @@ TEST_F(MenuScreensTest, WithoutAScoreServerTheScreenSaysOnlineScoresAreOff) {
     const auto today = Find<wv::gui::CButtonWidget>("online_1");
     ASSERT_TRUE(local && today);
     EXPECT_NE(local->GetLabel()->GetColor(), today->GetLabel()->GetColor()) << "the chosen tab's label stands out";
-    EXPECT_EQ(Label("row_1_place"), "1.");
-    EXPECT_EQ(Label("row_10_score"), "0");
+    // The rows filled, and whether the line of an empty table shows.
+    auto shown = [&] {
+        int rows = 0;
+        for (int r = 1; r <= 10; ++r) rows += !Label("row_" + std::to_string(r) + "_name").empty();
+        const auto empty = Find<wv::gui::CLabelWidget>("empty");
+        EXPECT_TRUE(empty);
+        return std::to_string(rows) + (empty && empty->IsVisible() ? " empty" : "");
+    };
+    EXPECT_EQ(Label("heading_place") + "|" + Label("heading_name") + "|" + Label("heading_score") + "|" +
+                  Label("heading_level"),
+              Text(138) + "|" + Text(139) + "|" + Text(140) + "|" + Text(141));
+    EXPECT_EQ(shown(), "0 empty");
     Press("online_2");
     EXPECT_EQ(Label("table_title"), Text(118));
     EXPECT_EQ(chosenTab(), "online_2");
-    EXPECT_EQ(Label("row_1_name"), Text(98));
+    EXPECT_EQ(shown(), "0 empty") << "the placeholders of an online table are no scores";
+    ASSERT_EQ(k7::CRecords::Instance().AddRecord("Ann", 500, "2 - 1", 0, 0.0f), 0);
     Press("local");
     EXPECT_EQ(Label("table_title"), Text(116));
     EXPECT_EQ(chosenTab(), "local");
-    Press("back");
+    EXPECT_EQ(shown(), "1");
+    EXPECT_EQ(Label("row_1_place") + " " + Label("row_1_name") + " " + Label("row_1_score") + " " + Label("row_1_level"),
+              "1. Ann 500 2 - 1");
+    app->GetRootAgent()->KeyDown(27, 0);
     WaitForScreen("main_menu");
     EXPECT_FALSE(k7::CRecords::Instance().IsExchangeRunning());
     app->ShutdownGame();
@@ -353,6 +533,9 @@ TEST_F(MenuScreensTest, AGameOverScoreIsNamedShownAndStaysQueuedWhenTheServerIsU
     PressPlay();
     ASSERT_EQ(app->Run("g_player:SetGlobalScore(1234)"), "");
     // The well fills by itself; after the game-over banner the box shows.
+    // Space, typed while the banner shows, does not replace the name.
+    ASSERT_TRUE(StepUntil([&] { return app->GetRootAgent()->FindWidget("high_score_entry") != nullptr; }, 4 * kMaxSteps));
+    Type(" ");
     ASSERT_TRUE(StepUntil(
         [&] {
             auto entry = app->GetRootAgent()->FindWidget("high_score_entry");
@@ -362,7 +545,7 @@ TEST_F(MenuScreensTest, AGameOverScoreIsNamedShownAndStaysQueuedWhenTheServerIsU
         << "no name entry";
     auto edit = Find<wv::gui::CEditWidget>("name_edit");
     ASSERT_TRUE(edit);
-    EXPECT_EQ(edit->GetText(), Text(98));
+    EXPECT_EQ(edit->GetText(), Text(98)) << "what was typed before the box showed reached it";
     EXPECT_EQ(Label("score"), Text(50) + ": 1234");
     Type("Zed");
     EXPECT_EQ(edit->GetText(), "Zed");

@@ -91,9 +91,12 @@ protected:
     std::shared_ptr<T> StateWidget(const std::string& id) {
         return std::dynamic_pointer_cast<T>(app->GetCurrentState()->FindWidget(id));
     }
-    // The Play button (290, 250, 220 x 54), pressed with the pointer.
+    // The Play button (290, 250, 220 x 54), pressed with the pointer; when
+    // it asks before replacing a saved game, "Yes".
     void PressPlay() {
         Click(400, 277);
+        Step();
+        if (auto question = GameWindow("new_game_question")) PressButton(question, "yes");
         ASSERT_TRUE(StepUntil([&] { return std::dynamic_pointer_cast<k7::CGame>(app->GetCurrentState()) != nullptr; }))
             << "Play did not start a game";
     }

@@ -1,13 +1,16 @@
 // Profiles: the list and the current profile, save-file numbers with files
 // on disk, and "saves\state" written, read, and set aside when damaged.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 
+#include "game/core/CPlayer.h"
 #include "game/core/CProfileManager.h"
 #include "game/app/StateFile.h"
+#include "game/records/CRecords.h"
 #include "platform/DataPath.h"
 #include "platform/testing/MessageBoxRecorder.h"
 #include "platform/testing/TempFolder.h"
@@ -143,6 +146,8 @@ struct StateFileTest : testing::Test {
         CProfileManager empty;
         CProfileManager::Instance().ReplaceProfiles(empty);
         CProfileManager::Instance().SetChangeListener(nullptr);
+        k7::CRecords noRecords;
+        k7::CRecords::Instance().ReplaceRecords(noRecords);
     }
 };
 
@@ -216,6 +221,62 @@ TEST_F(StateFileTest, DamagedFileIsSetAsideOnce) {
     // Nothing half-read was taken.
     ASSERT_EQ(m.EnumProfiles(), 1);
     EXPECT_EQ(m.GetProfile(0u)->GetName(), "kept until a file is read");
+}
+
+// The file as the game wrote it before its files had a header still loads:
+// the players with the current one, and the high scores.
+TEST_F(StateFileTest, FileWithoutTheHeaderStillLoads) {
+    std::filesystem::copy_file(std::string(BRISK_SOURCE_DIR) + "/game/app/tests/headerless_saves/state", file);
+    ASSERT_EQ(k7::LoadStateFile(file), k7::StateFileLoad::Loaded);
+    CProfileManager& m = CProfileManager::Instance();
+    ASSERT_EQ(m.EnumProfiles(), 2);
+    ASSERT_NE(m.GetCurrentProfile(), nullptr);
+    EXPECT_EQ(m.GetCurrentProfile()->GetName(), "Fixture");
+    EXPECT_EQ(m.GetCurrentProfile()->GetSaveFileNum(), 1);
+    EXPECT_EQ(k7::CRecords::Instance().GetRecord(0, 0).score, 1234);
+}
+
+// Damaged copies, and what is no file at all: each refused before it is read,
+// set aside with one box, and the players in memory stay as they were.
+TEST_F(StateFileTest, DamagedCopiesAreSetAsideWithOneBoxEach) {
+    CProfileManager& m = CProfileManager::Instance();
+    for (const char* name : {"Ann", "Bo", "Cy"}) m.CreateProfile(name);
+    ASSERT_TRUE(k7::SaveStateFile(file));
+    std::string good, player;
+    ASSERT_TRUE(platform::ReadWholeFile(file, good));
+    ASSERT_TRUE(k7::CPlayer().Save(folder.saves + "/player"));
+    ASSERT_TRUE(platform::ReadWholeFile(folder.saves + "/player", player));
+    std::string zeroed = good;
+    std::fill(zeroed.begin() + 40, zeroed.begin() + 104, '\0');
+    std::vector<std::string> copies = {"", good.substr(0, 10), good.substr(0, 32), good.substr(0, good.size() / 2),
+                                       good.substr(0, good.size() - 1), zeroed, player};
+    for (size_t at = 0; at < good.size(); at += good.size() / 8) {
+        std::string flipped = good;
+        flipped[at] = char(flipped[at] ^ 0x20);
+        copies.push_back(flipped);
+    }
+    platform::MessageBoxRecorder boxes;
+    size_t told = 0;
+    auto expectSetAside = [&](const std::string& what) {
+        Reset();
+        m.CreateProfile("kept");
+        EXPECT_EQ(k7::LoadStateFile(file), k7::StateFileLoad::SetAside) << what;
+        EXPECT_EQ(boxes.Count(), ++told) << what;
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(file))) << what;
+        ASSERT_EQ(m.EnumProfiles(), 1) << what;
+        EXPECT_EQ(m.GetProfile(0u)->GetName(), "kept") << what;
+    };
+    for (size_t i = 0; i < copies.size(); ++i) {
+        folder.dir.Write("saves/state", copies[i]);
+        expectSetAside("copy " + std::to_string(i));
+    }
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    expectSetAside("a FIFO");
+    std::filesystem::create_symlink("/dev/zero", file);
+    expectSetAside("the zero device");
+    std::filesystem::create_directories(file + "/inner");
+    expectSetAside("a folder");
+    EXPECT_NE(boxes.Boxes().back().text.find("it is a folder"), std::string::npos) << boxes.Boxes().back().text;
 }
 
 }  // namespace

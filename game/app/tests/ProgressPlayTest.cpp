@@ -60,8 +60,9 @@ protected:
 // A finished level: the play stops, the life scene of that level's range
 // comes in with the satisfaction the level ended with, its floors come alive
 // as far as the people are content; "continue" opens the shop, and the next
-// level starts when the shop's "back" closes it. A game saved while the scene
-// shows brings the scene back.
+// level starts when the shop's "back" closes it, celebrated with its number
+// and stars (not under the scene). A game saved while the scene shows brings
+// the scene back.
 TEST_F(ProgressPlayTest, AFinishedLevelShowsItsLifeSceneAndContinueStartsTheNextLevel) {
     StartToMenu();
     PressPlay();
@@ -75,6 +76,7 @@ TEST_F(ProgressPlayTest, AFinishedLevelShowsItsLifeSceneAndContinueStartsTheNext
     EXPECT_EQ(Lua("g_player:GetCoins()"), std::to_string(std::stoi(coins) + 10)) << "a level done pays \"coins_per_level\"";
     EXPECT_EQ(Lua("g_player:GetOverallSatisfaction()"), "80") << "the level's satisfaction joins the player's";
     EXPECT_TRUE(StateWidget<k7::CStripeArea>("stripes")->IsPaused());
+    EXPECT_FALSE(Game()->FindWidget("level_particles")) << "the celebration waits for the level to start";
 
     auto scene = SceneWidget<k7::CLifeScene>("scene");
     auto meter = SceneWidget<k7::CSatisfactionView>("satisfaction");
@@ -118,6 +120,9 @@ TEST_F(ProgressPlayTest, AFinishedLevelShowsItsLifeSceneAndContinueStartsTheNext
     EXPECT_GT(StateWidget<k7::CGlowGodWidget>("god_glow")->GetFlashPeriod(), 0.0f) << "the god flashes at the new level";
     ASSERT_TRUE(Step());
     EXPECT_FALSE(RootWindow("shop_window"));
+    EXPECT_TRUE(Game()->FindWidget("level_particles")) << "the new level is celebrated as it starts";
+    StepFor(250);
+    Screenshot("screenshot_celebration.png");
 
     // Levels 3 and 4 show the river.
     ASSERT_EQ(app->Run("g_player:SetLevel(3)"), "");
@@ -285,6 +290,41 @@ TEST_F(ProgressPlayTest, AHintShowsOncePerPlayer) {
     ASSERT_EQ(app->Run("show_menu()"), "");
     PressPlay();
     ASSERT_TRUE(StepUntil([&] { return Lua("progress.hint_name") == "first_god"; })) << "another player's hints";
+    app->ShutdownGame();
+    ExpectNoBoxes();
+}
+
+// The level's satisfaction stops at 100 and sinks with time while the
+// stripes run ("satisfaction_decay" 0.5 a second). At the level's end as many
+// of the scene's three floors come alive as its share of them, rounded: 40
+// of 100 gives 1, 50 gives 2, 84 gives 3.
+TEST_F(ProgressPlayTest, SatisfactionStopsAt100SinksAndBringsTheSceneToLifeByItsRoundedShare) {
+    StartToMenu();
+    PressPlay();
+    ASSERT_TRUE(StepUntil([&] { return StateWidget<k7::CStripeArea>("stripes")->GetState() == k7::CStripeArea::kPlaying; }));
+    ASSERT_EQ(app->Run("progress.sat_level = 95 stripe_filled(g_area:GetStripe(0))"), "");
+    EXPECT_EQ(Lua("progress.sat_level"), "100");
+    StepFor(1000);
+    EXPECT_NEAR(std::stod(Lua("progress.sat_level")), 99.5, 0.02);
+
+    struct Case {
+        int satisfaction;
+        unsigned floors;
+    };
+    for (const Case& c : {Case{40, 1}, Case{50, 2}, Case{84, 3}}) {
+        SCOPED_TRACE(c.satisfaction);
+        // The last stripe adds 15.
+        ASSERT_EQ(app->Run("progress.sat_level = " + std::to_string(c.satisfaction - 15)), "");
+        FinishLevel();
+        auto scene = SceneWidget<k7::CLifeScene>("scene");
+        ASSERT_TRUE(scene);
+        EXPECT_EQ(Lua("progress.melt_target"), std::to_string(c.floors));
+        EXPECT_TRUE(StepUntil([&] { return scene->GetState() == 0 && scene->GetMeltCount() == c.floors; }, 1000));
+        StepFor(300);
+        EXPECT_EQ(scene->GetMeltCount(), c.floors);
+        ASSERT_TRUE(PressButton(Scene(), "continue"));
+        ASSERT_TRUE(PressButton(RootWindow("shop_window"), "back"));
+    }
     app->ShutdownGame();
     ExpectNoBoxes();
 }

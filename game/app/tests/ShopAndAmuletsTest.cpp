@@ -9,8 +9,10 @@
 #include <memory>
 #include <string>
 
+#include "framework/data/CStringTable.h"
 #include "framework/graphics/CParticleNode.h"
 #include "framework/graphics/CParticleWidget.h"
+#include "framework/gui/widgets/CImageWidget.h"
 #include "framework/gui/widgets/CLabelWidget.h"
 #include "game/core/CProfileManager.h"
 #include "game/app/tests/PointerGameTest.h"
@@ -72,6 +74,13 @@ protected:
                 if (!node->IsDead()) count += 1 + node->GetParticleNumber();
         return count;
     }
+    static std::string Text(int id) { return wv::gui::CStringTable::Instance().GetString(id); }
+    // The pointer moved onto the middle of a widget.
+    void Point(const wv::gui::CBaseWidget& widget) {
+        const Brisk::BriskVector2 at = widget.GetAbsPos();
+        const Brisk::FRect r = widget.GetRect();
+        app->GetRootAgent()->MouseMove(int(at.x + r.width / 2), int(at.y + r.height / 2));
+    }
     std::string Lua(const std::string& expression) {
         EXPECT_EQ(app->Run("lua_value = tostring(" + expression + ")"), "") << expression;
         return app->Global("lua_value");
@@ -79,9 +88,11 @@ protected:
 };
 
 // Coins set on the game's player buy an amulet in the shop; a dearer one is
-// refused; the game stands still behind the shop and goes on after "Back";
-// the bought amulet shows in the side panel, and a saved game read back by
-// "Continue" keeps the coins, the amulets and which ones were used.
+// refused; pointing at any item, owned or too dear, tells what it does; the
+// game stands still behind the shop and goes on after "Back"; the bought
+// amulet shows in the side panel, and a saved game read back by "Continue"
+// keeps the coins, the amulets and which ones were used, and draws the slots
+// as before: framed, in colour while usable.
 TEST_F(ShopAndAmuletsTest, ShopSpendsTheCoinsOnAnAmuletAndSavedGamesKeepThem) {
     PlayToLevel();
     k7::CPlayer& player = Game()->GetPlayer();
@@ -101,6 +112,12 @@ TEST_F(ShopAndAmuletsTest, ShopSpendsTheCoinsOnAnAmuletAndSavedGamesKeepThem) {
     };
     EXPECT_EQ(label("name_4"), "Feather");
     EXPECT_EQ(label("price_4"), "25 coins");
+    EXPECT_EQ(label("about"), Text(155));
+    for (int id : {0, 3}) {
+        Point(*ShopItem(id));
+        EXPECT_EQ(label("about"), Text(156 + id)) << "pointing at item " << id;
+    }
+    EXPECT_EQ(player.GetCoins(), 50) << "pointing buys nothing";
 
     // Nothing moves behind the shop: neither the board nor the rules' clock.
     const Brisk::BriskVector2 shape = StateWidget<k7::CPipeline>("pipeline")->GetShape(0)->GetAbsPos();
@@ -122,7 +139,13 @@ TEST_F(ShopAndAmuletsTest, ShopSpendsTheCoinsOnAnAmuletAndSavedGamesKeepThem) {
     EXPECT_EQ(label("status"), "Not enough coins");
     Press(*ShopItem(4));
     EXPECT_EQ(player.GetCoins(), 25) << "a bought item is not sold twice";
-    app->GetRootAgent()->MouseMove(640, 180);
+    EXPECT_EQ(label("status"), "") << "the refusal was about the lotus, not the owned feather";
+    EXPECT_EQ(label("about"), Text(160));
+    // The picture: the too dear lotus pointed at, not pressed, described.
+    Point(*ShopItem(3));
+    ASSERT_TRUE(Step());
+    EXPECT_EQ(label("about"), Text(159));
+    EXPECT_EQ(label("status"), "");
     Screenshot("screenshot_shop.png");
 
     // Back: the game goes on, the feather is in its slot.
@@ -153,6 +176,15 @@ TEST_F(ShopAndAmuletsTest, ShopSpendsTheCoinsOnAnAmuletAndSavedGamesKeepThem) {
     EXPECT_EQ(Slot(0)->GetState(), CShopButton::kDisabled) << "used this level, also after Continue";
     EXPECT_TRUE(Slot(4)->IsVisible());
     EXPECT_EQ(Slot(1)->GetState(), CShopButton::kNormal);
+    ASSERT_TRUE(Step());
+    for (int id : {0, 1}) {
+        SCOPED_TRACE(id);
+        const auto& frame = Slot(id)->GetStatePicture(Slot(id)->GetState());
+        EXPECT_TRUE(frame->IsVisible());
+        EXPECT_NE(frame->GetImage().GetImagePointer(), nullptr) << "the slot's frame is drawn";
+        EXPECT_EQ(Slot(id)->GetFrontPicture(1)->GetImage().GetColor().alpha, id == 0 ? 0 : 255)
+            << "grey once used, in colour while usable";
+    }
 
     // Opened by a script (the end of a level): its "Back" runs the script's function.
     ASSERT_EQ(app->Run("closed = false open_shop(function() closed = true end)"), "");
@@ -166,11 +198,28 @@ TEST_F(ShopAndAmuletsTest, ShopSpendsTheCoinsOnAnAmuletAndSavedGamesKeepThem) {
     ExpectNoBoxes();
 }
 
+// Coins exactly the price reach: the lotus (40) is offered and bought with
+// 40 coins, which leaves none for the feather (25).
+TEST_F(ShopAndAmuletsTest, CoinsEqualToThePriceBuyTheAmulet) {
+    PlayToLevel();
+    k7::CPlayer& player = Game()->GetPlayer();
+    player.SetCoins(40);
+    OpenShop();
+    EXPECT_EQ(ShopItem(3)->GetState(), CShopButton::kNormal);
+    Press(*ShopItem(3));
+    EXPECT_TRUE(player.IsBoughtAmulet(3));
+    EXPECT_EQ(player.GetCoins(), 0);
+    EXPECT_EQ(ShopItem(3)->GetState(), CShopButton::kBought);
+    EXPECT_EQ(ShopItem(4)->GetState(), CShopButton::kDisabled);
+    app->ShutdownGame();
+    ExpectNoBoxes();
+}
+
 // Each owned amulet, clicked, changes the board at once and then stays
 // used until the next level: the ankh stops the stripes, the scarab sets a
 // piece, the eye makes the holes of the next shape glow, the lotus doubles
-// the next full stripe. The bar shows the amulet in use. A full stripe, a
-// new level and a won bonus bring particles, which are gone after their life.
+// the next full stripe. The bar shows the amulet in use. A full stripe and a
+// won bonus bring particles, which are gone after their life.
 TEST_F(ShopAndAmuletsTest, AmuletsChangeTheBoardOnceALevelAndParticlesComeAndGo) {
     PlayToLevel();
     auto place = StateWidget<k7::CAmuletPlace>("amulets");
@@ -210,7 +259,6 @@ TEST_F(ShopAndAmuletsTest, AmuletsChangeTheBoardOnceALevelAndParticlesComeAndGo)
     EXPECT_EQ(Lua("play.lotus"), "0");
     for (int id : {0, 1, 2, 3}) EXPECT_EQ(Slot(id)->GetState(), CShopButton::kNormal) << "a new level: " << id;
     EXPECT_GT(Particles("stripe_particles"), 0);
-    EXPECT_GT(Particles("level_particles"), 0);
     for (int i = 0; i < 12; ++i) ASSERT_TRUE(Step());
     Screenshot("screenshot_amulets.png");
     ASSERT_TRUE(StepUntil([&] {

@@ -105,6 +105,16 @@ TEST_F(Hole, FlashStopsAtTheEndOfItsCycleAndKeepsItsColours) {
     hole.UpdateF(10);
     EXPECT_FALSE(hole.IsFlashing());
 
+    // Cycles are counted as (1 / period) x time in single precision: with a
+    // period of 110 ms the product at 110 falls just short of 1, and the
+    // flash ends at the frame after.
+    hole.Flash(110, kBlack, kWhite);
+    hole.StopFlash(false);
+    for (int t = 10; t <= 110; t += 10) hole.UpdateF(10);
+    EXPECT_TRUE(hole.IsFlashing());
+    hole.UpdateF(10);
+    EXPECT_FALSE(hole.IsFlashing());
+
     // A later flash runs until it is stopped again.
     hole.Flash(1000, kBlack, kWhite);
     for (int t = 0; t < 300; ++t) hole.UpdateF(10);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "framework/data/CDataTable.h"
 #include "framework/lua/CLua.h"
 #include "game/board/CHole.h"
 #include "game/board/CShape.h"
@@ -277,6 +279,68 @@ TEST_F(Stripe, GreyEffectTakesItsDurationAndGreysTheSnapshot) {
     stripe->Draw(canvas.g.get());  // a grey of no duration draws fully grey
     EXPECT_TRUE(shapetest::Near(canvas.At(3, 3), 0xFF000000u | grey << 16 | grey << 8 | grey))
         << std::hex << canvas.At(3, 3);
+}
+
+TEST_F(Stripe, AnUnreadableCatalogueThrowsTheDataTablesText) {
+    LoadParts(kRedOnly);
+    struct Case {
+        const char* what;
+        std::string path;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"missing", "properties\\no_stripes.xml", wv::CDataTable::kLoadError},
+        {"not XML", WriteData("broken.xml", "<data><stripe_part"), wv::CDataTable::kLoadError},
+        {"no data element", WriteData("other.xml", "<other/>"), wv::CDataTable::kNoDataError},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const char* thrown = nullptr;
+        try {
+            k7::LoadStripeParts(c.path);
+        } catch (const char* text) {
+            thrown = text;
+        }
+        EXPECT_STREQ(thrown, c.text);
+        EXPECT_EQ(k7::GetStripePartCount(), 1);
+    }
+    EXPECT_TRUE(Texts().empty());
+}
+
+// Where a stripe stands changes nothing of what it shows there: running,
+// half grey and wholly grey, a stripe at x 20 draws what one at x 0 draws,
+// 20 pixels further right.
+TEST_F(Stripe, AStripeLooksTheSameWhereverItStands) {
+    LoadParts(kRedOnly);
+    auto frames = [&](int x) {
+        auto stripe = MakeStripe(100, {kShapeSmallMask, kShapeSmallMask});
+        stripe->MoveTo(float(x), 1);
+        stripe->GenerateImage();
+        stripe->SetRunning();
+        for (int i = 0; i < 3; ++i) stripe->UpdateF(10);  // both copies show
+        std::vector<std::vector<uint32_t>> shown;
+        auto shoot = [&] {
+            shapetest::Canvas canvas(40, 6, 0xFF000000);
+            stripe->Draw(canvas.g.get());
+            std::vector<uint32_t> region;
+            for (int py = 0; py < 6; ++py)
+                for (int px = x - 1; px < x + 9; ++px) region.push_back(px < 0 ? canvas.fill : canvas.At(px, py));
+            shown.push_back(region);
+        };
+        shoot();
+        stripe->StartGrayEffect(20);
+        stripe->UpdateF(10);
+        shoot();
+        stripe->UpdateF(10);
+        EXPECT_TRUE(stripe->IsGrayDone());
+        shoot();
+        return shown;
+    };
+    const auto atZero = frames(0);
+    EXPECT_EQ(frames(20), atZero);
+    // The frames show the stripe: red (drawn twice over) around the cut corners.
+    EXPECT_NE(std::count(atZero[0].begin(), atZero[0].end(), Drawn(Drawn(kRed))), 0);
+    EXPECT_NE(atZero[2], atZero[0]);
 }
 
 }  // namespace

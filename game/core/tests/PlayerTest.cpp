@@ -1,6 +1,8 @@
 // Player progress: the operations on a new player, and player files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <stdexcept>
 #include <string>
 
@@ -133,6 +135,9 @@ TEST(Player, DamagedFileLeavesThePlayerAsItWas) {
         EXPECT_THROW(q.Load(file), std::runtime_error) << file;
         EXPECT_EQ(q.GetLives(), 9) << file;
         EXPECT_EQ(q.GetLevel(), 1) << file;
+        // Set aside, so that a save does not write over it.
+        EXPECT_FALSE(std::filesystem::exists(file)) << file;
+        EXPECT_TRUE(std::filesystem::exists(file + ".damaged")) << file;
     }
 }
 

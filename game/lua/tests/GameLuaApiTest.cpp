@@ -1,8 +1,10 @@
 // The game's Lua interface on a machine of its own: the constants store's
 // functions as scripts see them, and the names the game registers.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <lua.hpp>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -15,6 +17,7 @@
 #include "game/progress/CLifeScene.h"
 #include "game/progress/tests/SceneFixture.h"
 #include "game/records/CRecords.h"
+#include "platform/testing/MessageBoxRecorder.h"
 #include "platform/testing/TempFolder.h"
 
 namespace {
@@ -122,6 +125,41 @@ TEST_F(GameLuaApiTest, ShapesAsScriptsUseThem) {
 // The process's one profile manager, as scripts reach it: each call gives the
 // same manager, a missing profile is nil, and a god picture index outside
 // the four is an error the script sees.
+// Whole text files of the player: written at once, read only as regular
+// files within their bound. What stands there instead is set aside with one
+// box and reads as nil with the reason, at once (a FIFO never blocks).
+TEST_F(GameLuaApiTest, PlayerTextFilesAsScriptsUseThem) {
+    platform::TempFolder folder("game_lua_files_", platform::TempFolder::kEnter);
+    std::filesystem::create_directories("saves");
+    ASSERT_EQ(::mkfifo("saves/pipe", 0600), 0);
+    platform::MessageBoxRecorder boxes;
+    EXPECT_EQ(Run(R"(
+        eq(write_text_file("saves\\hints.txt", "8\tAnn\n"), true, "written")
+        eq(read_text_file("saves/HINTS.TXT"), "8\tAnn\n", "read back")
+        eq(read_text_file("saves/hints.txt", 3), nil, "over the bound")
+        eq(read_text_file("saves/none.txt"), nil, "missing")
+        eq(select("#", read_text_file("saves/none.txt")), 1, "missing: no reason")
+        local ok, why = write_text_file("no folder/x.txt", "x")
+        eq(ok, nil, "no folder")
+        assert(string.find(why, "cannot create a temporary file", 1, true), why)
+        eq(file_exists("saves/pipe"), true, "a FIFO is something")
+        local text, reason = read_text_file("saves/pipe")
+        eq(text, nil, "a FIFO")
+        eq(reason, "it is not a regular file")
+        eq(file_exists("saves/pipe"), false, "set aside")
+        eq(file_exists("saves/none"), false)
+        fails(function() read_text_file("a\0b") end, "holds a zero byte")
+        fails(function() write_text_file("a\0b", "x") end, "holds a zero byte"))"),
+              "");
+    ASSERT_EQ(boxes.Count(), 2u);  // the file too large, then the FIFO
+    EXPECT_NE(boxes.Boxes()[1].text.find("The file \"saves/pipe\" cannot be read (it is not a regular file). "
+                                         "The file was kept as \"saves/pipe.damaged\"."),
+              std::string::npos)
+        << boxes.Boxes()[1].text;
+    EXPECT_TRUE(std::filesystem::is_fifo("saves/pipe.damaged"));
+    EXPECT_TRUE(std::filesystem::exists("saves/hints.txt.damaged"));
+}
+
 TEST_F(GameLuaApiTest, ProfilesAsScriptsUseThem) {
     EXPECT_EQ(Run(R"(
         local before = profile_manager():EnumProfiles()

@@ -3,6 +3,7 @@
 // zero tuning values and a missing sky do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -113,6 +114,18 @@ TEST_F(GodPlaceTest, SatisfactionMovesAtItsSpeedAndPansTheSky) {
         EXPECT_NEAR(place->GetDisplayedSatisfaction(), p.shown, 0.01f) << p.ms;
         EXPECT_NEAR(SkyX(*place), p.skyX, 0.01f) << p.ms;
     }
+    // Up again at the same speed, it stops at the target, never past it
+    // (69.9 lies between two steps of 0.2).
+    place->SetSatisfaction(69.9f);
+    float highest = 0.0f;
+    for (int t = 10; t <= 2000; t += 10) {
+        place->Update(10.0f);
+        highest = std::max(highest, place->GetDisplayedSatisfaction());
+        if (t == 750) EXPECT_NEAR(place->GetDisplayedSatisfaction(), 55.0f, 0.01f);
+    }
+    EXPECT_EQ(highest, 69.9f);
+    EXPECT_EQ(place->GetDisplayedSatisfaction(), 69.9f);
+
     struct Clamp {
         float given, stored;
     };

@@ -62,6 +62,10 @@ TEST_F(ProgressArchiveTest, AShopButtonKeepsItsStateAndRemakesItsItem) {
         ASSERT_NE(back->GetStatePicture(k), nullptr);
         EXPECT_TRUE(IsChild(*back, back->GetStatePicture(k).get()));
         EXPECT_EQ(back->GetStatePicture(k)->GetImage().GetSourceRect(), Brisk::Rect(2 * k, 0, 2, 4));
+        // The cells of the one picture are drawn again after reading.
+        EXPECT_NE(back->GetStatePicture(k)->GetImage().GetImagePointer(), nullptr) << k;
+        EXPECT_EQ(back->GetStatePicture(k)->GetImage().GetImagePointer(),
+                  button->GetStatePicture(k)->GetImage().GetImagePointer());
     }
     EXPECT_TRUE(back->GetStatePicture(1)->IsVisible());
     ASSERT_NE(back->GetFrontPicture(1), nullptr);

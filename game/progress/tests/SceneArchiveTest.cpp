@@ -67,7 +67,7 @@ TEST_F(SceneArchiveTest, ALifeSceneComesBackMidMelt) {
     EXPECT_TRUE(copy->IsCached());
     EXPECT_EQ(copy->GetCacheImage().GetWidth(), 20);
 
-    // The snapshot is taken again: the copy draws what the original draws.
+    // The snapshot is taken again: the copy draws what the scene written draws.
     wtest::Canvas a(30, 30), b(30, 30);
     scene->Draw(a.g.get());
     copy->Draw(b.g.get());

@@ -102,10 +102,12 @@ TEST_F(ShopButtonTest, ThePointerMakesActionsAndStates) {
         {"hide", 'h', 0, 0, {}, 0, -1},
         {"show again: the state's picture alone", 's', 0, 0, {}, 0, 0},
         {"disable", 'x', 0, 0, {}, 3, 3},
-        {"enter disabled", 'm', 10, 20, {}, 3, 3},
+        {"enter disabled: told, nothing else changes", 'm', 10, 20, {"over:b"}, 3, 3},
         {"press disabled", 'd', 10, 20, {"disabled:b"}, 3, 3},
         {"release disabled", 'u', 10, 20, {}, 3, 3},
         {"buy", 'b', 0, 0, {}, 4, 4},
+        {"leave bought", 'm', 30, 20, {}, 4, 4},
+        {"enter bought", 'm', 10, 20, {"over:b"}, 4, 4},
         {"press bought", 'd', 10, 20, {"disabled:b"}, 4, 4},
         {"hide bought", 'h', 0, 0, {}, 4, -1},
         {"show bought", 's', 0, 0, {}, 4, 4},
@@ -161,19 +163,24 @@ TEST_F(ShopButtonTest, TheColourPictureFadesWithThePointer) {
         }
     }
 
-    // Without a fade time: full while over or bought, else nothing.
+    // Without a fade time the item is in colour whenever it can be pressed
+    // or is bought, pointed at or not, and grey only while disabled.
     auto sudden = Make("image='STRIP'");
-    Run(*sudden, 10);
-    EXPECT_EQ(Alpha(*sudden), 0);
-    sudden->MouseMove(10, 20);
-    Run(*sudden, 10);
-    EXPECT_EQ(Alpha(*sudden), 255);
-    sudden->MouseMove(0, 0);
-    Run(*sudden, 10);
-    EXPECT_EQ(Alpha(*sudden), 0);
-    sudden->Buy(true);
-    Run(*sudden, 10);
-    EXPECT_EQ(Alpha(*sudden), 255);
+    const struct {
+        char event;
+        int alpha;
+    } sudden_steps[] = {{'-', 255}, {'i', 255}, {'o', 255}, {'x', 0}, {'i', 0}, {'n', 255}, {'b', 255}};
+    for (const auto& s : sudden_steps) {
+        switch (s.event) {
+            case 'i': sudden->MouseMove(10, 20); break;
+            case 'o': sudden->MouseMove(0, 0); break;
+            case 'b': sudden->Buy(true); break;
+            case 'x': sudden->DisableButton(true); break;
+            case 'n': sudden->DisableButton(false); break;
+        }
+        Run(*sudden, 10);
+        EXPECT_EQ(Alpha(*sudden), s.alpha) << s.event;
+    }
 }
 
 TEST_F(ShopButtonTest, TheItemPicturesAreColourAndGrey) {

@@ -21,7 +21,7 @@
 #include "engine/base/ArchiveReader.h"
 #include "engine/services/HTTPTransfer.h"
 #include "engine/services/tests/LoopbackServer.h"
-#include "game/core/CProfileManager.h"
+#include "game/core/CoreArchive.h"
 #include "game/app/StateFile.h"
 #include "game/records/CRecords.h"
 #include "game/records/RecordsArchive.h"

@@ -117,28 +117,52 @@ TEST_F(ButtonTest, RemovedDuringInputReportsToNoParent) {
     EXPECT_TRUE(parent->Take().empty());
 }
 
-TEST_F(ButtonTest, SetTextGrowsAsAskedAndKeepsTheHeight) {
+TEST_F(ButtonTest, SetTextGrowsAsAsked) {
     struct Case {
         int expand;
-        float x, width;
+        float x, width, height;
     };
-    // A 12-character caption needs 120 pixels plus the insets (5 + 5).
-    const Case cases[] = {{CButtonWidget::expand_center, 100 - 40, 130},
-                          {CButtonWidget::expand_right, 100, 130},
-                          {CButtonWidget::expand_left, 100 - 80, 130},
-                          {7, 100 - 80, 130},
-                          {CButtonWidget::expand_none, 100, 50}};
+    // A 12-character caption needs 120 pixels plus the insets (5 + 5); a
+    // button that grows also gains both vertical insets (3 + 3).
+    const Case cases[] = {{CButtonWidget::expand_center, 100 - 40, 130, 56},
+                          {CButtonWidget::expand_right, 100, 130, 56},
+                          {CButtonWidget::expand_left, 100 - 80, 130, 56},
+                          {7, 100 - 80, 130, 56},
+                          {CButtonWidget::expand_none, 100, 50, 50}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expand);
         CButtonWidget b(CImage("wide"), CFont(&TestResources::Get().Font()), "", "b", 0);
         b.SetInsets(wv::gui::CInsets(5, 3, 5, 3));
         b.MoveTo(100, 10);
         b.SetText("abcdefghijkl", c.expand);
-        EXPECT_EQ(b.GetRect(), Brisk::FRect(c.x, 10, c.width, 50));
-        b.SetText("abcdefghijklm", c.expand);
-        EXPECT_EQ(b.GetRect().height, 50);  // never taller on later texts
+        EXPECT_EQ(b.GetRect(), Brisk::FRect(c.x, 10, c.width, c.height));
+        EXPECT_EQ(b.GetLabel()->GetRect().height, c.height - 6);
+        EXPECT_EQ(b.GetStateImage(0)->GetRect().height, c.height);
+        // A text that fits changes nothing.
+        b.SetText("abc", c.expand);
+        EXPECT_EQ(b.GetRect(), Brisk::FRect(c.x, 10, c.width, c.height));
         EXPECT_EQ(bool(b.GetLabel()->GetFlags() & wv::gui::CLabelWidget::fit_size),
                   c.expand != CButtonWidget::expand_none);
+    }
+}
+
+// "fit_text" grows a 50 x 50 button at x 100 to its 8-character caption
+// (80 + 5 + 5 wide, 50 + 3 + 3 high) the way it names.
+TEST_F(ButtonTest, FitTextFromTemplates) {
+    struct Case {
+        const char* fit;
+        Brisk::FRect rect;
+    };
+    const Case cases[] = {{"expand_left", {60, 0, 90, 56}},   {"expand_center", {80, 0, 90, 56}},
+                          {"expand_right", {100, 0, 90, 56}}, {"1", {100, 0, 90, 56}},
+                          {"yes", {100, 0, 50, 50}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fit);
+        CButtonWidget b(Template(std::string("<b image='wide' label_font='test' label_text='abcdefgh' "
+                                             "insets='5 3 5 3' x='100' fit_text='") +
+                                     c.fit + "'/>",
+                                 "b"));
+        EXPECT_EQ(b.GetRect(), c.rect);
     }
 }
 

@@ -140,24 +140,30 @@ TEST_F(EditTest, LimitCountsCharacters) {
 }
 
 TEST_F(EditTest, ShorterTextKeepsCursorAndSelectionInside) {
+    // "bcd" selected, the cursor at its end; the new text cuts the selection.
     edit->SetText("abcde");
-    edit->SetCursorPos(5);
-    edit->KeyDown(CEditWidget::kKeyLeft, kShift);
-    edit->KeyDown(CEditWidget::kKeyLeft, kShift);
-    edit->SetCursorPos(5);
+    edit->SetCursorPos(4);
+    edit->SelectText(1, 4);
     parent->Take();
-    edit->SetText("ab");
+    edit->SetText("abc");
     EXPECT_EQ(parent->Take(), Strings{"text_changed:name"});
-    EXPECT_EQ(edit->GetCursorPos(), 2);
-    EXPECT_LE(edit->GetSelectionEnd(), 2);
+    EXPECT_EQ(edit->GetCursorPos(), 3);
+    EXPECT_EQ(edit->GetSelectionStart(), 1);
+    EXPECT_EQ(edit->GetSelectionEnd(), 3);
+    TestFont& font = TestResources::Get().Font();
+    font.runs.clear();
     Canvas canvas(220, 40);
-    EXPECT_NO_THROW(edit->Draw(canvas.g.get()));
-    EXPECT_NO_THROW(edit->KeyDown(CEditWidget::kKeyBackspace, 0));
-    EXPECT_NO_THROW(edit->KeyChar('z', 0));
-    EXPECT_NO_THROW(edit->KeyDown(CEditWidget::kKeyDelete, kCtrl));
-    EXPECT_NO_THROW(edit->Draw(canvas.g.get()));
+    edit->Draw(canvas.g.get());
+    EXPECT_EQ(font.Texts(), (Strings{"a@0,16", "bc@10,16"}));
+    // What is left of the selection goes; typing and deleting go on from there.
+    edit->KeyDown(CEditWidget::kKeyBackspace, 0);
+    EXPECT_EQ(edit->GetText(), "a");
+    edit->KeyChar('z', 0);
+    edit->KeyDown(CEditWidget::kKeyDelete, kCtrl);
+    EXPECT_EQ(edit->GetText(), "az");
+    EXPECT_EQ(edit->GetCursorPos(), 2);
+    EXPECT_EQ(parent->Take(), (Strings{"text_changed:name", "text_changed:name"}));
     // The same text again still reports.
-    parent->Take();
     edit->SetText(edit->GetText());
     EXPECT_EQ(parent->Take(), Strings{"text_changed:name"});
 }
@@ -169,10 +175,11 @@ TEST_F(EditTest, MouseSelectsAndClicksMoveTheFocus) {
     // Character k starts at x 10 + 10 k; a point past its middle plus 5 goes after it.
     edit->MouseDown(10 + 15, 5, 0, 0);
     EXPECT_EQ(edit->GetCursorPos(), 1);
+    // The end at the cursor follows it: the empty selection's start.
     edit->MouseDrag(10 + 45, 5);
     EXPECT_EQ(edit->GetCursorPos(), 4);
-    EXPECT_EQ(edit->GetSelectionStart(), 1);
-    EXPECT_EQ(edit->GetSelectionEnd(), 4);
+    EXPECT_EQ(edit->GetSelectionStart(), 4);
+    EXPECT_EQ(edit->GetSelectionEnd(), 1);
     edit->MouseDrag(10 + 0, 5);  // back past the anchor
     EXPECT_EQ(edit->GetSelectionStart(), 0);
     EXPECT_EQ(edit->GetSelectionEnd(), 1);
@@ -234,6 +241,53 @@ TEST_F(EditTest, SelectionDrawsThreeRuns) {
     // Baseline: height 20 - descent 4.
     EXPECT_EQ(font.Texts(), (Strings{"a@0,16", "d@30,16", "bc@10,16"}));
     EXPECT_EQ(font.runs[2].color, Brisk::Color(2, 2, 2));
+}
+
+// The selection bar (selection colour, from y 4, 12 high) lies behind the
+// selected characters; with the cursor at its left edge it starts 2 pixels
+// later, so that the cursor stands in front of it.
+TEST_F(EditTest, SelectionBarAndCursor) {
+    const uint32_t blue = 0xFF0000FF;
+    edit->SetColor(CEditWidget::color_selection, Brisk::Color(0, 0, 255));
+    edit->SetText("abcdef");
+    edit->MoveTo(10, 0);
+    Canvas canvas(220, 40);
+    auto draw = [&] {
+        canvas.Clear();
+        edit->Draw(canvas.g.get());
+    };
+    // Dragged from character 1 to 4: the pair runs backwards (4, 1).
+    edit->MouseDown(10 + 15, 5, 0, 0);
+    edit->MouseDrag(10 + 45, 5);
+    ASSERT_EQ(edit->GetSelectionStart(), 4);
+    ASSERT_EQ(edit->GetSelectionEnd(), 1);
+    TestFont& font = TestResources::Get().Font();
+    font.runs.clear();
+    draw();
+    EXPECT_EQ(font.Texts(), (Strings{"a@10,16", "ef@50,16", "bcd@20,16"}));
+    EXPECT_TRUE(canvas.Filled(Brisk::Rect(20, 4, 30, 12), blue));
+    EXPECT_TRUE(canvas.Filled(Brisk::Rect(50, 4, 2, 12), blue));  // the cursor after "d"
+    EXPECT_FALSE(canvas.Filled(Brisk::Rect(18, 4, 2, 12), blue));
+    // Deleting it takes "bcd" and leaves the cursor where it began.
+    edit->MouseUp(10 + 45, 5, 0);
+    parent->Take();
+    edit->KeyDown(CEditWidget::kKeyBackspace, 0);
+    EXPECT_EQ(edit->GetText(), "aef");
+    EXPECT_EQ(edit->GetCursorPos(), 1);
+    EXPECT_EQ(parent->Take(), Strings{"text_changed:name"});
+
+    // The cursor at the left edge, not shown (past 350 ms of its cycle).
+    edit->SetText("abcdef");
+    edit->SetCursorPos(1);
+    edit->SelectText(1, 4);
+    edit->Update(400);
+    draw();
+    EXPECT_TRUE(canvas.Filled(Brisk::Rect(22, 4, 28, 12), blue));
+    EXPECT_FALSE(canvas.Filled(Brisk::Rect(20, 4, 2, 12), blue));
+    // Shown again, it fills the 2 pixels in front of the bar.
+    edit->SetCursorPos(1);
+    draw();
+    EXPECT_TRUE(canvas.Filled(Brisk::Rect(20, 4, 30, 12), blue));
 }
 
 TEST_F(EditTest, TemplateKeysAndTextPlacement) {

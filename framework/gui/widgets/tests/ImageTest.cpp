@@ -195,10 +195,13 @@ INSTANTIATE_TEST_SUITE_P(
                      i.Update(2500);
                  },
                  10, 10, R(10, 10, 8, 8), StripCel(0)},
-        // Rows beyond the column count: the mirrored cel stays in the grid.
-        DrawCase{"BackwardOnATallGrid", "tall",
+        // Backward play mirrors within the 2 columns of the 3-row grid; a cel
+        // of a lower row would mirror below zero and shows the first cel.
+        DrawCase{"BackwardOnATallGrid", "tall", [](CImage& i) { i.AddFlags(CImage::backward_animation); }, 10, 10,
+                 R(10, 10, 4, 12), {{R(10, 10, 4, 12), CelColor(1)}}},
+        DrawCase{"BackwardOnATallGridLowerRow", "tall",
                  [](CImage& i) { i.SetTime(200), i.AddFlags(CImage::backward_animation); }, 10, 10, R(10, 10, 4, 12),
-                 {{R(10, 10, 4, 12), CelColor(3)}}},
+                 {{R(10, 10, 4, 12), CelColor(0)}}},
         DrawCase{"Mirrored", "strip", [](CImage& i) { i.AddFlags(CImage::mirrored); }, 10, 10, R(10, 10, 8, 8),
                  {{R(17, 10, 1, 8), kMarker}, {R(10, 10, 7, 8), CelColor(0)}}},
         DrawCase{"ScaledTwice", "strip", [](CImage& i) { i.SetScale(2); }, 10, 10, R(10, 10, 16, 16),

@@ -71,6 +71,9 @@ TEST_F(ListTest, TemplateBuildsTheList) {
     EXPECT_EQ(list->GetScroll()->GetRect(), Brisk::FRect(200, 0, 16, 110));
     EXPECT_EQ(list->GetLineLabel(3)->GetRect(), Brisk::FRect(0, 60, 196, 20));
     EXPECT_EQ(list->GetLineLabel(3)->GetFlags(), wv::gui::CLabelWidget::single_line);
+    // The lines show the label's white until a pointer event colours them.
+    EXPECT_EQ(Colour(0), Brisk::Color(255, 255, 255, 255));
+    parent->MouseMove(500, 500);
     EXPECT_EQ(Colour(0), kNormal);
     EXPECT_EQ(list->GetColors(), (std::vector<Brisk::Color>{kNormal, kSelected, kOver, kBar}));
     EXPECT_EQ(list->GetJustification(), wv::gui::justification::Left);
@@ -191,6 +194,8 @@ TEST_F(ListTest, HoverColours) {
 }
 
 TEST_F(ListTest, SelectionAndHoverFollowRemovals) {
+    // The text of line i is drawn at top + 20 i.
+    const int top = DrawnTops().at(0);
     struct Case {
         const char* what;
         unsigned selectFirst, hoverY;  // hoverY: a pointer move before (0 for none)
@@ -221,9 +226,12 @@ TEST_F(ListTest, SelectionAndHoverFollowRemovals) {
         EXPECT_EQ(list->SelectedLine(), c.selected);
         EXPECT_EQ(list->HoveredLine(), c.hovered);
         EXPECT_EQ(parent->Take(), c.reported);
-        for (unsigned i = 0; i < list->EnumLines(); ++i)
+        std::vector<int> tops;
+        for (unsigned i = 0; i < list->EnumLines(); ++i) {
             EXPECT_EQ(list->GetLineLabel(i)->GetRect().y, 20.0f * float(i)) << i;
-        DrawnTops();
+            if (!list->GetLine(i).empty()) tops.push_back(top + 20 * int(i));
+        }
+        EXPECT_EQ(DrawnTops(), tops);
     }
     // The removed line took its own text along.
     list = Make("lines='red green  blue'");
@@ -236,6 +244,21 @@ TEST_F(ListTest, SelectionAndHoverFollowRemovals) {
     list->RemoveLine(0);
     EXPECT_EQ(list->SelectedLine(), none);
     EXPECT_EQ(parent->Take().size(), 1u);
+
+    // Lines added after a clear are neither selected nor hovered by the
+    // indices of the lines that went.
+    list = Make("lines='red green  blue'");
+    list->SelectLine(3);
+    parent->MouseMove(50, 50);
+    list->ClearLines();
+    for (const char* text : {"e", "f", "g", "h"}) list->AddLine(text);
+    EXPECT_EQ(list->SelectedLine(), none);
+    EXPECT_EQ(list->HoveredLine(), none);
+    parent->MouseMove(500, 500);
+    EXPECT_EQ(Colour(3), kNormal);
+    Canvas canvas(240, 120);
+    parent->Draw(canvas.g.get());
+    EXPECT_FALSE(canvas.Filled(Brisk::Rect(10, 65, 180, 20), 0xFF0000FF));
 }
 
 TEST_F(ListTest, LookupsAndLimits) {
@@ -264,6 +287,7 @@ TEST_F(ListTest, LookupsAndLimits) {
     list->SetColor(CListWidget::kMaxColorIndex + 1, Brisk::Color(9, 9, 9));
     EXPECT_EQ(list->GetColors().size(), 7u);
     // A new colour reaches the lines at the next pointer event.
+    parent->MouseMove(500, 500);
     list->SetColor(CListWidget::text_normal, Brisk::Color(7, 7, 7));
     EXPECT_EQ(Colour(0), kNormal);
     parent->MouseMove(500, 500);
@@ -288,7 +312,7 @@ TEST_F(ListTest, WithoutAFontNothingIsAddedAndNothingFails) {
     pointer.MoveTo(50, 20);
     parent->MouseWheel(-1);
     EXPECT_EQ(list->GetOffset(), 0.0f);
-    DrawnTops();
+    EXPECT_TRUE(DrawnTops().empty());
 
     // Nor does a list with nothing but a font.
     CListWidget bare(Template("<l font='test' lines='x'/>", "l"));
@@ -300,9 +324,13 @@ TEST_F(ListTest, LinesThatFitAgainAreNotLeftScrolledAway) {
     for (const char* text : {"e", "f", "g", "h"}) list->AddLine(text);
     list->GetScroll()->SetValue(3);
     EXPECT_EQ(list->GetOffset(), 60.0f);
+    // Lines removed at the end: the last one left comes down to the foot of
+    // the area, never leaving empty rows under it.
     list->RemoveLine(7);
+    EXPECT_EQ(list->GetOffset(), 40.0f);
     list->RemoveLine(6);
-    EXPECT_EQ(list->GetOffset(), 60.0f);
+    EXPECT_EQ(list->GetOffset(), 20.0f);
+    EXPECT_EQ(list->GetScroll()->GetValue(), 1.0f);
     list->RemoveLine(5);
     EXPECT_FALSE(list->GetScroll()->IsVisible());
     EXPECT_EQ(list->GetOffset(), 0.0f);
@@ -312,6 +340,26 @@ TEST_F(ListTest, LinesThatFitAgainAreNotLeftScrolledAway) {
     pointer.MoveTo(50, 50);
     parent->MouseWheel(-3);
     EXPECT_EQ(list->GetOffset(), 0.0f);
+}
+
+// An area of five and a half lines: the scroll bar steps in whole lines,
+// but the lines never scroll past the last one, and a selected line comes
+// wholly into view from above or below.
+TEST_F(ListTest, SelectedLinesComeIntoViewAndTheLastLineStaysAtTheFoot) {
+    for (const char* text : {"e", "f", "g", "h"}) list->AddLine(text);
+    list->Resize(200, 120);
+    list->GetScroll()->SetValue(10);
+    EXPECT_EQ(list->GetScroll()->GetValue(), 3.0f);
+    EXPECT_EQ(list->GetOffset(), 50.0f) << "the last line's foot at the area's foot";
+    const struct {
+        unsigned line;
+        float offset;
+    } selections[] = {{0, 0.0f}, {6, 30.0f}, {4, 30.0f}, {7, 50.0f}, {1, 20.0f}};
+    for (const auto& s : selections) {
+        list->SelectLine(s.line);
+        EXPECT_EQ(list->GetOffset(), s.offset) << s.line;
+        EXPECT_EQ(list->GetScroll()->GetValue() * 20.0f, s.offset) << "the thumb follows " << s.line;
+    }
 }
 
 TEST_F(ListTest, SelectionBarBehindTheSelectedLine) {

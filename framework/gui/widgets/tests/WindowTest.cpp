@@ -1,15 +1,19 @@
 // Windows and Lua windows: handlers named in templates run in a real Lua
 // machine, dragging, modality, and the nested wait for a result.
+#include <fstream>
 #include <functional>
 
+#include "framework/gui/CLoader.h"
 #include "framework/gui/CWidgetFactory.h"
 #include "framework/gui/widgets/CBaseWindow.h"
 #include "framework/gui/widgets/CButtonWidget.h"
 #include "framework/gui/widgets/CImageWidget.h"
 #include "framework/gui/widgets/CLuaWindow.h"
 #include "framework/gui/widgets/tests/WidgetTestSupport.h"
+#include "framework/lua/CFileWatcher.h"
 #include "framework/lua/CLua.h"
 #include "framework/lua/LuabindInclude.h"
+#include "platform/testing/TempFolder.h"
 
 using wv::gui::CBaseWidget;
 using wv::gui::CBaseWindow;
@@ -166,6 +170,18 @@ TEST_F(WindowTest, MissingHandlerIsReportedOnceAndErrorsDoNotStopTheWindow) {
     EXPECT_EQ(lua.errors.size(), 3u);
     EXPECT_EQ(lua.TakeCalls(), (Strings{"before", "before"}));
 
+    // A record without a function takes its action from the generic handler
+    // and fails like a missing handler.
+    lua.RunString("function g(w, action) note('g ' .. action) end");
+    auto blank = std::make_shared<CLuaWindow>(
+        Template("<w lua='window_test_lua' generic_handler='g'><handler action='a'/></w>", "w"));
+    lua.TakeCalls();
+    lua.errors.clear();
+    blank->OnAction("a", nullptr);
+    EXPECT_EQ(lua.errors.size(), 1u);
+    blank->OnAction("b", nullptr);
+    EXPECT_EQ(lua.TakeCalls(), Strings{"g b"});
+
     // Without a machine nothing is called.
     CLuaWindow alone;
     alone.SetUpdateHandler("later");
@@ -270,6 +286,44 @@ TEST_F(WindowTest, LuaWindowKeywordThroughTheFactory) {
     ASSERT_TRUE(window);
     EXPECT_EQ(window->GetLuaMachine(), &lua);
     EXPECT_TRUE(window->FindWidget("name"));
+}
+
+// A window built from a template whose file changes is built again from the
+// new template: its children are rebuilt, "load_template" (not "init") is
+// reported once more, and the handlers it had stay beside the file's new ones.
+TEST_F(WindowTest, TemplateWindowIsReloadedLive) {
+    wv::CFileWatcher::SetDisabled(false);
+    platform::TempFolder folder("window_reload_");
+    const std::string file = (folder.Path() / "w.xml").string();
+    auto write = [&](const std::string& children) {
+        std::ofstream(file) << "<templates><w lua='window_test_lua' generic_handler='g' width='300' height='200'>"
+                            << children << "</w></templates>";
+    };
+    write("<button_widget id='ok' image='wide'/><handler action='pressed' widget_id='ok' function='f1'/>");
+    lua.RunString(
+        "function g(w, action, sender) note('g ' .. action .. ' ' .. name(sender)) end\n"
+        "function f1(w, action, sender) note('f1 ' .. action .. ' ' .. name(sender)) end\n"
+        "function f2(w, action, sender) note('f2 ' .. action .. ' ' .. name(sender)) end\n");
+    {
+        wv::gui::CLoader loader(true);
+        loader.LoadFile(file);
+        auto window = std::make_shared<CLuaWindow>(loader.GetTemplate("w"));
+        host.root->AddWidget(window);
+        window->SetActionHandler("f2", "x", "pressed");
+        EXPECT_EQ(lua.TakeCalls(), (Strings{"g load_template nil", "g init nil", "g on_add nil"}));
+
+        write("<button_widget id='x' image='wide' x='60'/><handler action='down' widget_id='x' function='f1'/>");
+        loader.GetWatcher().MarkChanged({file});
+        loader.UpdateFileChanges();
+        EXPECT_EQ(lua.TakeCalls(), Strings{"g load_template nil"});
+        EXPECT_FALSE(window->FindWidget("ok"));
+        ASSERT_TRUE(window->FindWidget("x"));
+        EXPECT_EQ(window->GetHandlers().at("pressed").size(), 2u);
+        Click(70, 20);
+        EXPECT_EQ(lua.TakeCalls(), (Strings{"f1 down x", "f2 pressed x"}));
+        EXPECT_TRUE(lua.errors.empty()) << lua.errors.front();
+    }
+    wv::CFileWatcher::SetDisabled(true);
 }
 
 }  // namespace

@@ -1,0 +1,13 @@
+stripes_filled=0
+spawn_timer=570
+discards=1
+bonuses=0
+inserted=25
+amulets_used=0
+lotus=0
+sat_level=49.715
+sat_added=0.000
+scene_reached=2.000
+hints_seen=29.000
+scene_pending=0.000
+scene_level=2.000

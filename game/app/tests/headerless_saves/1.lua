@@ -1,0 +1,13 @@
+stripes_filled=2
+spawn_timer=1630
+discards=1
+bonuses=0
+inserted=7
+amulets_used=0
+lotus=0
+sat_level=49.185
+sat_added=0.000
+scene_reached=0.000
+hints_seen=8.000
+scene_pending=0.000
+scene_level=0.000
