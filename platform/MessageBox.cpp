@@ -1,6 +1,6 @@
 #include "platform/MessageBox.h"
 
-#include "platform/TerminalText.h"
+#include "platform/CodePage.h"
 
 #include <cstdio>
 #include <mutex>
@@ -41,11 +41,13 @@ BoxAnswer ShowMessageBox(const BoxRequest& request) {
         std::lock_guard<std::mutex> lock(s.mutex);
         sink = s.sink ? s.sink : s.graphical;
     }
-    if (sink) return sink(request);
+    return sink ? sink(request) : PrintMessageBox(request);
+}
 
+BoxAnswer PrintMessageBox(const BoxRequest& request) {
     std::string text = request.text;
     for (size_t p; (p = text.find("\r\n")) != std::string::npos;) text.erase(p, 1);
-    std::string line = TextForTerminal(request.caption) + ": " + TextForTerminal(text) + "\n";
+    std::string line = GameTextToUtf8(request.caption) + ": " + GameTextToUtf8(text) + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
     return DefaultAnswer(request.buttons);

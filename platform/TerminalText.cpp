@@ -8,13 +8,6 @@
 namespace platform {
 namespace {
 
-bool IsUtf8(const std::string& s) {
-    uint32_t cp;
-    for (size_t pos = 0; pos < s.size();)
-        if (!NextUtf8(s, pos, cp)) return false;
-    return true;
-}
-
 void AppendEscaped(const std::string& bytes, std::string& out) {
     char hex[5];
     for (char c : bytes) {
@@ -25,24 +18,19 @@ void AppendEscaped(const std::string& bytes, std::string& out) {
 
 }  // namespace
 
-std::string TextForTerminal(const std::string& text) {
-    return IsUtf8(text) ? text : Windows1252ToUtf8(text, 0xFFFD);
-}
-
 std::string SafeTextForTerminal(const std::string& text) {
-    const std::string utf8 = TextForTerminal(text);
+    const std::string utf8 = GameTextToUtf8(text);
     std::string out;
     out.reserve(utf8.size());
     uint32_t cp = 0;
     for (size_t pos = 0; pos < utf8.size();) {
         const size_t start = pos;
-        NextUtf8(utf8, pos, cp);  // well-formed: TextForTerminal made it so
-        const std::string character = utf8.substr(start, pos - start);
+        NextUtf8(utf8, pos, cp);  // well-formed: GameTextToUtf8 made it so
         const bool control = (cp < 0x20 && cp != '\n' && cp != '\t') || (cp >= 0x7F && cp <= 0x9F);
         if (control)
-            AppendEscaped(character, out);
+            AppendEscaped(utf8.substr(start, pos - start), out);
         else
-            out += character;
+            out.append(utf8, start, pos - start);
     }
     return out;
 }
