@@ -18,7 +18,7 @@
 
 #include "engine/graphics/ImageFiles.h"
 #include "engine/graphics/tests/WriteJpegFile.h"
-#include "platform/testing/LargestAllocation.h"
+#include "platform/testing/AllocationWatch.h"
 #include "platform/testing/TempFolder.h"
 
 namespace {
@@ -403,10 +403,10 @@ TEST_F(ImageFiles, PngClaimsBeyondTheFileAreRefusedBeforeAllocating) {
     ASSERT_EQ(text.size(), 76u);
 
     for (const Bytes* png : {&text, &palette, &bigPicture}) {
-        platform::LargestAllocation watch;
+        platform::AllocationWatch watch;
         EXPECT_FALSE(ImagePtr(ImageLib::DecodePng(png->data(), png->size())));
-        if (platform::LargestAllocation::Available()) {
-            EXPECT_LT(watch.Bytes(), size_t(1) << 20);
+        if (platform::AllocationWatch::Available()) {
+            EXPECT_LT(watch.Largest(), size_t(1) << 20);
         }
     }
 
@@ -482,10 +482,10 @@ TEST_F(ImageFiles, JpegClaimingMorePictureThanItsDataHoldsIsRefused) {
         patched = true;
     }
     ASSERT_TRUE(patched);
-    platform::LargestAllocation watch;
+    platform::AllocationWatch watch;
     EXPECT_FALSE(ImagePtr(ImageLib::DecodeJpeg(claim.data(), claim.size())));
-    if (platform::LargestAllocation::Available()) {
-        EXPECT_LT(watch.Bytes(), size_t(1) << 20);
+    if (platform::AllocationWatch::Available()) {
+        EXPECT_LT(watch.Largest(), size_t(1) << 20);
     }
 }
 
