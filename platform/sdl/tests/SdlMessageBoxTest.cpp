@@ -23,7 +23,7 @@ struct Shown {
     std::vector<std::string> buttons;  // label, then "R" / "E" for the Return / Escape default
 };
 
-struct DummyVideo : ::testing::Test {
+struct ProgramBoxes : ::testing::Test {
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         SdlMessageBox::SetCall([this](const SDL_MessageBoxData& d, int* pressed) {
@@ -48,7 +48,7 @@ struct DummyVideo : ::testing::Test {
 // The program's entry installs the boxes: they show in the window, modal to
 // it once it is shown, with the answer of the button pressed; closing a box
 // answers as Escape does. When the backend goes, boxes go to standard error.
-TEST_F(DummyVideo, TheProgramsBoxesShowInItsWindow) {
+TEST_F(ProgramBoxes, ShowInTheWindowOnSdlsDummyDriver) {
     {
         std::string problem;
         auto backend = OpenProgramBackend(problem);
