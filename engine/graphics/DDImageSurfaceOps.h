@@ -14,6 +14,7 @@
 #include "engine/base/TRect.h"
 #include "engine/graphics/DDInterface.h"
 #include "engine/graphics/MemoryImage.h"
+#include "engine/graphics/OpaqueRows.h"
 #include "engine/graphics/PixelFormat.h"
 #include "engine/graphics/SurfaceRuns16.h"
 #include "engine/graphics/SurfaceRuns888.h"
@@ -307,8 +308,13 @@ void DirectBlend(const Pixels<T>& px, const Layout& L, MemoryImage& src, int x, 
     }
 }
 
+// One row of an opaque copy (OpaqueRows.h): the colour bits of each value.
+inline void NativeCopyRow(uint32_t* d, const uint32_t* s, int n, uint32_t rgb) { OpaqueRow32(d, s, n, rgb); }
+inline void NativeCopyRow(uint16_t* d, const uint32_t* s, int n, uint32_t rgb) { OpaqueRow16(d, s, n, rgb); }
+
 // Copy of the source's display-format values; with transparency only the
-// values whose alpha byte is not 0. Only the colour bits are written.
+// values whose alpha byte is not 0. Only the colour bits are written. The
+// opaque copy of a picture with its own values goes a row at a time.
 template <typename T>
 void NativeCopy(const Pixels<T>& px, MemoryImage& src, const uint32_t* native, int x, int y, const Rect& sr,
                 uint32_t rgb) {
@@ -318,6 +324,10 @@ void NativeCopy(const Pixels<T>& px, MemoryImage& src, const uint32_t* native, i
     for (int r = 0; r < sr.height; ++r) {
         T* d = px.Row(y + r) + x;
         const size_t so = size_t(sr.y + r) * size_t(src.mWidth) + size_t(sr.x);
+        if (!trans && !n.indices) {
+            NativeCopyRow(d, native + so, sr.width, rgb);
+            continue;
+        }
         for (int i = 0; i < sr.width; ++i) {
             const uint32_t v = n[so + size_t(i)];
             if (trans && (v >> 24) == 0) continue;
