@@ -7,7 +7,7 @@
 namespace platform {
 
 SdlBackend::SdlBackend(Clock& clock)
-    : mClock(clock), mWindow(clock), mPresenter(mWindow), mDisplay(&mPresenter), mRenderDevice(mWindow) {}
+    : mClock(clock), mWindow(clock), mPresenter(mWindow), mDisplay(&mPresenter), mRenderDevice(mWindow, &mPresenter) {}
 
 SdlBackend::~SdlBackend() {
     // The sound stops before anything it plays goes; the windows go last.
