@@ -170,7 +170,9 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end() && run.run_type == Run::RT_Iteration)
+            // A run's rate, or with --benchmark_repetitions the median's.
+            if (it != run.counters.end() &&
+                (run.run_type == Run::RT_Iteration || (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")))
                 mRates[run.run_name.function_name] = it->second.value;
         }
         ConsoleReporter::ReportRuns(runs);
