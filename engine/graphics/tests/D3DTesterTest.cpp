@@ -11,6 +11,7 @@
 #include <map>
 
 #include "engine/graphics/D3DTester.h"
+#include "engine/graphics/tests/ColourTolerance.h"
 #include "platform/sdl/SdlRenderDevice.h"
 #include "platform/testing/FakeRenderDevice.h"
 #include "platform/testing/TempFolder.h"
@@ -477,17 +478,8 @@ TEST(D3DTesterTest, SpeedTrialDrawsTheSameFrameOnBothPaths) {
     ASSERT_TRUE(tester.ReadTrialFrame(drawn));
     tester.DrawSoftwareTrialFrame(software);
     ASSERT_EQ(drawn.size(), software.size());
-    int differing = 0, worst = 0;
-    for (size_t i = 0; i < drawn.size(); ++i) {
-        int sum = 0;
-        for (int shift = 0; shift < 24; shift += 8) {
-            const int d = int((drawn[i] >> shift) & 0xFF) - int((software[i] >> shift) & 0xFF);
-            sum += d * d;
-        }
-        worst = std::max(worst, sum);
-        differing += sum > 768;
-    }
-    EXPECT_EQ(differing, 0) << "worst " << worst;
+    int worst = 0;
+    EXPECT_EQ(PixelsBeyondTolerance(drawn, software, worst), 0) << "worst " << worst;
     EXPECT_NE(software[0], software[software.size() / 2 + 160]);  // not one colour
 }
 
