@@ -12,7 +12,7 @@ SdlBackend::SdlBackend(Clock& clock)
       mWindow(clock),
       mPresenter(mWindow),
       mDisplay(&mPresenter),
-      mRenderDevice(mWindow),
+      mRenderDevice(mWindow, &mPresenter),
       mBoxes(mWindow) {}
 
 SdlBackend::~SdlBackend() {
