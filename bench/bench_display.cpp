@@ -5,11 +5,14 @@
 // (565 and 555, normal and additive, white and tinted) and the direct draw of
 // a picture without caches are also timed with the AVX2 and SSE2 kernels and
 // with the one-pixel loops, and the kernels' speed shown as a ratio to the
-// loops of the same run.
+// loops of the same run. The opaque copy of a whole-screen picture (every
+// screen's background, every frame) is timed beside memcpy of the same
+// destination bytes, row by row, and shown as a ratio to it.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -134,6 +137,30 @@ void Runs16(benchmark::State& state, platform::SurfaceFormat format, int mode, b
     state.SetItemsProcessed(state.iterations() * kSprite * kSprite);
 }
 
+// An opaque 800 x 600 picture copied onto the whole screen of `bits` bits
+// (its display-format values made once, as for any picture drawn again).
+void OpaqueCopy(benchmark::State& state, int bits) {
+    Rig rig(bits == 32);
+    std::vector<uint32_t> px(800 * 600);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    MemoryImage picture(nullptr);
+    picture.SetBits(px.data(), 800, 600);
+    DDImage* screen = rig.display.GetScreenImage();
+    for (auto _ : state) screen->Blit(&picture, 0, 0, Rect(0, 0, 800, 600), Color::White, DRAWMODE_NORMAL);
+    state.SetItemsProcessed(state.iterations() * 800 * 600);
+}
+
+// The limit: memcpy of the destination's bytes, a row at a time.
+void OpaqueCopyMemcpy(benchmark::State& state, int bits) {
+    const size_t row = size_t(800 * bits / 8);
+    std::vector<uint8_t> from(row * 600, 0x5A), to(row * 600);
+    for (auto _ : state) {
+        for (size_t y = 0; y < 600; ++y) std::memcpy(&to[y * row], &from[y * row], row);
+        benchmark::DoNotOptimize(to.data());
+    }
+    state.SetItemsProcessed(state.iterations() * 800 * 600);
+}
+
 const char* const kLevels[] = {"scalar", "sse2", "avx2", "avx512"};
 
 // The console output, then each group's rates on every level and their
@@ -143,7 +170,9 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end() && run.run_type == Run::RT_Iteration)
+            // A run's rate, or with --benchmark_repetitions the median's.
+            if (it != run.counters.end() &&
+                (run.run_type == Run::RT_Iteration || (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")))
                 mRates[run.run_name.function_name] = it->second.value;
         }
         ConsoleReporter::ReportRuns(runs);
@@ -162,6 +191,13 @@ public:
             };
             std::printf("%-28s %12.1f %12.1f %12.1f %8.2f %8.2f\n", group.c_str(), at("avx2") / 1e6, at("sse2") / 1e6,
                         rate / 1e6, at("avx2") / rate, at("sse2") / rate);
+        }
+        std::printf("\n%-28s %12s %12s %8s\n", "opaque copy (Mpx/s)", "ours", "memcpy", "ours/x");
+        for (int bits : {16, 32}) {
+            const std::string group = "opaque_copy_" + std::to_string(bits);
+            const double ours = mRates[group + "/ours"], limit = mRates[group + "/memcpy"];
+            if (ours > 0 && limit > 0)
+                std::printf("%-28s %12.1f %12.1f %8.2f\n", group.c_str(), ours / 1e6, limit / 1e6, ours / limit);
         }
     }
 
@@ -185,6 +221,11 @@ int main(int argc, char** argv) {
                     benchmark::RegisterBenchmark(name.c_str(), Runs16, format, mode, tinted, SimdLevel(level));
                 }
             }
+    for (int bits : {16, 32}) {
+        const std::string group = "opaque_copy_" + std::to_string(bits);
+        benchmark::RegisterBenchmark((group + "/ours").c_str(), OpaqueCopy, bits);
+        benchmark::RegisterBenchmark((group + "/memcpy").c_str(), OpaqueCopyMemcpy, bits);
+    }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -183,21 +183,25 @@ void BM_ParticleFrameOurs(benchmark::State& state) {
     state.counters["changed_pixels"] = Coverage(screen.PixelData(), kWidth);
     state.SetLabel(std::to_string(kRoots * kPerRoot) + " particles of " + std::to_string(size) + " px, 0x888");
 }
-BENCHMARK(BM_ParticleFrameOurs)->Arg(2)->Arg(8)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
+// Every side runs the same 300 frames (three seconds of the scene), so that
+// the medians compare the same mix of light early and full later frames.
+constexpr int kFrames = 300;
+
+BENCHMARK(BM_ParticleFrameOurs)->Arg(2)->Arg(8)->Arg(16)->Arg(32)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 
 // The same with the kernels held to SSE2 (as on processors without AVX2).
 void BM_ParticleFrameOursSse2(benchmark::State& state) {
     Brisk::ScopedSimdCap cap(Brisk::SimdLevel::Sse2);
     BM_ParticleFrameOurs(state);
 }
-BENCHMARK(BM_ParticleFrameOursSse2)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParticleFrameOursSse2)->Arg(16)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 
 // And held to AVX2 (as on processors without AVX-512).
 void BM_ParticleFrameOursAvx2(benchmark::State& state) {
     Brisk::ScopedSimdCap cap(Brisk::SimdLevel::Avx2);
     BM_ParticleFrameOurs(state);
 }
-BENCHMARK(BM_ParticleFrameOursAvx2)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParticleFrameOursAvx2)->Arg(16)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 
 // The peer's particles: the same formulas as the actions, in plain arrays.
 struct PlainParticle {
@@ -283,7 +287,7 @@ void BM_ParticleFrameSdlSoftware(benchmark::State& state) {
     SDL_FreeSurface(target);
     SDL_Quit();
 }
-BENCHMARK(BM_ParticleFrameSdlSoftware)->Arg(2)->Arg(8)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParticleFrameSdlSoftware)->Arg(2)->Arg(8)->Arg(16)->Arg(32)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

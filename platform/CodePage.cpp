@@ -104,4 +104,11 @@ std::string Windows1252ToUtf8(const std::string& text, uint32_t replacement) {
     return out;
 }
 
+std::string GameTextToUtf8(const std::string& text) {
+    uint32_t cp;
+    for (size_t pos = 0; pos < text.size();)
+        if (!NextUtf8(text, pos, cp)) return Windows1252ToUtf8(text, 0xFFFD);
+    return text;
+}
+
 }  // namespace platform

@@ -27,5 +27,9 @@ std::string Utf8ToWindows1252(const std::string& utf8, int replacement);
 // The code page to UTF-8. An undefined byte becomes the code point
 // `replacement` (at most U+FFFF); 0 drops it.
 std::string Windows1252ToUtf8(const std::string& text, uint32_t replacement);
+// A game text as UTF-8 (for the terminal, SDL): as it stands when it is
+// well-formed UTF-8 already, else read as the code page (an undefined byte
+// becomes U+FFFD).
+std::string GameTextToUtf8(const std::string& text);
 
 }  // namespace platform

@@ -50,6 +50,8 @@ public:
     virtual bool Desktop(DesktopMode& mode) const = 0;
     // Switches the window between framed and the whole desktop.
     virtual bool SetFullScreen(bool on, int width, int height) = 0;
+    // Whether showing a frame waits for the monitor's next refresh.
+    virtual bool WaitsForRefresh() const { return false; }
 };
 
 // The display: opening it, windowed or full-screen use, the screen mode,
@@ -95,6 +97,9 @@ public:
     virtual uint32_t SwapAndPresent() = 0;
     // Shows the primary as it is now (after a blit onto it). Main thread only.
     virtual uint32_t Present() = 0;
+    // Whether presenting waits for the monitor's next refresh, so that a loop
+    // that presents is paced by the refresh. False unless known to.
+    virtual bool PresentWaitsForRefresh() const { return false; }
 
     // The monitor's refresh rate in Hz.
     virtual uint32_t RefreshRate(int& hz) = 0;

@@ -2,7 +2,6 @@
 
 #include "platform/CodePage.h"
 
-#include <cstdint>
 #include <cstdio>
 #include <mutex>
 
@@ -20,17 +19,6 @@ Sinks& TheSinks() {
     static Sinks* sinks = new Sinks;
     return *sinks;
 }
-
-// True when `s` is well-formed UTF-8.
-bool IsUtf8(const std::string& s) {
-    uint32_t cp;
-    for (size_t pos = 0; pos < s.size();)
-        if (!NextUtf8(s, pos, cp)) return false;
-    return true;
-}
-
-// Game texts are Windows-1252; the terminal expects UTF-8.
-std::string ToTerminal(const std::string& s) { return IsUtf8(s) ? s : Windows1252ToUtf8(s, 0xFFFD); }
 
 }  // namespace
 
@@ -53,11 +41,13 @@ BoxAnswer ShowMessageBox(const BoxRequest& request) {
         std::lock_guard<std::mutex> lock(s.mutex);
         sink = s.sink ? s.sink : s.graphical;
     }
-    if (sink) return sink(request);
+    return sink ? sink(request) : PrintMessageBox(request);
+}
 
+BoxAnswer PrintMessageBox(const BoxRequest& request) {
     std::string text = request.text;
     for (size_t p; (p = text.find("\r\n")) != std::string::npos;) text.erase(p, 1);
-    std::string line = ToTerminal(request.caption) + ": " + ToTerminal(text) + "\n";
+    std::string line = GameTextToUtf8(request.caption) + ": " + GameTextToUtf8(text) + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
     return DefaultAnswer(request.buttons);

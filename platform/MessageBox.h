@@ -31,8 +31,13 @@ MessageBoxSink SetMessageBoxSink(MessageBoxSink sink);
 // The default answer of a set of buttons (Ok, Ok, Yes, Yes).
 BoxAnswer DefaultAnswer(BoxButtons buttons);
 
-// The SDL backend registers how to show a real box once a display exists
-// (and an empty function when it goes). An installed sink comes first.
+// The box as text on standard error, "caption: text", answered with the
+// default answer: where boxes go without a sink and without a display.
+BoxAnswer PrintMessageBox(const BoxRequest& request);
+
+// The program's entry registers how to show a real box once a display
+// exists (SdlMessageBox; an empty function when it goes). An installed sink
+// comes first.
 void SetGraphicalMessageBox(MessageBoxSink shower);
 
 }  // namespace platform

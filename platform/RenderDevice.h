@@ -48,8 +48,9 @@ struct RenderVertex {
 
 enum class Primitive { TriangleList, TriangleStrip, TriangleFan, LineStrip };
 
-// Blend: src x alpha + dst x (1 - alpha); Add: src x alpha + dst.
-enum class BlendMode { Blend, Add };
+// Blend: src x alpha + dst x (1 - alpha); Add: src x alpha + dst; AddOne:
+// src + dst, the source's alpha left out.
+enum class BlendMode { Blend, Add, AddOne };
 
 using TextureId = uint32_t;  // 0: none
 
@@ -115,6 +116,12 @@ public:
         (void)argb, (void)width, (void)height, (void)pitch;
         return DisplayCodes::kNo3D;
     }
+
+    // Whether the device can show its target in the window itself, as the
+    // display shows a primary, so that a frame need not be read back.
+    virtual bool CanPresent() const { return false; }
+    // Shows the target's last frame in the window (after EndFrame).
+    virtual uint32_t Present() { return DisplayCodes::kNo3D; }
 };
 
 // No device: it never starts, and the program draws in software.

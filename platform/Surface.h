@@ -20,8 +20,8 @@
 
 namespace platform {
 
-// Result codes of the display layer. The numbers are fixed: the engine's
-// error-name table knows each of them.
+// Result codes of the display layer: the codes the DirectX 7 headers give
+// these failures, so that the engine's error-name table names each of them.
 namespace DisplayCodes {
 constexpr uint32_t kOk = 0;
 constexpr uint32_t kUnsupported = 0x80004001;       // "DDERR_UNSUPPORTED"
@@ -31,17 +31,16 @@ constexpr uint32_t kOutOfMemory = 0x8007000E;       // "E_OUTOFMEMORY"
 constexpr uint32_t kInvalidParams = 0x80070057;     // "DDERR_INVALIDPARAMS"
 constexpr uint32_t kInvalidPixelFormat = 0x88760091;  // "DDERR_INVALIDPIXELFORMAT"
 constexpr uint32_t kSurfaceLost = 0x887601C2;       // "DDERR_SURFACELOST"
-// Our own numbers for the remaining failures of this layer.
 constexpr uint32_t kInvalidRect = 0x88760096;        // "DDERR_INVALIDRECT"
-constexpr uint32_t kInvalidMode = 0x88760087;        // "DDERR_INVALIDMODE"
-constexpr uint32_t kNoExclusiveMode = 0x887600D2;    // "DDERR_NOEXCLUSIVEMODE"
-constexpr uint32_t kSurfaceBusy = 0x8876014F;        // "DDERR_SURFACEBUSY"
-constexpr uint32_t kNotLocked = 0x88760225;          // "DDERR_NOTLOCKED"
-constexpr uint32_t kNotFlippable = 0x8876021F;       // "DDERR_NOTFLIPPABLE"
-constexpr uint32_t kNoClipperAttached = 0x887601F8;  // "DDERR_NOCLIPPERATTACHED"
-constexpr uint32_t kNo3D = 0x887600A0;               // "DDERR_NO3D"
-constexpr uint32_t kUnsupportedMode = 0x88760252;    // "DDERR_UNSUPPORTEDMODE"
-constexpr uint32_t kOutOfVideoMemory = 0x8876012C;   // "DDERR_OUTOFVIDEOMEMORY"
+constexpr uint32_t kInvalidMode = 0x88760078;        // "DDERR_INVALIDMODE"
+constexpr uint32_t kNoExclusiveMode = 0x887600E1;    // "DDERR_NOEXCLUSIVEMODE"
+constexpr uint32_t kSurfaceBusy = 0x887601AE;        // "DDERR_SURFACEBUSY"
+constexpr uint32_t kNotLocked = 0x88760248;          // "DDERR_NOTLOCKED"
+constexpr uint32_t kNotFlippable = 0x88760246;       // "DDERR_NOTFLIPPABLE"
+constexpr uint32_t kNoClipperAttached = 0x88760238;  // "DDERR_NOCLIPPERATTACHED"
+constexpr uint32_t kNo3D = 0x887600AA;               // "DDERR_NO3D"
+constexpr uint32_t kUnsupportedMode = 0x8876024E;    // "DDERR_UNSUPPORTEDMODE"
+constexpr uint32_t kOutOfVideoMemory = 0x8876017C;   // "DDERR_OUTOFVIDEOMEMORY"
 }  // namespace DisplayCodes
 
 inline bool Succeeded(uint32_t code) { return code < 0x80000000u; }

@@ -33,6 +33,7 @@ public:
     uint32_t ClipPrimary() override;
     uint32_t SwapAndPresent() override;
     uint32_t Present() override;
+    bool PresentWaitsForRefresh() const override { return mPresenter && mPresenter->WaitsForRefresh(); }
     uint32_t RefreshRate(int& hz) override;
     DesktopMode Desktop() const override;
     uint32_t AvailableVideoMemory(uint64_t& total, uint64_t& free) override;

@@ -317,9 +317,22 @@ MENUS_COLUMNS = {
     {key = "level", x = 470, width = 90, justification = "center", heading = 141},
 }
 
+-- `text` as it fits `width` pixels in `font` (an engine font): cut, with
+-- "..." marking the cut, when it is wider. Names come from the score server
+-- too, and a long one would run over the next column.
+function fit_to_width(font, text, width)
+    if not font or font:StringWidth(text) <= width then return text end
+    local length = #text
+    while length > 0 and font:StringWidth(string.sub(text, 1, length) .. "...") > width do
+        length = length - 1
+    end
+    return string.sub(text, 1, length) .. "..."
+end
+
 function make_score_rows(screen)
     menus.rows = {}
     local font = CFont("FONT_BODY")
+    menus.row_font = font:GetFont()
     local justification = {left = -1, center = 0, right = 1}
     local function add_label(id, column, y, text)
         local label = CLabelWidget(font, text, CLabelWidget.single_line, id, 0)
@@ -377,10 +390,11 @@ function show_score_table(table_number)
         local color = MENUS_IVORY
         if score then
             local record = score.record
-            row.place:SetText(tostring(r) .. ".")
-            row.name:SetText(record.name)
-            row.score:SetText(tostring(record.score))
-            row.level:SetText(record.level)
+            local texts = {place = tostring(r) .. ".", name = record.name, score = tostring(record.score),
+                           level = record.level}
+            for _, column in ipairs(MENUS_COLUMNS) do
+                row[column.key]:SetText(fit_to_width(menus.row_font, texts[column.key], column.width))
+            end
             if table_number == 0 and menus.marked == score.place then color = MENUS_TURQUOISE end
         else
             row.place:SetText("")

@@ -541,15 +541,10 @@ void BriskAppBase::DropImageTexture(MemoryImage* image) {
 }
 
 void BriskAppBase::StoreRuntimeError(const std::string& text) {
-    SettingsBackend* settings = Settings();
-    if (!settings || mSettingsKey.empty()) return;
-    SettingsBackend::Value value;
-    value.type = platform::SettingsStore::Type::String;
-    value.text = text + std::string(1, '\0');
-    settings->Write(mSettingsKey + "\\Test3D", "RuntimeError", value);
+    // Through the demo like every other setting: a replay meets the write
+    // where its recording made it.
+    WriteSettingString("Test3D\\RuntimeError", text);
 }
-
-
 
 PixelFormat BriskAppBase::GetDisplayFormat() const {
     // Asked from any thread (the loading thread builds image caches) while a

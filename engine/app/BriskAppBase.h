@@ -456,6 +456,8 @@ public:
     bool mStepAndDraw = false;
     uint32_t mLastPresentTime = 0;
     std::atomic<uint32_t> mNextPresentTime{0};
+    // The loading progress the last present showed (-1: none yet).
+    double mProgressAtPresent = -1.0;
     int mSingleStepMode = 0;
     int64_t mDrawTimeTotal = 0;
     int64_t mScreenBlitTotal = 0;

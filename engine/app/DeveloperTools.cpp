@@ -235,6 +235,12 @@ std::string DeveloperTools::VideoStatsText() {
     for (int code : {1, 2, 4, 8})
         text += FormatString("%s: %d - %s KB\r\n", TextureFormatName(code), byFormat[code].first,
                              CommaSeparate(byFormat[code].second / 1024).c_str());
+    // Why 3D is off or not recommended: the self-test's reason, as stored.
+    if (DDInterface* display = mApp.GetDisplay(); display && display->HasD3DTestResult()) {
+        const D3DTestOutcome& test = display->GetD3DTestOutcome();
+        const std::string& reason = !test.failureReason.empty() ? test.failureReason : test.warning;
+        if (!reason.empty()) text += "\r\n3D test: " + reason + "\r\n";
+    }
     mApp.ShowMessageBox(text, "Video Stats");
     return text;
 }

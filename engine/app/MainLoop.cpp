@@ -219,7 +219,11 @@ bool BriskAppBase::TimedStep(bool maySleep) {
         return true;
     }
     const bool playing = mDemo->IsPlaying();
-    const bool vsync = !playing && mPaceByRefresh && !mLastDrawSkipped && !mRefreshUnusable && !mWindowedNow;
+    // Pacing by the refresh leaves the waiting to the present; a present
+    // that does not wait (a renderer made without vsync, or one that cannot)
+    // would make the loop spin, so it then sleeps to its tick as windowed.
+    const bool vsync = !playing && mPaceByRefresh && !mLastDrawSkipped && !mRefreshUnusable && !mWindowedNow &&
+                       mDisplay && mDisplay->PresentWaitsForRefresh();
     const int rate = std::max(int(mRefreshRate), 1);
 
     double msPerDraw;
@@ -374,6 +378,10 @@ void BriskAppBase::HandleLoadingCompleted() {
     mLoadingRunning = false;
     ShowPendingErrors();
     LoadingCompleted();
+    // The game's first screens are built now: the start-up's length, for
+    // whoever watches it (tools/measure-game.sh).
+    mFactory->DebugOutput(Format("Loading Completed Time: %lld\r\n",
+                                 (long long)uint32_t(mClock->Milliseconds() - mConstructionTick)));
 }
 
 void BriskAppBase::TickUpdate() {
@@ -410,8 +418,15 @@ bool BriskAppBase::DrawAndPresent() {
     mDrawing = false;
     const uint32_t paintEnd = mClock->Milliseconds();
 
-    if (!painted && uint32_t(paintEnd - mLastPresentTime) < kForcedPresentMs && !mCursorChanged) return skipped();
+    const bool overdue = uint32_t(paintEnd - mLastPresentTime) >= kForcedPresentMs;
+    if (!painted && !overdue && !mCursorChanged) return skipped();
     if (int32_t(mNextPresentTime.load() - paintEnd) > 0) return skipped();
+    // While loading, the loading screen changes with the progress: a frame
+    // is shown when the progress moved (or one is overdue), and the time of
+    // the presents in between goes to the loading thread.
+    const bool loading = mLoadingStarted && !mLoadingDone;
+    const double progress = GetLoadingThreadProgress();
+    if (loading && progress == mProgressAtPresent && !overdue && !mCursorChanged) return skipped();
 
     ++mDrawCount;
     mLastDrawSkipped = false;
@@ -425,6 +440,7 @@ bool BriskAppBase::DrawAndPresent() {
     }
 
     mLastPresentTime = mClock->Milliseconds();
+    mProgressAtPresent = progress;
     const uint32_t blitStart = mLastPresentTime;
     Redraw();
     const uint32_t blitEnd = mClock->Milliseconds();

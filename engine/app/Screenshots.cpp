@@ -47,8 +47,9 @@ int NextScreenshotNumber(const std::string& folder) {
 std::string SaveScreenshot(DDInterface* display, const std::string& folder) {
     if (!display) return std::string();
     platform::ScopedLock guard(display->Lock());
+    // A 3D frame the device showed itself is read back for it.
     platform::SurfacePtr surface = display->DrawSurface();
-    if (!surface) return std::string();
+    if (!surface || !display->FrameToDrawSurface()) return std::string();
     MakeDirectories(folder);
     const std::string path = folder + "/image" + std::to_string(NextScreenshotNumber(folder)) + ".png";
 

@@ -4,11 +4,18 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <limits>
 
+#include "engine/graphics/DDImage.h"
+#include "engine/graphics/DDInterface.h"
 #include "engine/graphics/DXErrorName.h"
 #include "engine/graphics/ImageTextureSet.h"
+#include "platform/SurfaceDisplay.h"
 
 namespace Brisk {
 
@@ -55,6 +62,86 @@ int FileYear(const std::string& path) {
     return when.tm_year + 1900;
 }
 
+// ---- the speed trial's frame: an opaque picture tiled over the whole
+// frame, then soft sprites, every other one added and tinted, as the game's
+// screens draw a background and the pieces over it.
+constexpr int kTrialTile = 256;
+constexpr int kTrialSprite = 64;
+constexpr int kTrialSprites = 100;
+
+std::vector<uint32_t> TrialTilePixels() {
+    std::vector<uint32_t> px(size_t(kTrialTile) * kTrialTile);
+    for (int y = 0; y < kTrialTile; ++y)
+        for (int x = 0; x < kTrialTile; ++x)
+            px[size_t(y) * kTrialTile + size_t(x)] = 0xFF000000u | uint32_t(x) << 16 | uint32_t(y) << 8 | uint32_t((x ^ y) & 0xFF);
+    return px;
+}
+
+std::vector<uint32_t> TrialSpritePixels() {
+    std::vector<uint32_t> px(size_t(kTrialSprite) * kTrialSprite);
+    const double half = kTrialSprite / 2.0;
+    for (int y = 0; y < kTrialSprite; ++y)
+        for (int x = 0; x < kTrialSprite; ++x) {
+            const double r = std::hypot(x + 0.5 - half, y + 0.5 - half) / half;
+            const uint32_t a = r >= 1 ? 0 : uint32_t(255 * (1 - r));
+            px[size_t(y) * kTrialSprite + size_t(x)] = a << 24 | 0x00F0D080u;
+        }
+    return px;
+}
+
+struct TrialDraw {
+    bool sprite;
+    int x, y;
+    uint32_t color;  // 0xAARRGGBB
+    bool additive;
+};
+
+std::vector<TrialDraw> TrialDraws(int width, int height) {
+    std::vector<TrialDraw> draws;
+    for (int y = 0; y < height; y += kTrialTile)
+        for (int x = 0; x < width; x += kTrialTile) draws.push_back({false, x, y, 0xFFFFFFFFu, false});
+    uint32_t state = 7;
+    auto next = [&state](int range) {
+        state = state * 1664525u + 1013904223u;
+        return int((state >> 8) % uint32_t(std::max(range, 1)));
+    };
+    for (int i = 0; i < kTrialSprites; ++i) {
+        const int x = next(width) - kTrialSprite / 2, y = next(height) - kTrialSprite / 2;
+        const bool added = (i & 1) != 0;
+        draws.push_back({true, x, y, added ? 0xC8FFC878u : 0xFFFFFFFFu, added});
+    }
+    return draws;
+}
+
+Color ColorOf(uint32_t argb) {
+    return Color(int((argb >> 16) & 0xFF), int((argb >> 8) & 0xFF), int(argb & 0xFF), int(argb >> 24));
+}
+
+// The software path's own display for the trial, in the depth it would draw
+// in; its pictures join no registry of the application.
+class TrialHost : public DisplayHost {
+public:
+    TrialHost(int width, int height, int bits) : mWidth(width), mHeight(height), mBits(bits) {}
+    int WantedWidth() const override { return mWidth; }
+    int WantedHeight() const override { return mHeight; }
+    int WantedBitsPerPixel() const override { return mBits; }
+    ImageRegistry* Registry() override { return nullptr; }
+
+private:
+    int mWidth, mHeight, mBits;
+};
+
+double BestOfThree(const std::function<void()>& frame) {
+    frame();  // textures made, caches built
+    double best = std::numeric_limits<double>::max();
+    for (int i = 0; i < 3; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        frame();
+        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
 int SquaredDistance(uint32_t a, uint32_t b) {
     int sum = 0;
     for (int shift = 0; shift < 24; shift += 8) {
@@ -77,8 +164,7 @@ const std::array<D3DTester::RenderTest, 5>& D3DTester::RenderTests() {
     static const std::array<RenderTest, 5> tests = {{
         {BlendMode::Blend, 0xFF0000FF, 0xFFFFFFFF, true, 0x80FF0000, 0xFFFFFFFF, 0x7F007F, "Alpha blend Not Supported",
          "Alpha blend test not uniform.", false},
-        // Both fills are opaque, so adding the source times its alpha adds the source.
-        {BlendMode::Add, 0xFF404040, 0xFFFFFFFF, true, 0xFF404040, 0xFFFFFFFF, 0x808080,
+        {BlendMode::AddOne, 0xFF404040, 0xFFFFFFFF, true, 0xFF404040, 0xFFFFFFFF, 0x808080,
          "Additive blend not supported.", "Additive blend test not uniform.", false},
         {BlendMode::Add, 0xFF404040, 0xFFFFFFFF, true, 0x80808080, 0xFFFFFFFF, 0x808080,
          "AlphaAdd blend not supported.", "AlphaAdd blend test not uniform.", false},
@@ -114,7 +200,7 @@ void D3DTester::RunTests() {
     if (!(mPlaying && mPlaying())) {
         mResultsToWrite = false;
         if (TestDevice()) {
-            RunRenderTests();
+            if (RunRenderTests()) RunSpeedTrial();
         } else if (!mResultsToWrite) {
             D3DTestStore::Value stored;
             mFresh = !(mStore && mStore->Read("FailureReason", stored));
@@ -142,6 +228,12 @@ bool D3DTester::TestDevice() {
     try {
         if (!mDevice) {
             mFailureReason = "No DirectDrawCreateEx";
+            return false;
+        }
+        // No renderer on the graphics card (none at all, or one that draws
+        // on the processor): nothing to identify or test.
+        if (!mDevice->Available()) {
+            mFailureReason = "No 3D device available.";
             return false;
         }
         // Identification: the renderer's texts, and a 128-bit hash of them.
@@ -174,7 +266,6 @@ bool D3DTester::TestDevice() {
         if (!mYearKnown) mDriverYear = FileYear(mDriver);
         if (!CheckCardLists(mDescription)) mWarning = "Unsupported video card: " + mDescription;
 
-        if (!mDevice->Available()) ThrowOnDXError(platform::DisplayCodes::kNo3D, "QueryInterface IID_IDirect3D7");
         ThrowOnDXError(mDevice->Start(kTarget, kTarget), "CreateDevice");
         mStarted = true;
         mImage.Resize(kTarget, kTarget);
@@ -299,6 +390,14 @@ void D3DTester::DrawTestImage(const std::vector<uint32_t>& pixels, float x, floa
     ThrowOnDXError(mDevice->SetTexture(0), "SetTexture NULL");
 }
 
+void D3DTester::DrawQuad(platform::TextureId texture, float x, float y, int width, int height, uint32_t color) {
+    ThrowOnDXError(mDevice->SetTexture(texture), "SetTexture theTexture");
+    const float x0 = x - 0.5f, y0 = y - 0.5f, x1 = x0 + float(width), y1 = y0 + float(height);
+    const platform::RenderVertex quad[4] = {
+        {x0, y0, color, 0.0f, 0.0f}, {x0, y1, color, 0.0f, 1.0f}, {x1, y0, color, 1.0f, 0.0f}, {x1, y1, color, 1.0f, 1.0f}};
+    ThrowOnDXError(mDevice->Draw(platform::Primitive::TriangleStrip, quad, 4), "DrawPrimitive");
+}
+
 void D3DTester::CopyPrimary() {
     ThrowOnDXError(mDevice->ReadPixels(mImage.pixels.data(), mImage.width, mImage.height, mImage.width * 4),
                    "CopyPrimary Lock");
@@ -371,11 +470,109 @@ bool D3DTester::RunRenderTests() {
     return true;
 }
 
+// ---------------------------------------------------------------- speed trial
+
+std::string D3DTester::SlowerWarning(double deviceMs, double softwareMs) {
+    char text[160];
+    std::snprintf(text, sizeof text, "3D drawing is slower than software drawing (%.2f ms a frame against %.2f ms).",
+                  deviceMs, softwareMs);
+    return text;
+}
+
+void D3DTester::DrawDeviceTrialFrame() {
+    ThrowOnDXError(mDevice->BeginFrame(), "");
+    try {
+        ThrowOnDXError(mDevice->Clear(0xFF000000u), "Clear");
+        for (const TrialDraw& d : TrialDraws(mTrialWidth, mTrialHeight)) {
+            ThrowOnDXError(mDevice->SetBlend(d.additive ? BlendMode::Add : BlendMode::Blend),
+                           "D3DRENDERSTATE_ALPHABLENDENABLE, TRUE");
+            const int side = d.sprite ? kTrialSprite : kTrialTile;
+            DrawQuad(d.sprite ? mTrialSprite : mTrialBackground, float(d.x), float(d.y), side, side, d.color);
+        }
+        ThrowOnDXError(mDevice->SetTexture(0), "SetTexture NULL");
+    } catch (const TestException&) {
+        mDevice->EndFrame();
+        throw;
+    }
+    ThrowOnDXError(mDevice->EndFrame(), "EndScene");
+    // Reading a pixel waits until the device has drawn the whole frame.
+    uint32_t pixel = 0;
+    ThrowOnDXError(mDevice->ReadPixels(&pixel, 1, 1, 4), "CopyPrimary Lock");
+}
+
+void D3DTester::DrawSoftwareTrialFrame(std::vector<uint32_t>& pixels) {
+    platform::SurfaceDisplay layer;
+    TrialHost host(mTrialWidth, mTrialHeight, mTrialBits);
+    DDInterface display(&layer, &host);
+    pixels.clear();
+    // Full screen: the requested depth (windowed would take the desktop's).
+    if (display.Init(false) != RESULT_OK || !display.GetScreenImage()) return;
+    const std::vector<uint32_t> tilePx = TrialTilePixels(), spritePx = TrialSpritePixels();
+    MemoryImage tile(nullptr), sprite(nullptr);
+    tile.SetBits(tilePx.data(), kTrialTile, kTrialTile);
+    sprite.SetBits(spritePx.data(), kTrialSprite, kTrialSprite);
+    DDImage* screen = display.GetScreenImage();
+    // The same work as the device's frame: the whole frame cleared, then
+    // every picture, each tinted copy blended or added.
+    const std::vector<TrialDraw> draws = TrialDraws(mTrialWidth, mTrialHeight);
+    auto frame = [&] {
+        screen->FillRect(Rect(0, 0, mTrialWidth, mTrialHeight), Color(0, 0, 0, 255), DRAWMODE_NORMAL);
+        for (const TrialDraw& d : draws) {
+            MemoryImage* picture = d.sprite ? &sprite : &tile;
+            screen->Blit(picture, d.x, d.y, Rect(0, 0, picture->mWidth, picture->mHeight), ColorOf(d.color),
+                         d.additive ? DRAWMODE_ADDITIVE : DRAWMODE_NORMAL);
+        }
+    };
+    mTrialSoftwareMs = mFrameTimer ? mFrameTimer(frame) : BestOfThree(frame);
+    const uint32_t* bits = screen->PixelData();
+    if (bits) pixels.assign(bits, bits + size_t(mTrialWidth) * size_t(mTrialHeight));
+}
+
+bool D3DTester::RunSpeedTrial() {
+    mTrialDeviceMs = mTrialSoftwareMs = 0;
+    try {
+        // The render tests' small target and textures make way for a frame
+        // of the game's size.
+        if (mTexture1) mDevice->ReleaseTexture(mTexture1);
+        if (mTexture2) mDevice->ReleaseTexture(mTexture2);
+        mTexture1 = mTexture2 = 0;
+        ThrowOnDXError(mDevice->Start(mTrialWidth, mTrialHeight), "CreateDevice");
+        mStarted = true;
+        auto upload = [this](const std::vector<uint32_t>& argb, int side, platform::TextureId& id, const char* step) {
+            ThrowOnDXError(mDevice->CreateTexture(side, side, mTestFormat, id), step);
+            const int bytes = TextureTexels::BytesPerTexel(mTestFormat);
+            std::vector<uint8_t> texels(argb.size() * size_t(bytes));
+            for (size_t i = 0; i < argb.size(); ++i) {
+                const uint32_t t = TextureTexels::ToTexel(argb[i], mTestFormat);
+                for (int b = 0; b < bytes; ++b) texels[i * size_t(bytes) + size_t(b)] = uint8_t(t >> (8 * b));
+            }
+            ThrowOnDXError(mDevice->UploadTexture(id, texels.data(), side * bytes), step);
+        };
+        upload(TrialTilePixels(), kTrialTile, mTrialBackground, "CreateSurface (TextureSurface1)");
+        upload(TrialSpritePixels(), kTrialSprite, mTrialSprite, "CreateSurface (TextureSurfacd2)");
+        auto frame = [this] { DrawDeviceTrialFrame(); };
+        mTrialDeviceMs = mFrameTimer ? mFrameTimer(frame) : BestOfThree(frame);
+    } catch (const TestException& e) {
+        mFailureReason = e.what();
+        return false;
+    }
+    std::vector<uint32_t> software;
+    DrawSoftwareTrialFrame(software);
+    if (!(mTrialDeviceMs < mTrialSoftwareMs)) mWarning = SlowerWarning(mTrialDeviceMs, mTrialSoftwareMs);
+    return true;
+}
+
+bool D3DTester::ReadTrialFrame(std::vector<uint32_t>& pixels) {
+    pixels.assign(size_t(mTrialWidth) * size_t(mTrialHeight), 0);
+    return mStarted && Succeeded(mDevice->ReadPixels(pixels.data(), mTrialWidth, mTrialHeight, mTrialWidth * 4));
+}
+
 void D3DTester::Release() {
     if (!mDevice) return;
-    if (mTexture1) mDevice->ReleaseTexture(mTexture1);
-    if (mTexture2) mDevice->ReleaseTexture(mTexture2);
-    mTexture1 = mTexture2 = 0;
+    for (platform::TextureId* id : {&mTexture1, &mTexture2, &mTrialBackground, &mTrialSprite}) {
+        if (*id) mDevice->ReleaseTexture(*id);
+        *id = 0;
+    }
     if (mStarted) mDevice->Stop();
     mStarted = false;
 }

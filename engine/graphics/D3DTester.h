@@ -3,10 +3,14 @@
 // to draw with the render device: identifies the card, checks its video
 // memory, consults the card lists beside the program ("vhw.dat" accepts,
 // "vhwb.dat" refuses), starts the device on a 100 x 100 target and draws five
-// small blending tests whose pixels it reads back and compares. The outcome
-// (failure reason, warning, fresh flag) is cached in the settings under
-// "Test3D" while the card and the memory limits stay the same, and passes
-// through the demo funnel: recorded into a demo, replaced during playback.
+// small blending tests whose pixels it reads back and compares. A device
+// that passes them then draws a frame of the game's size against the
+// software path (the speed trial): a device that is not quicker gets a
+// warning, so that the software path is kept. The outcome (failure reason,
+// warning, fresh flag) is cached in the settings under "Test3D" while the
+// card and the memory limits stay the same, and passes through the demo
+// funnel: recorded into a demo, replaced during playback. A device that is
+// not there (no renderer on the graphics card) fails the test the same way.
 #include <array>
 #include <cstdint>
 #include <exception>
@@ -78,6 +82,18 @@ public:
     void SetVideoMemoryQuery(std::function<uint32_t(uint64_t& total)> query) { mVideoMemory = std::move(query); }
     // Where "vhw.dat" and "vhwb.dat" are looked for (default: the working folder).
     void SetCardListFolder(const std::string& folder) { mListFolder = folder; }
+    // The speed trial's frame: the size and depth the software path would
+    // draw in (default 800 x 600, 16 bits).
+    void SetTrialFrame(int width, int height, int bitsPerPixel) {
+        mTrialWidth = width;
+        mTrialHeight = height;
+        mTrialBits = bitsPerPixel;
+    }
+    // Times one way of drawing the trial's frame: runs `frame` and answers
+    // its milliseconds. The default runs it once to warm up, then three
+    // times, and answers the quickest on the steady clock.
+    using FrameTimer = std::function<double(const std::function<void()>& frame)>;
+    void SetFrameTimer(FrameTimer timer) { mFrameTimer = std::move(timer); }
 
     D3DTestOutcome Run(int minVidMemory, int recommendedVidMemory) override;
 
@@ -85,6 +101,11 @@ public:
     void RunTests();
     bool TestDevice();
     bool RunRenderTests();
+    // The speed trial: the device's frame against the software path's; a
+    // device that is not quicker leaves the warning SlowerWarning. False
+    // when a device call failed (the failure reason tells it).
+    bool RunSpeedTrial();
+    static std::string SlowerWarning(double deviceMs, double softwareMs);
     bool ReadCachedResults();
     void WriteResults();
     bool CheckCardLists(const std::string& description);
@@ -108,6 +129,14 @@ public:
         mYearKnown = true;
     }
     const D3DTestImage& ReadBackImage() const { return mImage; }
+    // The speed trial's last figures (ms a frame; 0 before it ran).
+    double TrialDeviceMs() const { return mTrialDeviceMs; }
+    double TrialSoftwareMs() const { return mTrialSoftwareMs; }
+    // Reads the device's trial frame back (width x height 0xFFRRGGBB words),
+    // after RunSpeedTrial and before anything releases the device.
+    bool ReadTrialFrame(std::vector<uint32_t>& pixels);
+    // Draws the trial's frame with the software path into `pixels`.
+    void DrawSoftwareTrialFrame(std::vector<uint32_t>& pixels);
     void SetLimits(uint32_t minimum, uint32_t recommended) {
         mMinVidMemory = minimum;
         mRecVidMemory = recommended;
@@ -116,6 +145,8 @@ public:
 private:
     bool RunRenderTest(const RenderTest& test);
     void DrawTestImage(const std::vector<uint32_t>& pixels, float x, float y, uint32_t color);
+    void DrawQuad(platform::TextureId texture, float x, float y, int width, int height, uint32_t color);
+    void DrawDeviceTrialFrame();
     void CopyPrimary();
     void Release();
 
@@ -126,6 +157,14 @@ private:
     std::function<void(bool&)> mFunnelFlag;
     std::function<uint32_t(uint64_t&)> mVideoMemory;
     std::string mListFolder;
+    FrameTimer mFrameTimer;
+    int mTrialWidth = 800;
+    int mTrialHeight = 600;
+    int mTrialBits = 16;
+    double mTrialDeviceMs = 0;
+    double mTrialSoftwareMs = 0;
+    platform::TextureId mTrialBackground = 0;
+    platform::TextureId mTrialSprite = 0;
 
     bool mStarted = false;
     platform::TextureId mTexture1 = 0;

@@ -327,7 +327,7 @@ void DDImage::CheckAlpha() {
 void DDImage::DeleteFormatCaches() {
     if (mAdopted) return;
     if (!mBits && !mColorIndices) PixelData();
-    mNativeAlphaData.reset();
+    DropNativeData();
     mRLAdditiveData.reset();
     ReleaseSurface();
 }
@@ -620,7 +620,7 @@ bool DDImage::BlitNormal(Image* src, int x, int y, const Rect& srcRect, const Co
         const PixelFormat format = mDisplay ? mDisplay->GetPixelFormat() : DisplayFormat();
         const uint32_t* native = source->GetNativeAlphaData(format);
         return WithSurface(*this, [&](auto px, const Layout& L) {
-            NativeCopy(px, *source, native, x, y, sr, uint32_t(L.rgb));
+            NativeCopy(px, *source, native, x, y, sr, uint32_t(L.rgb), format);
             return true;
         });
     }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/base/Color.h"
@@ -14,6 +15,7 @@
 #include "engine/base/TRect.h"
 #include "engine/graphics/DDInterface.h"
 #include "engine/graphics/MemoryImage.h"
+#include "engine/graphics/OpaqueRows.h"
 #include "engine/graphics/PixelFormat.h"
 #include "engine/graphics/SurfaceRuns16.h"
 #include "engine/graphics/SurfaceRuns888.h"
@@ -307,17 +309,35 @@ void DirectBlend(const Pixels<T>& px, const Layout& L, MemoryImage& src, int x, 
     }
 }
 
-// Copy of the source's display-format values; with transparency only the
-// values whose alpha byte is not 0. Only the colour bits are written.
+// One row of an opaque copy (OpaqueRows.h): the colour bits of each value.
+inline void NativeCopyRow(uint32_t* d, const uint32_t* s, int n, uint32_t rgb) { OpaqueRow32(d, s, n, rgb); }
+inline void NativeCopyRow(uint16_t* d, const uint32_t* s, int n, uint32_t rgb) { OpaqueRow16(d, s, n, rgb); }
+
+// Copy of the source's display-format values (made for `format`); with
+// transparency only the values whose alpha byte is not 0. Only the colour
+// bits are written. The opaque copy of a picture with its own values goes a
+// row at a time; onto a 16-bit surface of the display's layout from the
+// picture's 16-bit words, so that a row is a memcpy.
 template <typename T>
 void NativeCopy(const Pixels<T>& px, MemoryImage& src, const uint32_t* native, int x, int y, const Rect& sr,
-                uint32_t rgb) {
+                uint32_t rgb, const PixelFormat& format) {
     if (!native) return;
     NativeWords n(src, native);
     const bool trans = src.HasTrans();
+    const uint16_t* words16 = nullptr;
+    if (!Pixels<T>::kWide && !trans && !n.indices && rgb == (format.red.mask | format.green.mask | format.blue.mask))
+        words16 = src.GetNative16Data(format);
     for (int r = 0; r < sr.height; ++r) {
         T* d = px.Row(y + r) + x;
         const size_t so = size_t(sr.y + r) * size_t(src.mWidth) + size_t(sr.x);
+        if (words16) {
+            std::memcpy(d, words16 + so, size_t(sr.width) * sizeof(T));
+            continue;
+        }
+        if (!trans && !n.indices) {
+            NativeCopyRow(d, native + so, sr.width, rgb);
+            continue;
+        }
         for (int i = 0; i < sr.width; ++i) {
             const uint32_t v = n[so + size_t(i)];
             if (trans && (v >> 24) == 0) continue;

@@ -21,18 +21,6 @@ namespace Codes = platform::DisplayCodes;
 
 namespace {
 
-// Stands in for the 3D self-test while the layer has no 3D device: the test
-// cannot pass, so 3D stays off.
-class NoDeviceTester : public D3DTestRunner {
-public:
-    D3DTestOutcome Run(int, int) override {
-        D3DTestOutcome outcome;
-        outcome.fresh = true;
-        outcome.failureReason = "No 3D device available.";
-        return outcome;
-    }
-};
-
 uint64_t PackPosition(int x, int y) { return (uint64_t(uint32_t(x)) << 32) | uint32_t(y); }
 void UnpackPosition(uint64_t v, int& x, int& y) {
     x = int(uint32_t(v >> 32));
@@ -60,10 +48,12 @@ DDInterface::~DDInterface() { Cleanup(); }
 
 void DDInterface::UseDeviceTester(D3DTestStore* store, std::function<bool()> playing,
                                   std::function<void(std::string&)> funnelText, std::function<void(bool&)> funnelFlag) {
-    // A runner set before stays; without a device the stand-in answers at once.
-    if (mTester || !mRenderDevice->Available()) return;
+    // A runner set before stays. Without a device the tester answers so
+    // itself, through the same cache and demo funnel as any other outcome.
+    if (mTester) return;
     auto tester = std::make_unique<D3DTester>(mRenderDevice, store);
     tester->SetDemoFunnel(std::move(playing), std::move(funnelText), std::move(funnelFlag));
+    tester->SetTrialFrame(mHost->WantedWidth(), mHost->WantedHeight(), mHost->WantedBitsPerPixel());
     tester->SetVideoMemoryQuery([this](uint64_t& total) {
         uint64_t free = 0;
         total = 0;
@@ -115,10 +105,7 @@ uint32_t DDInterface::MakeImageSurface(int width, int height, bool videoMemory, 
 
 bool DDInterface::RunD3DTest() {
     if (mTesterRan || !(mHost->WantsAuto3D() || mHost->WantsD3DTest())) return false;
-    if (!mTester) {
-        if (mRenderDevice->Available()) UseDeviceTester(nullptr, nullptr, nullptr, nullptr);
-        else mTester = std::make_unique<NoDeviceTester>();
-    }
+    if (!mTester) UseDeviceTester(nullptr, nullptr, nullptr, nullptr);
     mTestOutcome = mTester->Run(mHost->MinVidMemory(), mHost->RecommendedVidMemory());
     mTesterRan = true;
     if (mHost->WantsAuto3D() && mTestOutcome.failureReason.empty() && mTestOutcome.warning.empty()) m3D = true;
@@ -290,6 +277,7 @@ void DDInterface::Cleanup() {
     if (m3DStarted) mRenderDevice->Stop();
     m3DStarted = false;
     m3DErrorText.clear();
+    mFrameInDrawSurface = true;
     mCursorDrawn = false;
     mOldAreaImage.reset();
     mNewAreaImage.reset();
@@ -322,32 +310,21 @@ bool DDInterface::Redraw() {
     // 1.
     if (!mInitialized) return false;
     mPresenting = true;
-    // 2. The 3D frame is finished and copied into the draw surface, which is
-    // then presented like a software frame (the cursor drawn the same way).
+    // 2. The 3D frame is finished. The device shows it itself, unless
+    // something reads the frame in the draw surface (the software cursor
+    // is drawn there, a caller keeps the frames): it is then copied into the
+    // draw surface, which is presented like a software frame.
     if (Is3DActive()) {
         mD3D->EndScene();
+        const bool direct = !mKeepFrames && !mCursorCopy && mRenderDevice->CanPresent();
         if (mD3D->ErrorText().empty()) {
-            platform::SurfaceLock lock;
-            if (Succeeded(mDrawSurface->Lock(lock))) {
-                if (lock.format.bits == 32) {
-                    mD3D->CheckDXError(mRenderDevice->ReadPixels(reinterpret_cast<uint32_t*>(lock.pixels), mWidth, mHeight,
-                                                                 lock.pitch),
-                                       "Present");
-                } else {
-                    std::vector<uint32_t> frame(size_t(mWidth) * size_t(mHeight));
-                    if (!mD3D->CheckDXError(mRenderDevice->ReadPixels(frame.data(), mWidth, mHeight, mWidth * 4),
-                                            "Present")) {
-                        for (int y = 0; y < mHeight; ++y) {
-                            auto* row = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(lock.pixels) +
-                                                                    size_t(y) * size_t(lock.pitch));
-                            for (int x = 0; x < mWidth; ++x) {
-                                const uint32_t p = frame[size_t(y) * size_t(mWidth) + size_t(x)];
-                                row[x] = uint16_t(((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x001F));
-                            }
-                        }
-                    }
-                }
-                mDrawSurface->Unlock();
+            if (!direct) {
+                ReadBackFrame();
+            } else if (!mD3D->CheckDXError(mRenderDevice->Present(), "Present")) {
+                mFrameInDrawSurface = false;
+                mPrimaryDirty = false;
+                mPresenting = false;
+                return true;
             }
         }
         if (!mD3D->ErrorText().empty()) m3DErrorText = mD3D->ErrorText();
@@ -399,6 +376,42 @@ bool DDInterface::Redraw() {
     mPresenting = false;
     return !failed;
 }
+
+bool DDInterface::ReadBackFrame() {
+    platform::SurfaceLock lock;
+    if (!mDrawSurface || !Succeeded(mDrawSurface->Lock(lock))) return false;
+    bool ok;
+    if (lock.format.bits == 32) {
+        ok = !mD3D->CheckDXError(
+            mRenderDevice->ReadPixels(reinterpret_cast<uint32_t*>(lock.pixels), mWidth, mHeight, lock.pitch), "Present");
+    } else {
+        // One buffer for the whole run: a frame is not worth an allocation.
+        mReadBack.resize(size_t(mWidth) * size_t(mHeight));
+        ok = !mD3D->CheckDXError(mRenderDevice->ReadPixels(mReadBack.data(), mWidth, mHeight, mWidth * 4), "Present");
+        if (ok) {
+            for (int y = 0; y < mHeight; ++y) {
+                auto* row = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(lock.pixels) + size_t(y) * size_t(lock.pitch));
+                const uint32_t* from = &mReadBack[size_t(y) * size_t(mWidth)];
+                for (int x = 0; x < mWidth; ++x) {
+                    const uint32_t p = from[x];
+                    row[x] = uint16_t(((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x001F));
+                }
+            }
+        }
+    }
+    mDrawSurface->Unlock();
+    mFrameInDrawSurface = ok;
+    return ok;
+}
+
+bool DDInterface::FrameToDrawSurface() {
+    platform::ScopedLock guard(*mLock);
+    if (!mInitialized) return false;
+    if (mFrameInDrawSurface || !Is3DActive()) return true;
+    return ReadBackFrame();
+}
+
+bool DDInterface::PresentWaitsForRefresh() const { return mDisplay && mDisplay->PresentWaitsForRefresh(); }
 
 void DDInterface::ShowCursorChanges() {
     if (!mPrimaryDirty.load()) return;
@@ -538,7 +551,9 @@ void DDInterface::MoveSoftwareCursor(int x, int y) {
     mWantedCursor = PackPosition(x, y);
     if (mPresenting.load()) return;
     platform::ScopedLock guard(*mLock);
-    if (!mInitialized || !mPrimary || mPresenting.load()) return;
+    // A frame the device showed itself is not on the primary: the cursor
+    // waits for the next present, which draws it.
+    if (!mInitialized || !mPrimary || mPresenting.load() || !mFrameInDrawSurface) return;
     if (mCursorDrawn && mCursorCopy) {
         MoveDrawnCursor(x, y);
     } else {

@@ -107,6 +107,17 @@ public:
     void ForgetImageTexture(MemoryImage* image);
     // Reads an image's textures back; false when it has none.
     bool ReadTextureBits(MemoryImage* image, uint32_t* bits);
+    // While set, every 3D frame is also read back into the draw surface when
+    // it is presented (for whoever reads the frame there, as the software
+    // path leaves it). Without it, and without a software cursor, the device
+    // shows its frames itself where it can.
+    void SetKeepFramesInDrawSurface(bool keep) { mKeepFrames = keep; }
+    // Brings the last 3D frame into the draw surface (a screenshot reads it
+    // there); true when the draw surface holds the frame.
+    bool FrameToDrawSurface();
+    // Whether presenting waits for the monitor's refresh (the loop may then
+    // be paced by it).
+    bool PresentWaitsForRefresh() const;
     // The 3D self-test on this display's render device, with `store` for its
     // cache (may be null); nothing when a runner was set or there is no device.
     void UseDeviceTester(class D3DTestStore* store, std::function<bool()> playing,
@@ -148,6 +159,9 @@ private:
     void DrawCursorInto(DDImage* image, int x, int y);
     void SetLayout(const platform::SurfaceFormat& format);
     bool Start3D();
+    // Reads the device's frame into the draw surface; false on failure
+    // (the error text of the 3D path tells it).
+    bool ReadBackFrame();
 
     platform::Display* mDisplay;
     platform::NullRenderDevice mNoRenderDevice;
@@ -164,6 +178,9 @@ private:
     bool m3D = false;
     bool m3DStarted = false;
     std::string m3DErrorText;
+    bool mKeepFrames = false;
+    bool mFrameInDrawSurface = true;  // false while a 3D frame was shown without read-back
+    std::vector<uint32_t> mReadBack;  // a 16-bit draw surface's frame, kept across frames
     std::atomic<bool> mPresenting{false};
     bool mDisplayCreated = false;
 

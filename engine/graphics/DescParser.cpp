@@ -1,5 +1,6 @@
 #include "engine/graphics/DescParser.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -16,6 +17,16 @@ const char kInvalidType[] = "Invalid Paramater Type";
 
 bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\n' || c == ','; }
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+// How deep lists nest in an element: 0 for a token, 1 for a flat list. Used
+// on defines only, which are never deeper than kMaxListNesting.
+int ListNesting(const DataElement& element) {
+    if (!element.mIsList) return 0;
+    int deepest = 0;
+    for (const auto& e : static_cast<const ListDataElement&>(element).mElementVector)
+        deepest = std::max(deepest, ListNesting(*e));
+    return deepest + 1;
+}
 
 }  // namespace
 
@@ -172,6 +183,7 @@ bool DescParser::ParseParameters(const std::string& text, ListDataElement& root)
         }
         if (ch == '(') {
             if (hasToken) return Error("Unexpected List Start");
+            if (open.size() > size_t(kMaxListNesting)) return NestingError();
             auto list = std::make_unique<ListDataElement>();
             ListDataElement* raw = list.get();
             open.back()->Append(std::move(list));
@@ -353,12 +365,22 @@ bool DescParser::DataToDoubleVector(const DataElement* element, std::vector<doub
     return true;
 }
 
+bool DescParser::NestingError() {
+    return Error("Lists Nested Deeper Than " + std::to_string(kMaxListNesting) + " Levels");
+}
+
 bool DescParser::GetListOfDataElements(const ListDataElement& source, ListDataElement& out) {
+    return GetListOfDataElements(source, out, 1);
+}
+
+bool DescParser::GetListOfDataElements(const ListDataElement& source, ListDataElement& out, int depth) {
+    if (depth > kMaxListNesting) return NestingError();
     for (size_t i = 0; i < source.Size(); ++i) {
         const DataElement* element = source.At(i);
         if (element->mIsList) {
             auto nested = std::make_unique<ListDataElement>();
-            if (!GetListOfDataElements(*static_cast<const ListDataElement*>(element), *nested)) return false;
+            if (!GetListOfDataElements(*static_cast<const ListDataElement*>(element), *nested, depth + 1))
+                return false;
             out.Append(std::move(nested));
             continue;
         }
@@ -369,6 +391,7 @@ bool DescParser::GetListOfDataElements(const ListDataElement& source, ListDataEl
         }
         DataElement* define = LookupDefine(token);
         if (!define) return Error("Unable to Dereference \"" + token + "\"");
+        if (depth + ListNesting(*define) > kMaxListNesting) return NestingError();
         out.Append(define->Duplicate());
     }
     return true;

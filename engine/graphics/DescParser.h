@@ -53,6 +53,10 @@ public:
 class DescParser {
 public:
     enum { CMDSEP_SEMICOLON = 1 };
+    // The deepest a list may nest, in a command and in a define with the
+    // defines it names put in: copying, reading and freeing a list is
+    // recursive, and a deeper one could run the stack out.
+    static constexpr int kMaxListNesting = 256;
 
     DescParser();
     virtual ~DescParser();
@@ -118,6 +122,10 @@ protected:
 private:
     // Splits and runs the collected command; clears it.
     bool ExecuteCurrentCommand();
+    // GetListOfDataElements for a list `out` at nesting `depth` (1 for a list
+    // of the command).
+    bool GetListOfDataElements(const ListDataElement& source, ListDataElement& out, int depth);
+    bool NestingError();
 };
 
 // Upper-cases ASCII letters.

@@ -64,8 +64,13 @@ uint32_t* DecodeJpegPixels(const uint8_t* data, size_t size, int* outWidth, int*
     jpeg_read_header(&codec, TRUE);
 
     // Colour and greyscale pictures come out as RGB; CMYK cannot be shown.
+    // Every 8 x 8 block of a picture costs at least one bit of its coded
+    // data, so a picture of more than 512 pixels per byte of the file cannot
+    // be in it (libjpeg would fill what is missing): it is refused before its
+    // pixels and libjpeg's buffers are allocated. Twice that is allowed.
     if (codec.jpeg_color_space == JCS_CMYK || codec.jpeg_color_space == JCS_YCCK ||
-        !SizeAllowed(codec.image_width, codec.image_height)) {
+        !SizeAllowed(codec.image_width, codec.image_height) ||
+        uint64_t(codec.image_width) * codec.image_height > uint64_t(size) * 1024) {
         jpeg_destroy_decompress(&codec);
         return nullptr;
     }

@@ -7,6 +7,7 @@
 // freed on both paths.
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -35,6 +36,35 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
     src->pos += length;
 }
 
+uint32_t BigEndian32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+// Deflate codes at most 258 bytes in two bits, so a zlib stream inflates to
+// at most about 1032 times its size; a little more is allowed.
+constexpr uint64_t kMaxInflateRatio = 1040;
+
+// Walks the chunks as the file holds them, before libpng sees any: false when
+// a chunk claims more bytes (data and CRC) than are left in the file. libpng
+// allocates some chunks whole before it reads them, so a length the file
+// cannot back would cost that much memory first. `idatBytes` gets the size
+// of the image data, which bounds the picture the file can hold.
+bool ChunksFitFile(const uint8_t* data, size_t size, uint64_t& idatBytes) {
+    idatBytes = 0;
+    size_t pos = 8;
+    while (size - pos >= 8) {
+        const uint32_t length = BigEndian32(data + pos);
+        const size_t left = size - pos - 8;
+        if (length > PNG_UINT_31_MAX || left < 4 || length > left - 4) return false;
+        const uint8_t* type = data + pos + 4;
+        if (std::memcmp(type, "IDAT", 4) == 0) idatBytes += length;
+        if (std::memcmp(type, "IEND", 4) == 0) break;
+        pos += 12 + size_t(length);
+    }
+    // A stub of fewer than 8 bytes is left to libpng, which reports it when it needs it.
+    return true;
+}
+
 // Errors end the decoding silently: the readers report failure by null.
 void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void OnWarning(png_structp, png_const_charp) {}
@@ -42,6 +72,8 @@ void OnWarning(png_structp, png_const_charp) {}
 // Decodes into a new[] array of width x height pixels; null on any failure.
 uint32_t* DecodePngPixels(const uint8_t* data, size_t size, int* outWidth, int* outHeight) {
     if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return nullptr;
+    uint64_t idatBytes = 0;
+    if (!ChunksFitFile(data, size, idatBytes)) return nullptr;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
     if (!png) return nullptr;
     png_infop info = png_create_info_struct(png);
@@ -67,12 +99,19 @@ uint32_t* DecodePngPixels(const uint8_t* data, size_t size, int* outWidth, int* 
 #endif
 #endif
     png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
+    // Compressed text and profiles inflate no further than the file could.
+    png_set_chunk_malloc_max(png, png_alloc_size_t(std::min<uint64_t>(size * kMaxInflateRatio, 8u << 20)));
     png_read_info(png, info);
 
     png_uint_32 width = 0, height = 0;
     int bitDepth = 0, colorType = 0;
     png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, nullptr, nullptr, nullptr);
     if (!SizeAllowed(width, height)) png_error(png, "picture too large");
+    // The pixels, without the rows' filter bytes, must fit in what the image
+    // data can inflate to: a few bytes claiming a large picture are refused
+    // before its pixels are allocated.
+    const uint64_t pixelBits = uint64_t(width) * height * png_get_channels(png, info) * uint64_t(bitDepth);
+    if ((pixelBits + 7) / 8 > idatBytes * kMaxInflateRatio) png_error(png, "image data too short for the picture");
 
     // Every colour type and depth arrives as 8-bit B, G, R, A.
     if (bitDepth == 16) png_set_strip_16(png);

@@ -151,7 +151,7 @@ void MemoryImage::FreePixelForms() {
     mBits.reset();
     mColorIndices.reset();
     mColorTable.reset();
-    mNativeAlphaData.reset();
+    DropNativeData();
     mRLAlphaData.reset();
     mRLAdditiveData.reset();
     mAddScaledData.reset();
@@ -164,7 +164,7 @@ uint32_t* MemoryImage::GetNativeAlphaData(const PixelFormat& format) {
         // Built for another display layout: bring the 32-bit form back with the
         // layout it was made for before converting to the new one.
         if (!mBits && !mColorTable) PixelData();
-        mNativeAlphaData.reset();
+        DropNativeData();
         mRLAdditiveData.reset();
     }
     if (mColorTable) {
@@ -179,6 +179,23 @@ uint32_t* MemoryImage::GetNativeAlphaData(const PixelFormat& format) {
     }
     mNativeAlphaFormat = format;
     return mNativeAlphaData.get();
+}
+
+void MemoryImage::DropNativeData() {
+    mNativeAlphaData.reset();
+    mNative16Data.reset();
+}
+
+const uint16_t* MemoryImage::GetNative16Data(const PixelFormat& format) {
+    if (mColorTable || (format.red.mask | format.green.mask | format.blue.mask) > 0xFFFFu) return nullptr;
+    if (mNative16Data && mNativeAlphaData && mNativeAlphaFormat == format) return mNative16Data.get();
+    const uint32_t* native = GetNativeAlphaData(format);
+    if (!native || mColorTable) return nullptr;
+    const uint32_t rgb = format.red.mask | format.green.mask | format.blue.mask;
+    const size_t count = PixelCount(*this);
+    mNative16Data.reset(new uint16_t[count]);
+    for (size_t i = 0; i < count; ++i) mNative16Data[i] = uint16_t(native[i] & rgb);
+    return mNative16Data.get();
 }
 
 uint8_t* MemoryImage::GetRLAlphaData() {
@@ -246,7 +263,7 @@ void MemoryImage::PurgeBits() {
 
 void MemoryImage::DeleteSoftwareCaches() {
     if (!mBits && !mColorIndices) PixelData();
-    mNativeAlphaData.reset();
+    DropNativeData();
     mRLAdditiveData.reset();
     mRLAlphaData.reset();
     mAddScaledData.reset();
@@ -269,7 +286,7 @@ void MemoryImage::ApplyDeferredChanges() {
 void MemoryImage::BitsChanged() {
     ++mBitsChangedCount;
     mBitsChangedFlag = true;
-    mNativeAlphaData.reset();
+    DropNativeData();
     mRLAlphaData.reset();
     mRLAdditiveData.reset();
     mAddScaledData.reset();
@@ -300,7 +317,7 @@ void MemoryImage::CheckAlpha() {
 
 void MemoryImage::DeleteFormatCaches() {
     if (!mBits && !mColorIndices) PixelData();
-    mNativeAlphaData.reset();
+    DropNativeData();
     mRLAdditiveData.reset();
 }
 
@@ -369,7 +386,7 @@ uint32_t* MemoryImage::PixelData() {
         for (size_t i = 0; i < count; ++i) bits[i] = table[idx[i]];
         mColorIndices.reset();
         mColorTable.reset();
-        mNativeAlphaData.reset();
+        DropNativeData();
     } else if (mNativeAlphaData) {
         const uint32_t* native = mNativeAlphaData.get();
         const PixelFormat format = mNativeAlphaFormat;
@@ -435,7 +452,7 @@ bool MemoryImage::Palettize() {
     mColorIndices = std::move(indices);
     mColorTable = std::move(table);
     mBits.reset();
-    mNativeAlphaData.reset();
+    DropNativeData();
     mWantPal = true;
     return true;
 }

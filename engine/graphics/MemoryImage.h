@@ -107,6 +107,11 @@ public:
     const uint8_t* ColorIndices() const { return mColorIndices.get(); }
     bool IsPalettized() const { return mColorTable != nullptr; }
     const uint32_t* NativeAlphaData() const { return mNativeAlphaData.get(); }
+    // The colour bits of the display-format values as 16-bit words, the
+    // layout of a 16-bit surface, for opaque copies onto one (a row is then a
+    // memcpy): made from the display-format values on first use and dropped
+    // with them. Null for a palette picture or a format wider than 16 bits.
+    const uint16_t* GetNative16Data(const PixelFormat& format);
     const PixelFormat& NativeAlphaFormat() const { return mNativeAlphaFormat; }
     const uint8_t* RLAlphaData() const { return mRLAlphaData.get(); }
     const uint8_t* RLAdditiveData() const { return mRLAdditiveData.get(); }
@@ -173,6 +178,8 @@ public:
     static TriangleStripRasterizer SetTriangleRasterizer(TriangleStripRasterizer rasterizer);
 
 protected:
+    // Drops the display-format values and what is made from them.
+    void DropNativeData();
     void BlitNormal(MemoryImage* src, int x, int y, const Rect& srcRect, const Color& color);
     void BlitAdditive(MemoryImage* src, int x, int y, const Rect& srcRect, const Color& color);
     void DrawLineNormal(double x1, double y1, double x2, double y2, const Color& color);
@@ -198,6 +205,7 @@ protected:
     bool mWantPal = false;
     std::unique_ptr<uint32_t[]> mNativeAlphaData;
     PixelFormat mNativeAlphaFormat;
+    std::unique_ptr<uint16_t[]> mNative16Data;  // made from mNativeAlphaData, for mNativeAlphaFormat
     std::unique_ptr<uint8_t[]> mRLAlphaData;
     std::unique_ptr<uint8_t[]> mRLAdditiveData;
     PixelFormat mRLAdditiveFormat;

@@ -41,8 +41,8 @@ HTTPResponseParser::State HTTPResponseParser::Feed(const char* data, size_t size
 
 HTTPResponseParser::State HTTPResponseParser::Close() {
     if (mState != State::More) return mState;
-    // A reply cut short keeps what came, but a reply without its status line is no reply.
-    return mPhase == Phase::Status ? Fail(kBadReply) : Finish();
+    // Only a reply read until the close ends with it; any other is cut short.
+    return mPhase == Phase::UntilClose ? Finish() : Fail(kBadReply);
 }
 
 HTTPResponseParser::State HTTPResponseParser::Parse() {
@@ -89,7 +89,10 @@ HTTPResponseParser::State HTTPResponseParser::Parse() {
             mRemaining -= TakeBytes(mRemaining);
             return mRemaining == 0 ? Finish() : mState;
         case Phase::UntilClose:
-            if (mBody.size() + (mBuffer.size() - mPos) > mMaxBody) return Fail(kBadReply);
+            if (mBody.size() + (mBuffer.size() - mPos) > mMaxBody) {
+                TakeBytes(mMaxBody - mBody.size());
+                return Fail(kBadReply);
+            }
             TakeBytes(mBuffer.size() - mPos);
             return mState;
         }
@@ -98,16 +101,15 @@ HTTPResponseParser::State HTTPResponseParser::Parse() {
 
 bool HTTPResponseParser::NextLine(std::string& line) {
     const size_t end = mBuffer.find("\r\n", mPos);
-    if (end == std::string::npos) {
-        if (mBuffer.size() - mPos > mMaxLine) Fail(kBadReply);
-        return false;
-    }
-    if (end - mPos > mMaxLine) {
+    const size_t length = (end == std::string::npos ? mBuffer.size() : end) - mPos;
+    if (length > mMaxLine || mHeaderBytes + length > mMaxHeader) {
         Fail(kBadReply);
         return false;
     }
-    line.assign(mBuffer, mPos, end - mPos);
+    if (end == std::string::npos) return false;
+    line.assign(mBuffer, mPos, length);
     mPos = end + 2;
+    mHeaderBytes += length + 2;
     return true;
 }
 
@@ -168,7 +170,6 @@ size_t HTTPResponseParser::TakeBytes(size_t limit) {
 
 HTTPResponseParser::State HTTPResponseParser::Fail(int code) {
     mFailure = code;
-    mBody.clear();
     mBuffer.clear();
     mPos = 0;
     return mState = State::Failed;

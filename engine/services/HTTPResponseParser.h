@@ -13,11 +13,17 @@
 // - Chunk size lines are trimmed and read as hexadecimal; a line that does
 //   not start with a hex digit, or size 0, ends the reply. The two bytes after
 //   each chunk (CR LF) are skipped.
-// - A reply the server cuts short ends with the body received so far, unless
-//   the status line never came.
-// - A line longer than the line limit, or a body (or a chunk or length
-//   announced) beyond the body limit, is a bad reply: memory stays bounded
-//   whatever the server sends.
+// - Only a reply that ends as its framing says is whole: the announced
+//   length reached, the chunk of size 0 read, or, without either, the
+//   connection closed after the headers. A reply the server cuts short
+//   (closed in the headers, before the length is reached or before the last
+//   chunk) is a bad reply, so that a cut reply is never taken for a whole one.
+// - A line longer than the line limit, lines around the body (the status
+//   line, the headers and the chunk size lines) longer than the header limit
+//   together, or a body (or a chunk or length announced) beyond the body
+//   limit, is a bad reply: what is read and kept stays bounded whatever the
+//   server sends.
+// - A failed reply keeps the body received so far (at most the body limit).
 #include <cstddef>
 #include <string>
 
@@ -30,7 +36,8 @@ public:
     static constexpr int kNotFound = 3;
     static constexpr int kBadReply = 4;
 
-    HTTPResponseParser(size_t maxLine, size_t maxBody) : mMaxLine(maxLine), mMaxBody(maxBody) {}
+    HTTPResponseParser(size_t maxLine, size_t maxBody, size_t maxHeader)
+        : mMaxLine(maxLine), mMaxBody(maxBody), mMaxHeader(maxHeader) {}
 
     // Takes the next received bytes.
     State Feed(const char* data, size_t size);
@@ -40,7 +47,7 @@ public:
     State Current() const { return mState; }
     // kNotFound or kBadReply once Failed.
     int FailureCode() const { return mFailure; }
-    // The body so far; empty after a failure.
+    // The body so far, also after a failure.
     const std::string& Body() const { return mBody; }
     std::string TakeBody() { return std::move(mBody); }
 
@@ -64,6 +71,8 @@ private:
 
     size_t mMaxLine;
     size_t mMaxBody;
+    size_t mMaxHeader;
+    size_t mHeaderBytes = 0;  // of the lines read around the body, CR LF included
     State mState = State::More;
     Phase mPhase = Phase::Status;
     int mFailure = 0;

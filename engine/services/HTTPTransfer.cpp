@@ -176,7 +176,6 @@ void HTTPTransfer::WorkerRun() {
         code = kAborted;
     else if (code == kInProgress)
         code = kFinished;
-    if (code != kFinished) body.clear();
     mBody = std::move(body);
     mResult.store(code, std::memory_order_release);
 }
@@ -220,25 +219,28 @@ int HTTPTransfer::Exchange(platform::TcpConnection& connection, std::string& bod
         sent += static_cast<size_t>(n);
     }
 
-    HTTPResponseParser reply(mLimits.maxLine, mLimits.maxBody);
+    HTTPResponseParser reply(mLimits.maxLine, mLimits.maxBody, mLimits.maxHeader);
+    // Every way out keeps the body received so far.
+    auto end = [&body, &reply](int code) {
+        body = reply.TakeBody();
+        return code;
+    };
     char piece[kReceivePiece];
     while (reply.Current() == HTTPResponseParser::State::More) {
         switch (WaitSocket(connection, true, false)) {
-        case WaitOutcome::Stopped: return kInProgress;
+        case WaitOutcome::Stopped: return end(kInProgress);
         case WaitOutcome::TimeUp:
-        case WaitOutcome::Failed: return kSocketError;
+        case WaitOutcome::Failed: return end(kSocketError);
         case WaitOutcome::Ready: break;
         }
         const long n = connection.Receive(piece, sizeof piece);
         if (n == platform::TcpConnection::kWouldBlock) continue;
         if (n <= 0)
-            reply.Close();  // closed, or a receive error: the reply ends with what came
+            reply.Close();  // closed, or a receive error: whole only when read until the close
         else
             reply.Feed(piece, static_cast<size_t>(n));
     }
-    if (reply.Current() == HTTPResponseParser::State::Failed) return reply.FailureCode();
-    body = reply.TakeBody();
-    return kInProgress;
+    return end(reply.Current() == HTTPResponseParser::State::Failed ? reply.FailureCode() : kInProgress);
 }
 
 HTTPTransfer::WaitOutcome HTTPTransfer::WaitSocket(const platform::TcpConnection& connection, bool readable,

@@ -12,11 +12,17 @@
 // request replaced while it runs is never recorded.
 //
 // Limits of our own: the whole exchange ends with kSocketError after the
-// time limit (30 s unless set otherwise); a reply line longer than 8 KiB or a
-// body longer than a demo record holds (32767 bytes) ends with kBadReply, so
-// a run and its recording always see the same bodies.
+// time limit (30 s unless set otherwise); a reply line longer than 8 KiB,
+// lines around the body (status line, headers, chunk sizes) longer than
+// 64 KiB together, or a body longer than a demo record holds (32767 bytes)
+// ends with kBadReply, so a run and its recording always see the same bodies.
+// A reply counts as whole only when it ends as its framing says: one the
+// server cuts short (before its Content-Length is reached, before its last
+// chunk) ends with kBadReply too.
 //
-// The worker publishes the body before the result; the owner reads the body
+// Whatever the result, Content is the body received so far (nothing of it
+// after a status other than 200, which ends the reading at once). The
+// worker publishes the body before the result; the owner reads the body
 // only once the result is final. Owner calls belong to one thread.
 #include <atomic>
 #include <chrono>
@@ -37,7 +43,7 @@ public:
         kIdle = 1,           // no request since construction or Clear
         kInProgress = 2,
         kNotFound = 3,       // status 404
-        kBadReply = 4,       // any other status but 200, or a reply that is not HTTP or too large
+        kBadReply = 4,       // any other status but 200, a reply that is not HTTP, cut short or too large
         kAborted = 5,        // RequestAbort
         kSocketError = 6,    // no socket, a failed wait, or the time limit
         kNoAddress = 7,      // the host name did not resolve
@@ -48,7 +54,8 @@ public:
     struct Limits {
         std::chrono::milliseconds timeLimit{30000};
         size_t maxLine = 8192;
-        size_t maxBody = 32767;  // the longest text a demo record holds
+        size_t maxHeader = 65536;  // the lines around the body together
+        size_t maxBody = 32767;    // the longest text a demo record holds
     };
 
     // Where a URL points.

@@ -1,6 +1,7 @@
 #include "framework/graphics/CLuaAction.h"
 
 #include "framework/graphics/LuaNodeCall.h"
+#include "framework/graphics/ParticleFunctions.h"
 
 namespace wv {
 namespace graphics {
@@ -9,6 +10,10 @@ void CLuaAction::Do(CParticleNode& node, float elapsed) {
     if (failed || function.empty()) return;
     lua::CLua* lua = machine.Get();
     if (!CanCall(lua)) return;
+    if (listedOnly && !MayCallFromArchive(lua, function, "A particle's Lua action")) {
+        failed = true;
+        return;
+    }
     failed = !CallWithNode(lua, function, node, elapsed);
 }
 

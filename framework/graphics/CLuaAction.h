@@ -3,7 +3,9 @@
 // time on every update (its window settings and clock do not apply), or a
 // chunk of Lua text run on every active update. A call that fails is reported
 // by the machine once; the action then stays silent, so that a broken script
-// does not put up its report on every update.
+// does not put up its report on every update. Read from a saved game, the
+// function action calls only a function the scripts list for particles
+// (ParticleFunctions.h) and the text action runs nothing.
 #include <string>
 
 #include "engine/base/ArchiveAccess.h"
@@ -20,6 +22,9 @@ public:
     void Do(CParticleNode& node, float elapsed) override;
 
     bool HasFailed() const { return failed; }
+    // Read from an archive that was not trusted with code: the function must
+    // be one the scripts list for particles.
+    bool CallsListedOnly() const { return listedOnly; }
 
     CLuaMachineRef machine;
     std::string function;
@@ -29,6 +34,7 @@ private:
     template <class Archive>
     void serialize(Archive& ar, unsigned version);
     bool failed = false;
+    bool listedOnly = false;
 };
 
 class CLuaStringAction : public CParticleAction {

@@ -1,6 +1,7 @@
 #include "framework/graphics/CLuaEmitter.h"
 
 #include "framework/graphics/LuaNodeCall.h"
+#include "framework/graphics/ParticleFunctions.h"
 
 namespace wv {
 namespace graphics {
@@ -12,6 +13,10 @@ void CLuaEmitter::Emit(CParticleNode& node) {
     time = 0.0f;
     lua::CLua* lua = machine.Get();
     if (failed || function.empty() || !CanCall(lua)) return;
+    if (listedOnly && !MayCallFromArchive(lua, function, "A particle's Lua emitter")) {
+        failed = true;
+        return;
+    }
     failed = !CallWithNode(lua, function, node);
 }
 
@@ -21,6 +26,10 @@ void CLuaParamStringEmitter::Emit(CParticleNode& node) {
     lua::CLua* lua = machine.Get();
     if (failed || !lua || lua != lua::CLua::Find(kGeneralMachineId)) return;
     if (function.empty() || parameter.empty() || !CanCall(lua)) return;
+    if (listedOnly && !MayCallFromArchive(lua, function, "A particle's Lua emitter")) {
+        failed = true;
+        return;
+    }
     failed = !CallWithNode(lua, function, node, parameter);
 }
 

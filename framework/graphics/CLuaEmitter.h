@@ -5,7 +5,8 @@
 // emitter adds its text parameter). The time then starts again at 0: what
 // lies beyond the interval is dropped. An interval of 0 or less emits on every
 // update. A call that fails is reported by the machine once; the emitter then
-// stays silent.
+// stays silent. Read from a saved game, an emitter calls only a function the
+// scripts list for particles (ParticleFunctions.h).
 #include <string>
 
 #include "engine/base/ArchiveAccess.h"
@@ -24,6 +25,9 @@ public:
     void Update(float elapsed) override { time += elapsed; }
 
     bool HasFailed() const { return failed; }
+    // Read from an archive that was not trusted with code: the function must
+    // be one the scripts list for particles.
+    bool CallsListedOnly() const { return listedOnly; }
 
     CLuaMachineRef machine;
     std::string function;
@@ -35,6 +39,7 @@ private:
     template <class Archive>
     void serialize(Archive& ar, unsigned version);
     bool failed = false;
+    bool listedOnly = false;
 };
 
 // Calls only while its machine is the one registered as "general lua
@@ -51,6 +56,7 @@ public:
     void Update(float elapsed) override { time += elapsed; }
 
     bool HasFailed() const { return failed; }
+    bool CallsListedOnly() const { return listedOnly; }
 
     CLuaMachineRef machine;
     std::string function;
@@ -63,6 +69,7 @@ private:
     template <class Archive>
     void serialize(Archive& ar, unsigned version);
     bool failed = false;
+    bool listedOnly = false;
 };
 
 }  // namespace graphics

@@ -74,11 +74,15 @@ void CParticleEmitter::serialize(Archive& ar, unsigned /*version*/) {
     ar & active;
 }
 
+// A saved game is outside input: the functions its particles name are called
+// only when the scripts list them for particles (ParticleFunctions.h), unless
+// the reader trusts the archive with code.
 template <class Archive>
 void CLuaEmitter::serialize(Archive& ar, unsigned /*version*/) {
     ar & base_object<CParticleEmitter>(*this);
     ArchiveMachine(ar, machine);
     ar & function & interval & time;
+    if constexpr (Archive::is_loading::value) listedOnly = !ar.TrustsCode();
 }
 
 template <class Archive>
@@ -86,6 +90,7 @@ void CLuaParamStringEmitter::serialize(Archive& ar, unsigned /*version*/) {
     ar & base_object<CParticleEmitter>(*this);
     ArchiveMachine(ar, machine);
     ar & function & parameter & interval & time;
+    if constexpr (Archive::is_loading::value) listedOnly = !ar.TrustsCode();
 }
 
 template <class Archive>
@@ -165,6 +170,7 @@ void CLuaAction::serialize(Archive& ar, unsigned /*version*/) {
     ar & base_object<CParticleAction>(*this);
     ArchiveMachine(ar, machine);
     ar & function;
+    if constexpr (Archive::is_loading::value) listedOnly = !ar.TrustsCode();
 }
 
 // A saved game is outside input: its Lua text is kept (and written again) but

@@ -7,6 +7,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <functional>
 #include <set>
@@ -20,6 +21,62 @@ namespace {
 std::string LowerAZ(const char* text) { return platform::AsciiLower(text ? text : ""); }
 
 const char kInheritKey[] = "inherite";
+
+bool StartsAt(const std::string& text, size_t at, const char* prefix) {
+    return text.compare(at, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
+// The deepest nesting of elements in an XML text, counted the way TinyXML
+// builds its tree (which it does recursively, one level of the stack per
+// level of elements): an element sits one level below the one open, a start
+// tag opens that level unless it ends with "/>", an end tag closes one; comments, CDATA, declarations and instructions
+// nest nothing, and quoted attribute values are passed over. Counting stops
+// once it passes `limit`.
+size_t ElementNesting(const std::string& text, size_t limit) {
+    // Markup that nests nothing, passed over to its end; an end tag closes a level.
+    static const struct {
+        const char* start;
+        const char* end;
+    } kPassed[] = {{"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<!", ">"}, {"<?", ">"}, {"</", ">"}};
+    size_t depth = 0;
+    size_t deepest = 0;
+    size_t at = 0;
+    while ((at = text.find('<', at)) != std::string::npos) {
+        const auto* passed = std::find_if(std::begin(kPassed), std::end(kPassed),
+                                          [&](const auto& p) { return StartsAt(text, at, p.start); });
+        if (passed != std::end(kPassed)) {
+            if (passed->start[1] == '/' && depth > 0) --depth;
+            at = text.find(passed->end, at + std::char_traits<char>::length(passed->start));
+            if (at == std::string::npos) break;
+            at += std::char_traits<char>::length(passed->end);
+            continue;
+        }
+        // An element begins with a letter, '_' or any byte above ASCII;
+        // anything else after '<' is read to the next '>' as a whole.
+        const auto first = static_cast<unsigned char>(at + 1 < text.size() ? text[at + 1] : 0);
+        const bool element = std::isalpha(first) || first == '_' || first >= 127;
+        char quote = 0;
+        size_t end = at + 1;
+        for (; end < text.size(); ++end) {
+            const char c = text[end];
+            if (quote) {
+                if (c == quote) quote = 0;
+            } else if (element && (c == '"' || c == '\'')) {
+                quote = c;
+            } else if (c == '>') {
+                break;
+            }
+        }
+        if (end >= text.size()) break;
+        if (element) {
+            deepest = std::max(deepest, depth + 1);
+            if (deepest > limit) break;
+            if (text[end - 1] != '/') ++depth;
+        }
+        at = end + 1;
+    }
+    return deepest;
+}
 
 }  // namespace
 
@@ -109,8 +166,21 @@ CLoader::ParsedFile CLoader::ParseFile(const std::string& path) {
     ParsedFile parsed{path, {}};
     TiXmlDocument doc;
     FILE* file = platform::OpenFile(path, "rb");
-    bool ok = file && doc.LoadFile(file);
-    if (file) std::fclose(file);
+    if (!file) throw std::runtime_error("Cannot load file: " + path);
+    // TinyXML and the templates are built recursively, so the nesting is
+    // bounded before either sees the file: a file nested deeper than any
+    // screen needs would otherwise run the stack out.
+    std::string text;
+    char piece[65536];
+    for (size_t got; (got = std::fread(piece, 1, sizeof piece, file)) > 0;) text.append(piece, got);
+    if (ElementNesting(text, kMaxTemplateNesting) > kMaxTemplateNesting) {
+        std::fclose(file);
+        throw std::runtime_error("Cannot load file: " + path + ": its elements nest deeper than " +
+                                 std::to_string(kMaxTemplateNesting) + " levels");
+    }
+    std::rewind(file);
+    const bool ok = doc.LoadFile(file);
+    std::fclose(file);
     if (!ok) throw std::runtime_error("Cannot load file: " + path);
     const TiXmlElement* root = doc.RootElement();
     if (!root) return parsed;

@@ -105,6 +105,10 @@ public:
         CLoader* mLoader;
     };
 
+    // The deepest nesting of elements a template file may have, its root
+    // element counted: deeper files are refused as they are read.
+    static constexpr size_t kMaxTemplateNesting = 256;
+
     explicit CLoader(bool trackFileChanges);
     ~CLoader();
     CLoader(const CLoader&) = delete;
@@ -113,7 +117,8 @@ public:
     // Reads a template file (a data path). Every element child of the root
     // becomes a top-level template, replacing any loaded before under the same
     // name. Throws std::runtime_error "Cannot load file: <path>" for a file
-    // that cannot be read or parsed, and an error naming the chain when the
+    // that cannot be read or parsed, the same followed by the limit for one
+    // nested deeper than kMaxTemplateNesting, and an error naming the chain when the
     // file would make inheritance go round in a circle; the loader's
     // templates are unchanged then.
     void LoadFile(const std::string& path);

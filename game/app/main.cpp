@@ -4,6 +4,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <system_error>
 
 #include "engine/app/AppFactory.h"
@@ -25,12 +26,6 @@ void EnterProgramFolder() {
     std::filesystem::current_path(exe.parent_path(), ec);
 }
 
-// Without a desktop session the video system would fall back to drawing
-// off screen, where nobody sees the window or can close it. Unless a driver
-// is asked for (tests ask for the dummy one), only drivers that show a
-// picture are tried, so that the program ends with the reason instead.
-void ChooseVisibleVideoDrivers() { setenv("SDL_VIDEODRIVER", "x11,wayland,KMSDRM", 0); }
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -39,13 +34,14 @@ int main(int argc, char** argv) {
     EnterProgramFolder();
     std::srand(unsigned(std::time(nullptr)));
     k7::RedirectOutputWhenAsked();
-    ChooseVisibleVideoDrivers();
 
-    // The composition root: the SDL backend under the engine's factory.
-    auto backend = std::make_unique<platform::SdlBackend>();
-    if (!backend->Open()) {
+    // The composition root: the SDL backend under the engine's factory. From
+    // here on the game's message boxes show in its window.
+    std::string problem;
+    auto backend = platform::OpenProgramBackend(problem);
+    if (!backend) {
         // Nothing can be shown: say why on one line and end.
-        std::fprintf(stderr, "zelq: %s\n", backend->Problem().c_str());
+        std::fprintf(stderr, "zelq: %s\n", problem.c_str());
         return 1;
     }
 

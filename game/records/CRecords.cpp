@@ -14,6 +14,7 @@
 #include "engine/services/HTTPTransfer.h"
 #include "framework/data/CStringTable.h"
 #include "framework/data/TextCodecs.h"
+#include "platform/TerminalText.h"
 
 namespace k7 {
 
@@ -278,7 +279,8 @@ bool CRecords::UpdateOnlineScores() {
         return false;
     }
     const std::string text = BuildRequestText();
-    std::printf("TRANSFER STRING BEGIN\n%s\nTRANSFER STRING END\n", text.c_str());
+    // The names in it were typed or read from a file: printed, they must not drive the terminal.
+    std::printf("TRANSFER STRING BEGIN\n%s\nTRANSFER STRING END\n", platform::SafeTextForTerminal(text).c_str());
     const std::string form = FormBody(text, mScrambleByte);
     std::printf("TRANSFER CRYPTED STRING BEGIN\n%s\nTRANSFER CRYPTED STRING END\n", form.c_str() + 5);
     std::printf("URL = \"%s\"\n", mUrl.c_str());
@@ -300,7 +302,8 @@ int CRecords::IsUpdateComplete() {
     mRunning = false;
     const std::string body = Transfer().Content();
     std::printf("TRANSFER RESULT %i\n", code);
-    std::printf("CONTENT IN BEGIN\n%sCONTENT IN END\n", body.c_str());
+    // The server's reply is outside text: its control characters are written out.
+    std::printf("CONTENT IN BEGIN\n%sCONTENT IN END\n", platform::SafeTextForTerminal(body).c_str());
     std::vector<Record> table1, table2;
     if (code != Brisk::HTTPTransfer::kFinished || !ReadReply(body, table1, table2)) {
         ForgetRequestMarks();

@@ -3,6 +3,7 @@
 // through the window's renderer, the sound output on one SDL audio device,
 // and the device that draws on the graphics card through the window's renderer. The program's
 // entry makes it and hands it to the engine's application factory.
+#include <memory>
 #include <string>
 
 #include "platform/Backend.h"
@@ -10,6 +11,7 @@
 #include "platform/SurfaceDisplay.h"
 #include "platform/RenderDevice.h"
 #include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlMessageBox.h"
 #include "platform/sdl/SdlPresenter.h"
 #include "platform/sdl/SdlRenderDevice.h"
 #include "platform/sdl/SdlWindow.h"
@@ -40,6 +42,8 @@ public:
     // For screenshots and tests: the window and what it shows.
     SdlWindow& Window() { return mWindow; }
     SdlPresenter& Presenter() { return mPresenter; }
+    // Message boxes in the window; not installed until asked (OpenProgramBackend).
+    SdlMessageBox& MessageBoxes() { return mBoxes; }
 
 private:
     // Declared in the order they are built: each uses the ones before it.
@@ -49,7 +53,14 @@ private:
     SurfaceDisplay mDisplay;
     SdlAudioOutput mAudio;
     SdlRenderDevice mRenderDevice;
+    SdlMessageBox mBoxes;
     std::string mProblem;
 };
+
+// The program's backend: SDL's video started on a driver that shows a
+// picture (unless SDL_VIDEODRIVER asks for one: the tests ask for the dummy
+// driver), with the program's message boxes shown in its window from here
+// on. Null, with the reason in `problem`, when no display can be used.
+std::unique_ptr<SdlBackend> OpenProgramBackend(std::string& problem);
 
 }  // namespace platform

@@ -45,11 +45,16 @@ bool SdlPresenter::Show(const Surface& primary) {
         mTextureHeight = primary.Height();
     }
     if (SDL_UpdateTexture(mTexture, nullptr, primary.Pixels(), primary.Pitch()) != 0) return false;
+    return ShowTexture(mTexture, primary.Width(), primary.Height());
+}
 
+bool SdlPresenter::ShowTexture(SDL_Texture* texture, int width, int height) {
+    SDL_Renderer* renderer = mWindow.Renderer();
+    if (!renderer || !texture) return false;
     // The picture where the window's view puts it; black around it.
     PictureView view = mWindow.View();
-    view.pictureWidth = primary.Width();
-    view.pictureHeight = primary.Height();
+    view.pictureWidth = width;
+    view.pictureHeight = height;
     int outWidth = 0, outHeight = 0;
     if (SDL_GetRendererOutputSize(renderer, &outWidth, &outHeight) == 0 && outWidth > 0 && outHeight > 0) {
         view.windowWidth = outWidth;
@@ -59,7 +64,8 @@ bool SdlPresenter::Show(const Surface& primary) {
     view.DestinationRect(dest.x, dest.y, dest.w, dest.h);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
-    if (SDL_RenderCopy(renderer, mTexture, nullptr, &dest) != 0) return false;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    if (SDL_RenderCopy(renderer, texture, nullptr, &dest) != 0) return false;
     if (mCapture && outWidth > 0 && outHeight > 0) {
         mCaptured.assign(size_t(outWidth) * size_t(outHeight), 0);
         if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, mCaptured.data(), outWidth * 4) == 0) {
@@ -72,6 +78,13 @@ bool SdlPresenter::Show(const Surface& primary) {
     }
     SDL_RenderPresent(renderer);
     return true;
+}
+
+bool SdlPresenter::WaitsForRefresh() const {
+    SDL_Renderer* renderer = mWindow.Handle() ? SDL_GetRenderer(mWindow.Handle()) : nullptr;
+    SDL_RendererInfo info;
+    return renderer && mWindow.RendererWaitsForRefresh() && SDL_GetRendererInfo(renderer, &info) == 0 &&
+           (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
 }
 
 bool SdlPresenter::Desktop(DesktopMode& mode) const {

@@ -24,6 +24,12 @@ public:
     SdlPresenter& operator=(const SdlPresenter&) = delete;
 
     bool Show(const Surface& primary) override;
+    // Shows a texture of the window's renderer (width x height) as Show
+    // shows a primary: the frame the render device drew, without reading it back.
+    bool ShowTexture(SDL_Texture* texture, int width, int height);
+    // True when the window's renderer was made to wait for the refresh at
+    // each present and says that it does.
+    bool WaitsForRefresh() const override;
     bool Desktop(DesktopMode& mode) const override;
     // The window itself is framed or full screen as the window layer made it;
     // this only records the wish.

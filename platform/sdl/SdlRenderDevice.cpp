@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/sdl/SdlPresenter.h"
 #include "platform/sdl/SdlWindow.h"
 
 namespace platform {
@@ -27,6 +28,26 @@ uint32_t SdlFormat(unsigned format) {
 
 int BytesOf(unsigned format) { return format == TextureFormats::kA8R8G8B8 ? 4 : 2; }
 
+// Adding the source without its alpha: dst = src + dst, the target's alpha kept.
+SDL_BlendMode AddOneMode() {
+    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD,
+                                      SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+}
+
+SDL_BlendMode SdlBlend(BlendMode mode) {
+    switch (mode) {
+        case BlendMode::Add: return SDL_BLENDMODE_ADD;
+        case BlendMode::AddOne: return AddOneMode();
+        default: return SDL_BLENDMODE_BLEND;
+    }
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return text;
+}
+
 SDL_Vertex ToSdl(const RenderVertex& v) {
     SDL_Vertex s;
     // The engine centres pixels on whole coordinates, SDL on halves.
@@ -43,7 +64,34 @@ SDL_Vertex ToSdl(const RenderVertex& v) {
 
 }  // namespace
 
-SdlRenderDevice::SdlRenderDevice(SdlWindow& window) : mWindow(&window) {}
+SdlRenderDevice::SdlRenderDevice(SdlWindow& window, SdlPresenter* presenter)
+    : mWindow(&window), mPresenter(presenter) {}
+
+bool SdlRenderDevice::NamesSoftwareRasterizer(const std::string& name) {
+    const std::string lower = Lower(name);
+    for (const char* word : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+        if (lower.find(word) != std::string::npos) return true;
+    return false;
+}
+
+bool SdlRenderDevice::GlNames(std::string& renderer, std::string& driver) const {
+    renderer.clear();
+    driver.clear();
+    SDL_Renderer* r = Renderer();
+    SDL_RendererInfo info;
+    if (!r || SDL_GetRendererInfo(r, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0 ||
+        !SDL_GL_GetCurrentContext())
+        return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned int kRendererName = 0x1F01;
+    if (!getString) return false;
+    if (const unsigned char* name = getString(kRendererName)) renderer = reinterpret_cast<const char*>(name);
+    // The library that answers; its file date tells the driver's age.
+    Dl_info where;
+    if (dladdr(reinterpret_cast<void*>(getString), &where) && where.dli_fname) driver = where.dli_fname;
+    return true;
+}
 
 std::unique_ptr<SdlRenderDevice> SdlRenderDevice::Software() {
     std::unique_ptr<SdlRenderDevice> device(new SdlRenderDevice());
@@ -75,10 +123,15 @@ bool SdlRenderDevice::Available() const {
     if (!renderer) return false;
     if (mOwnRenderer) return true;
     // On a window only a renderer on the graphics card is worth it: the
-    // software path is faster than SDL's software renderer.
+    // software path is faster than SDL's software renderer, and than an
+    // OpenGL that rasterizes on the processor (which SDL calls accelerated).
     SDL_RendererInfo info;
-    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) &&
-           (info.flags & SDL_RENDERER_TARGETTEXTURE);
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_ACCELERATED) ||
+        !(info.flags & SDL_RENDERER_TARGETTEXTURE))
+        return false;
+    std::string glRenderer, glDriver;
+    return !(GlNames(glRenderer, glDriver) &&
+             (NamesSoftwareRasterizer(glRenderer) || NamesSoftwareRasterizer(glDriver)));
 }
 
 bool SdlRenderDevice::Current() {
@@ -95,7 +148,7 @@ void SdlRenderDevice::DropAll(bool destroy) {
         mReleased.clear();
     }
     for (auto& entry : mTextures)
-        if (destroy && entry.second.handle) SDL_DestroyTexture(entry.second.handle);
+        if (destroy) DestroyTexture(entry.second);
     mTextures.clear();
     if (destroy && mTarget) SDL_DestroyTexture(mTarget);
     mTarget = nullptr;
@@ -146,18 +199,11 @@ RenderIdentity SdlRenderDevice::Identity() const {
     const char* video = SDL_GetCurrentVideoDriver();
     id.description = std::string(video ? video : "memory") + " " + (info.name ? info.name : "renderer");
     id.accelerated = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
-    // An OpenGL renderer names the card itself; the driver is the library
-    // that answers, whose file date tells its age.
-    if (info.name && std::strncmp(info.name, "opengl", 6) == 0 && SDL_GL_GetCurrentContext()) {
-        using GetString = const unsigned char* (*)(unsigned int);
-        auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-        const unsigned int kRendererName = 0x1F01;
-        if (getString) {
-            if (const unsigned char* name = getString(kRendererName))
-                id.description += std::string(" ") + reinterpret_cast<const char*>(name);
-            Dl_info where;
-            if (dladdr(reinterpret_cast<void*>(getString), &where) && where.dli_fname) id.driver = where.dli_fname;
-        }
+    // An OpenGL renderer names the card itself.
+    std::string glRenderer;
+    if (GlNames(glRenderer, id.driver)) {
+        if (!glRenderer.empty()) id.description += " " + glRenderer;
+        if (NamesSoftwareRasterizer(glRenderer) || NamesSoftwareRasterizer(id.driver)) id.accelerated = false;
     }
     SDL_DisplayMode mode;
     if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
@@ -180,7 +226,7 @@ void SdlRenderDevice::DrainReleases() {
     for (TextureId id : released) {
         auto it = mTextures.find(id);
         if (it == mTextures.end()) continue;
-        if (it->second.handle) SDL_DestroyTexture(it->second.handle);
+        DestroyTexture(it->second);
         if (mCurrent == id) mCurrent = 0;
         mTextures.erase(it);
     }
@@ -231,6 +277,8 @@ uint32_t SdlRenderDevice::UploadTexture(TextureId id, const void* texels, int pi
     const size_t row = size_t(t.width) * size_t(BytesOf(t.format));
     for (int y = 0; y < t.height; ++y)
         std::memcpy(&t.texels[size_t(y) * row], static_cast<const uint8_t*>(texels) + size_t(y) * size_t(pitch), row);
+    if (t.opaque) SDL_DestroyTexture(t.opaque);
+    t.opaque = nullptr;
     return SDL_UpdateTexture(t.handle, nullptr, t.texels.data(), int(row)) == 0 ? Codes::kOk : Codes::kGeneric;
 }
 
@@ -266,16 +314,62 @@ uint32_t SdlRenderDevice::SetLinearFilter(bool linear) {
     return Codes::kOk;
 }
 
+void SdlRenderDevice::DestroyTexture(Texture& t) {
+    if (t.handle) SDL_DestroyTexture(t.handle);
+    if (t.opaque) SDL_DestroyTexture(t.opaque);
+    t.handle = t.opaque = nullptr;
+}
+
+SDL_Texture* SdlRenderDevice::Prepare(Texture& t, bool& opaqueAlpha) {
+    opaqueAlpha = false;
+    SDL_SetTextureScaleMode(t.handle, mLinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    if (SDL_SetTextureBlendMode(t.handle, SdlBlend(mBlend)) == 0) return t.handle;
+    if (mBlend != BlendMode::AddOne) return nullptr;
+    // The renderer cannot leave the source's alpha out (SDL's software one):
+    // the same texels made opaque, added with their alpha, add them whole.
+    opaqueAlpha = true;
+    if (!t.opaque) {
+        std::vector<uint32_t> argb(size_t(t.width) * size_t(t.height));
+        for (size_t i = 0; i < argb.size(); ++i) {
+            const uint8_t* p = &t.texels[i * size_t(BytesOf(t.format))];
+            uint32_t c;
+            if (t.format == TextureFormats::kA8R8G8B8) {
+                c = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+            } else {
+                const uint32_t w = uint32_t(p[0]) | uint32_t(p[1]) << 8;
+                if (t.format == TextureFormats::kA4R4G4B4)
+                    c = ((w >> 8) & 0xF) * 0x110000 | ((w >> 4) & 0xF) * 0x1100 | (w & 0xF) * 0x11;
+                else  // widened by repeating the top bits, as the renderers do
+                    c = ((w >> 8) & 0xF8) << 16 | ((w >> 13) & 0x7) << 16 | ((w >> 3) & 0xFC) << 8 |
+                        ((w >> 9) & 0x3) << 8 | ((w << 3) & 0xF8) | ((w >> 2) & 0x7);
+            }
+            argb[i] = 0xFF000000u | c;
+        }
+        t.opaque = SDL_CreateTexture(Renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, t.width, t.height);
+        if (!t.opaque || SDL_UpdateTexture(t.opaque, nullptr, argb.data(), t.width * 4) != 0) return nullptr;
+    }
+    SDL_SetTextureScaleMode(t.opaque, mLinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    return SDL_SetTextureBlendMode(t.opaque, SDL_BLENDMODE_ADD) == 0 ? t.opaque : nullptr;
+}
+
+void SdlRenderDevice::PrepareUntextured(bool& opaqueAlpha) {
+    SDL_Renderer* r = Renderer();
+    opaqueAlpha = false;
+    if (SDL_SetRenderDrawBlendMode(r, SdlBlend(mBlend)) == 0) return;
+    opaqueAlpha = mBlend == BlendMode::AddOne;
+    SDL_SetRenderDrawBlendMode(r, opaqueAlpha ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+}
+
 uint32_t SdlRenderDevice::Draw(Primitive primitive, const RenderVertex* vertices, int count) {
     if (!Current()) return Codes::kSurfaceLost;
     if (!vertices || count < 0) return Codes::kInvalidParams;
     SDL_Renderer* r = Renderer();
-    const SDL_BlendMode blend = mBlend == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
     if (primitive == Primitive::LineStrip) {
         if (count < 2) return Codes::kOk;
-        SDL_SetRenderDrawBlendMode(r, blend);
+        bool opaqueAlpha = false;
+        PrepareUntextured(opaqueAlpha);
         const uint32_t c = vertices[0].color;
-        SDL_SetRenderDrawColor(r, uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), uint8_t(c >> 24));
+        SDL_SetRenderDrawColor(r, uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), opaqueAlpha ? 255 : uint8_t(c >> 24));
         // Lines name pixels by whole coordinates in both conventions.
         std::vector<SDL_FPoint> points(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) points[size_t(i)] = SDL_FPoint{vertices[i].x, vertices[i].y};
@@ -283,7 +377,7 @@ uint32_t SdlRenderDevice::Draw(Primitive primitive, const RenderVertex* vertices
     }
     if (count < 3) return Codes::kOk;
     if (primitive == Primitive::TriangleStrip && count == 4) {
-        const uint32_t result = DrawRectangle(vertices, blend);
+        const uint32_t result = DrawRectangle(vertices);
         if (result != kNotARectangle) return result;
     }
     std::vector<SDL_Vertex> list;
@@ -306,37 +400,39 @@ uint32_t SdlRenderDevice::Draw(Primitive primitive, const RenderVertex* vertices
             break;
     }
     SDL_Texture* texture = nullptr;
+    bool opaqueAlpha = false;
     if (mCurrent) {
-        texture = mTextures[mCurrent].handle;
-        SDL_SetTextureBlendMode(texture, blend);
-        SDL_SetTextureScaleMode(texture, mLinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        texture = Prepare(mTextures[mCurrent], opaqueAlpha);
+        if (!texture) return Codes::kUnsupported;
     } else {
-        SDL_SetRenderDrawBlendMode(r, blend);
+        PrepareUntextured(opaqueAlpha);
     }
+    if (opaqueAlpha)
+        for (SDL_Vertex& v : list) v.color.a = 255;
     return SDL_RenderGeometry(r, texture, list.data(), int(list.size()), nullptr, 0) == 0 ? Codes::kOk
                                                                                         : Codes::kGeneric;
 }
 
-uint32_t SdlRenderDevice::DrawRectangle(const RenderVertex* q, int blendMode) {
+uint32_t SdlRenderDevice::DrawRectangle(const RenderVertex* q) {
     // A strip (x0, y0), (x0, y1), (x1, y0), (x1, y1) of one colour, with the
     // texture upright and unmirrored, is a rectangle copy or fill: the
     // fastest path everywhere, and exact on SDL's software renderer, whose
     // triangles map texture coordinates onto texel indices instead.
-    const SDL_BlendMode blend = SDL_BlendMode(blendMode);
     const uint32_t c = q[0].color;
     if (q[1].color != c || q[2].color != c || q[3].color != c) return kNotARectangle;
     if (q[0].x != q[1].x || q[2].x != q[3].x || q[0].y != q[2].y || q[1].y != q[3].y) return kNotARectangle;
     if (!(q[2].x > q[0].x && q[1].y > q[0].y)) return kNotARectangle;
     SDL_Renderer* r = Renderer();
     const SDL_FRect dst{q[0].x + 0.5f, q[0].y + 0.5f, q[2].x - q[0].x, q[1].y - q[0].y};
+    bool opaqueAlpha = false;
     if (!mCurrent) {
-        SDL_SetRenderDrawBlendMode(r, blend);
-        SDL_SetRenderDrawColor(r, uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), uint8_t(c >> 24));
+        PrepareUntextured(opaqueAlpha);
+        SDL_SetRenderDrawColor(r, uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), opaqueAlpha ? 255 : uint8_t(c >> 24));
         return SDL_RenderFillRectF(r, &dst) == 0 ? Codes::kOk : Codes::kGeneric;
     }
     if (q[0].u != q[1].u || q[2].u != q[3].u || q[0].v != q[2].v || q[1].v != q[3].v) return kNotARectangle;
     if (!(q[2].u > q[0].u && q[1].v > q[0].v)) return kNotARectangle;
-    const Texture& t = mTextures[mCurrent];
+    Texture& t = mTextures[mCurrent];
     const float fx = q[0].u * float(t.width), fy = q[0].v * float(t.height);
     const float fw = (q[2].u - q[0].u) * float(t.width), fh = (q[1].v - q[0].v) * float(t.height);
     const SDL_Rect src{int(std::lround(fx)), int(std::lround(fy)), int(std::lround(fw)), int(std::lround(fh))};
@@ -344,13 +440,13 @@ uint32_t SdlRenderDevice::DrawRectangle(const RenderVertex* q, int blendMode) {
     if (std::fabs(fx - float(src.x)) > 1e-3f || std::fabs(fy - float(src.y)) > 1e-3f ||
         std::fabs(fw - float(src.w)) > 1e-3f || std::fabs(fh - float(src.h)) > 1e-3f || src.w <= 0 || src.h <= 0)
         return kNotARectangle;
-    SDL_SetTextureBlendMode(t.handle, blend);
-    SDL_SetTextureScaleMode(t.handle, mLinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    SDL_SetTextureColorMod(t.handle, uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c));
-    SDL_SetTextureAlphaMod(t.handle, uint8_t(c >> 24));
-    const int result = SDL_RenderCopyF(r, t.handle, &src, &dst);
-    SDL_SetTextureColorMod(t.handle, 255, 255, 255);
-    SDL_SetTextureAlphaMod(t.handle, 255);
+    SDL_Texture* texture = Prepare(t, opaqueAlpha);
+    if (!texture) return Codes::kUnsupported;
+    SDL_SetTextureColorMod(texture, uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c));
+    SDL_SetTextureAlphaMod(texture, opaqueAlpha ? 255 : uint8_t(c >> 24));
+    const int result = SDL_RenderCopyF(r, texture, &src, &dst);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
     return result == 0 ? Codes::kOk : Codes::kGeneric;
 }
 
@@ -369,6 +465,15 @@ uint32_t SdlRenderDevice::ReadPixels(uint32_t* argb, int width, int height, int 
         for (int x = 0; x < area.w; ++x) row[x] |= 0xFF000000u;
     }
     return Codes::kOk;
+}
+
+bool SdlRenderDevice::CanPresent() const { return mPresenter && mWindow && !mOwnRenderer; }
+
+uint32_t SdlRenderDevice::Present() {
+    if (!CanPresent()) return Codes::kNo3D;
+    if (!Current()) return Codes::kSurfaceLost;
+    if (SDL_GetRenderTarget(Renderer()) != nullptr) SDL_SetRenderTarget(Renderer(), nullptr);
+    return mPresenter->ShowTexture(mTarget, mWidth, mHeight) ? Codes::kOk : Codes::kSurfaceLost;
 }
 
 }  // namespace platform

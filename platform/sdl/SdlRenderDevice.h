@@ -7,12 +7,15 @@
 // queued and carried out at the next frame or stop, on the main thread.
 //
 // Two kinds: on the main window's renderer (offered only when that renderer
-// is accelerated), or on an own software renderer drawing into memory, which
-// needs no window or video driver (tests, benchmarks, the self-test in CI).
+// is accelerated, and a software OpenGL does not count), or on an own
+// software renderer drawing into memory, which needs no window or video
+// driver (tests, benchmarks, the self-test in CI). On the window, with the
+// presenter it is given, the device shows its target itself.
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/RenderDevice.h"
@@ -23,17 +26,23 @@ struct SDL_Texture;
 
 namespace platform {
 
+class SdlPresenter;
 class SdlWindow;
 
 class SdlRenderDevice : public RenderDevice {
 public:
-    explicit SdlRenderDevice(SdlWindow& window);
+    // `presenter` (not owned, may be null) shows the target in the window.
+    explicit SdlRenderDevice(SdlWindow& window, SdlPresenter* presenter = nullptr);
     // A device on SDL's software renderer, drawing into memory.
     static std::unique_ptr<SdlRenderDevice> Software();
     // A device on a renderer made elsewhere (not owned; it must outlive the device).
     static std::unique_ptr<SdlRenderDevice> On(SDL_Renderer* renderer);
     ~SdlRenderDevice() override;
     SdlRenderDevice(const SdlRenderDevice&) = delete;
+    // Whether an OpenGL renderer's name (or its driver's) names a rasterizer
+    // that runs on the processor: "llvmpipe", "softpipe", "swrast", "Software
+    // Rasterizer". Such a renderer is no faster than the software path.
+    static bool NamesSoftwareRasterizer(const std::string& name);
     SdlRenderDevice& operator=(const SdlRenderDevice&) = delete;
 
     bool Available() const override;
@@ -54,6 +63,8 @@ public:
     uint32_t SetLinearFilter(bool linear) override;
     uint32_t Draw(Primitive primitive, const RenderVertex* vertices, int count) override;
     uint32_t ReadPixels(uint32_t* argb, int width, int height, int pitch) override;
+    bool CanPresent() const override;
+    uint32_t Present() override;
 
 private:
     struct Texture {
@@ -62,6 +73,9 @@ private:
         int height = 0;
         unsigned format = 0;
         std::vector<uint8_t> texels;
+        // The texels with their alpha made opaque, for a renderer that cannot
+        // add without the source's alpha; made when first needed.
+        SDL_Texture* opaque = nullptr;
     };
     SdlRenderDevice() = default;
     SDL_Renderer* Renderer() const;
@@ -72,10 +86,21 @@ private:
     // Draws a four-vertex strip that is an upright rectangle as a copy or a
     // fill; kNotARectangle when it is not one.
     static constexpr uint32_t kNotARectangle = 1;
-    uint32_t DrawRectangle(const RenderVertex* quad, int blendMode);
+    uint32_t DrawRectangle(const RenderVertex* quad);
     void DropAll(bool destroy);
+    // The texture to draw `t` with in the current blend mode, with the blend
+    // mode set on it; `opaqueAlpha` tells that the vertex alpha must be 255
+    // (adding without the source's alpha on a renderer that cannot).
+    SDL_Texture* Prepare(Texture& t, bool& opaqueAlpha);
+    // Sets the current blend mode for untextured drawing; same `opaqueAlpha`.
+    void PrepareUntextured(bool& opaqueAlpha);
+    static void DestroyTexture(Texture& t);
+    // The name of the renderer's OpenGL renderer, with the library that
+    // answers; false for a renderer that is not OpenGL.
+    bool GlNames(std::string& renderer, std::string& driver) const;
 
     SdlWindow* mWindow = nullptr;
+    SdlPresenter* mPresenter = nullptr;
     SDL_Surface* mOwnSurface = nullptr;
     SDL_Renderer* mOwnRenderer = nullptr;
     bool mRendererOwned = false;

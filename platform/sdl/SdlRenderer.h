@@ -22,8 +22,12 @@ public:
 
     // The renderer of `window`, made on first use (the accelerated one where
     // it can be, else the software one); null without a window or when none
-    // can be made.
+    // can be made. A full-screen window's renderer is asked to wait for the
+    // refresh at each present when the monitor runs at 60..100 Hz.
     SDL_Renderer* For(SDL_Window* window);
+    // The renderer was asked to wait for the refresh (whether it does, its
+    // own flags tell).
+    bool AskedForVsync() const { return mRenderer != nullptr && mVsync; }
     // Destroys the renderer, with everything made on it; called before its
     // window is destroyed.
     void Release();
@@ -33,6 +37,7 @@ public:
 private:
     SDL_Window* mBound = nullptr;
     SDL_Renderer* mRenderer = nullptr;
+    bool mVsync = false;
     uint32_t mGeneration = 0;
 };
 

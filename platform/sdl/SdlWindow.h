@@ -61,6 +61,7 @@ public:
     // The main window's one renderer (SdlRenderer); null without a window.
     SDL_Renderer* Renderer() { return mRenderer.For(mWindow); }
     uint32_t RendererGeneration() const { return mRenderer.Generation(); }
+    bool RendererWaitsForRefresh() const { return mRenderer.AskedForVsync(); }
     const PictureView& View() const { return mTranslator.View(); }
     bool IsFullScreen() const { return mWindow != nullptr && !mFramed; }
     const std::string& InvisibleTitle() const { return mInvisibleTitle; }

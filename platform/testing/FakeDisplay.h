@@ -31,6 +31,8 @@ public:
     bool hasOpen = true;
     DesktopMode desktop{800, 600, 32, 60};
     bool frequencyKnown = true;
+    // What the display says of its presents: that they wait for the refresh.
+    bool waitsForRefresh = false;
 
     // Calls in order, and the frames shown (a copy of the primary's pixels,
     // while `keepFrames` is set).
@@ -56,6 +58,7 @@ public:
     uint32_t Present() override;
     uint32_t RefreshRate(int& hz) override;
     DesktopMode Desktop() const override { return desktop; }
+    bool PresentWaitsForRefresh() const override { return waitsForRefresh; }
 
 private:
     struct Failure {

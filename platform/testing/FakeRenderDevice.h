@@ -33,6 +33,7 @@ public:
     };
 
     bool available = false;
+    bool canPresent = false;  // shows its target itself
     RenderCaps caps{1, 1, 1024, 1024, 0, TextureFormats::kA8R8G8B8 | TextureFormats::kR5G6B5};
     RenderIdentity identity;
     std::set<std::string> failing;  // call names that fail with kGeneric
@@ -133,6 +134,8 @@ public:
         return Push(call);
     }
     uint32_t ReadPixels(uint32_t*, int, int, int) override { return Record("ReadPixels"); }
+    bool CanPresent() const override { return canPresent; }
+    uint32_t Present() override { return Record("Present"); }
 
     // The draw calls only.
     std::vector<Call> Draws() const {

@@ -1,4 +1,5 @@
 #include "platform/AudioMixer.h"
+#include "platform/testing/AllocationWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +10,6 @@
 #include <mutex>
 #include <thread>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-// From the sanitizer runtime: hooks called on every allocation and free of any thread.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
-                                                         void (*onFree)(const volatile void*));
-#define BRISK_COUNTS_ALLOCATIONS 1
-#endif
 
 using platform::AudioMixer;
 using platform::NullAudioDevice;
@@ -285,37 +280,7 @@ TEST(AudioMixerMusic, ASourceThatCannotMoveStopsAPlayAndKeepsItsPlaceOnASeek) {
 
 // ---- the render thread against the main thread ----
 
-// Counts the allocations and frees this thread makes while the counter lives.
-class AllocationCounter {
-public:
-    static bool Available() {
-#ifdef BRISK_COUNTS_ALLOCATIONS
-        static const bool installed = __sanitizer_install_malloc_and_free_hooks(&OnMalloc, &OnFree) != 0;
-        return installed;
-#else
-        return false;
-#endif
-    }
-    AllocationCounter() {
-        Available();
-        tCount = 0;
-        tCounting = true;
-    }
-    ~AllocationCounter() { tCounting = false; }
-    int Count() const { return tCount; }
-
-private:
-    static void OnMalloc(const volatile void*, size_t) {
-        if (tCounting) ++tCount;
-    }
-    static void OnFree(const volatile void*) {
-        if (tCounting) ++tCount;
-    }
-    static thread_local bool tCounting;
-    static thread_local int tCount;
-};
-thread_local bool AllocationCounter::tCounting = false;
-thread_local int AllocationCounter::tCount = 0;
+using platform::AllocationWatch;
 
 TEST(AudioMixer, RenderAllocatesNothingAndSplitsLongRequestsIntoBlocks) {
     // Voices and channels of every kind: 8-bit mono and 16-bit stereo voices, a
@@ -343,7 +308,7 @@ TEST(AudioMixer, RenderAllocatesNothingAndSplitsLongRequestsIntoBlocks) {
     std::vector<int16_t> a(n * 2), b(n * 2);
     int allocations;
     {
-        AllocationCounter counter;
+        AllocationWatch counter;
         whole.Render(a.data(), n);
         for (size_t done = 0; done < n; done += 100) pieces.Render(b.data() + done * 2, std::min<size_t>(100, n - done));
         allocations = counter.Count();
@@ -351,7 +316,7 @@ TEST(AudioMixer, RenderAllocatesNothingAndSplitsLongRequestsIntoBlocks) {
     EXPECT_EQ(a, b);
     EXPECT_EQ(whole.FramesRendered(), n);
     EXPECT_FALSE(whole.IsChannelPlaying(mono));  // 1200 frames at half speed end within the render
-    if (!AllocationCounter::Available()) GTEST_SKIP() << "allocations are counted in sanitizer builds only";
+    if (!AllocationWatch::Available()) GTEST_SKIP() << "allocations are counted in sanitizer builds only";
     EXPECT_EQ(allocations, 0);
 }
 

@@ -98,6 +98,7 @@ TEST_F(AppFixture, ProgramEntryRunsStartUpLoopAndShutdownInOrder) {
     EXPECT_EQ(inProgress, 0u);
     EXPECT_NE(world.debugOutput.find("Update Count  = "), std::string::npos);
     EXPECT_NE(world.debugOutput.find("Resource Loading Time: "), std::string::npos);
+    EXPECT_NE(world.debugOutput.find("Loading Completed Time: "), std::string::npos);
 }
 
 TEST_F(AppFixture, ErrorThrownDuringStartUpIsShownCaptionedMessage) {

@@ -305,7 +305,8 @@ TEST_F(DevTools, VideoStatistics) {
               "A8R8G8B8: 0 - 0 KB\r\n"
               "A4R4G4B4: 0 - 0 KB\r\n"
               "R5G6B5: 0 - 0 KB\r\n"
-              "Palette8: 0 - 0 KB\r\n");
+              "Palette8: 0 - 0 KB\r\n"
+              "\r\n3D test: No 3D device available.\r\n");
     ASSERT_EQ(boxes.Count(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].caption, "Video Stats");
 }

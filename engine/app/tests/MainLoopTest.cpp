@@ -110,6 +110,7 @@ TEST_F(LoopFixture, TickCountsAndPacingByRefreshRate) {
         world.display.frequencyKnown = c.reported != 0;
         world.monitorHz = c.monitorHz;
         world.blockOnRefresh = true;
+        world.display.waitsForRefresh = true;
         Start();
         EXPECT_EQ(game->mRefreshRate, c.rate);
         EXPECT_EQ(game->mRefreshUnusable, c.unusable);
@@ -221,18 +222,32 @@ TEST_F(LoopFixture, PresentRules) {
     EXPECT_TRUE(game->DrawAndPresent());  // the rebuilt display repaints everything
 }
 
+// While loading, a frame is shown only when the loading progress moved (or
+// a present is a second overdue), and presents are at least 50 ms apart.
 TEST_F(LoopFixture, PresentsAreAtLeast50MillisecondsApartWhileLoading) {
     Start();
     game->mLoadingDone = false;
     game->mLoadingStarted = true;
+    game->SetLoadingTotal(1000);
     std::vector<uint32_t> times;
     for (int i = 0; i < 200; ++i) {
         world.clock.Advance(5);
+        game->AddLoadingCount();
         game->probe.Invalidate();
         if (game->DrawAndPresent()) times.push_back(world.clock.Milliseconds());
     }
     ASSERT_GT(times.size(), 15u);
     for (size_t i = 2; i < times.size(); ++i) EXPECT_GE(times[i] - times[i - 1], 50u);
+
+    // The progress standing still: one present a second, however much is painted.
+    times.clear();
+    for (int i = 0; i < 600; ++i) {
+        world.clock.Advance(5);
+        game->probe.Invalidate();
+        if (game->DrawAndPresent()) times.push_back(world.clock.Milliseconds());
+    }
+    EXPECT_EQ(times.size(), 3u);
+    for (size_t i = 1; i < times.size(); ++i) EXPECT_GE(times[i] - times[i - 1], 1000u);
 
     // Once loading is over, presents follow the frames again.
     game->mLoadingDone = true;
@@ -368,11 +383,35 @@ TEST_F(LoopFixture, StallDetectorDropsRefreshPacing) {
         TearDown();
         world.display.desktop.refreshRate = 100;
         world.presentCost = c.presentCost;
+        world.display.waitsForRefresh = true;  // it says so, and does not
         Start();
         ASSERT_FALSE(game->mRefreshUnusable);
         for (int i = 0; i < 20000 && game->mUpdateCount < 600; ++i) game->LoopStep();
         EXPECT_GE(game->mUpdateCount, 600);
         EXPECT_EQ(game->mRefreshUnusable, c.unusable);
+    }
+}
+
+// Full screen on a display whose presents do not wait for the refresh (a
+// renderer made without vsync): the loop sleeps to its tick from the first
+// frame on, as windowed, instead of presenting as fast as it can.
+TEST_F(LoopFixture, FullScreenWithPresentsThatDoNotWaitSleepsBetweenFrames) {
+    for (bool windowed : {false, true}) {
+        SCOPED_TRACE(windowed ? "windowed" : "full screen");
+        TearDown();
+        world.display.desktop.refreshRate = 60;
+        world.display.waitsForRefresh = false;
+        Start([windowed](TestGame& g) { g.mIsWindowed = windowed; });
+        ASSERT_EQ(game->mWindowedNow, windowed);
+        const uint32_t start = world.clock.Milliseconds();
+        const int sleeps0 = game->mSleepCount, draws0 = game->mDrawCount;
+        for (int i = 0; i < 20000 && game->mUpdateCount < 100; ++i) game->LoopStep();
+        ASSERT_GE(game->mUpdateCount, 100);
+        // 100 updates are a second of play, and a second of the clock.
+        EXPECT_GE(world.clock.Milliseconds() - start, 950u);
+        EXPECT_GT(game->mSleepCount - sleeps0, 50);
+        EXPECT_LE(game->mDrawCount - draws0, 62);
+        EXPECT_FALSE(game->mRefreshUnusable);
     }
 }
 
@@ -386,6 +425,7 @@ protected:
         world.display.frequencyKnown = true;
         world.monitorHz = 60;
         world.blockOnRefresh = true;
+        world.display.waitsForRefresh = true;
         Start();
         RunFor(100);  // loading handled, the loop settled
         ASSERT_FALSE(game->mWindowedNow);

@@ -220,6 +220,26 @@ TEST_F(SettingsFixture, FailedWriteIsReportedAndRecordedAsFailed) {
     EXPECT_EQ(RecordTexts(*game->GetDemo()), std::vector<std::string>{"write 0"});
 }
 
+// The 3D path's runtime error is a setting like any other: written through
+// the demo funnel, so that a replay meets the write where it was recorded.
+TEST_F(SettingsFixture, RuntimeErrorOfThe3DPathIsARecordedSettingWrite) {
+    auto game = Load();
+    Record(*game);
+    game->StoreRuntimeError("Present: DDERR_SURFACELOST");
+    auto it = world.settings.values.find({std::string(kKey) + "\\Test3D", "RuntimeError"});
+    ASSERT_NE(it, world.settings.values.end());
+    EXPECT_EQ(it->second.text, "Present: DDERR_SURFACELOST");
+    EXPECT_EQ(RecordTexts(*game->GetDemo()), std::vector<std::string>{"write 1"});
+
+    auto player = std::make_unique<TestGame>(world);
+    player->Configure();
+    PlayRecords(*player->GetDemo(), [](Brisk::Demo& d) { d.RecordSettingWrite(true); });
+    const int accesses = world.settings.accesses;
+    player->StoreRuntimeError("Present: DDERR_SURFACELOST");
+    EXPECT_EQ(world.settings.accesses, accesses);
+    EXPECT_EQ(player->GetDemo()->NextRecord(), nullptr);  // the write took its record
+}
+
 // While a demo plays, the recorded outcomes stand in for the settings, which
 // are never touched (not even erased).
 TEST_F(SettingsFixture, PlaybackReplaysRecordedOutcomes) {

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "engine/graphics/D3DInterface.h"
+#include "engine/graphics/DDImage.h"
 #include "engine/graphics/ImageTextureSet.h"
 #include "engine/graphics/MemoryImage.h"
 #include "engine/graphics/PolygonClipper.h"
+#include "engine/graphics/tests/DisplayTestSupport.h"
 #include "engine/graphics/tests/FakeImageRegistry.h"
 #include "platform/testing/FakeRenderDevice.h"
 
@@ -432,6 +434,73 @@ TEST(D3DErrorTest, FailuresAreRecordedOnceAndTextureFailureStopsTheImage) {
     EXPECT_TRUE(device.Draws().empty());
     EXPECT_TRUE(host.lost);
     EXPECT_TRUE(d3d.RenderTargetLost());
+}
+
+// A 3D frame is shown by the device itself; it is read back into the draw
+// surface only when something reads it there: a caller that keeps the
+// frames, the software cursor (drawn there), a screenshot (once per frame),
+// or a device that cannot show its frames.
+TEST(Display3D, FramesAreReadBackOnlyWhereTheDrawSurfaceIsRead) {
+    platform::FakeDisplay fake;
+    TestHost host;
+    FakeRenderDevice device;
+    device.available = true;
+    device.canPresent = true;
+    DDInterface display(&fake, &host, &device);
+    display.Set3D(true);
+    ASSERT_EQ(display.Init(true), RESULT_OK) << display.GetLastError();
+    ASSERT_TRUE(display.Is3DActive());
+    struct Counts {
+        int readBacks, devicePresents, displayPresents;
+        bool operator==(const Counts& o) const {
+            return readBacks == o.readBacks && devicePresents == o.devicePresents && displayPresents == o.displayPresents;
+        }
+    };
+    auto frame = [&] {
+        device.calls.clear();
+        const int shown = fake.Count("Present");
+        display.GetScreenImage()->FillRect(Rect(0, 0, 8, 8), Color(200, 30, 30, 255), DRAWMODE_NORMAL);
+        EXPECT_TRUE(display.Redraw()) << display.GetLastError();
+        return Counts{device.Count("ReadPixels"), device.Count("Present"), fake.Count("Present") - shown};
+    };
+    EXPECT_EQ(frame(), (Counts{0, 1, 0}));
+    device.calls.clear();
+    EXPECT_TRUE(display.FrameToDrawSurface());
+    EXPECT_TRUE(display.FrameToDrawSurface());
+    EXPECT_EQ(device.Count("ReadPixels"), 1);
+
+    display.SetKeepFramesInDrawSurface(true);
+    EXPECT_EQ(frame(), (Counts{1, 0, 1}));
+    display.SetKeepFramesInDrawSurface(false);
+
+    const std::vector<uint32_t> arrowBits(16 * 16, 0xFFFFFFFF);
+    MemoryImage arrow(nullptr);
+    arrow.SetBits(arrowBits.data(), 16, 16);
+    display.SetSoftwareCursorImage(&arrow);
+    EXPECT_EQ(frame(), (Counts{1, 0, 1}));
+    display.SetSoftwareCursorImage(nullptr);
+    EXPECT_EQ(frame(), (Counts{0, 1, 0}));
+
+    device.canPresent = false;
+    EXPECT_EQ(frame(), (Counts{1, 0, 1}));
+}
+
+// Without a device the self-test's outcome still passes the demo funnel, so
+// that a demo recorded on a machine with a device plays on one without, and
+// the reverse.
+TEST(Display3D, WithoutADeviceTheSelfTestOutcomePassesTheDemoFunnel) {
+    platform::FakeDisplay fake;
+    TestHost host;
+    host.auto3D = true;
+    FakeRenderDevice device;  // not available
+    DDInterface display(&fake, &host, &device);
+    std::vector<std::string> seen;
+    display.UseDeviceTester(
+        nullptr, [] { return false; }, [&](std::string& text) { seen.push_back(text); },
+        [&](bool& fresh) { seen.push_back(fresh ? "fresh" : "cached"); });
+    ASSERT_EQ(display.Init(true), RESULT_OK);
+    EXPECT_EQ(seen, (std::vector<std::string>{"No 3D device available.", "", "fresh"}));
+    EXPECT_FALSE(display.Is3D());
 }
 
 }  // namespace

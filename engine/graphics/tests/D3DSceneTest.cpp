@@ -9,6 +9,7 @@
 #include "engine/graphics/D3DInterface.h"
 #include "engine/graphics/DDImage.h"
 #include "engine/graphics/DDInterface.h"
+#include "engine/graphics/tests/ColourTolerance.h"
 #include "platform/SurfaceDisplay.h"
 #include "platform/sdl/SdlRenderDevice.h"
 
@@ -72,17 +73,8 @@ TEST(D3DSceneTest, SoftwareAnd3DAgree) {
     auto device = platform::SdlRenderDevice::Software();
     const std::vector<uint32_t> software = Frame(nullptr);
     const std::vector<uint32_t> accelerated = Frame(device.get());
-    int worst = 0, differing = 0;
-    for (size_t i = 0; i < software.size(); ++i) {
-        int sum = 0;
-        for (int shift = 0; shift < 24; shift += 8) {
-            const int d = int((software[i] >> shift) & 0xFF) - int((accelerated[i] >> shift) & 0xFF);
-            sum += d * d;
-        }
-        worst = std::max(worst, sum);
-        differing += sum > 768;
-    }
-    EXPECT_EQ(differing, 0) << "worst " << worst;
+    int worst = 0;
+    EXPECT_EQ(PixelsBeyondTolerance(software, accelerated, worst), 0) << "worst " << worst;
     // The scene is not blank: the sprites are there in both.
     EXPECT_NE(software[10 * 160 + 10], software[0]);
 }

@@ -290,6 +290,40 @@ TEST_P(DDImageTest, PlainCopyWays) {
     EXPECT_EQ(d.PixelAt(0, 0), 5u);
 }
 
+// Opaque copies go a row at a time (16-bit ones from the picture's own
+// 16-bit words): every pixel of a part of a picture lands, in rows longer
+// than a vector step, and a picture changed since is copied as it is now.
+TEST_P(DDImageTest, OpaqueCopiesTakeEveryPixelAndFollowChanges) {
+    DDImage* screen = rig.Screen();
+    Surface& d = rig.DrawSurface();
+    const int w = 41, h = 3;
+    std::vector<uint32_t> words(size_t(w * h));
+    auto fill = [&](uint32_t salt) {
+        for (size_t i = 0; i < words.size(); ++i) words[i] = 0xFF000000u | uint32_t(i * 2654435761u + salt) >> 8;
+    };
+    auto picture = std::make_unique<MemoryImage>(nullptr);
+    for (uint32_t salt : {0u, 12345u}) {
+        fill(salt);
+        if (salt == 0) {
+            picture->SetBits(words.data(), w, h);
+        } else {
+            std::copy(words.begin(), words.end(), picture->PixelData());
+            picture->BitsChanged();
+        }
+        Paint(d, 0);
+        // Columns 2..38 of rows 1..2, at (5, 4).
+        screen->Blit(picture.get(), 5, 4, Rect(2, 1, 37, 2), kWhite, DRAWMODE_NORMAL);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 37; ++x) {
+                const uint32_t p = words[size_t((1 + y) * w + 2 + x)];
+                ASSERT_EQ(d.PixelAt(5 + x, 4 + y), Pack(Format(), (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF))
+                    << x << "," << y << " salt " << salt;
+            }
+        EXPECT_EQ(d.PixelAt(4, 4), 0u);
+        EXPECT_EQ(d.PixelAt(42, 4), 0u);
+    }
+}
+
 TEST_P(DDImageTest, MirroredCopiesStartAtTheRightEdge) {
     auto source = std::make_unique<MemoryImage>(nullptr);
     const uint32_t words[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};

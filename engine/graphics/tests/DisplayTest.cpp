@@ -30,6 +30,15 @@ TEST(DXErrorName, FixedCodesAndUnknownCodes) {
         {0x8007000E, "E_OUTOFMEMORY"},            {0x80070057, "DDERR_INVALIDPARAMS"},
         {0, "0"},                                 {0x88760999, "88760999"},
         {0x1, "1"},                               {0xFFFFFFFF, "ffffffff"},
+        // Each name at the code the DirectX 7 headers define, across the range.
+        {0x88760005, "DDERR_ALREADYINITIALIZED"}, {0x887600AA, "DDERR_NO3D"},
+        {0x8876017C, "DDERR_OUTOFVIDEOMEMORY"},   {0x88760246, "DDERR_NOTFLIPPABLE"},
+        {0x887602BB, "DDERR_DEVICEDOESNTOWNSURFACE"}, {0x887602BC, "D3DERR_BADMAJORVERSION"},
+        {0x887602D0, "D3DERR_TEXTURE_NO_SUPPORT"}, {0x88760800, "D3DERR_INVALIDVERTEXFORMAT"},
+        {0x88760836, "D3DERR_NOTINBEGINSTATEBLOCK"}, {0x8878000A, "DSERR_ALLOCATED"},
+        {0x887800AA, "DSERR_UNINITIALIZED"},
+        // Named by the headers but not in the table: hexadecimal.
+        {0x88760242, "88760242"},                 {0x887602C6, "887602c6"},
     };
     for (const auto& c : cases) EXPECT_EQ(DXErrorName(c.code), c.name) << std::hex << c.code;
     // 7 generic, 106 display, 70 3D and 10 sound names, each with its own code.

@@ -96,7 +96,18 @@ struct ErrorCase {
 
 TEST_F(FontDescriptor, EachErrorTextStopsTheReading) {
     const std::string setup = "CreateLayer L;\n";
+    // Lists nest at most 256 deep, also where a define is put into a list.
+    auto nested = [](int levels, const char* inner) {
+        return std::string(levels, '(') + inner + std::string(levels, ')');
+    };
+    const std::string atTheLimit = "Define d " + nested(200, "1") + "; Define e " + nested(56, "d") +
+                                   "; Define f e; LayerSetPointSize L 1 2;";
+    const std::string deeperByADefine = "Define d " + nested(200, "1") + "; Define e " + nested(57, "d") + ";";
+    const std::string deeplyNested = "Define d " + nested(100000, "1") + ";";
     const ErrorCase cases[] = {
+        {atTheLimit.c_str(), {"Invalid Number of Parameters"}},
+        {deeperByADefine.c_str(), {"Lists Nested Deeper Than 256 Levels"}},
+        {deeplyNested.c_str(), {"Lists Nested Deeper Than 256 Levels"}},
         {"(a) b;", {"Missing Command"}},
         {"CreateLayer a);", {"Unexpected List End"}},
         {"CreateLayer a(b);", {"Unexpected List Start"}},

@@ -14,9 +14,11 @@
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
 #include <png.h>
+#include <zlib.h>
 
 #include "engine/graphics/ImageFiles.h"
 #include "engine/graphics/tests/WriteJpegFile.h"
+#include "platform/testing/AllocationWatch.h"
 #include "platform/testing/TempFolder.h"
 
 namespace {
@@ -352,6 +354,71 @@ TEST_F(ImageFiles, DamagedPngGivesNull) {
     EXPECT_FALSE(ImagePtr(ImageLib::ReadPngFile(Path("missing.png"))));
 }
 
+// A PNG chunk: length, type, data and the CRC of type and data.
+void PutPngChunk(Bytes& b, const char* type, const Bytes& data, uint32_t claimedLength) {
+    for (int s = 24; s >= 0; s -= 8) b.push_back(uint8_t(claimedLength >> s));
+    Bytes typeAndData(type, type + 4);
+    typeAndData.insert(typeAndData.end(), data.begin(), data.end());
+    b.insert(b.end(), typeAndData.begin(), typeAndData.end());
+    const uint32_t crc = Crc32(typeAndData.data(), typeAndData.size());
+    for (int s = 24; s >= 0; s -= 8) b.push_back(uint8_t(crc >> s));
+}
+void PutPngChunk(Bytes& b, const char* type, const Bytes& data) { PutPngChunk(b, type, data, uint32_t(data.size())); }
+
+// Signature and header of a width x height picture, 8-bit RGBA.
+Bytes PngStart(uint32_t width, uint32_t height) {
+    Bytes b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes header;
+    for (uint32_t v : {width, height})
+        for (int s = 24; s >= 0; s -= 8) header.push_back(uint8_t(v >> s));
+    header.insert(header.end(), {8, PNG_COLOR_TYPE_RGBA, 0, 0, 0});
+    PutPngChunk(b, "IHDR", header);
+    return b;
+}
+
+// Rows of zero pixels as the image data holds them (a filter byte per row), deflated.
+Bytes ZeroImageData(uint32_t width, uint32_t height) {
+    const Bytes raw(size_t(height) * (1 + size_t(width) * 4), 0);
+    uLongf size = compressBound(uLong(raw.size()));
+    Bytes packed(size);
+    EXPECT_EQ(compress2(packed.data(), &size, raw.data(), uLong(raw.size()), 9), Z_OK);
+    packed.resize(size);
+    return packed;
+}
+
+// A chunk length or a picture size that the file's bytes cannot back is
+// refused before libpng allocates anything for it.
+TEST_F(ImageFiles, PngClaimsBeyondTheFileAreRefusedBeforeAllocating) {
+    const uint32_t claim = 0x55555555;  // 1.4 GB
+    Bytes text = PngStart(1, 1);        // a text chunk claiming it, in a 76-byte file
+    for (int s = 24; s >= 0; s -= 8) text.push_back(uint8_t(claim >> s));
+    for (char c : std::string("tEXt")) text.push_back(uint8_t(c));
+    text.resize(76, 'x');
+    Bytes palette = PngStart(1, 1);  // a suggested palette claiming it, its CRC right for the bytes there
+    PutPngChunk(palette, "sPLT", {'p', 0, 8, 1, 2, 3, 4, 0, 5}, claim);
+    PutPngChunk(palette, "IEND", {});
+    Bytes bigPicture = PngStart(8192, 4096);  // 128 MB of pixels from 100 bytes of image data
+    PutPngChunk(bigPicture, "IDAT", ZeroImageData(20, 1));
+    PutPngChunk(bigPicture, "IEND", {});
+    ASSERT_EQ(text.size(), 76u);
+
+    for (const Bytes* png : {&text, &palette, &bigPicture}) {
+        platform::AllocationWatch watch;
+        EXPECT_FALSE(ImagePtr(ImageLib::DecodePng(png->data(), png->size())));
+        if (platform::AllocationWatch::Available()) {
+            EXPECT_LT(watch.Largest(), size_t(1) << 20);
+        }
+    }
+
+    // A picture that deflates as well as deflate can still reads.
+    Bytes solid = PngStart(2048, 2048);
+    PutPngChunk(solid, "IDAT", ZeroImageData(2048, 2048));
+    PutPngChunk(solid, "IEND", {});
+    ImagePtr image(ImageLib::DecodePng(solid.data(), solid.size()));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->mWidth, 2048);
+}
+
 // ---- JPEG ---------------------------------------------------------------
 
 TEST_F(ImageFiles, JpegColorAndGreyscaleRead) {
@@ -398,6 +465,28 @@ TEST_F(ImageFiles, CmykAndDamagedJpegGiveNull) {
     EXPECT_FALSE(ImagePtr(ImageLib::ReadJpegFile(Path("cut.jpg"))));
     WriteBytes("text.jpg", Bytes{'n', 'o', 't'});
     EXPECT_FALSE(ImagePtr(ImageLib::ReadJpegFile(Path("text.jpg"))));
+}
+
+// libjpeg fills in what a file lacks, so a small file whose frame header
+// claims a large picture would cost the whole picture: it is refused first.
+TEST_F(ImageFiles, JpegClaimingMorePictureThanItsDataHoldsIsRefused) {
+    WriteJpeg("small.jpg", 16, 16, 0xFF808080);
+    Bytes claim = ReadBytes("small.jpg");
+    bool patched = false;
+    for (size_t at = 2; at + 9 < claim.size() && !patched; at += 2 + ((claim[at + 2] << 8) | claim[at + 3])) {
+        if (claim[at + 1] != 0xC0 && claim[at + 1] != 0xC2) continue;
+        claim[at + 5] = 2048 >> 8;  // height, then width
+        claim[at + 6] = 0;
+        claim[at + 7] = 16384 >> 8;
+        claim[at + 8] = 0;
+        patched = true;
+    }
+    ASSERT_TRUE(patched);
+    platform::AllocationWatch watch;
+    EXPECT_FALSE(ImagePtr(ImageLib::DecodeJpeg(claim.data(), claim.size())));
+    if (platform::AllocationWatch::Available()) {
+        EXPECT_LT(watch.Largest(), size_t(1) << 20);
+    }
 }
 
 TEST_F(ImageFiles, WritersRefuseWhatTheyCannotWrite) {

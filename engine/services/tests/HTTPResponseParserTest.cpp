@@ -16,8 +16,8 @@ struct Outcome {
 };
 
 // Feeds `reply` in pieces of `piece` bytes, then (when asked) the close.
-Outcome Parse(const std::string& reply, size_t piece, bool close, size_t maxLine = 64, size_t maxBody = 32) {
-    HTTPResponseParser p(maxLine, maxBody);
+Outcome Parse(const std::string& reply, size_t piece, bool close) {
+    HTTPResponseParser p(64, 32, 160);  // line, body and header limits
     for (size_t i = 0; i < reply.size() && p.Current() == State::More; i += piece)
         p.Feed(reply.data() + i, std::min(piece, reply.size() - i));
     if (close) p.Close();
@@ -34,7 +34,8 @@ struct Case {
 };
 
 // Every reply is also fed one byte at a time, so that lines, chunk sizes and
-// the CR LF after a chunk are split everywhere.
+// the CR LF after a chunk are split everywhere. A failed reply keeps the body
+// received before the failure.
 TEST(HTTPResponseParserTest, RepliesEndAsTheirFramingSays) {
     const std::string ok = "HTTP/1.1 200 OK\r\n";
     const Case cases[] = {
@@ -52,16 +53,34 @@ TEST(HTTPResponseParserTest, RepliesEndAsTheirFramingSays) {
          State::Done, 0, "5\r\nhello\r\n0\r\n\r\n"},
         {"until close", "HTTP/1.0 200 OK\r\nServer: t\r\n\r\nall of it", true, State::Done, 0, "all of it"},
         {"until close, still open", "HTTP/1.0 200 OK\r\n\r\nsome", false, State::More, 0, "some"},
-        {"cut short keeps what came", ok + "Content-Length: 10\r\n\r\nabcd", true, State::Done, 0, "abcd"},
-        {"closed in the headers", ok + "Content-Le", true, State::Done, 0, ""},
+        {"cut short before its length", ok + "Content-Length: 10\r\n\r\nabcd", true, State::Failed, 4, "abcd"},
+        {"cut short before its last chunk", ok + "Transfer-Encoding: chunked\r\n\r\n2\r\nab\r\n", true,
+         State::Failed, 4, "ab"},
+        {"cut short in a chunk", ok + "Transfer-Encoding: chunked\r\n\r\n5\r\nhel", true, State::Failed, 4, "hel"},
+        {"closed in the headers", ok + "Content-Le", true, State::Failed, 4, ""},
+        {"closed before the body", ok + "Server: t\r\n", true, State::Failed, 4, ""},
         {"404", "HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nabc", true, State::Failed, 3, ""},
         {"500", "HTTP/1.1 500 Internal\r\n\r\nabc", true, State::Failed, 4, ""},
+        {"another 2xx than 200", "HTTP/1.1 204 No Content\r\n\r\n", true, State::Failed, 4, ""},
         {"not HTTP", "SSH-2.0-Server\r\n\r\n", true, State::Failed, 4, ""},
         {"status line too short", "HTTP/1.0 20\r\n\r\n", true, State::Failed, 4, ""},
         {"nothing at all", "", true, State::Failed, 4, ""},
         {"status line never ended", "HTTP/1.0 200 OK", true, State::Failed, 4, ""},
         {"line over the limit", ok + "X-Long: " + std::string(80, 'a'), false, State::Failed, 4, ""},
-        {"body over the limit", "HTTP/1.0 200 OK\r\n\r\n" + std::string(33, 'b'), true, State::Failed, 4, ""},
+        {"headers over their limit together", ok + [] {
+             std::string headers;
+             for (char c : std::string("abcd")) headers += "X-" + std::string(1, c) + ": " + std::string(40, c) + "\r\n";
+             return headers;
+         }(),
+         false, State::Failed, 4, ""},
+        {"chunk sizes count with the headers", ok + "Transfer-Encoding: chunked\r\n\r\n" + [] {
+             std::string chunks;
+             for (int i = 0; i < 16; ++i) chunks += "1;pad=" + std::string(10, 'p') + "\r\nx\r\n";
+             return chunks;
+         }(),
+         true, State::Failed, 4, std::string(6, 'x')},
+        {"body over the limit keeps the limit", "HTTP/1.0 200 OK\r\n\r\n" + std::string(33, 'b'), true,
+         State::Failed, 4, std::string(32, 'b')},
         {"body at the limit", "HTTP/1.0 200 OK\r\n\r\n" + std::string(32, 'b'), true, State::Done, 0,
          std::string(32, 'b')},
         {"length over the limit", ok + "Content-Length: 33\r\n\r\n", false, State::Failed, 4, ""},
@@ -69,7 +88,7 @@ TEST(HTTPResponseParserTest, RepliesEndAsTheirFramingSays) {
          State::Failed, 4, ""},
         {"chunks over the limit together",
          ok + "Transfer-Encoding: chunked\r\n\r\n10\r\n" + std::string(16, 'c') + "\r\n11\r\n", false,
-         State::Failed, 4, ""},
+         State::Failed, 4, std::string(16, 'c')},
     };
     for (const Case& c : cases) {
         for (size_t piece : {c.reply.size() + 1, size_t(1), size_t(3)}) {

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -99,6 +101,8 @@ std::vector<ServerCase> ServerCases() {
     Script huge{{"HTTP/1.0 200 OK\r\n\r\n", std::string(40000, 'h')}};
     Script silent;
     silent.silent = true;
+    Script headers{{ok}, 0, false};  // 80 KiB of short header lines, kept open
+    for (int i = 0; i < 1280; ++i) headers.pieces.push_back("X-Padding: " + std::string(51, 'p') + "\r\n");
     return {
         {"length, kept open", Script{{ok + "Content-Length: 5\r\n\r\nhello"}, 0, false}, 0, "hello"},
         {"chunked, kept open", Script{{ok + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n"}, 0, false},
@@ -107,12 +111,16 @@ std::vector<ServerCase> ServerCases() {
         {"until close", Script{{"HTTP/1.0 200 OK\r\n\r\n", "part one, ", "part two"}, 1}, 0, "part one, part two"},
         {"404", Script{{"HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\ngone"}}, 3, ""},
         {"500", Script{{"HTTP/1.1 500 Internal\r\n\r\n"}}, 4, ""},
+        {"another 2xx than 200", Script{{"HTTP/1.1 201 Created\r\nContent-Length: 2\r\n\r\nok"}}, 4, ""},
         {"lower-case header", Script{{ok + "transfer-encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n"}}, 0,
          "5\r\nhello\r\n0\r\n\r\n"},
-        {"truncated", Script{{ok + "Content-Length: 10\r\n\r\nabcd"}}, 0, "abcd"},
+        {"cut short before its length", Script{{ok + "Content-Length: 10\r\n\r\nabcd"}}, 4, "abcd"},
+        {"cut short before its last chunk", Script{{ok + "Transfer-Encoding: chunked\r\n\r\n2\r\nab\r\n"}}, 4,
+         "ab"},
+        {"endless headers", headers, 4, ""},
         {"garbage", Script{{"\x16\x03\x01 not a reply at all\r\n\r\n"}}, 4, ""},
         {"nothing", Script{{}}, 4, ""},
-        {"huge", huge, 4, ""},
+        {"huge", huge, 4, std::string(32767, 'h')},
         {"silent past the time limit", silent, 6, "", 200},
     };
 }
@@ -162,6 +170,33 @@ TEST(HTTPTransferTest, ConnectionAndLookupFailuresHaveTheirOwnResults) {
     EXPECT_EQ(t.Content(), "ok");
     server.Join();
     EXPECT_NE(server.Request().find("Host: scores.example.com\r\n"), std::string::npos);
+}
+
+// A send the peer refuses, and a socket that cannot be made, have their own results.
+TEST(HTTPTransferTest, AFailedSendAndNoSocketHaveTheirOwnResults) {
+    Script reset;
+    reset.reset = true;
+    LoopbackServer server(reset);
+    HTTPTransfer t;
+    // More than the two sockets' buffers hold, so that sending meets the reset.
+    t.PostForm(server.Url(), std::string(size_t(16) << 20, 'd'));
+    EXPECT_EQ(WaitForResult(t), HTTPTransfer::kSendFailed);
+    EXPECT_EQ(t.Content(), "");
+
+    // No descriptor left for the socket: the lowest free one becomes the
+    // limit. (The worker's thread has run once above, so the sanitizer's
+    // checks of it, which need descriptors of their own, are behind us.)
+    const int lowestFree = dup(0);
+    ASSERT_GE(lowestFree, 0);
+    close(lowestFree);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const rlimit none{rlim_t(lowestFree), saved.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+    t.PostForm("http://127.0.0.1:9/", "x");
+    const int code = WaitForResult(t);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_EQ(code, HTTPTransfer::kSocketError);
 }
 
 TEST(HTTPTransferTest, AbortEndsARunningRequestWithAborted) {

@@ -25,6 +25,7 @@ struct Script {
     int pauseMs = 0;                  // between pieces
     bool closeAfter = true;           // false: wait for the client to close
     bool silent = false;              // accept, read the request, never answer
+    bool reset = false;               // accept, read the first bytes and reset the connection
 };
 
 class LoopbackServer {
@@ -76,6 +77,15 @@ private:
         const int fd = accept4(mListen, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) return;
         mAccepted = true;
+        if (mScript.reset) {
+            // Once the client sends: closing without lingering answers it with a reset.
+            char first[256];
+            if (WaitFor(fd, POLLIN)) recv(fd, first, sizeof first, 0);
+            const linger now{1, 0};
+            setsockopt(fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+            close(fd);
+            return;
+        }
         ReadRequest(fd);
         if (!mScript.silent) {
             for (size_t i = 0; i < mScript.pieces.size() && !mStop; ++i) {

@@ -444,3 +444,64 @@ TEST_F(ArchivedTree, LuaTextFromAnArchiveRunsOnlyWhenTrusted) {
     ReadArchive(bytes, back);
     EXPECT_EQ(WriteArchive(back), bytes);
 }
+
+// A saved game may name any function of the scripts in its Lua actions and
+// emitters; read from it, they call only what the scripts list for particles.
+TEST_F(ArchivedTree, FunctionsNamedByAnArchiveAreCalledOnlyWhenListedForParticles) {
+    luabind::module(general->GetState())[luabind::class_<CParticleNode, ParticleNodePtr>("CParticleNode")];
+    ASSERT_TRUE(general->RunString("quits, sparkles = 0, 0\n"
+                                   "function on_menu_quit() quits = quits + 1 end\n"
+                                   "function sparkle() sparkles = sparkles + 1 end\n"
+                                   "particle_functions = { sparkle = true, on_menu_play = false }"));
+    auto count = [this](const char* name) {
+        lua_getglobal(general->GetState(), name);
+        const double v = lua_tonumber(general->GetState(), -1);
+        lua_pop(general->GetState(), 1);
+        return v;
+    };
+    auto withAction = [this](const std::string& function) {
+        auto node = std::make_shared<CParticleNode>(std::make_shared<CParticleEmitter>(), true);
+        node->AddAction(std::make_shared<CLuaAction>(general.get(), function));
+        return node;
+    };
+    struct Case {
+        const char* name;
+        ParticleNodePtr node;
+        bool listed;
+    } cases[] = {
+        {"action", withAction("on_menu_quit"), false},
+        {"emitter",
+         std::make_shared<CParticleNode>(std::make_shared<CLuaEmitter>(general.get(), "on_menu_quit", 0.0f), true),
+         false},
+        {"parameter emitter",
+         std::make_shared<CParticleNode>(
+             std::make_shared<CLuaParamStringEmitter>(general.get(), "on_menu_quit", "p", 0.0f), true),
+         false},
+        {"a listed name with more after a zero byte", withAction(std::string("sparkle\0x", 9)), false},
+        {"a listed action", withAction("sparkle"), true},
+    };
+    for (const Case& c : cases) {
+        for (const bool trusted : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (trusted ? ", trusted" : ""));
+            ParticleNodePtr back;
+            ReadArchive(WriteArchive(c.node), back, trusted);
+            ASSERT_NE(back, nullptr);
+            const double quits = count("quits"), sparkles = count("sparkles");
+            const size_t boxesBefore = boxes.Count();
+            ::testing::internal::CaptureStderr();
+            back->Start();
+            for (int i = 0; i < 3; ++i) back->Update(10.0f);
+            const std::string said = ::testing::internal::GetCapturedStderr();
+            const bool calls = c.listed || trusted;
+            EXPECT_EQ(count("quits") - quits + count("sparkles") - sparkles, calls ? 3.0 : 0.0);
+            EXPECT_EQ(said.empty(), calls) << said;
+            EXPECT_EQ(boxes.Count(), boxesBefore);  // no call failed
+            if (!calls) {
+                EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;  // told once
+                EXPECT_NE(said.find("is not one of the functions the scripts list in particle_functions"),
+                          std::string::npos)
+                    << said;
+            }
+        }
+    }
+}

@@ -109,6 +109,43 @@ TEST_F(LoaderTest, BadFilesAreReportedAndChangeNothing) {
     loader.LoadFile(mDir.string() + "\\GOOD.xml");
 }
 
+// Reading is recursive, so nesting is bounded (the root counts as a level);
+// comments, CDATA and quoted values that look like tags nest nothing.
+TEST_F(LoaderTest, FilesNestedTooDeeplyAreRefusedWithTheLimitAndTheFile) {
+    auto nested = [](int levels, const std::string& inner) {
+        std::string xml;
+        for (int i = 0; i < levels; ++i) xml += "<w>";
+        xml += inner;
+        for (int i = 0; i < levels; ++i) xml += "</w>";
+        return xml;
+    };
+    const std::string fluff = "<!-- <a><b> --><![CDATA[<c><d>]]><?pi <e>?><x t='<f>' u=\"<g>\"/>";
+    struct Case {
+        const char* name;
+        std::string xml;
+        bool loads;
+    } cases[] = {
+        {"at the limit", nested(255, "<leaf/>" + fluff), true},
+        {"one level more", nested(256, "<leaf/>"), false},
+        {"an open element at the level past it", nested(256, "<leaf></leaf>"), false},
+        {"a hundred thousand levels", nested(100000, ""), false},
+    };
+    for (const Case& c : cases) {
+        const std::string path = Write("deep.xml", c.xml);
+        CLoader loader(false);
+        try {
+            loader.LoadFile(path);
+            EXPECT_TRUE(c.loads) << c.name;
+            EXPECT_NE(loader.GetTemplate("w"), nullptr) << c.name;
+        } catch (const std::runtime_error& e) {
+            EXPECT_FALSE(c.loads) << c.name << ": " << e.what();
+            EXPECT_EQ(std::string(e.what()), "Cannot load file: " + path + ": its elements nest deeper than 256 levels")
+                << c.name;
+            EXPECT_EQ(loader.GetTemplate("w"), nullptr) << c.name;
+        }
+    }
+}
+
 TEST_F(LoaderTest, InheritedAttributesAndChildrenFollowTheOwnOnes) {
     std::string file = Write("ui.xml",
                              "<r><base id='base' color='x1' size='5'><b1/><b2/><b3/></base>"

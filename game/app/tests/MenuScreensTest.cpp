@@ -518,6 +518,30 @@ TEST_F(MenuScreensTest, WithoutAScoreServerTheScreenSaysOnlineScoresAreOff) {
     ExpectNoBoxes();
 }
 
+// Names and level texts of any length (a score server may send 64 bytes of
+// each) are cut to their column, "..." marking the cut; short ones stay whole.
+TEST_F(MenuScreensTest, LongNamesAreCutToTheirColumn) {
+    StartToMenu();
+    k7::CRecords::Instance().AddRecord(std::string(64, 'W'), 5000, std::string(64, '9'), 0, 0.f);
+    k7::CRecords::Instance().AddRecord("Ann", 4000, "2 - 1", 0, 0.f);
+    Press("high_scores");
+    WaitForScreen("high_scores_screen");
+    Brisk::Font* font = wv::gui::CFont("FONT_BODY").GetFont();
+    ASSERT_TRUE(font);
+    for (const char* id : {"row_1_name", "row_1_level"}) {
+        auto label = Find<wv::gui::CLabelWidget>(id);
+        ASSERT_TRUE(label) << id;
+        const std::string text = label->GetText();
+        ASSERT_GT(text.size(), 3u) << id;
+        EXPECT_EQ(text.substr(text.size() - 3), "...") << id;
+        EXPECT_LE(font->StringWidth(text), label->GetRect().width) << id;
+    }
+    EXPECT_EQ(Label("row_2_name"), "Ann");
+    EXPECT_EQ(Label("row_2_level"), "2 - 1");
+    app->ShutdownGame();
+    ExpectNoBoxes();
+}
+
 // A game that ends with a score for the table asks for the name (the
 // player's, selected, so typing replaces it); the high-score screen then
 // shows the new row marked. Sending it to a score server that cannot be

@@ -349,6 +349,8 @@ TEST(Records, FailedExchangesKeepEverything) {
     } cases[] = {
         {"status 404", Script{{"HTTP/1.0 404 Not Found\r\n\r\nnope"}}},
         {"a reply cut short", Script{{Reply("2\nB\n9\n")}}},
+        {"a whole reply shorter than its length",
+         Script{{"HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\n1\nB\n9\n1 - 2\n0\n5\n0\n"}}},
         {"an error page", Script{{Reply("<html>busy</html>")}}},
     };
     for (const auto& c : cases) {
@@ -370,6 +372,21 @@ TEST(Records, FailedExchangesKeepEverything) {
     r.AbortOnlineUpdate();
     EXPECT_EQ(WaitForResult(r), CRecords::complete_failure);
     EXPECT_EQ(r.BuildRequestText(), request);
+}
+
+// The exchange is printed for whoever watches the output; what the server
+// sent cannot drive the terminal.
+TEST(Records, TheReplyIsPrintedWithoutItsControlCharacters) {
+    Records t;
+    LoopbackServer server(Script{{Reply("0\n\x1B]0;owned\x07\x1B[2J0\n")}});
+    t.records.SetUrl(server.Url());
+    ::testing::internal::CaptureStdout();
+    ASSERT_TRUE(t.records.UpdateOnlineScores());
+    WaitForResult(t.records);
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed.find('\x1B'), std::string::npos);
+    EXPECT_NE(printed.find("CONTENT IN BEGIN\n0\n\\x1B]0;owned\\x07\\x1B[2J0\nCONTENT IN END\n"), std::string::npos)
+        << printed;
 }
 
 // Only a file can hold a URL that SetUrl refuses; such a URL posts nothing.
