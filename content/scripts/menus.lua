@@ -14,7 +14,7 @@ MENUS_TABLE_TITLES = {[0] = 116, [1] = 117, [2] = 118}
 MENUS_TABLE_TABS = {[0] = "local", [1] = "online_1", [2] = "online_2"}
 MENUS_ROWS = 10
 -- Where the rows of a table start and how far apart they are.
-MENUS_ROWS_TOP, MENUS_ROW_PITCH = 286, 21
+MENUS_ROWS_TOP, MENUS_ROW_PITCH = 285, 20
 -- Two presses on one line of the players list within this time (ms) are a
 -- double click.
 MENUS_DOUBLE_CLICK = 500
@@ -323,8 +323,9 @@ function make_score_rows(screen)
     local justification = {left = -1, center = 0, right = 1}
     local function add_label(id, column, y, text)
         local label = CLabelWidget(font, text, CLabelWidget.single_line, id, 0)
-        label:Resize(column.width, MENUS_ROW_PITCH)
-        label:MoveTo(120 + column.x, y)
+        -- A box a little taller than the pitch: the text keeps clear of its edges.
+        label:Resize(column.width, MENUS_ROW_PITCH + 2)
+        label:MoveTo(120 + column.x, y - 1)
         label:SetJustification(justification[column.justification])
         screen:AddWidget(label)
         return label
