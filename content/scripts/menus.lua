@@ -478,7 +478,7 @@ function on_game_over_screens()
     -- while the banner shows (Space to pause) must not replace the name.
     if edit then edit:Disable(true) end
     entry:Hide(true)
-    root_agent:AddWidget(entry)
+    add_dialog(root_agent, entry)
 end
 
 function high_score_entry_update(window, elapsed)
@@ -486,7 +486,7 @@ function high_score_entry_update(window, elapsed)
     if not entry or entry.wait <= 0 then return end
     entry.wait = entry.wait - elapsed
     if entry.wait <= 0 then
-        entry.window:Hide(false)
+        show_dialog(root_agent, entry.window, true)
         local edit = menus_widget(entry.window, "name_edit", ConvertToCEditWidget)
         if edit then edit:Disable(false) end
     end
@@ -508,7 +508,7 @@ function on_high_score_entry_ok(window, action, sender)
         name = profile and profile:GetName() or text_of(98)
     end
     local place = records_manager():AddRecord(name, entry.score, entry.level, entry.coins, 0)
-    root_agent:RemoveWidget(entry.window)
+    remove_dialog(root_agent, entry.window)
     play = nil
     show_high_scores(place >= 0 and place or nil)
 end

@@ -139,7 +139,7 @@ function on_game_loaded_progress(file)
     progress.hints_seen = with_bits(progress.hints_seen, read_player_hints())
     if not g_game then return end
     -- What showed over the board when the game was saved is built again.
-    for _, id in ipairs({"life_scene_screen", "hint_bubble"}) do
+    for _, id in ipairs({"life_scene_screen", "life_scene_screen_shade", "hint_bubble"}) do
         local old = g_game:GetWidget(id)
         if old then g_game:RemoveWidget(old) end
     end
@@ -182,7 +182,7 @@ function open_life_scene(finished)
     if g_area:IsPlaying() then g_area:Pause(get_number("game", "pause_ramp"), 1000000000) end
     if g_god_place then g_god_place:EndLevel() end
     local window = CLuaWindow(templates:GetTemplate("life_scene_screen"), lua_machine)
-    g_game:AddWidget(window)
+    add_dialog(g_game, window)
     progress.scene_window = window
     label(window, "title"):SetText(string.format("%s %d: %s", text_of(51), finished, text_of(200)))
     local scene = ConvertToCLifeScene(window:GetWidget("scene"))
@@ -208,7 +208,7 @@ end
 function on_scene_continue(window, action, sender)
     play_sound("SOUND_CLICK")
     if not progress or not progress.scene_window then return end
-    g_game:RemoveWidget(progress.scene_window)
+    remove_dialog(g_game, progress.scene_window)
     progress.scene_window = nil
     progress.scene_pending = 0
     if open_shop then open_shop(start_next_level_progress) else start_next_level_progress() end

@@ -193,5 +193,44 @@ TEST_F(ScreenLayoutTest, NoTextLeavesItsBoxOrLiesOnAFrame) {
     ExpectNoBoxes();
 }
 
+// The brightness of a pixel of a presented frame (the sum of its channels).
+int Brightness(const std::vector<uint32_t>& frame, int x, int y) {
+    const uint32_t p = frame[size_t(y) * 800 + size_t(x)];
+    return int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF);
+}
+
+// A dialog over the game dims everything behind it (the side panel too, so
+// that no cut piece of it reads as part of the dialog) and takes the presses
+// that miss it; the shade goes with the dialog.
+TEST_F(ScreenLayoutTest, ADialogDimsTheWholeScreenBehindIt) {
+    StartToMenu();
+    PressPlay();
+    const std::vector<uint32_t> before = Screenshot();
+    // The sandstone outside the shop (40, 80, 720 x 400): left, right,
+    // below and above it.
+    const int spots[][2] = {{4, 300}, {790, 300}, {300, 590}, {700, 6}};
+    Run("open_shop(nil)");
+    Step();
+    const std::vector<uint32_t> shop = Screenshot("screenshot_dialog_dimmed.png");
+    ASSERT_EQ(shop.size(), before.size());
+    for (const auto& spot : spots)
+        EXPECT_LT(Brightness(shop, spot[0], spot[1]) * 3, Brightness(before, spot[0], spot[1]) * 2)
+            << "not dimmed at " << spot[0] << ", " << spot[1];
+    const auto shade = RootWindow("shop_window_shade");
+    ASSERT_TRUE(shade);
+    EXPECT_TRUE(ScreenBox(*shade).Holds(Box{0, 0, 800, 600}));
+    Click(700, 560);
+    Step();
+    EXPECT_TRUE(RootWindow("shop_window")) << "a press beside the shop closed it";
+
+    Run("close_shop()");
+    Step();
+    EXPECT_FALSE(RootWindow("shop_window_shade")) << "the shade stayed after the shop";
+    const std::vector<uint32_t> after = Screenshot();
+    EXPECT_EQ(Brightness(after, 4, 300), Brightness(before, 4, 300));
+    app->ShutdownGame();
+    ExpectNoBoxes();
+}
+
 }  // namespace
 }  // namespace gametest
