@@ -129,8 +129,6 @@ function on_game_start_progress(game, player)
     bind_progress(game)
     show_level_god(player:GetLevel())
     if g_god_place then g_god_place:SetSatisfaction(progress.sat_level) end
-    want_hint("first_god", god_point)
-    if game:GetWidget("amulets") then want_hint("first_amulet", widget_point(game, "amulets")) end
 end
 
 function on_game_loaded_progress(file)
@@ -278,16 +276,23 @@ function god_point()
     return p.x + r.mWidth / 2 - 32, p.y + r.mHeight * 0.6
 end
 
--- The first shape on the conveyor and the first coin on a hole.
+-- The first shape on the conveyor comes first: how to place a shape is what
+-- a new player needs before anything else. The god and the amulets follow
+-- once it has been seen; then the first coin on a hole.
 function watch_for_hints()
-    if not hint_seen("first_shape") and g_pipeline and g_pipeline:EnumShapes() > 0 then
-        want_hint("first_shape", function()
-            if g_pipeline:EnumShapes() == 0 then return nil end
-            local shape = g_pipeline:GetShape(0)
-            local p, r = shape:GetAbsPos(), shape:GetRect()
-            return p.x + r.mWidth / 2, p.y + 8
-        end)
+    if not hint_seen("first_shape") then
+        if g_pipeline and g_pipeline:EnumShapes() > 0 then
+            want_hint("first_shape", function()
+                if g_pipeline:EnumShapes() == 0 then return nil end
+                local shape = g_pipeline:GetShape(0)
+                local p, r = shape:GetAbsPos(), shape:GetRect()
+                return p.x + r.mWidth / 2, p.y + 8
+            end)
+        end
+        return
     end
+    want_hint("first_god", god_point)
+    if g_game:GetWidget("amulets") then want_hint("first_amulet", widget_point(g_game, "amulets")) end
     if not hint_seen("first_coin") and g_area:IsPlaying() then
         local area = g_area:GetAbsPos()
         local bottom = area.y + g_area:GetRect().mHeight

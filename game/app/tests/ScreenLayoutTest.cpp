@@ -132,7 +132,9 @@ protected:
             if (ink.Empty()) continue;
             const std::string what = window.GetId() + ": \"" + label->GetText() + "\" (" + label->GetId() + ", text at " +
                                      ink.Text() + ")";
-            if (!ScreenBox(*label).Holds(ink)) faults.push_back(what + " leaves its box " + ScreenBox(*label).Text());
+            // A pixel's play is allowed for the rounding of the centring.
+            if (!ScreenBox(*label).Inset(-1).Holds(ink))
+                faults.push_back(what + " leaves its box " + ScreenBox(*label).Text());
             for (const Frame& frame : frames)
                 if (ink.Meets(frame.outer) && !frame.outer.Inset(frame.border).Holds(ink))
                     faults.push_back(what + " lies on " + frame.name + " at " + frame.outer.Text());
