@@ -548,9 +548,10 @@ TEST_F(MenuScreensTest, AGameOverScoreIsNamedShownAndStaysQueuedWhenTheServerIsU
     ASSERT_TRUE(edit);
     EXPECT_EQ(edit->GetText(), Text(98)) << "what was typed before the box showed reached it";
     EXPECT_EQ(Label("score"), Text(50) + ": 1234");
+    // The name shows selected: typing replaces it.
+    Screenshot("screenshot_name_entry.png");
     Type("Zed");
     EXPECT_EQ(edit->GetText(), "Zed");
-    Screenshot("screenshot_name_entry.png");
     Press("ok");
     WaitForScreen("high_scores_screen");
     EXPECT_EQ(app->GetRootAgent()->FindWidget("high_score_entry"), nullptr);
