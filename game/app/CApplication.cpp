@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "engine/app/DeveloperTools.h"
-#include "framework/data/CStringTable.h"
 #include "engine/app/WidgetManager.h"
+#include "framework/data/CStringTable.h"
 #include "framework/gui/CBriskWidgetAgent.h"
 #include "framework/gui/ResourceManagerAccess.h"
 #include "framework/gui/widgets/WidgetOutlines.h"
