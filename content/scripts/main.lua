@@ -157,12 +157,12 @@ new_game_question = nil
 function ask_new_game()
     if not main_menu or new_game_question then return end
     new_game_question = CLuaWindow(templates:GetTemplate("new_game_question"), lua_machine)
-    main_menu:AddWidget(new_game_question)
+    add_dialog(main_menu, new_game_question)
 end
 
 function close_new_game_question()
     if not new_game_question then return end
-    if main_menu then main_menu:RemoveWidget(new_game_question) end
+    if main_menu then remove_dialog(main_menu, new_game_question) end
     new_game_question = nil
 end
 
@@ -197,6 +197,36 @@ end
 function on_menu_quit(window, action, sender)
     play_sound("SOUND_CLICK")
     application:Shutdown()
+end
+
+-- ---------------------------------------------------------------- dialogs
+
+-- A dialog dims the whole screen behind it: a shade of the screen's size
+-- lies right under it, on its layer, named after it, and takes the presses
+-- that miss the dialog. It shows while the dialog shows.
+function dialog_shade_id(dialog)
+    return dialog:GetId() .. "_shade"
+end
+
+function add_dialog(parent, dialog)
+    local shade = CLuaWindow(templates:GetTemplate("screen_shade"), lua_machine)
+    shade:SetId(dialog_shade_id(dialog))
+    shade:SetLayer(dialog:GetLayer())
+    shade:Hide(not dialog:IsVisible())
+    parent:AddWidget(shade)
+    parent:AddWidget(dialog)
+end
+
+function show_dialog(parent, dialog, show)
+    local shade = parent:GetWidget(dialog_shade_id(dialog))
+    if shade then shade:Hide(not show) end
+    dialog:Hide(not show)
+end
+
+function remove_dialog(parent, dialog)
+    local shade = parent:GetWidget(dialog_shade_id(dialog))
+    if shade then parent:RemoveWidget(shade) end
+    parent:RemoveWidget(dialog)
 end
 
 -- ---------------------------------------------------------------- binding

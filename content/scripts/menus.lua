@@ -14,7 +14,7 @@ MENUS_TABLE_TITLES = {[0] = 116, [1] = 117, [2] = 118}
 MENUS_TABLE_TABS = {[0] = "local", [1] = "online_1", [2] = "online_2"}
 MENUS_ROWS = 10
 -- Where the rows of a table start and how far apart they are.
-MENUS_ROWS_TOP, MENUS_ROW_PITCH = 286, 21
+MENUS_ROWS_TOP, MENUS_ROW_PITCH = 285, 20
 -- Two presses on one line of the players list within this time (ms) are a
 -- double click.
 MENUS_DOUBLE_CLICK = 500
@@ -336,8 +336,9 @@ function make_score_rows(screen)
     local justification = {left = -1, center = 0, right = 1}
     local function add_label(id, column, y, text)
         local label = CLabelWidget(font, text, CLabelWidget.single_line, id, 0)
-        label:Resize(column.width, MENUS_ROW_PITCH)
-        label:MoveTo(120 + column.x, y)
+        -- A box a little taller than the pitch: the text keeps clear of its edges.
+        label:Resize(column.width, MENUS_ROW_PITCH + 2)
+        label:MoveTo(120 + column.x, y - 1)
         label:SetJustification(justification[column.justification])
         screen:AddWidget(label)
         return label
@@ -491,7 +492,7 @@ function on_game_over_screens()
     -- while the banner shows (Space to pause) must not replace the name.
     if edit then edit:Disable(true) end
     entry:Hide(true)
-    root_agent:AddWidget(entry)
+    add_dialog(root_agent, entry)
 end
 
 function high_score_entry_update(window, elapsed)
@@ -499,7 +500,7 @@ function high_score_entry_update(window, elapsed)
     if not entry or entry.wait <= 0 then return end
     entry.wait = entry.wait - elapsed
     if entry.wait <= 0 then
-        entry.window:Hide(false)
+        show_dialog(root_agent, entry.window, true)
         local edit = menus_widget(entry.window, "name_edit", ConvertToCEditWidget)
         if edit then edit:Disable(false) end
     end
@@ -521,7 +522,7 @@ function on_high_score_entry_ok(window, action, sender)
         name = profile and profile:GetName() or text_of(98)
     end
     local place = records_manager():AddRecord(name, entry.score, entry.level, entry.coins, 0)
-    root_agent:RemoveWidget(entry.window)
+    remove_dialog(root_agent, entry.window)
     play = nil
     show_high_scores(place >= 0 and place or nil)
 end

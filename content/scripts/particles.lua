@@ -82,17 +82,33 @@ function particles_coin_sparkle(hole)
     launch(widget)
 end
 
+-- The sparks of a full stripe stay inside the well: they start clear of
+-- its sides, and none is thrown higher than the room above the stripe or
+-- further sideways than the room beside it (a spark is 24 px).
 function particles_stripe_burst(stripe)
     if not g_game then return end
     local at, r = stripe:GetAbsPos(), stripe:GetRect()
+    local well_at, well = g_area:GetAbsPos(), g_area:GetRect()
+    local left, right = well_at.x + 16, well_at.x + well.mWidth - 16
+    local top = well_at.y + 16
+    local life, gravity = 650, 380
     local widget = particle_widget("stripe_particles")
     for i = 1, 18 do
-        local x = at.x + math.random() * r.mWidth
+        local x = math.max(left, math.min(right, at.x + math.random() * r.mWidth))
         local y = at.y + r.mHeight / 2
         local angle = -math.pi / 2 + (math.random() - 0.5) * 2.2
+        local speed = 120 + math.random(160)
+        -- The highest point of a throw is (v sin a)^2 / 2g above the start.
+        local rise = math.sqrt(2 * gravity * math.max(y - top, 0))
+        local up = -math.sin(angle) * speed
+        if up > rise then speed = speed * rise / up end
+        -- Sideways it runs v cos a for the spark's life.
+        local room = (math.cos(angle) > 0) and (right - x) or (x - left)
+        local side = math.abs(math.cos(angle)) * speed * life / 1000
+        if side > room then speed = speed * room / side end
         local tint = CColor(154, 242, 228, 255)
         if i % 3 == 0 then tint = CColor(255, 241, 184, 255) end
-        widget:AddParticleNode(thrown("IMAGE_SPARK", x, y, 650, 120 + math.random(160), angle, 380, tint))
+        widget:AddParticleNode(thrown("IMAGE_SPARK", x, y, life, speed, angle, gravity, tint))
     end
     launch(widget)
 end

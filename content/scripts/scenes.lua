@@ -129,8 +129,6 @@ function on_game_start_progress(game, player)
     bind_progress(game)
     show_level_god(player:GetLevel())
     if g_god_place then g_god_place:SetSatisfaction(progress.sat_level) end
-    want_hint("first_god", god_point)
-    if game:GetWidget("amulets") then want_hint("first_amulet", widget_point(game, "amulets")) end
 end
 
 function on_game_loaded_progress(file)
@@ -139,7 +137,7 @@ function on_game_loaded_progress(file)
     progress.hints_seen = with_bits(progress.hints_seen, read_player_hints())
     if not g_game then return end
     -- What showed over the board when the game was saved is built again.
-    for _, id in ipairs({"life_scene_screen", "hint_bubble"}) do
+    for _, id in ipairs({"life_scene_screen", "life_scene_screen_shade", "hint_bubble"}) do
         local old = g_game:GetWidget(id)
         if old then g_game:RemoveWidget(old) end
     end
@@ -182,7 +180,7 @@ function open_life_scene(finished)
     if g_area:IsPlaying() then g_area:Pause(get_number("game", "pause_ramp"), 1000000000) end
     if g_god_place then g_god_place:EndLevel() end
     local window = CLuaWindow(templates:GetTemplate("life_scene_screen"), lua_machine)
-    g_game:AddWidget(window)
+    add_dialog(g_game, window)
     progress.scene_window = window
     label(window, "title"):SetText(string.format("%s %d: %s", text_of(51), finished, text_of(200)))
     local scene = ConvertToCLifeScene(window:GetWidget("scene"))
@@ -208,7 +206,7 @@ end
 function on_scene_continue(window, action, sender)
     play_sound("SOUND_CLICK")
     if not progress or not progress.scene_window then return end
-    g_game:RemoveWidget(progress.scene_window)
+    remove_dialog(g_game, progress.scene_window)
     progress.scene_window = nil
     progress.scene_pending = 0
     if open_shop then open_shop(start_next_level_progress) else start_next_level_progress() end
@@ -278,16 +276,23 @@ function god_point()
     return p.x + r.mWidth / 2 - 32, p.y + r.mHeight * 0.6
 end
 
--- The first shape on the conveyor and the first coin on a hole.
+-- The first shape on the conveyor comes first: how to place a shape is what
+-- a new player needs before anything else. The god and the amulets follow
+-- once it has been seen; then the first coin on a hole.
 function watch_for_hints()
-    if not hint_seen("first_shape") and g_pipeline and g_pipeline:EnumShapes() > 0 then
-        want_hint("first_shape", function()
-            if g_pipeline:EnumShapes() == 0 then return nil end
-            local shape = g_pipeline:GetShape(0)
-            local p, r = shape:GetAbsPos(), shape:GetRect()
-            return p.x + r.mWidth / 2, p.y + 8
-        end)
+    if not hint_seen("first_shape") then
+        if g_pipeline and g_pipeline:EnumShapes() > 0 then
+            want_hint("first_shape", function()
+                if g_pipeline:EnumShapes() == 0 then return nil end
+                local shape = g_pipeline:GetShape(0)
+                local p, r = shape:GetAbsPos(), shape:GetRect()
+                return p.x + r.mWidth / 2, p.y + 8
+            end)
+        end
+        return
     end
+    want_hint("first_god", god_point)
+    if g_game:GetWidget("amulets") then want_hint("first_amulet", widget_point(g_game, "amulets")) end
     if not hint_seen("first_coin") and g_area:IsPlaying() then
         local area = g_area:GetAbsPos()
         local bottom = area.y + g_area:GetRect().mHeight

@@ -38,7 +38,7 @@ function open_shop(on_close)
         return false
     end
     local window = CLuaWindow(templates:GetTemplate("shop_screen"), lua_machine)
-    root_agent:AddWidget(window)
+    add_dialog(root_agent, window)
     shop = {window = window, game = g_game, on_close = on_close}
     g_game:SetPause(true)
     g_game:Disable(true)
@@ -140,7 +140,7 @@ function close_shop()
     local open = shop
     if not open then return end
     shop = nil
-    root_agent:RemoveWidget(open.window)
+    remove_dialog(root_agent, open.window)
     -- Enabling the game enables all its widgets: the scripts disable again
     -- the ones they keep click-through.
     open.game:Disable(false)

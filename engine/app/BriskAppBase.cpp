@@ -467,6 +467,18 @@ void BriskAppBase::SwitchScreenMode(bool windowed, bool threeD, bool force) {
     if (mSoundManager) mSoundManager->SetCooperativeWindow(nullptr, mWindowedNow);
 }
 
+void BriskAppBase::ShowFirstFrame(Image* picture) {
+    if (!picture || !mDisplay || mShuttingDown) return;
+    Image* screen = mDisplay->GetScreenImage();
+    if (!screen) return;
+    {
+        Graphics g(screen);
+        g.DrawImage(picture, 0, 0);
+    }
+    mWindows->ShowMainWindow(true);
+    Redraw();
+}
+
 void BriskAppBase::SwitchScreenModeTo(bool windowed) { SwitchScreenMode(windowed, Is3DAccelerated(), false); }
 
 void BriskAppBase::ReapplyScreenMode() { SwitchScreenMode(mIsWindowed, Is3DAccelerated(), true); }

@@ -160,6 +160,10 @@ public:
     virtual void UpdateFraction(float ticks);
     virtual bool DrawAndPresent();
     virtual void Redraw();
+    // Shows the window with a picture as its first frame, before the widgets
+    // draw anything: what the start-up does after it takes a while, and the
+    // window would stay hidden (or black) meanwhile.
+    void ShowFirstFrame(Image* picture);
     void UpdateElapsed();
     void RestartElapsed();
     void LaunchLoadingThread();

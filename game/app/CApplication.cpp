@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/app/DeveloperTools.h"
+#include "engine/app/WidgetManager.h"
 #include "framework/data/CStringTable.h"
 #include "framework/gui/CBriskWidgetAgent.h"
 #include "framework/gui/ResourceManagerAccess.h"
@@ -61,6 +62,9 @@ const struct {
     {1, "IMAGE_GUI_CURSOR_HAND"},
 };
 
+// The loading screen's picture (group "Init"): the window's first frame.
+const char* const kLoadingBackImage = "IMAGE_LOADING_BACK";
+
 }  // namespace
 
 CApplication::CApplication(std::unique_ptr<Brisk::AppFactory> factory, LuaInterface luaInterface)
@@ -112,7 +116,7 @@ void CApplication::Configure() {
     mIsWindowed = false;
     mProductName = wv::gui::CStringTable::Instance().GetString(kProductNameString);
     mProductVersion = kProductVersion;
-    mTitle = mProductName + "  " + mProductVersion;
+    mTitle = mProductName + " " + mProductVersion;
     mRegistryKey = kRegistryKey;
     wv::gui::CCursorManager::Instance().SetApplication(&mCursorApplication);
 
@@ -202,6 +206,9 @@ void CApplication::InitGame() {
             ReportResourceError(true);
             return;
         }
+        // The loading screen's picture shows before anything else is loaded
+        // or set up (the scripts' machine, the constants, the templates).
+        if (std::string(group) == "Init") ShowFirstFrame(mResourceManager->GetImage(kLoadingBackImage));
     }
     ApplyCursorImages();
 
@@ -292,6 +299,13 @@ void CApplication::LoadGameCatalogues() {
 void CApplication::Update() {
     if (!mHasFocus && mLoadingDone) Clock().Sleep(kUnfocusedSleepMs);
     BriskAppBase::TickUpdate();
+    if (mPointerStale && mRootAgent) {
+        // The cursor and the hover follow the new screen at once, not at the
+        // next move of the mouse (a hand over the button that changed the
+        // screen would stay until then).
+        mPointerStale = false;
+        mRootAgent->MouseMove(GetWidgetManager()->GetLastPointerX(), GetWidgetManager()->GetLastPointerY());
+    }
     if (!mPendingSaveFile.empty()) {
         const std::string file = std::exchange(mPendingSaveFile, std::string());
         SaveState(file);
@@ -336,6 +350,7 @@ void CApplication::ChangeState(std::shared_ptr<CAppState> state) {
     }
     mCurrentState = std::move(state);
     if (mCurrentState && mRootAgent) mRootAgent->AddWidget(mCurrentState);
+    mPointerStale = true;
 }
 
 void CApplication::PauseState(bool pause) {

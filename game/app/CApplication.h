@@ -196,6 +196,9 @@ private:
     std::string mStateSaveError;
 
     bool mShowFrameRate = false;  // [debug] "fps"
+    // A new screen came under the pointer: the next update lets it take the
+    // pointer where it is.
+    bool mPointerStale = false;
     bool mCheckDataFiles = true;  // [debug] "no_check" is 0
     wv::gui::CCursorManager::CManagerApplication mCursorApplication;
     // What the particles ask of the game, registered from InitGame on.

@@ -211,7 +211,9 @@ Canvas MenuBackground() {
     return c;
 }
 
-Canvas LoadingBackground() {
+// The loading screen is the first thing the game shows: it carries the
+// game's name (the menu's logo) over the pyramids, and the bar's trough.
+Canvas LoadingBackground(const Canvas* logo) {
     Canvas c = Dusk();
     FillAll(c, RadialGradient({W / 2.0f, H / 2.0f}, W * 0.75f, H * 0.8f,
                                              {{0.55f, Color::Hex(0x000000, 0.0f)}, {1.0f, Color::Hex(0x000000, 0.5f)}}));
@@ -220,6 +222,7 @@ Canvas LoadingBackground() {
     GoldTrim(c, t, 3, t.h / 2.0f - 3);
     Fill(c, trough, Color::Hex(0x0A0A14, 0.85f));
     InnerShadow(c, trough, 0, 3, 2.5f, Color::Hex(0x000000, 0.8f));
+    if (logo) c.Draw(*logo, (W - logo->Width()) / 2, style::kLoadingTitleTop);
     return c;
 }
 
@@ -306,8 +309,11 @@ std::string Where(const style::Box& b) {
 
 void MakeBackgrounds(AssetSet& set) {
     set.AddPicture("images/menu_back.png", MenuBackground(), "main menu; title cartouche at " + Where(style::kMenuTitle));
-    set.AddPicture("images/loading_back.png", LoadingBackground(),
-                   "loading screen; bar at " + Where(style::kLoadingBar));
+    const Canvas* logo = nullptr;
+    for (const auto& picture : set.Pictures())
+        if (picture.path == "images/logo.png") logo = &picture.canvas;
+    set.AddPicture("images/loading_back.png", LoadingBackground(logo),
+                   "loading screen with the game's name; bar at " + Where(style::kLoadingBar));
     set.AddPicture("images/game_back.png", GameBackground(),
                    "stripe well " + Where(style::kStripeArea) + "; conveyor " + Where(style::kPipeline) +
                        "; discard door " + Where(style::kDiscard) + "; score plaque " + Where(style::kScorePlaque));

@@ -118,21 +118,32 @@ Canvas BonusGlow() {
     return c;
 }
 
+// The bonus coin's size and how far its middle lies right of and below the
+// part's middle: 49, 49, in the corner the 40 x 40 shape box leaves free.
+constexpr float kCoinRadius = 12.0f;
+constexpr int kCoinShift = 17;
+
+// A small coin in the lower right corner of the part: the hole's shape
+// stays readable beside it (a coin over the middle would hide which shape
+// the hole takes).
 Canvas BonusCoin() {
     const float m = kPiece / 2.0f;
-    Canvas c(kPiece, kPiece);
-    GoldDisc(c, 19);
+    Canvas coin(kPiece, kPiece);
+    GoldDisc(coin, kCoinRadius);
     // The face: a slightly sunken field with a raised ankh.
-    const Mask face = Rasterize(Path().AddCircle(m, m, 14), kPiece, kPiece);
-    Fill(c, face, LinearGradient({0, m - 14}, {0, m + 14}, {{0.0f, style::kGoldMid}, {1.0f, style::kGold}}));
-    InnerShadow(c, face, 1, 1, 1.0f, style::kGoldDark.WithAlpha(0.8f));
-    const Mask ankh = Rasterize(AnkhPath(m, m + 1, 0.62f), kPiece, kPiece);
-    Fill(c, ankh, GoldGradient(m - 10, m + 10));
-    ApplyBevel(c, ankh, 1.5f, 1.5f, BevelProfile::Dome, Color::Hex(0xFFFFFF, 0.9f), style::kGoldDark.WithAlpha(0.9f));
+    const float r = kCoinRadius - 4.0f;
+    const Mask face = Rasterize(Path().AddCircle(m, m, r), kPiece, kPiece);
+    Fill(coin, face, LinearGradient({0, m - r}, {0, m + r}, {{0.0f, style::kGoldMid}, {1.0f, style::kGold}}));
+    InnerShadow(coin, face, 1, 1, 1.0f, style::kGoldDark.WithAlpha(0.8f));
+    const Mask ankh = Rasterize(AnkhPath(m, m + 1, 0.4f), kPiece, kPiece);
+    Fill(coin, ankh, GoldGradient(m - 7, m + 7));
+    ApplyBevel(coin, ankh, 1.0f, 1.0f, BevelProfile::Dome, Color::Hex(0xFFFFFF, 0.9f), style::kGoldDark.WithAlpha(0.9f));
     // A glint.
     Path glint;
-    glint.AddStar(m - 9, m - 10, 5, 1, 4, 0);
-    Fill(c, Blur(Rasterize(glint, kPiece, kPiece), 0.4f), Color::Hex(0xFFFFFF, 0.95f));
+    glint.AddStar(m - 6, m - 7, 4, 1, 3, 0);
+    Fill(coin, Blur(Rasterize(glint, kPiece, kPiece), 0.4f), Color::Hex(0xFFFFFF, 0.95f));
+    Canvas c(kPiece, kPiece);
+    c.Draw(coin, kCoinShift, kCoinShift);
     return c;
 }
 
@@ -246,7 +257,7 @@ void MakeBoardPieces(AssetSet& set) {
     set.AddPicture("images/door.png", Door(), "discard door: the discard's size");
     set.AddPicture("images/door_glow.png", DoorGlow(), "glow behind the door while the pointer is over it");
     set.AddPicture("images/bonus_glow.png", BonusGlow(), "drawn centred, turning and pulsing");
-    set.AddPicture("images/bonus_coin.png", BonusCoin(), "bonus, part-sized, coin centred");
+    set.AddPicture("images/bonus_coin.png", BonusCoin(), "bonus, part-sized, a small coin in the lower right corner");
     set.AddPicture("images/scepter.png", Scepter(), "wildcard scepter; the gem's mount is the centre");
     set.AddPicture("images/gem.png", Gem(), "wildcard gem, light: tinted by the game");
     for (int i = 0; i < kAmuletCount; ++i)

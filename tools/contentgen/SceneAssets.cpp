@@ -159,11 +159,14 @@ Canvas God(int index) {
 Canvas GodGlow() {
     const int w = 152, h = 140;
     Canvas c(w, h);
+    // Added to the god and a sky that may be bright day: kept low and
+    // coloured, so that the god still shows through at the glow's height
+    // instead of going white.
     FillAll(c, RadialGradient({w / 2.0f, h / 2.0f}, w * 0.5f, h * 0.5f,
-                              {{0.0f, Color::Hex(0xFFF1B8, 0.0f)},
-                               {0.35f, Color::Hex(0xFFE08A, 0.55f)},
-                               {0.6f, Color::Hex(0x9AF2E4, 0.45f)},
-                               {1.0f, Color::Hex(0x2FBFAE, 0.0f)}}));
+                              {{0.0f, Color::Hex(0xF2C14E, 0.0f)},
+                               {0.35f, Color::Hex(0xD0962A, 0.3f)},
+                               {0.6f, Color::Hex(0x2FBFAE, 0.26f)},
+                               {1.0f, Color::Hex(0x167A70, 0.0f)}}));
     return c;
 }
 

@@ -73,6 +73,8 @@ inline constexpr Box kMenuButtons = {290, 250, 220, 300};
 // Loading screen: the bar's trough and the bar inside it.
 inline constexpr Box kLoadingTrough = {196, 516, 408, 32};
 inline constexpr Box kLoadingBar = {200, 520, 400, 24};
+// The top of the game's name on the loading screen, centred across it.
+inline constexpr int kLoadingTitleTop = 96;
 
 }  // namespace style
 }  // namespace contentgen

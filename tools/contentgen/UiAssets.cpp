@@ -221,6 +221,11 @@ void MakeInterface(AssetSet& set) {
                        ": normal, over, pressed, chosen (a tab of the table shown, in the disabled cell)");
     set.AddPicture("images/panel.png", Panel(192, 192), "nine-part frame, corners 64 x 64");
     set.AddPicture("images/dialog.png", Panel(480, 320), "window back");
+    // The shade laid over the whole screen behind a dialog: even, so that it
+    // stretches to any size as a window back.
+    Canvas dim(48, 48);
+    FillAll(dim, Solid(Color::Hex(0x0B0816, 0.62f)));
+    set.AddPicture("images/dim.png", dim, "the shade behind a dialog, stretched over the screen");
     const std::string hot = "hot spot " + std::to_string(kCursorSize / 2) + ", " + std::to_string(kCursorSize / 2) +
                             " (drawn centred on the pointer)";
     set.AddPicture("images/cursor_normal.png", CursorArrow(), "arrow; " + hot);

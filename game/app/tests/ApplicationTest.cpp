@@ -176,7 +176,7 @@ TEST_F(ApplicationTest, ConfigurationFollowsGameIniAndTheDesktop) {
         Configure();
         const std::string printed = testing::internal::GetCapturedStdout();
 
-        EXPECT_EQ(app->mTitle, "Mini  1.02");
+        EXPECT_EQ(app->mTitle, "Mini 1.02");
         EXPECT_EQ(app->mProductVersion, "1.02");
         EXPECT_EQ(app->mRegistryKey, "Veltrane Studio\\Zelq");
         EXPECT_FALSE(app->mIsWindowed);

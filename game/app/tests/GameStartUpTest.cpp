@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/ImageFiles.h"
 #include "framework/data/CStringTable.h"
 #include "framework/gui/CBriskWidgetAgent.h"
 #include "game/app/tests/StagedGameTest.h"
@@ -56,10 +57,11 @@ TEST_F(GameStartUpTest, StartsThroughTheLoadingScreenToTheMenuAndEndsOnShutdown)
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run == 0 ? "first run" : "second run in the same process");
         Configure();
-        EXPECT_EQ(app->mTitle, "Zelq  1.02");
+        EXPECT_EQ(app->mTitle, "Zelq 1.02");
         EXPECT_FALSE(app->IsShuttingDown()) << "the data-file check failed on the staged folder";
         app->StartUp();
         ASSERT_TRUE(app->mInitialized);
+        EXPECT_STREQ(SDL_GetWindowTitle(backend.Window().Handle()), "Zelq 1.02");
         EXPECT_TRUE(HasChild("loading"));
         EXPECT_NE(app->Global("loading_window"), "nil");
 
@@ -118,6 +120,55 @@ TEST_F(GameStartUpTest, ChangedDataFileStopsTheGameBeforeItsWindowOpens) {
     EXPECT_FALSE(backend.Window().HasMainWindow());
     EXPECT_FALSE(app->mInitialized);
     EXPECT_TRUE(app->Steps().empty());
+}
+
+// The application with a hook at each Lua event it fires.
+class EventApplication : public TestApplication {
+public:
+    using TestApplication::TestApplication;
+    std::function<void(const std::string&)> onEvent;
+
+protected:
+    void OnLuaEvent(const std::string& name) override {
+        if (onEvent) onEvent(name);
+        TestApplication::OnLuaEvent(name);
+    }
+};
+
+// The window shows the loading screen's picture before the scripts run:
+// what the start-up does before the loading screen's window exists (the
+// fonts, the constants, the Lua machine, the scripts) takes a while, and
+// the window stays hidden or black until its first frame.
+TEST_F(GameStartUpTest, TheLoadingPictureIsTheFirstFrameShownBeforeTheScriptsRun) {
+    auto events = std::make_unique<EventApplication>(std::make_unique<GameFactory>(backend, folder.Text()));
+    EventApplication& first = *events;
+    app = std::move(events);
+    app->Configure();
+    app->mSingleInstance = false;
+    app->mIsWindowed = true;
+    backend.Presenter().SetCapture(true);
+    std::vector<uint32_t> atInit;
+    bool shown = false;
+    first.onEvent = [&](const std::string& name) {
+        if (name != "init" || !atInit.empty()) return;
+        atInit = Capture();
+        shown = (SDL_GetWindowFlags(backend.Window().Handle()) & SDL_WINDOW_SHOWN) != 0;
+    };
+    app->StartUp();
+    ASSERT_TRUE(app->mInitialized);
+    EXPECT_TRUE(shown) << "the window was hidden when the scripts ran";
+    ASSERT_EQ(atInit.size(), size_t(800 * 600)) << "nothing was shown before the scripts ran";
+    std::unique_ptr<ImageLib::Image> picture(ImageLib::ReadPngFile("images/loading_back.png"));
+    ASSERT_TRUE(picture);
+    // Sky, title, pyramids, the bar's trough (the screen has 16-bit colour).
+    for (const auto& spot : {std::pair{400, 40}, {400, 140}, {560, 330}, {400, 532}}) {
+        const uint32_t shownPixel = atInit[size_t(spot.second) * 800 + size_t(spot.first)];
+        const uint32_t wanted = picture->GetBits()[size_t(spot.second) * 800 + size_t(spot.first)];
+        for (int shift : {0, 8, 16})
+            EXPECT_NEAR(int((shownPixel >> shift) & 0xFF), int((wanted >> shift) & 0xFF), 8)
+                << "at " << spot.first << ", " << spot.second;
+    }
+    app->ShutdownGame();
 }
 
 // Windowed, so that the shown picture is the game's 800 x 600: the loading

@@ -30,6 +30,7 @@
 #include "game/core/CProfileManager.h"
 #include "game/app/tests/PointerGameTest.h"
 #include "game/records/CRecords.h"
+#include "engine/app/WidgetManager.h"
 #include "engine/app/WindowProc.h"
 #include "platform/SettingsStore.h"
 #include "platform/WindowMessages.h"
@@ -314,7 +315,7 @@ TEST_F(MenuScreensTest, DeletingAPlayerForgetsTheHintsSeen) {
     ASSERT_EQ(Current()->GetName(), "Alice");
     PressPlay();
     EXPECT_TRUE(StepUntil(
-        [&] { return app->Run("lua_value = tostring(progress.hint_name)") == "" && app->Global("lua_value") == "first_god"; },
+        [&] { return app->Run("lua_value = tostring(progress.hint_name)") == "" && app->Global("lua_value") == "first_shape"; },
         100))
         << "the new Alice is shown the hints";
     app->ShutdownGame();
@@ -571,9 +572,10 @@ TEST_F(MenuScreensTest, AGameOverScoreIsNamedShownAndStaysQueuedWhenTheServerIsU
     ASSERT_TRUE(edit);
     EXPECT_EQ(edit->GetText(), Text(98)) << "what was typed before the box showed reached it";
     EXPECT_EQ(Label("score"), Text(50) + ": 1234");
+    // The name shows selected: typing replaces it.
+    Screenshot("screenshot_name_entry.png");
     Type("Zed");
     EXPECT_EQ(edit->GetText(), "Zed");
-    Screenshot("screenshot_name_entry.png");
     Press("ok");
     WaitForScreen("high_scores_screen");
     EXPECT_EQ(app->GetRootAgent()->FindWidget("high_score_entry"), nullptr);
@@ -593,6 +595,24 @@ TEST_F(MenuScreensTest, AGameOverScoreIsNamedShownAndStaysQueuedWhenTheServerIsU
     EXPECT_EQ(records.GetSendQueue().front().record.name, "Zed");
     EXPECT_FALSE(records.GetRecord(0, 0).sended);
     Screenshot("screenshot_high_scores.png");
+    app->ShutdownGame();
+    ExpectNoBoxes();
+}
+
+// The cursor follows a change of screen at once: the hand over the button
+// that changed the screen goes without a move of the mouse.
+TEST_F(MenuScreensTest, TheHandCursorGoesWithTheScreenThatShowedIt) {
+    StartToMenu();
+    Brisk::WidgetManager& pointer = *app->GetWidgetManager();
+    // Over the Players button (480, 382, 140 x 40), then pressed; on the
+    // players screen that spot is bare panel.
+    pointer.PointerMoved(550, 402);
+    EXPECT_EQ(app->mCursorKind, 1) << "no hand over the button";
+    pointer.PointerPressed(550, 402, 1);
+    pointer.PointerReleased(550, 402, 1);
+    WaitForScreen("profiles_screen");
+    Step();
+    EXPECT_EQ(app->mCursorKind, 0) << "the hand stayed on the players screen";
     app->ShutdownGame();
     ExpectNoBoxes();
 }

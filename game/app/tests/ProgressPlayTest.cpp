@@ -244,7 +244,19 @@ TEST_F(ProgressPlayTest, AHintShowsOncePerPlayer) {
         bubble = std::dynamic_pointer_cast<wv::gui::CFlashHintWidget>(GameWindow("hint_bubble"));
         return bubble != nullptr;
     }));
-    EXPECT_EQ(Lua("progress.hint_name"), "first_god");
+    // A new player learns first how to place a shape; the god and the
+    // amulets come after.
+    EXPECT_EQ(Lua("progress.hint_name"), "first_shape");
+    {
+        std::ifstream in("saves/hints.txt");
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str(), "1\tPlayer\n");
+    }
+    ASSERT_TRUE(StepUntil([&] {
+        bubble = std::dynamic_pointer_cast<wv::gui::CFlashHintWidget>(GameWindow("hint_bubble"));
+        return bubble && Lua("progress.hint_name") == "first_god";
+    }));
     // The picture beside the movie stands in for it and gives the bubble its size.
     EXPECT_GT(bubble->GetFlash()->GetRect().width, 150.0f);
     EXPECT_GT(bubble->GetRect().width, bubble->GetFlash()->GetRect().width);
@@ -261,12 +273,11 @@ TEST_F(ProgressPlayTest, AHintShowsOncePerPlayer) {
         std::ifstream in("saves/hints.txt");
         std::stringstream text;
         text << in.rdbuf();
-        EXPECT_EQ(text.str(), "8\tPlayer\n");
+        EXPECT_EQ(text.str(), "9\tPlayer\n");
     }
 
-    // The amulet place's hint follows, then the conveyor's shapes bring theirs.
+    // The amulet place's hint follows.
     ASSERT_TRUE(StepUntil([&] { return Lua("progress.hint_name") == "first_amulet"; }));
-    ASSERT_TRUE(StepUntil([&] { return Lua("progress.hint_name") == "first_shape"; }));
     EXPECT_EQ(Lua("progress.hints_seen"), "25");
 
     auto noHintAgain = [&](const std::string& when) {
@@ -289,7 +300,7 @@ TEST_F(ProgressPlayTest, AHintShowsOncePerPlayer) {
     k7::CProfileManager::Instance().SetCurrentProfile("Nefer");
     ASSERT_EQ(app->Run("show_menu()"), "");
     PressPlay();
-    ASSERT_TRUE(StepUntil([&] { return Lua("progress.hint_name") == "first_god"; })) << "another player's hints";
+    ASSERT_TRUE(StepUntil([&] { return Lua("progress.hint_name") == "first_shape"; })) << "another player's hints";
     app->ShutdownGame();
     ExpectNoBoxes();
 }

@@ -1,0 +1,238 @@
+// The layout of every screen and dialog the game shows, checked on the
+// shipped content: each label's text (the pixels it really draws) stays in
+// its own box, and never lies on a frame: the border band of a panel, a
+// window's back or another framed picture, or the frames painted into the
+// backgrounds (the loading bar's trough, the menu screens' title cartouche).
+// Text wholly inside a frame's field, or wholly outside the frame, is fine.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/MemoryImage.h"
+#include "framework/gui/widgets/CBaseWindow.h"
+#include "framework/gui/widgets/CImageWidget.h"
+#include "framework/gui/widgets/CLabelWidget.h"
+#include "game/app/tests/PointerGameTest.h"
+
+namespace gametest {
+namespace {
+
+struct Box {
+    int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
+    bool Empty() const { return right <= left || bottom <= top; }
+    bool Meets(const Box& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+    bool Holds(const Box& o) const { return o.left >= left && o.right <= right && o.top >= top && o.bottom <= bottom; }
+    Box Inset(int d) const { return {left + d, top + d, right - d, bottom - d}; }
+    std::string Text() const {
+        std::ostringstream out;
+        out << left << "," << top << " " << right - left << " x " << bottom - top;
+        return out.str();
+    }
+};
+
+// A frame: its outer box and the width of its border band.
+struct Frame {
+    std::string name;
+    Box outer;
+    int border;
+};
+
+// The border band of panels and window backs (panel.png, dialog.png,
+// shop_back.png, amulet_frame.png: the field lies 14..16 px in).
+constexpr int kPanelBorder = 16;
+// A pixel of text counts from half opacity: the faint edge of a glyph's
+// glow may spill over.
+constexpr uint32_t kInkAlpha = 128;
+
+// Frames painted into the backgrounds, by the window that shows them.
+struct PaintedFrame {
+    const char* window;
+    Frame frame;
+};
+const PaintedFrame kPaintedFrames[] = {
+    {"loading", {"the loading bar's trough", {192, 512, 608, 552}, 8}},
+    {"main_menu", {"the title cartouche", {150, 74, 650, 170}, 8}},
+    {"profiles_screen", {"the title cartouche", {150, 74, 650, 170}, 8}},
+    {"options_screen", {"the title cartouche", {150, 74, 650, 170}, 8}},
+    {"high_scores_screen", {"the title cartouche", {150, 74, 650, 170}, 8}},
+};
+
+Box ScreenBox(const wv::gui::CBaseWidget& widget) {
+    const Brisk::BriskVector2 at = widget.GetAbsPos();
+    const Brisk::FRect r = widget.GetRect();
+    return {int(at.x), int(at.y), int(at.x + r.width), int(at.y + r.height)};
+}
+
+class ScreenLayoutTest : public PointerGameTest {
+protected:
+    // The pixels a label's text covers on the screen: the label drawn alone
+    // into a clear picture of the screen's size.
+    static Box InkBox(const wv::gui::CLabelWidget& label) {
+        Brisk::MemoryImage picture(nullptr);
+        std::vector<uint32_t> clear(800 * 600, 0);
+        if (!picture.SetBits(clear.data(), 800, 600)) return {};
+        {
+            Brisk::Graphics g(&picture);
+            const Brisk::BriskVector2 at = label.GetAbsPos();
+            const Brisk::FRect r = label.GetRect();
+            g.TranslateF(at.x - r.x, at.y - r.y);
+            const_cast<wv::gui::CLabelWidget&>(label).Draw(&g);
+        }
+        Box ink{800, 600, 0, 0};
+        const uint32_t* px = picture.PixelData();
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                if ((px[y * 800 + x] >> 24) >= kInkAlpha) {
+                    ink.left = std::min(ink.left, x);
+                    ink.top = std::min(ink.top, y);
+                    ink.right = std::max(ink.right, x + 1);
+                    ink.bottom = std::max(ink.bottom, y + 1);
+                }
+        return ink;
+    }
+
+    // The visible labels and frames under a widget.
+    static void Walk(const wv::gui::CBaseWidget& widget, std::vector<const wv::gui::CLabelWidget*>& labels,
+                     std::vector<Frame>& frames) {
+        if (!widget.IsVisible()) return;
+        if (auto* label = dynamic_cast<const wv::gui::CLabelWidget*>(&widget)) {
+            if (!label->GetText().empty()) labels.push_back(label);
+            return;
+        }
+        if (auto* image = dynamic_cast<const wv::gui::CImageWidget*>(&widget)) {
+            frames.push_back({image->GetId().empty() ? "a picture" : image->GetId(), ScreenBox(*image), kPanelBorder});
+            return;
+        }
+        // Buttons, lists and the like place their own text; windows are walked.
+        auto* window = dynamic_cast<const wv::gui::CBaseWindow*>(&widget);
+        if (!window) return;
+        const std::shared_ptr<wv::gui::CImageWidget>& back = window->GetBackImage();
+        // A back that covers the screen is the scenery, not a frame.
+        if (back && ScreenBox(*window).Holds(Box{0, 0, 800, 600}) == false)
+            frames.push_back({window->GetId() + "'s back", ScreenBox(*window), kPanelBorder});
+        for (const PaintedFrame& painted : kPaintedFrames)
+            if (window->GetId() == painted.window) frames.push_back(painted.frame);
+        for (const auto& child : window->GetChildren())
+            if (child && child != back) Walk(*child, labels, frames);
+    }
+
+    // Every fault of a window's labels, one line each.
+    static std::vector<std::string> Faults(const wv::gui::CBaseWidget& window) {
+        std::vector<const wv::gui::CLabelWidget*> labels;
+        std::vector<Frame> frames;
+        Walk(window, labels, frames);
+        std::vector<std::string> faults;
+        for (const wv::gui::CLabelWidget* label : labels) {
+            const Box ink = InkBox(*label);
+            if (ink.Empty()) continue;
+            const std::string what = window.GetId() + ": \"" + label->GetText() + "\" (" + label->GetId() + ", text at " +
+                                     ink.Text() + ")";
+            // A pixel's play is allowed for the rounding of the centring.
+            if (!ScreenBox(*label).Inset(-1).Holds(ink))
+                faults.push_back(what + " leaves its box " + ScreenBox(*label).Text());
+            for (const Frame& frame : frames)
+                if (ink.Meets(frame.outer) && !frame.outer.Inset(frame.border).Holds(ink))
+                    faults.push_back(what + " lies on " + frame.name + " at " + frame.outer.Text());
+        }
+        return faults;
+    }
+
+    void ExpectClear(const std::shared_ptr<wv::gui::CBaseWidget>& window, const std::string& id) {
+        ASSERT_TRUE(window) << "no " << id;
+        for (const std::string& fault : Faults(*window)) ADD_FAILURE() << fault;
+    }
+    void ExpectStateClear(const std::string& id) {
+        std::shared_ptr<wv::gui::CBaseWidget> state = app->GetCurrentState();
+        ASSERT_TRUE(state && state->GetId() == id) << "not on " << id;
+        ExpectClear(state, id);
+    }
+    void Run(const std::string& chunk) { ASSERT_EQ(app->Run(chunk), "") << chunk; }
+};
+
+// The loading screen, the main menu and its screens, the game screen and
+// every dialog over it, each with the longest texts it shows.
+TEST_F(ScreenLayoutTest, NoTextLeavesItsBoxOrLiesOnAFrame) {
+    Configure();
+    app->mIsWindowed = true;
+    app->StartUp();
+    ASSERT_TRUE(app->mInitialized);
+    ExpectClear(app->GetRootAgent()->FindWidget("loading"), "loading");
+    app->LaunchLoadingThread();
+    app->JoinLoadingThread();
+    ASSERT_TRUE(StepUntil([&] { return app->GetRootAgent()->FindWidget("main_menu") != nullptr; }));
+    ExpectStateClear("main_menu");
+
+    Run("show_profiles() profiles_message(text_of(132):gsub('%%s', 'Somebody Longnamed'), 'delete')");
+    ExpectStateClear("profiles_screen");
+    Run("show_options()");
+    ExpectStateClear("options_screen");
+    Run("show_high_scores(nil) high_scores_status(121)");
+    ExpectStateClear("high_scores_screen");
+    Run("show_high_scores(nil) show_score_table(1) high_scores_status(119)");
+    ExpectStateClear("high_scores_screen");
+
+    Run("show_menu() ask_new_game()");
+    ExpectClear(GameWindow("new_game_question"), "new_game_question");
+
+    Run("close_new_game_question()");
+    PressPlay();
+    ExpectStateClear("game");
+    Run("open_shop(nil)");
+    ExpectClear(RootWindow("shop_window"), "shop_window");
+    Run("label(shop.window, 'status'):SetText(text_of(152) .. ': Feather') close_shop()");
+    Run("on_level_done_progress(12)");
+    ExpectClear(GameWindow("life_scene_screen"), "life_scene_screen");
+    Run("on_scene_continue(nil, 'pressed', nil) close_shop()");
+    Run("local entry = CLuaWindow(templates:GetTemplate('high_score_entry'), lua_machine)"
+        " label(entry, 'score'):SetText(text_of(50) .. ': 1234567') root_agent:AddWidget(entry)");
+    ExpectClear(RootWindow("high_score_entry"), "high_score_entry");
+    app->ShutdownGame();
+    ExpectNoBoxes();
+}
+
+// The brightness of a pixel of a presented frame (the sum of its channels).
+int Brightness(const std::vector<uint32_t>& frame, int x, int y) {
+    const uint32_t p = frame[size_t(y) * 800 + size_t(x)];
+    return int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF);
+}
+
+// A dialog over the game dims everything behind it (the side panel too, so
+// that no cut piece of it reads as part of the dialog) and takes the presses
+// that miss it; the shade goes with the dialog.
+TEST_F(ScreenLayoutTest, ADialogDimsTheWholeScreenBehindIt) {
+    StartToMenu();
+    PressPlay();
+    const std::vector<uint32_t> before = Screenshot();
+    // The sandstone outside the shop (40, 80, 720 x 400): left, right,
+    // below and above it.
+    const int spots[][2] = {{4, 300}, {790, 300}, {300, 590}, {700, 6}};
+    Run("open_shop(nil)");
+    Step();
+    const std::vector<uint32_t> shop = Screenshot("screenshot_dialog_dimmed.png");
+    ASSERT_EQ(shop.size(), before.size());
+    for (const auto& spot : spots)
+        EXPECT_LT(Brightness(shop, spot[0], spot[1]) * 3, Brightness(before, spot[0], spot[1]) * 2)
+            << "not dimmed at " << spot[0] << ", " << spot[1];
+    const auto shade = RootWindow("shop_window_shade");
+    ASSERT_TRUE(shade);
+    EXPECT_TRUE(ScreenBox(*shade).Holds(Box{0, 0, 800, 600}));
+    Click(700, 560);
+    Step();
+    EXPECT_TRUE(RootWindow("shop_window")) << "a press beside the shop closed it";
+
+    Run("close_shop()");
+    Step();
+    EXPECT_FALSE(RootWindow("shop_window_shade")) << "the shade stayed after the shop";
+    const std::vector<uint32_t> after = Screenshot();
+    EXPECT_EQ(Brightness(after, 4, 300), Brightness(before, 4, 300));
+    app->ShutdownGame();
+    ExpectNoBoxes();
+}
+
+}  // namespace
+}  // namespace gametest
