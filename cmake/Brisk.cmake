@@ -1,3 +1,61 @@
+# Clean builds (the continuous integration builds everything from nothing, on
+# two cores) spend most of their time compiling the same headers again in
+# every file. A library can compile its files in batches of a few
+# (BRISK_UNITY), the test programs share one precompiled GoogleTest, and a
+# library can precompile the heavy headers most of its files use (BRISK_PCH).
+#
+# brisk_compile_setup(<target> [BATCHED] [PRECOMPILE <headers...>] [SEPARATE <files...>])
+# Applies them to <target>. With BATCHED its files compile in batches; a
+# SEPARATE file is compiled on its own, as one whose file-local names clash
+# with a neighbour's. Archive files (*Archive.cpp) are always separate: their
+# class exports must see only the archive headers of their own folder; so
+# are the kernels of an instruction set (*Avx2.cpp, *Avx512.cpp), whose
+# macros must not reach other files. The test programs are not batched:
+# their files share too many file-local names (fixtures, colours, helpers).
+function(brisk_compile_setup target)
+  cmake_parse_arguments(C "BATCHED" "" "PRECOMPILE;SEPARATE" ${ARGN})
+  if(BRISK_UNITY AND C_BATCHED)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${BRISK_UNITY_BATCH})
+    get_target_property(sources ${target} SOURCES)
+    set(separate "")
+    foreach(source ${sources})
+      if(source MATCHES "(Archive|Avx2|Avx512)\\.cpp$")
+        list(APPEND separate ${source})
+      endif()
+    endforeach()
+    foreach(source ${C_SEPARATE})
+      get_filename_component(source ${source} ABSOLUTE)
+      list(APPEND separate ${source})
+    endforeach()
+    if(separate)
+      set_source_files_properties(${separate} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endif()
+  if(BRISK_PCH AND C_PRECOMPILE)
+    target_precompile_headers(${target} PRIVATE ${C_PRECOMPILE})
+  endif()
+endfunction()
+
+# The precompiled GoogleTest that every test program reuses (built once, with
+# the flags the test programs share). GCC reads the header itself instead in
+# a program whose flags differ (those using the binding layer); clang would
+# refuse to compile, so only GCC builds share it.
+function(brisk_test_pch)
+  if(TARGET brisk_test_pch OR NOT BRISK_PCH OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    return()
+  endif()
+  if(NOT EXISTS ${CMAKE_BINARY_DIR}/brisk_test_pch.cpp)
+    file(WRITE ${CMAKE_BINARY_DIR}/brisk_test_pch.cpp "// The precompiled header's own unit.\n")
+  endif()
+  add_library(brisk_test_pch STATIC ${CMAKE_BINARY_DIR}/brisk_test_pch.cpp)
+  target_link_libraries(brisk_test_pch PRIVATE GTest::gmock GTest::gtest)
+  # SDL's flags define _REENTRANT, which the C library's headers look at (and
+  # no longer act on): every test program defines it, so that those with and
+  # without SDL can use the one header.
+  target_compile_definitions(brisk_test_pch PRIVATE BRISK_SOURCE_DIR="${CMAKE_SOURCE_DIR}" _REENTRANT)
+  target_precompile_headers(brisk_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> <memory> <string> <vector>)
+endfunction()
+
 # brisk_tests(<name> SOURCES <files...> LIBS <libs...>)
 # One GoogleTest executable per library, discovered by ctest, with the test
 # doubles of the platform layer. Tests run with SDL's dummy drivers so that no
@@ -10,13 +68,19 @@ function(brisk_tests name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} platform_testing GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE BRISK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  brisk_test_pch()
+  if(TARGET brisk_test_pch)
+    target_compile_definitions(${name} PRIVATE _REENTRANT)
+    target_precompile_headers(${name} REUSE_FROM brisk_test_pch)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1")
 endfunction()
 
 # brisk_library(<name> [WHOLE_ARCHIVE] [FOLDERS <subfolders...>] [EXCLUDE <files...>]
-#               [LIBS <libs...>] [TEST_LIBS <libs...>])
+#               [LIBS <libs...>] [TEST_LIBS <libs...>]
+#               [BATCHED] [PRECOMPILE <headers...>] [SEPARATE <files...>])
 # The library of one folder: every *.cpp beside this CMakeLists.txt (or in
 # each of the FOLDERS below it), except the EXCLUDE files; its tests: every
 # tests/*.cpp of the same folders, in one executable named <name>_tests.
@@ -27,8 +91,14 @@ endfunction()
 # constant sections, widget creators) needs it, or the linker drops them.
 # The objects are then built into <name>_archive, and <name> stands for it
 # linked whole.
+#
+# BATCHED, PRECOMPILE and SEPARATE go to brisk_compile_setup for the library.
 function(brisk_library name)
-  cmake_parse_arguments(L "WHOLE_ARCHIVE" "" "FOLDERS;EXCLUDE;LIBS;TEST_LIBS" ${ARGN})
+  cmake_parse_arguments(L "WHOLE_ARCHIVE;BATCHED" "" "FOLDERS;EXCLUDE;LIBS;TEST_LIBS;PRECOMPILE;SEPARATE" ${ARGN})
+  set(setup PRECOMPILE ${L_PRECOMPILE} SEPARATE ${L_SEPARATE})
+  if(L_BATCHED)
+    list(APPEND setup BATCHED)
+  endif()
   set(folders ${L_FOLDERS})
   if(NOT folders)
     set(folders ".")
@@ -49,11 +119,13 @@ function(brisk_library name)
   if(srcs AND L_WHOLE_ARCHIVE)
     add_library(${name}_archive STATIC ${srcs})
     target_link_libraries(${name}_archive PUBLIC ${L_LIBS})
+    brisk_compile_setup(${name}_archive ${setup})
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}_archive>")
   elseif(srcs)
     add_library(${name} STATIC ${srcs})
     target_link_libraries(${name} PUBLIC ${L_LIBS})
+    brisk_compile_setup(${name} ${setup})
   else()
     # A folder whose sources are still to come.
     add_library(${name} INTERFACE)

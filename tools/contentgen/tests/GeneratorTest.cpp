@@ -1,5 +1,7 @@
 // The whole set: generated twice it is the same to the byte, and its index
-// lists every file written, among them everything the game asks for.
+// lists every file written, among them everything the game asks for. The
+// first run is the build's own (the generator program wrote the game folder
+// of this build), the second this test's, in a process of its own.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,20 +25,21 @@ std::map<std::string, std::string> Files(const fs::path& root) {
 }
 
 TEST(GeneratorTest, SameBytesEveryRunAndAnIndexOfEverything) {
-    platform::TempFolder first("contentgen_run1_"), second("contentgen_run2_");
-    for (const auto* folder : {&first, &second}) {
-        GeneratorOptions options;
-        options.outputFolder = folder->Path().string();
-        options.fontFolder = CONTENTGEN_FONT_DIR;
-        GenerateContent(options);
-    }
-    const auto a = Files(first.Path());
-    const auto b = Files(second.Path());
-    ASSERT_EQ(a.size(), b.size());
+    platform::TempFolder folder("contentgen_run_");
+    GeneratorOptions options;
+    options.outputFolder = folder.Path().string();
+    options.fontFolder = CONTENTGEN_FONT_DIR;
+    GenerateContent(options);
+    const auto a = Files(folder.Path());
+    // The build's game folder also holds the staged content beside the
+    // generated files: every file of this run must be there with the same
+    // bytes, the index among them, so both runs list the same files.
+    const fs::path built = BRISK_GAME_DIR;
+    ASSERT_TRUE(fs::exists(built / "assets.txt")) << built;
+    ASSERT_EQ(a.count("assets.txt"), 1u);
     for (const auto& [name, bytes] : a) {
-        auto other = b.find(name);
-        ASSERT_NE(other, b.end()) << name;
-        EXPECT_TRUE(bytes == other->second) << name << " differs between runs";
+        ASSERT_TRUE(fs::exists(built / name)) << name << " is missing in the build's run";
+        EXPECT_TRUE(bytes == ReadBytes((built / name).string())) << name << " differs between runs";
     }
 
     // Every file but the index itself is listed in it, and nothing else is.
