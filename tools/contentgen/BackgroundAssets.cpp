@@ -307,12 +307,9 @@ std::string Where(const style::Box& b) {
 
 }  // namespace
 
-void MakeBackgrounds(AssetSet& set) {
+void MakeBackgrounds(AssetSet& set, const Canvas& logo) {
     set.AddPicture("images/menu_back.png", MenuBackground(), "main menu; title cartouche at " + Where(style::kMenuTitle));
-    const Canvas* logo = nullptr;
-    for (const auto& picture : set.Pictures())
-        if (picture.path == "images/logo.png") logo = &picture.canvas;
-    set.AddPicture("images/loading_back.png", LoadingBackground(logo),
+    set.AddPicture("images/loading_back.png", LoadingBackground(&logo),
                    "loading screen with the game's name; bar at " + Where(style::kLoadingBar));
     set.AddPicture("images/game_back.png", GameBackground(),
                    "stripe well " + Where(style::kStripeArea) + "; conveyor " + Where(style::kPipeline) +

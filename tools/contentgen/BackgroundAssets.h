@@ -8,9 +8,10 @@ namespace contentgen {
 // stripe well, the conveyor and the side panel with the discard's doorway,
 // at the places style::kStripeArea and its neighbours give).
 Canvas MenuBackground();
-Canvas LoadingBackground();
+Canvas LoadingBackground(const Canvas* logo);
 Canvas GameBackground();
 
-void MakeBackgrounds(AssetSet& set);
+// `logo` is the game's name for the loading screen.
+void MakeBackgrounds(AssetSet& set, const Canvas& logo);
 
 }  // namespace contentgen

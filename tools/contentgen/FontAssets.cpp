@@ -53,11 +53,13 @@ Canvas Logo(const std::string& fontFolder, const std::string& name) {
     return logo;
 }
 
+Canvas GameLogo(const std::string& fontFolder) { return Logo(fontFolder, "Zelq"); }
+
 void MakeFonts(AssetSet& set, const std::string& fontFolder) {
     const std::vector<unsigned char> characters = DefaultCharacters();
     set.AddFont("title", BakeFont(TitleFontStyle(fontFolder), characters), "DejaVu Sans Bold 30 px, gold");
     set.AddFont("body", BakeFont(BodyFontStyle(fontFolder), characters), "DejaVu Sans 17 px, white: takes the tint");
-    set.AddPicture("images/logo.png", Logo(fontFolder, "Zelq"), "the game's name for the menu's cartouche");
+    set.AddPicture("images/logo.png", GameLogo(fontFolder), "the game's name for the menu's cartouche");
 }
 
 }  // namespace contentgen

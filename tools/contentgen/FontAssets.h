@@ -14,6 +14,9 @@ FontStyle BodyFontStyle(const std::string& fontFolder);
 // with a dark outline and a warm glow.
 Canvas Logo(const std::string& fontFolder, const std::string& name);
 
+// The game's name as Logo draws it.
+Canvas GameLogo(const std::string& fontFolder);
+
 void MakeFonts(AssetSet& set, const std::string& fontFolder);
 
 }  // namespace contentgen

@@ -24,7 +24,9 @@ void GenerateContent(const GeneratorOptions& options) {
     MakeStripes(set);
     MakeInterface(set);
     MakeScreenPieces(set);
-    MakeBackgrounds(set);
+    // The loading screen carries the game's name drawn as the menu's logo is,
+    // whether or not the pictures are kept for the contact sheet.
+    MakeBackgrounds(set, GameLogo(options.fontFolder));
     MakeBoardPieces(set);
     MakeProgressPieces(set);
     MakeScenePictures(set, options.fontFolder);

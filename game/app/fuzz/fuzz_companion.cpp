@@ -22,6 +22,7 @@
 
 #include "framework/lua/CLua.h"
 #include "game/app/fuzz/FuzzGameData.h"
+#include "game/lua/FileLua.h"
 
 namespace {
 
@@ -71,6 +72,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     }
     gMachine = std::make_unique<FuzzMachine>();
     gMachine->Open();
+    // The reader reads through the game's whole-file function, as in the game.
+    k7::RegisterFileLua(gMachine->GetState());
     if (!gMachine->RunString(function) || !gMachine->RunString(kCheck)) std::abort();
     gFile = "/tmp/fuzz_companion_" + std::to_string(::getpid()) + ".lua";
     std::atexit([] { std::remove(gFile.c_str()); });
