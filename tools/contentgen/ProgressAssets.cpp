@@ -31,6 +31,12 @@ Canvas BoughtCell(int w, int h) {
     return c;
 }
 
+// A small picture's part: the shape in its paint over a dark outline.
+void FillOutlined(Canvas& c, const Mask& shape, float outline, const Paint& paint) {
+    Fill(c, Dilate(shape, outline), style::kInk);
+    Fill(c, shape, paint);
+}
+
 }  // namespace
 
 Canvas FeatherAmulet() {
@@ -130,11 +136,9 @@ Canvas GiftLotus() {
         petal.QuadTo(m + std::cos(a - 0.6f) * 5, m + 3 + std::sin(a - 0.6f) * 5, m, m + 6);
         petals.Union(Rasterize(petal, n, n));
     }
-    Fill(c, Dilate(petals, 0.8f), style::kInk);
-    Fill(c, petals, LinearGradient({0, 2}, {0, m + 6}, {{0.0f, style::kIvory}, {1.0f, Color::Hex(0xE88AA8)}}));
+    FillOutlined(c, petals, 0.8f, LinearGradient({0, 2}, {0, m + 6}, {{0.0f, style::kIvory}, {1.0f, Color::Hex(0xE88AA8)}}));
     const Mask leaf = Rasterize(Path().AddEllipse(m, m + 6.5f, 7.5f, 1.8f), n, n);
-    Fill(c, Dilate(leaf, 0.6f), style::kInk);
-    Fill(c, leaf, style::kTurquoise);
+    FillOutlined(c, leaf, 0.6f, Solid(style::kTurquoise));
     return c;
 }
 
@@ -146,8 +150,7 @@ Canvas GiftFood() {
     Fill(c, Dilate(dish, 0.7f), style::kInk);
     Gold(c, dish, m + 2.5f, m + 7.5f, 1.0f);
     const Mask loaf = Rasterize(Path().AddEllipse(m, m + 1, 6.5f, 4.5f), n, n);
-    Fill(c, Dilate(loaf, 0.7f), style::kInk);
-    Fill(c, loaf, LinearGradient({0, m - 3.5f}, {0, m + 5.5f}, {{0.0f, style::kSand}, {1.0f, style::kSandDark}}));
+    FillOutlined(c, loaf, 0.7f, LinearGradient({0, m - 3.5f}, {0, m + 5.5f}, {{0.0f, style::kSand}, {1.0f, style::kSandDark}}));
     Mask cuts(n, n);
     for (int i = -1; i <= 1; ++i) cuts.Union(Stroke({{m + i * 3.0f - 1, m - 2}, {m + i * 3.0f + 1, m + 1}}, 0.8f, n, n));
     Fill(c, cuts, style::kSandDeep);
