@@ -187,10 +187,11 @@ void CAmuletPlace::Draw(Brisk::Graphics* g) {
     const Brisk::Rect bottom(0, split, bw, std::max(Brisk::TruncToInt(p * mBarHeight - 1.0f), 0));
     // The marker line is clipped to the bar: its last column is the bar's
     // last (a line includes its end point), and an empty counter would put
-    // it on the row below the bar, so then it is not drawn.
+    // it on the row below the bar, so then it is not drawn (nor on a bar
+    // without width).
     const int line = Brisk::TruncToInt((1.0f - p) * mBarHeight + mBarY);
     const int lineEnd = bx + bw - 1;
-    const bool lineOnBar = line < by + bh;
+    const bool lineOnBar = bw > 0 && line < by + bh;
 
     if (mHasAmulet) {
         if (mRevealing) g->SetTintImages(true);
