@@ -83,19 +83,20 @@ function particles_coin_sparkle(hole)
 end
 
 -- The sparks of a full stripe stay inside the well: they start clear of
--- its sides, and none is thrown higher than the room above the stripe or
--- further sideways than the room beside it (a spark is 24 px).
+-- its sides, none is thrown higher than the room above the stripe or
+-- further sideways than the room beside it, and one that would fall below
+-- the well's floor before it has faded dies on reaching it (a spark is 24 px).
 function particles_stripe_burst(stripe)
     if not g_game then return end
     local at, r = stripe:GetAbsPos(), stripe:GetRect()
     local well_at, well = g_area:GetAbsPos(), g_area:GetRect()
     local left, right = well_at.x + 16, well_at.x + well.mWidth - 16
-    local top = well_at.y + 16
+    local top, floor = well_at.y + 16, well_at.y + well.mHeight - 16
     local life, gravity = 650, 380
     local widget = particle_widget("stripe_particles")
     for i = 1, 18 do
         local x = math.max(left, math.min(right, at.x + math.random() * r.mWidth))
-        local y = at.y + r.mHeight / 2
+        local y = math.min(at.y + r.mHeight / 2, floor)
         local angle = -math.pi / 2 + (math.random() - 0.5) * 2.2
         local speed = 120 + math.random(160)
         -- The highest point of a throw is (v sin a)^2 / 2g above the start.
@@ -106,9 +107,14 @@ function particles_stripe_burst(stripe)
         local room = (math.cos(angle) > 0) and (right - x) or (x - left)
         local side = math.abs(math.cos(angle)) * speed * life / 1000
         if side > room then speed = speed * room / side end
+        -- It falls v sin a t + g t^2 / 2 below its start in t seconds: it
+        -- reaches the floor at the positive root of that equal to the room.
+        local vy, below = math.sin(angle) * speed, floor - y
+        local reach = (-vy + math.sqrt(vy * vy + 2 * gravity * below)) / gravity
+        local spark_life = math.min(life, math.floor(reach * 1000))
         local tint = CColor(154, 242, 228, 255)
         if i % 3 == 0 then tint = CColor(255, 241, 184, 255) end
-        widget:AddParticleNode(thrown("IMAGE_SPARK", x, y, life, speed, angle, gravity, tint))
+        widget:AddParticleNode(thrown("IMAGE_SPARK", x, y, spark_life, speed, angle, gravity, tint))
     end
     launch(widget)
 end

@@ -86,12 +86,23 @@ function bind_progress(game)
     update_gift_label()
 end
 
+-- Each gift's count stands beside its picture. A game saved before the
+-- pictures came has only the one line: it lists the counts after the caption.
 function update_gift_label()
-    local gifts = g_game and label(g_game, "gifts")
-    if not gifts or not g_player then return end
-    local text = text_of(203) .. ":"
-    for kind = 0, 2 do text = text .. " " .. g_player:GetGiftCount(kind) end
-    gifts:SetText(text)
+    if not g_game or not g_player then return end
+    local line = text_of(203) .. ":"
+    local counted = false
+    for kind = 0, 2 do
+        local count = g_player:GetGiftCount(kind)
+        line = line .. " " .. count
+        local widget = g_game:GetWidget("gift_count_" .. kind)
+        if widget then
+            ConvertToCLabelWidget(widget):SetText(tostring(count))
+            counted = true
+        end
+    end
+    local gifts = label(g_game, "gifts")
+    if gifts and not counted then gifts:SetText(line) end
 end
 
 function raise_satisfaction(amount)

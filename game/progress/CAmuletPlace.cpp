@@ -185,8 +185,13 @@ void CAmuletPlace::Draw(Brisk::Graphics* g) {
     const int split = Brisk::TruncToInt((1.0f - p) * mBarHeight);
     const Brisk::Rect top(0, 0, bw, std::max(split, 0));
     const Brisk::Rect bottom(0, split, bw, std::max(Brisk::TruncToInt(p * mBarHeight - 1.0f), 0));
+    // The marker line is clipped to the bar: its last column is the bar's
+    // last (a line includes its end point), and an empty counter would put
+    // it on the row below the bar, so then it is not drawn (nor on a bar
+    // without width).
     const int line = Brisk::TruncToInt((1.0f - p) * mBarHeight + mBarY);
-    const int lineEnd = Brisk::TruncToInt(mBarX + mBarWidth);
+    const int lineEnd = bx + bw - 1;
+    const bool lineOnBar = bw > 0 && line < by + bh;
 
     if (mHasAmulet) {
         if (mRevealing) g->SetTintImages(true);
@@ -200,13 +205,13 @@ void CAmuletPlace::Draw(Brisk::Graphics* g) {
         g->SetColor(White(a));
         g->DrawImage(&mColourAmulet, bx, line, bottom);
         g->SetColor(kOpaqueWhite);
-        g->DrawLine(bx, line, lineEnd, line);
+        if (lineOnBar) g->DrawLine(bx, line, lineEnd, line);
         g->SetTintImages(false);
     } else {
         g->DrawImage(&mGreyBack, bx, by, top);
         g->DrawImage(&mColourBack, bx, line, bottom);
         g->SetColor(kOpaqueWhite);
-        g->DrawLine(bx, line, lineEnd, line);
+        if (lineOnBar) g->DrawLine(bx, line, lineEnd, line);
     }
 
     if (mFlashing && mHasAmulet && mFlashDuration > 0.0f) {

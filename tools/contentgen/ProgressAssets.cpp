@@ -31,6 +31,12 @@ Canvas BoughtCell(int w, int h) {
     return c;
 }
 
+// A small picture's part: the shape in its paint over a dark outline.
+void FillOutlined(Canvas& c, const Mask& shape, float outline, const Paint& paint) {
+    Fill(c, Dilate(shape, outline), style::kInk);
+    Fill(c, shape, paint);
+}
+
 }  // namespace
 
 Canvas FeatherAmulet() {
@@ -115,6 +121,61 @@ Canvas Star() {
     return c;
 }
 
+// The gifts offered to the god, small enough to stand beside their counts in
+// the side panel: a lotus blossom, a loaf on a dish, a bowl of burning incense.
+Canvas GiftLotus() {
+    const int n = kGiftPictureSize;
+    const float m = n / 2.0f;
+    Canvas c(n, n);
+    Mask petals(n, n);
+    for (int i = -2; i <= 2; ++i) {
+        const float a = -kPi / 2 + i * 0.5f;
+        const float tipX = m + std::cos(a) * 7.5f, tipY = m + 3 + std::sin(a) * 8.5f;
+        Path petal;
+        petal.MoveTo(m, m + 6).QuadTo(m + std::cos(a + 0.6f) * 5, m + 3 + std::sin(a + 0.6f) * 5, tipX, tipY);
+        petal.QuadTo(m + std::cos(a - 0.6f) * 5, m + 3 + std::sin(a - 0.6f) * 5, m, m + 6);
+        petals.Union(Rasterize(petal, n, n));
+    }
+    FillOutlined(c, petals, 0.8f, LinearGradient({0, 2}, {0, m + 6}, {{0.0f, style::kIvory}, {1.0f, Color::Hex(0xE88AA8)}}));
+    const Mask leaf = Rasterize(Path().AddEllipse(m, m + 6.5f, 7.5f, 1.8f), n, n);
+    FillOutlined(c, leaf, 0.6f, Solid(style::kTurquoise));
+    return c;
+}
+
+Canvas GiftFood() {
+    const int n = kGiftPictureSize;
+    const float m = n / 2.0f;
+    Canvas c(n, n);
+    const Mask dish = Rasterize(Path().AddEllipse(m, m + 5, 8, 2.5f), n, n);
+    Fill(c, Dilate(dish, 0.7f), style::kInk);
+    Gold(c, dish, m + 2.5f, m + 7.5f, 1.0f);
+    const Mask loaf = Rasterize(Path().AddEllipse(m, m + 1, 6.5f, 4.5f), n, n);
+    FillOutlined(c, loaf, 0.7f, LinearGradient({0, m - 3.5f}, {0, m + 5.5f}, {{0.0f, style::kSand}, {1.0f, style::kSandDark}}));
+    Mask cuts(n, n);
+    for (int i = -1; i <= 1; ++i) cuts.Union(Stroke({{m + i * 3.0f - 1, m - 2}, {m + i * 3.0f + 1, m + 1}}, 0.8f, n, n));
+    Fill(c, cuts, style::kSandDeep);
+    return c;
+}
+
+Canvas GiftAroma() {
+    const int n = kGiftPictureSize;
+    const float m = n / 2.0f;
+    Canvas c(n, n);
+    Mask smoke(n, n);
+    for (int i = -1; i <= 1; i += 2) {
+        const float x = m + i * 2.0f;
+        smoke.Union(Stroke({{x, m + 1}, {x - 1.5f, m - 2}, {x + 1, m - 5}, {x - 0.5f, m - 8}}, 1.0f, n, n));
+    }
+    Fill(c, Blur(smoke, 0.4f), style::kIvory.WithAlpha(0.85f));
+    Path bowl;
+    bowl.MoveTo(m - 7, m + 1).LineTo(m + 7, m + 1).QuadTo(m + 6, m + 7, m, m + 7).QuadTo(m - 6, m + 7, m - 7, m + 1);
+    const Mask burner = Rasterize(bowl, n, n);
+    Fill(c, Dilate(burner, 0.7f), style::kInk);
+    Gold(c, burner, m + 1, m + 7, 1.0f);
+    Fill(c, Rasterize(Path().AddEllipse(m, m + 1, 4, 1), n, n), style::kCarnelian);
+    return c;
+}
+
 void MakeProgressPieces(AssetSet& set) {
     set.AddPicture("images/amulet_feather.png", FeatherAmulet(), "amulet");
     set.AddPicture("images/shop_back.png", Panel(kShopWidth, kShopHeight), "the shop window's back");
@@ -128,6 +189,9 @@ void MakeProgressPieces(AssetSet& set) {
     set.AddPicture("images/coin_sparkle.png", CoinSparkle(), "particle: the coin flying to the coins label");
     set.AddPicture("images/spark.png", Spark(), "particle: white glow, tinted by the game");
     set.AddPicture("images/star.png", Star(), "particle: four-point gold star");
+    set.AddPicture("images/gift_lotus.png", GiftLotus(), "gift: lotus, beside its count in the side panel");
+    set.AddPicture("images/gift_food.png", GiftFood(), "gift: food, beside its count in the side panel");
+    set.AddPicture("images/gift_aroma.png", GiftAroma(), "gift: aroma, beside its count in the side panel");
 }
 
 }  // namespace contentgen

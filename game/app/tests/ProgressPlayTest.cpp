@@ -165,7 +165,9 @@ TEST_F(ProgressPlayTest, TheGodGlowsOnAFilledStripeAndTakesGiftsForSatisfaction)
     EXPECT_EQ(Lua("g_player:GetGiftCount(CPlayer.gift_lotus)"), "1");
     EXPECT_EQ(Lua("g_player:GetOverallSatisfaction()"), "10");
     EXPECT_EQ(Lua("progress.sat_level"), "40");
-    EXPECT_EQ(Lua("label(g_game, 'gifts'):GetText()"), "Gifts: 1 1 0");
+    EXPECT_EQ(Lua("label(g_game, 'gift_count_0'):GetText() .. label(g_game, 'gift_count_1'):GetText() .. "
+                  "label(g_game, 'gift_count_2'):GetText()"),
+              "110");
     StepFor(1500);
     EXPECT_NEAR(god->GetTargetSatisfaction(), 40.0f, 1.0f) << "the god shows the level's satisfaction";
     Screenshot("screenshot_god.png");
@@ -187,7 +189,7 @@ TEST_F(ProgressPlayTest, TheGodGlowsOnAFilledStripeAndTakesGiftsForSatisfaction)
 
 // The side panel from top to bottom: the plaque's lines (the big score clear
 // of the level line), the Menu and Shop buttons side by side, the god, the
-// gifts line in a strip of its own, the amulet place with its slots (beside
+// gifts strip in a row of its own, the amulet place with its slots (beside
 // it in the window, over its field), and the door's caption on the lintel,
 // clear of the door. Everything lies inside the panel of the background.
 TEST_F(ProgressPlayTest, TheSidePanelKeepsItsPiecesApart) {
@@ -215,6 +217,21 @@ TEST_F(ProgressPlayTest, TheSidePanelKeepsItsPiecesApart) {
     }
     EXPECT_LE(bottom(rect("score")) + 4.0f, rect("level").y) << "the score's digits need air above the level";
     const Brisk::FRect menu = rect("menu"), shop = rect("shop");
+    // The gifts strip: the caption, then each gift's picture with its count
+    // beside it, left to right and apart, all within the strip's row.
+    const Brisk::FRect gifts = rect("gifts");
+    float right = gifts.x + gifts.width;
+    for (int kind = 0; kind < 3; ++kind) {
+        for (const std::string id : {"gift_picture_", "gift_count_"}) {
+            const Brisk::FRect r = rect(id + std::to_string(kind));
+            EXPECT_TRUE(inside(r, panel)) << id << kind << " leaves the side panel";
+            EXPECT_LE(right, r.x) << id << kind << " overlaps what stands left of it";
+            EXPECT_GE(r.y, gifts.y) << id << kind;
+            EXPECT_LE(bottom(r), bottom(gifts)) << id << kind;
+            EXPECT_GT(r.width, 0.0f) << id << kind << " has no size";
+            right = r.x + r.width;
+        }
+    }
     EXPECT_EQ(shop.y, menu.y);
     EXPECT_LE(menu.x + menu.width, shop.x);
     EXPECT_TRUE(inside(shop, panel));

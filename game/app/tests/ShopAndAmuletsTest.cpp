@@ -283,5 +283,40 @@ TEST_F(ShopAndAmuletsTest, AmuletsChangeTheBoardOnceALevelAndParticlesComeAndGo)
     ExpectNoBoxes();
 }
 
+// The burst of a full stripe at the very bottom of the well: every spark,
+// thrown up or sideways and pulled down, stays inside the well (a spark is
+// 24 px, its position its middle) for every frame of its life. A few seeds,
+// so that flat, slow throws come up.
+TEST_F(ShopAndAmuletsTest, TheSparksOfTheBottomStripeStayInsideTheWell) {
+    PlayToLevel();
+    const Brisk::FRect well = ScreenRect(*Area());
+    for (int seed = 1; seed <= 4; ++seed) {
+        ASSERT_EQ(app->Run("math.randomseed(" + std::to_string(seed) + R"()
+            local at, r = g_area:GetAbsPos(), g_area:GetRect()
+            particles_stripe_burst({
+                GetAbsPos = function() return {x = at.x, y = at.y + r.mHeight - 64} end,
+                GetRect = function() return {mWidth = r.mWidth, mHeight = 64} end})
+        )"), "");
+        int frames = 0;
+        for (;;) {
+            auto widget = std::dynamic_pointer_cast<wv::gui::CParticleWidget>(Game()->FindWidget("stripe_particles"));
+            if (!widget) break;
+            const Brisk::BriskVector2 origin = widget->GetAbsPos();
+            for (const auto& node : widget->GetParticleNodes()) {
+                if (node->IsDead()) continue;
+                const float x = origin.x + node->GetPosition().x, y = origin.y + node->GetPosition().y;
+                ASSERT_GE(x - 12, well.x) << "seed " << seed << ", frame " << frames;
+                ASSERT_LE(x + 12, well.x + well.width) << "seed " << seed << ", frame " << frames;
+                ASSERT_GE(y - 12, well.y) << "seed " << seed << ", frame " << frames;
+                ASSERT_LE(y + 12, well.y + well.height) << "seed " << seed << ", frame " << frames;
+            }
+            ASSERT_LT(++frames, 200) << "the sparks outlive their life";
+            ASSERT_TRUE(Step());
+        }
+    }
+    app->ShutdownGame();
+    ExpectNoBoxes();
+}
+
 }  // namespace
 }  // namespace gametest

@@ -118,9 +118,10 @@ TEST_F(AmuletPlaceTest, TheRevealTakesOneSecondAndTheFlashItsLength) {
 }
 
 // A bar 4 x 10 at (2, 1) in a place at (3, 5), the counter at half: the
-// rows above the line come from the grey amulet, the line is white, the
-// rows below are the colour amulet, and the last row (p x H - 1 rows are
-// drawn below the line) stays empty.
+// rows above the line come from the grey amulet, the line is white and ends
+// on the bar's last column, the rows below are the colour amulet, and the
+// last row (p x H - 1 rows are drawn below the line) stays empty. With the
+// counter at 0 no line is drawn below the bar.
 TEST_F(AmuletPlaceTest, OneFrameShowsGreyAboveAndColourBelowTheLine) {
     auto place = Make(2, 1, 4, 10);
     place->MoveTo(3, 5);
@@ -144,12 +145,23 @@ TEST_F(AmuletPlaceTest, OneFrameShowsGreyAboveAndColourBelowTheLine) {
                 if (y == 11) want = 0xFFFFFFFF;
                 if (y > 11 && y < 15) want = colour;
             }
-            if (y == 11 && x == 9) want = 0xFFFFFFFF;  // the line runs to x + width
             EXPECT_TRUE(Near(canvas.At(x, y), want)) << x << "," << y << ": " << std::hex << canvas.At(x, y);
         }
     }
 
+    place->ClearScore(true);
+    for (const bool withAmulet : {true, false}) {
+        if (!withAmulet) place->ClearAmulet();
+        canvas.Clear();
+        place->Draw(canvas.g.get());
+        EXPECT_EQ(canvas.Bounds(), Brisk::Rect(5, 6, 4, 10)) << "amulet " << withAmulet;
+        EXPECT_FALSE(Near(canvas.At(5, 15), 0xFFFFFFFF)) << "amulet " << withAmulet;
+    }
+    place->SetAmulet(CAmulet(0, 100, 0, "A", "AMULET"));
+    Run(*place, 2000);
+
     // Once the counter reaches the score value nothing of the bar is drawn.
+    place->AddScore(50.0f);
     place->AddScore(50.0f);
     Run(*place, 2000);
     canvas.Clear();
