@@ -1,6 +1,7 @@
 #pragma once
-// Export names of the game's screen states, its layer widget and the data
-// classes of players and profiles, and the contents of a saved game (see
+// Export names of the game's screen states and its layer widget (the player's
+// and the profiles' stand in game/core/CoreArchive.h, included here), and the
+// contents of a saved game (see
 // framework/gui/widgets/WidgetArchive.cpp for the steps that add an archived
 // class). Includes the board's archive header: a saved game holds the board.
 #include <memory>
