@@ -156,12 +156,20 @@ bool SdlWindow::GraphicsCardPossible() {
 
 bool SdlWindow::FramesThroughRenderer() {
     if (!mWindow) return false;
-    if (!mRenderer.Exists() && !GraphicsCardPossible()) return false;
-    if (Renderer() && mRenderer.OnGraphicsCard()) return true;
-    // The window system's renderer draws on the processor: it stays so, and
-    // none is made again for the frames.
-    mCardPossible = 0;
-    mRenderer.Release();
+    if (mNoSurface) return true;
+    if (mRenderer.Exists() || GraphicsCardPossible()) {
+        if (Renderer() && mRenderer.OnGraphicsCard()) return true;
+        // The window system's renderer draws on the processor: it stays so,
+        // and none is made again for the frames.
+        mCardPossible = 0;
+        mRenderer.Release();
+    }
+    // A video driver without window surfaces shows only through a renderer,
+    // whatever it draws on.
+    if (!SDL_GetWindowSurface(mWindow)) {
+        mNoSurface = true;
+        return true;
+    }
     return false;
 }
 

@@ -69,7 +69,8 @@ public:
     // it draws on the graphics card. Otherwise they go to the window's
     // surface, and a renderer made before (the self-test's, on an OpenGL
     // that draws on the processor) is destroyed, as a window cannot show
-    // both. Makes the renderer where one on the card is possible.
+    // both. Makes the renderer where one on the card is possible, or where
+    // the video driver gives windows no surface.
     bool FramesThroughRenderer();
     const PictureView& View() const { return mTranslator.View(); }
     bool IsFullScreen() const { return mWindow != nullptr && !mFramed; }
@@ -83,6 +84,7 @@ private:
     SDL_Window* mWindow = nullptr;
     SdlRenderer mRenderer;
     int mCardPossible = -1;  // GraphicsCardPossible's answer; -1 not asked yet
+    bool mNoSurface = false;  // the video driver gives windows no surface
     bool mFramed = true;
     std::string mInvisibleTitle;
     bool mHasInvisible = false;
