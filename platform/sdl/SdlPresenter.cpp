@@ -20,7 +20,8 @@ uint32_t SdlFormatOf(const SurfaceFormat& format) {
     }
 }
 
-// A channel of `bits` bits widened to 8 by repeating its high bits below.
+// A 5- or 6-bit channel widened to 8 bits by repeating its high bits below
+// (full intensity stays full).
 inline uint32_t Widen5(uint32_t v) { return (v << 3) | (v >> 2); }
 inline uint32_t Widen6(uint32_t v) { return (v << 2) | (v >> 4); }
 
