@@ -1,8 +1,9 @@
 // A frame meter for tools/measure-game.sh, loaded into the game with
-// LD_PRELOAD: it counts the frames the game shows (each SDL_RenderPresent)
-// or each SDL_UpdateWindowSurface, where the frames go to the window's
-// surface) and writes "<seconds since load> <frames so far>" as a line, at most once
-// a second, to the file FRAME_METER_LOG names. The game itself is not changed.
+// LD_PRELOAD: it counts the frames the game shows (each SDL_RenderPresent,
+// or each SDL_UpdateWindowSurface where the frames go to the window's
+// surface) and writes "<seconds since load> <frames so far>" as a line, at
+// most once a second, to the file FRAME_METER_LOG names. The game itself is
+// not changed.
 #include <dlfcn.h>
 
 #include <atomic>
