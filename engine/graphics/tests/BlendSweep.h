@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,8 @@ inline std::string Sweep(Kernel k, const std::vector<uint32_t>& destAlphas) {
                 }
                 for (int level = 0; level <= int(Brisk::DetectedSimdLevel()); ++level) {
                     Brisk::ScopedSimdCap cap{Brisk::SimdLevel(level)};
-                    d = d0;
+                    // memcpy: the sanitizers' memmove, which vector assignment uses, is slow.
+                    std::memcpy(d.data(), d0.data(), d.size() * sizeof(uint32_t));
                     Run(k, d.data(), s.data(), 256);
                     for (uint32_t dc = 0; dc < 256; ++dc)
                         if (d[dc] != want[dc])

@@ -5,6 +5,7 @@
 // (source, alpha, destination) triple, green and blue other mixes. The test
 // build sweeps a few colours, the release sweep (bench/sweep_blend) more.
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,8 @@ inline std::string SweepRuns(const Color& colour) {
                 }
                 for (int level = 0; level <= int(DetectedSimdLevel()); ++level) {
                     ScopedSimdCap cap{SimdLevel(level)};
-                    out = d;
+                    // memcpy: the sanitizers' memmove, which vector assignment uses, is slow.
+                    std::memcpy(out.data(), d.data(), d.size() * sizeof(uint32_t));
                     for (int piece : {0, 253}) {
                         const int n = piece == 0 ? 253 : 3;
                         uint32_t* first = mirrored ? &out[size_t(255 - piece)] : &out[size_t(piece)];
