@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -54,20 +55,23 @@ inline void Run(Kernel k, uint32_t* d, const uint32_t* s, int n) {
 }
 
 // Sweeps kernel `k` with destination alphas `destAlphas`; returns the first
-// mismatch as text, empty when every pixel agrees.
+// mismatch as text, empty when every pixel agrees. Each row and its expected
+// pixels are made once and run on every level, on a fresh copy.
 inline std::string Sweep(Kernel k, const std::vector<uint32_t>& destAlphas) {
-    std::vector<uint32_t> s(256), d(256), want(256);
-    for (int level = 0; level <= int(Brisk::DetectedSimdLevel()); ++level) {
-        Brisk::ScopedSimdCap cap{Brisk::SimdLevel(level)};
-        for (uint32_t da : destAlphas)
-            for (uint32_t a = 0; a < 256; ++a)
-                for (uint32_t sc = 0; sc < 256; ++sc) {
-                    for (uint32_t dc = 0; dc < 256; ++dc) {
-                        // Red meets every triple; green and blue other mixes.
-                        s[dc] = a << 24 | sc << 16 | (255 - sc) << 8 | ((sc + dc) & 0xFF);
-                        d[dc] = da << 24 | dc << 16 | dc << 8 | (255 - dc);
-                        want[dc] = Expected(k, s[dc], d[dc]);
-                    }
+    std::vector<uint32_t> s(256), d0(256), d(256), want(256);
+    for (uint32_t da : destAlphas)
+        for (uint32_t a = 0; a < 256; ++a)
+            for (uint32_t sc = 0; sc < 256; ++sc) {
+                for (uint32_t dc = 0; dc < 256; ++dc) {
+                    // Red meets every triple; green and blue other mixes.
+                    s[dc] = a << 24 | sc << 16 | (255 - sc) << 8 | ((sc + dc) & 0xFF);
+                    d0[dc] = da << 24 | dc << 16 | dc << 8 | (255 - dc);
+                    want[dc] = Expected(k, s[dc], d0[dc]);
+                }
+                for (int level = 0; level <= int(Brisk::DetectedSimdLevel()); ++level) {
+                    Brisk::ScopedSimdCap cap{Brisk::SimdLevel(level)};
+                    // memcpy: the sanitizers' memmove, which vector assignment uses, is slow.
+                    std::memcpy(d.data(), d0.data(), d.size() * sizeof(uint32_t));
                     Run(k, d.data(), s.data(), 256);
                     for (uint32_t dc = 0; dc < 256; ++dc)
                         if (d[dc] != want[dc])
@@ -76,7 +80,7 @@ inline std::string Sweep(Kernel k, const std::vector<uint32_t>& destAlphas) {
                                    " channel " + std::to_string(dc) + " gives " + std::to_string(d[dc]) +
                                    ", expected " + std::to_string(want[dc]);
                 }
-    }
+            }
     return {};
 }
 

@@ -5,6 +5,7 @@
 // (source, alpha, destination) triple, green and blue other mixes. The test
 // build sweeps a few colours, the release sweep (bench/sweep_blend) more.
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -48,15 +49,14 @@ inline std::string SweepRuns(const Color& colour) {
     const Layout L = Layout888();
     const RunColour rc = MakeRunColour(colour);
     std::vector<uint32_t> v(256), d(256), want(256), out(256);
+    // The destination row is the same for every source.
+    for (uint32_t dc = 0; dc < 256; ++dc) d[dc] = (dc * 7) << 24 | dc << 16 | dc << 8 | (255 - dc);
     for (int mode = 0; mode < 3; ++mode)
         for (uint32_t a = 0; a < 256; ++a)
             for (uint32_t sc = 0; sc < 256; ++sc) {
                 const bool mirrored = (sc & 1) != 0;
                 const uint32_t a0 = mode == 0 ? 255 : a;
-                for (uint32_t dc = 0; dc < 256; ++dc) {
-                    v[dc] = a << 24 | sc << 16 | (255 - sc) << 8 | ((sc + dc) & 0xFF);
-                    d[dc] = (dc * 7) << 24 | dc << 16 | dc << 8 | (255 - dc);
-                }
+                for (uint32_t dc = 0; dc < 256; ++dc) v[dc] = a << 24 | sc << 16 | (255 - sc) << 8 | ((sc + dc) & 0xFF);
                 for (uint32_t j = 0; j < 256; ++j) {
                     const uint32_t at = mirrored ? 255 - j : j;
                     want[at] = mode < 2 ? BlendRunPixel<uint32_t>(L, d[at], v[j], a0, rc)
@@ -64,7 +64,8 @@ inline std::string SweepRuns(const Color& colour) {
                 }
                 for (int level = 0; level <= int(DetectedSimdLevel()); ++level) {
                     ScopedSimdCap cap{SimdLevel(level)};
-                    out = d;
+                    // memcpy: the sanitizers' memmove, which vector assignment uses, is slow.
+                    std::memcpy(out.data(), d.data(), d.size() * sizeof(uint32_t));
                     for (int piece : {0, 253}) {
                         const int n = piece == 0 ? 253 : 3;
                         uint32_t* first = mirrored ? &out[size_t(255 - piece)] : &out[size_t(piece)];

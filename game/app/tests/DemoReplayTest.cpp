@@ -104,10 +104,18 @@ TEST(DemoReplayTest, RecordedRouteReplaysTheSameTwice) {
     EXPECT_NE(recorded.state.at("saves").find(','), std::string::npos) << "the game left by Escape is saved";
     ASSERT_GT(recorded.hashes.size(), 5u);
 
+    // The second replay is also checked against a list with one hash
+    // altered: the hashes it draws are its own, the mismatch is only reported.
+    std::vector<FrameHash> altered = recorded.hashes;
+    const FrameHash changed = altered[altered.size() / 2];
+    altered[altered.size() / 2].hash ^= 1;
+    const std::string picture = std::string(BRISK_SCREENSHOT_DIR) + "/demo_machinery_altered.png";
+    std::filesystem::remove(picture);
+    k7demo::RunResult replay;
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE("replay " + std::to_string(round));
         Brisk::ScopedSimdCap cap(round == 2 ? Brisk::SimdLevel::Sse2 : Brisk::DetectedSimdLevel());
-        const k7demo::RunResult replay = Play(demo, recorded.hashes);
+        replay = Play(demo, round == 2 ? altered : recorded.hashes);
         ExpectNoBoxes(replay);
         EXPECT_EQ(replay.state, recorded.state);
         EXPECT_EQ(FirstDifference(replay, recorded.hashes, "demo_machinery_mismatch.png"), "");
@@ -115,12 +123,6 @@ TEST(DemoReplayTest, RecordedRouteReplaysTheSameTwice) {
 
     // A frame that differs from its recorded hash is named by its update and
     // kept as a picture.
-    std::vector<FrameHash> altered = recorded.hashes;
-    const FrameHash changed = altered[altered.size() / 2];
-    altered[altered.size() / 2].hash ^= 1;
-    const std::string picture = std::string(BRISK_SCREENSHOT_DIR) + "/demo_machinery_altered.png";
-    std::filesystem::remove(picture);
-    const k7demo::RunResult replay = Play(demo, altered);
     EXPECT_EQ(replay.firstMismatch.update, changed.update);
     EXPECT_EQ(FirstDifference(replay, altered, "demo_machinery_altered.png"),
               "the first frame that differs is at update " + std::to_string(changed.update) +

@@ -5,26 +5,18 @@
 
 #include <algorithm>
 
-#include "platform/testing/TempFolder.h"
 #include "tools/contentgen/SceneAssets.h"
 #include "tools/contentgen/tests/ContentTestSupport.h"
 
 namespace contentgen {
 namespace {
 
+// The pictures as the build's generator run wrote them into the game folder
+// (GeneratorTest holds that run to the same bytes as a run of this code).
 class ProgressPictureTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        folder = new platform::TempFolder("contentgen_progress_");
-        AssetSet set(folder->Path().string());
-        MakeScenePictures(set, CONTENTGEN_FONT_DIR);
-    }
-    static void TearDownTestSuite() { delete folder; }
-    Picture Read(const std::string& path) { return ReadPicture((folder->Path() / path).string()); }
-
-    static platform::TempFolder* folder;
+    Picture Read(const std::string& path) { return ReadPicture(std::string(BRISK_GAME_DIR) + "/" + path); }
 };
-platform::TempFolder* ProgressPictureTest::folder = nullptr;
 
 // Sky, water and crops: green or blue above red, which a sepia floor has not.
 bool Cool(uint32_t argb) {
