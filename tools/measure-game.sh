@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Starts the Release game under Xvfb, full screen (the default configuration)
 # and windowed, as a player on a machine without a graphics card would (Mesa's
-# software OpenGL, which SDL reports as an accelerated renderer), and prints
+# software OpenGL installed, which SDL would report as an accelerated
+# renderer; the game recognises it and shows its frames through the window's
+# surface without loading OpenGL), and prints
 # for each: the time from the start to the main menu, frames per second and
 # the processor time (all threads, in % of one core) in the idle main menu,
 # and the resident memory there.

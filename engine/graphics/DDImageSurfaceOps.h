@@ -327,11 +327,25 @@ void NativeCopy(const Pixels<T>& px, MemoryImage& src, const uint32_t* native, i
     const uint16_t* words16 = nullptr;
     if (!Pixels<T>::kWide && !trans && !n.indices && rgb == (format.red.mask | format.green.mask | format.blue.mask))
         words16 = src.GetNative16Data(format);
+    // Whole rows of the picture onto whole rows of the surface (a screen's
+    // background): the block is copied as one row.
+    const size_t rowBytes = size_t(sr.width) * sizeof(T);
+    if (sr.x == 0 && sr.width == src.mWidth && size_t(px.pitch) == rowBytes) {
+        const size_t first = size_t(sr.y) * size_t(src.mWidth);
+        if (words16) {
+            std::memcpy(px.Row(y) + x, words16 + first, rowBytes * size_t(sr.height));
+            return;
+        }
+        if (!trans && !n.indices) {
+            NativeCopyRow(px.Row(y) + x, native + first, sr.width * sr.height, rgb);
+            return;
+        }
+    }
     for (int r = 0; r < sr.height; ++r) {
         T* d = px.Row(y + r) + x;
         const size_t so = size_t(sr.y + r) * size_t(src.mWidth) + size_t(sr.x);
         if (words16) {
-            std::memcpy(d, words16 + so, size_t(sr.width) * sizeof(T));
+            std::memcpy(d, words16 + so, rowBytes);
             continue;
         }
         if (!trans && !n.indices) {

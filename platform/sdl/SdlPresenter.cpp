@@ -2,9 +2,51 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
 #include "platform/sdl/SdlWindow.h"
 
 namespace platform {
+
+namespace {
+
+// The SDL pixel format of a primary surface's format; unknown for depths
+// other than 16 and 32 bits.
+uint32_t SdlFormatOf(const SurfaceFormat& format) {
+    switch (format.bits) {
+        case 16: return format.red == 0x7C00 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565;
+        case 32: return SDL_PIXELFORMAT_RGB888;
+        default: return SDL_PIXELFORMAT_UNKNOWN;
+    }
+}
+
+// A 5- or 6-bit channel widened to 8 bits by repeating its high bits below
+// (full intensity stays full).
+inline uint32_t Widen5(uint32_t v) { return (v << 3) | (v >> 2); }
+inline uint32_t Widen6(uint32_t v) { return (v << 2) | (v >> 4); }
+
+// One row of a primary surface as X8R8G8B8 words.
+void RowToXrgb(const uint8_t* row, const SurfaceFormat& format, int width, uint32_t* out) {
+    if (format.bits == 32) {
+        std::memcpy(out, row, size_t(width) * 4);
+        return;
+    }
+    if (format.red == 0x7C00) {
+        for (int x = 0; x < width; ++x) {
+            uint16_t v;
+            std::memcpy(&v, row + 2 * x, 2);
+            out[x] = Widen5((v >> 10) & 31u) << 16 | Widen5((v >> 5) & 31u) << 8 | Widen5(v & 31u);
+        }
+        return;
+    }
+    for (int x = 0; x < width; ++x) {
+        uint16_t v;
+        std::memcpy(&v, row + 2 * x, 2);
+        out[x] = Widen5(uint32_t(v) >> 11) << 16 | Widen6((v >> 5) & 63u) << 8 | Widen5(v & 31u);
+    }
+}
+
+}  // namespace
 
 SdlPresenter::SdlPresenter(SdlWindow& window) : mWindow(window) {}
 
@@ -20,6 +62,7 @@ void SdlPresenter::DropTexture() {
 }
 
 bool SdlPresenter::Show(const Surface& primary) {
+    if (!mWindow.FramesThroughRenderer()) return ShowOnSurface(primary);
     SDL_Renderer* renderer = mWindow.Renderer();
     if (!renderer) return false;
     if (mWindow.RendererGeneration() != mRendererGeneration) {
@@ -28,12 +71,8 @@ bool SdlPresenter::Show(const Surface& primary) {
         DropTexture();
         mRendererGeneration = mWindow.RendererGeneration();
     }
-    uint32_t format;
-    switch (primary.Format().bits) {
-        case 16: format = primary.Format().red == 0x7C00 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565; break;
-        case 32: format = SDL_PIXELFORMAT_RGB888; break;
-        default: return false;
-    }
+    const uint32_t format = SdlFormatOf(primary.Format());
+    if (format == SDL_PIXELFORMAT_UNKNOWN) return false;
     if (!mTexture || format != mTextureFormat || primary.Width() != mTextureWidth ||
         primary.Height() != mTextureHeight) {
         if (mTexture) SDL_DestroyTexture(mTexture);
@@ -46,6 +85,92 @@ bool SdlPresenter::Show(const Surface& primary) {
     }
     if (SDL_UpdateTexture(mTexture, nullptr, primary.Pixels(), primary.Pitch()) != 0) return false;
     return ShowTexture(mTexture, primary.Width(), primary.Height());
+}
+
+void SdlPresenter::CopyScaled(const Surface& src, uint8_t* dst, int dstPitch, int dx, int dy, int dw, int dh) {
+    const int sw = src.Width(), sh = src.Height();
+    if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+    std::vector<uint32_t> row;
+    std::vector<int> columns;
+    if (dw != sw) {
+        row.resize(size_t(sw));
+        columns.resize(size_t(dw));
+        for (int x = 0; x < dw; ++x) columns[size_t(x)] = int((2 * int64_t(x) + 1) * sw / (2 * int64_t(dw)));
+    }
+    int lastSource = -1;
+    const uint32_t* lastRow = nullptr;
+    for (int y = 0; y < dh; ++y) {
+        const int sy = int((2 * int64_t(y) + 1) * sh / (2 * int64_t(dh)));
+        uint32_t* out = reinterpret_cast<uint32_t*>(dst + size_t(dy + y) * size_t(dstPitch)) + dx;
+        // Rows that show the same source row (scaled up) are copies of the first.
+        if (sy == lastSource) {
+            std::memcpy(out, lastRow, size_t(dw) * 4);
+            continue;
+        }
+        const uint8_t* in = src.Pixels() + size_t(sy) * size_t(src.Pitch());
+        if (dw == sw) {
+            RowToXrgb(in, src.Format(), sw, out);
+        } else {
+            RowToXrgb(in, src.Format(), sw, row.data());
+            for (int x = 0; x < dw; ++x) out[x] = row[size_t(columns[size_t(x)])];
+        }
+        lastSource = sy;
+        lastRow = out;
+    }
+}
+
+bool SdlPresenter::ShowOnSurface(const Surface& primary) {
+    SDL_Window* window = mWindow.Handle();
+    const uint32_t format = SdlFormatOf(primary.Format());
+    if (!window || format == SDL_PIXELFORMAT_UNKNOWN) return false;
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface) return false;
+    PictureView view = mWindow.View();
+    view.pictureWidth = primary.Width();
+    view.pictureHeight = primary.Height();
+    view.windowWidth = surface->w;
+    view.windowHeight = surface->h;
+    SDL_Rect dest;
+    view.DestinationRect(dest.x, dest.y, dest.w, dest.h);
+    // Black around the picture.
+    const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+    const SDL_Rect bars[4] = {{0, 0, surface->w, dest.y},
+                              {0, dest.y + dest.h, surface->w, surface->h - dest.y - dest.h},
+                              {0, dest.y, dest.x, dest.h},
+                              {dest.x + dest.w, dest.y, surface->w - dest.x - dest.w, dest.h}};
+    for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
+    const bool inside = dest.x >= 0 && dest.y >= 0 && dest.w > 0 && dest.h > 0 && dest.x + dest.w <= surface->w &&
+                        dest.y + dest.h <= surface->h;
+    const uint32_t target = surface->format->format;
+    if (inside && (target == SDL_PIXELFORMAT_RGB888 || target == SDL_PIXELFORMAT_ARGB8888)) {
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+        CopyScaled(primary, static_cast<uint8_t*>(surface->pixels), surface->pitch, dest.x, dest.y, dest.w, dest.h);
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    } else {
+        // Any other window format, or a window smaller than the picture: SDL
+        // converts and clips.
+        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(primary.Pixels()),
+                                                                 primary.Width(), primary.Height(),
+                                                                 primary.Format().bits, primary.Pitch(), format);
+        if (!source) return false;
+        const int blitted = SDL_BlitScaled(source, nullptr, surface, &dest);
+        SDL_FreeSurface(source);
+        if (blitted != 0) return false;
+    }
+    if (mCapture) {
+        mCaptured.assign(size_t(surface->w) * size_t(surface->h), 0);
+        if (SDL_ConvertPixels(surface->w, surface->h, target, surface->pixels, surface->pitch,
+                              SDL_PIXELFORMAT_ARGB8888, mCaptured.data(), surface->w * 4) == 0) {
+            for (uint32_t& pixel : mCaptured) pixel |= 0xFF000000u;
+            mCaptureWidth = surface->w;
+            mCaptureHeight = surface->h;
+        } else {
+            mCaptured.clear();
+            mCaptureWidth = mCaptureHeight = 0;
+        }
+    }
+    return SDL_UpdateWindowSurface(window) == 0;
 }
 
 bool SdlPresenter::ShowTexture(SDL_Texture* texture, int width, int height) {

@@ -1,8 +1,11 @@
 #pragma once
-// Shows the display's primary surface in the main SDL window: one streaming
-// texture in the surface's format on the window's renderer, scaled into the
-// window as the window's picture view says (letterboxed in full screen).
-// Main thread only, like all SDL calls; the cursor thread never gets here.
+// Shows the display's primary surface in the main SDL window, scaled into
+// the window as the window's picture view says (letterboxed in full screen):
+// where the window's renderer draws on the graphics card, as one streaming
+// texture in the surface's format on it; otherwise by copying it into the
+// window's own surface (nearest pixel, as the renderer scales) and handing
+// that to the window system. Main thread only, like all SDL calls; the
+// cursor thread never gets here.
 #include <cstdint>
 #include <vector>
 
@@ -36,7 +39,8 @@ public:
     bool SetFullScreen(bool on, int width, int height) override;
 
     // Keeps a copy (0xAARRGGBB, window size) of each picture shown, read back
-    // from the renderer before it is presented: for screenshots and tests.
+    // from the renderer or the window's surface before it is presented: for
+    // screenshots and tests.
     void SetCapture(bool on) { mCapture = on; }
     const std::vector<uint32_t>& Captured(int& width, int& height) const {
         width = mCaptureWidth;
@@ -45,8 +49,16 @@ public:
     }
     bool FullScreenWanted() const { return mFullScreen; }
 
+    // Copies `src` (16-bit 565 or 555, or 32-bit X8R8G8B8 rows) into the
+    // rectangle (dx, dy, dw, dh) of the 32-bit X8R8G8B8 rows of `dst`, nearest
+    // pixel where the sizes differ: destination pixel x takes source pixel
+    // (2x + 1) * srcWidth / (2 * dw), the one under its centre. The rectangle
+    // lies inside the destination.
+    static void CopyScaled(const Surface& src, uint8_t* dst, int dstPitch, int dx, int dy, int dw, int dh);
+
 private:
     void DropTexture();
+    bool ShowOnSurface(const Surface& primary);
 
     SdlWindow& mWindow;
     uint32_t mRendererGeneration = 0;

@@ -1,7 +1,6 @@
 #include "platform/sdl/SdlRenderDevice.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -42,12 +41,6 @@ SDL_BlendMode SdlBlend(BlendMode mode) {
     }
 }
 
-std::string Lower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return text;
-}
-
 SDL_Vertex ToSdl(const RenderVertex& v) {
     SDL_Vertex s;
     // The engine centres pixels on whole coordinates, SDL on halves.
@@ -66,32 +59,6 @@ SDL_Vertex ToSdl(const RenderVertex& v) {
 
 SdlRenderDevice::SdlRenderDevice(SdlWindow& window, SdlPresenter* presenter)
     : mWindow(&window), mPresenter(presenter) {}
-
-bool SdlRenderDevice::NamesSoftwareRasterizer(const std::string& name) {
-    const std::string lower = Lower(name);
-    for (const char* word : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
-        if (lower.find(word) != std::string::npos) return true;
-    return false;
-}
-
-bool SdlRenderDevice::GlNames(std::string& renderer, std::string& driver) const {
-    renderer.clear();
-    driver.clear();
-    SDL_Renderer* r = Renderer();
-    SDL_RendererInfo info;
-    if (!r || SDL_GetRendererInfo(r, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0 ||
-        !SDL_GL_GetCurrentContext())
-        return false;
-    using GetString = const unsigned char* (*)(unsigned int);
-    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    const unsigned int kRendererName = 0x1F01;
-    if (!getString) return false;
-    if (const unsigned char* name = getString(kRendererName)) renderer = reinterpret_cast<const char*>(name);
-    // The library that answers; its file date tells the driver's age.
-    Dl_info where;
-    if (dladdr(reinterpret_cast<void*>(getString), &where) && where.dli_fname) driver = where.dli_fname;
-    return true;
-}
 
 std::unique_ptr<SdlRenderDevice> SdlRenderDevice::Software() {
     std::unique_ptr<SdlRenderDevice> device(new SdlRenderDevice());
@@ -119,19 +86,18 @@ SDL_Renderer* SdlRenderDevice::Renderer() const {
 }
 
 bool SdlRenderDevice::Available() const {
-    SDL_Renderer* renderer = Renderer();
-    if (!renderer) return false;
     if (mOwnRenderer) return true;
     // On a window only a renderer on the graphics card is worth it: the
     // software path is faster than SDL's software renderer, and than an
     // OpenGL that rasterizes on the processor (which SDL calls accelerated).
+    // Where the window system tells that none can be on the card, none is
+    // made: making an OpenGL renderer costs most of a second and its code.
+    if (!mWindow || !mWindow->GraphicsCardPossible()) return false;
+    SDL_Renderer* renderer = Renderer();
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_ACCELERATED) ||
-        !(info.flags & SDL_RENDERER_TARGETTEXTURE))
+    if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_TARGETTEXTURE))
         return false;
-    std::string glRenderer, glDriver;
-    return !(GlNames(glRenderer, glDriver) &&
-             (NamesSoftwareRasterizer(glRenderer) || NamesSoftwareRasterizer(glDriver)));
+    return SdlRenderer::OnGraphicsCard(SdlRenderer::FactsOf(renderer));
 }
 
 bool SdlRenderDevice::Current() {
@@ -200,11 +166,10 @@ RenderIdentity SdlRenderDevice::Identity() const {
     id.description = std::string(video ? video : "memory") + " " + (info.name ? info.name : "renderer");
     id.accelerated = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
     // An OpenGL renderer names the card itself.
-    std::string glRenderer;
-    if (GlNames(glRenderer, id.driver)) {
-        if (!glRenderer.empty()) id.description += " " + glRenderer;
-        if (NamesSoftwareRasterizer(glRenderer) || NamesSoftwareRasterizer(id.driver)) id.accelerated = false;
-    }
+    const RendererFacts facts = SdlRenderer::FactsOf(renderer);
+    id.driver = facts.glDriver;
+    if (!facts.glRenderer.empty()) id.description += " " + facts.glRenderer;
+    if (!SdlRenderer::OnGraphicsCard(facts)) id.accelerated = false;
     SDL_DisplayMode mode;
     if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
         id.desktopBits = SDL_BITSPERPIXEL(mode.format) > 24 ? 32 : int(SDL_BITSPERPIXEL(mode.format));

@@ -7,7 +7,7 @@
 // queued and carried out at the next frame or stop, on the main thread.
 //
 // Two kinds: on the main window's renderer (offered only when that renderer
-// is accelerated, and a software OpenGL does not count), or on an own
+// draws on the graphics card, SdlRenderer::OnGraphicsCard), or on an own
 // software renderer drawing into memory, which needs no window or video
 // driver (tests, benchmarks, the self-test in CI). On the window, with the
 // presenter it is given, the device shows its target itself.
@@ -39,10 +39,6 @@ public:
     static std::unique_ptr<SdlRenderDevice> On(SDL_Renderer* renderer);
     ~SdlRenderDevice() override;
     SdlRenderDevice(const SdlRenderDevice&) = delete;
-    // Whether an OpenGL renderer's name (or its driver's) names a rasterizer
-    // that runs on the processor: "llvmpipe", "softpipe", "swrast", "Software
-    // Rasterizer". Such a renderer is no faster than the software path.
-    static bool NamesSoftwareRasterizer(const std::string& name);
     SdlRenderDevice& operator=(const SdlRenderDevice&) = delete;
 
     bool Available() const override;
@@ -95,9 +91,6 @@ private:
     // Sets the current blend mode for untextured drawing; same `opaqueAlpha`.
     void PrepareUntextured(bool& opaqueAlpha);
     static void DestroyTexture(Texture& t);
-    // The name of the renderer's OpenGL renderer, with the library that
-    // answers; false for a renderer that is not OpenGL.
-    bool GlNames(std::string& renderer, std::string& driver) const;
 
     SdlWindow* mWindow = nullptr;
     SdlPresenter* mPresenter = nullptr;

@@ -1,8 +1,56 @@
 #include "platform/sdl/SdlRenderer.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <cstring>
 
 namespace platform {
+
+namespace {
+
+std::string Lower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return text;
+}
+
+// The X library SDL loaded, asked without a link or headers of our own (its
+// headers' macros would clash with our names); null when it is not there.
+void* XSymbol(const char* name) {
+    if (void* symbol = dlsym(RTLD_DEFAULT, name)) return symbol;
+    void* library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!library) return nullptr;
+    void* symbol = dlsym(library, name);
+    dlclose(library);
+    return symbol;
+}
+
+// Asks the X server SDL shows on (a connection of its own, closed again)
+// which of GLX and the direct-rendering extensions it offers; false when it
+// cannot be asked.
+bool AskXServer(WindowSystemFacts& facts) {
+    using OpenDisplay = void* (*)(const char*);
+    using CloseDisplay = int (*)(void*);
+    using QueryExtension = int (*)(void*, const char*, int*, int*, int*);
+    auto open = reinterpret_cast<OpenDisplay>(XSymbol("XOpenDisplay"));
+    auto close = reinterpret_cast<CloseDisplay>(XSymbol("XCloseDisplay"));
+    auto query = reinterpret_cast<QueryExtension>(XSymbol("XQueryExtension"));
+    if (!open || !close || !query) return false;
+    void* display = open(nullptr);
+    if (!display) return false;
+    auto offers = [&](const char* name) {
+        int opcode = 0, event = 0, error = 0;
+        return query(display, name, &opcode, &event, &error) != 0;
+    };
+    facts.glx = offers("GLX");
+    facts.directRendering = offers("DRI3") || offers("DRI2") || offers("NV-GLX");
+    close(display);
+    return true;
+}
+
+}  // namespace
 
 SdlRenderer::~SdlRenderer() { Release(); }
 
@@ -35,6 +83,62 @@ SDL_Renderer* SdlRenderer::For(SDL_Window* window) {
     mBound = window;
     ++mGeneration;
     return mRenderer;
+}
+
+bool SdlRenderer::OnGraphicsCard() {
+    if (!mRenderer) return false;
+    if (mJudged != mGeneration) {
+        mOnCard = OnGraphicsCard(FactsOf(mRenderer));
+        mJudged = mGeneration;
+    }
+    return mOnCard;
+}
+
+bool SdlRenderer::NamesSoftwareRasterizer(const std::string& name) {
+    const std::string lower = Lower(name);
+    for (const char* word : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+        if (lower.find(word) != std::string::npos) return true;
+    return false;
+}
+
+bool SdlRenderer::OnGraphicsCard(const RendererFacts& facts) {
+    return facts.accelerated && !NamesSoftwareRasterizer(facts.glRenderer) &&
+           !NamesSoftwareRasterizer(facts.glDriver);
+}
+
+bool SdlRenderer::GraphicsCardPossible(const WindowSystemFacts& facts) {
+    if (facts.videoDriver == "dummy" || facts.videoDriver == "offscreen") return false;
+    if (facts.videoDriver != "x11") return true;
+    return facts.glx && facts.directRendering && !facts.softwareForced;
+}
+
+RendererFacts SdlRenderer::FactsOf(SDL_Renderer* renderer) {
+    RendererFacts facts;
+    SDL_RendererInfo info;
+    if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0) return facts;
+    facts.accelerated = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+    if (!info.name || std::strncmp(info.name, "opengl", 6) != 0 || !SDL_GL_GetCurrentContext()) return facts;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned int kRendererName = 0x1F01;
+    if (!getString) return facts;
+    if (const unsigned char* name = getString(kRendererName)) facts.glRenderer = reinterpret_cast<const char*>(name);
+    // The library that answers; its file date tells the driver's age.
+    Dl_info where;
+    if (dladdr(reinterpret_cast<void*>(getString), &where) && where.dli_fname) facts.glDriver = where.dli_fname;
+    return facts;
+}
+
+WindowSystemFacts SdlRenderer::AskWindowSystem() {
+    WindowSystemFacts facts;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    facts.videoDriver = driver ? driver : "";
+    const char* forced = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+    facts.softwareForced = forced && *forced && std::strcmp(forced, "0") != 0 && Lower(forced) != "false";
+    if (facts.videoDriver == "x11" && AskXServer(facts)) return facts;
+    // Not known: counted as possible, so the renderer is made and looked at.
+    facts.glx = facts.directRendering = true;
+    return facts;
 }
 
 }  // namespace platform

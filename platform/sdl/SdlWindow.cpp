@@ -67,6 +67,10 @@ bool SdlWindow::Open() {
     // Closing the window is a request the game answers itself; only the end
     // of the session (or a signal) may quit on its own.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // The window's surface is the window system's own shared memory, not a
+    // texture of a renderer SDL would make for it (an OpenGL one, even where
+    // that draws on the processor).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         mError = SDL_GetError();
         return false;
@@ -142,6 +146,31 @@ bool SdlWindow::CreateMainWindow(const std::string& title, bool framed, int widt
     mTranslator.SetView(view);
     SDL_StartTextInput();
     return true;
+}
+
+bool SdlWindow::GraphicsCardPossible() {
+    if (!mWindow) return false;
+    if (mCardPossible < 0) mCardPossible = SdlRenderer::GraphicsCardPossible(SdlRenderer::AskWindowSystem()) ? 1 : 0;
+    return mCardPossible == 1;
+}
+
+bool SdlWindow::FramesThroughRenderer() {
+    if (!mWindow) return false;
+    if (mNoSurface) return true;
+    if (mRenderer.Exists() || GraphicsCardPossible()) {
+        if (Renderer() && mRenderer.OnGraphicsCard()) return true;
+        // The window system's renderer draws on the processor: it stays so,
+        // and none is made again for the frames.
+        mCardPossible = 0;
+        mRenderer.Release();
+    }
+    // A video driver without window surfaces shows only through a renderer,
+    // whatever it draws on.
+    if (!SDL_GetWindowSurface(mWindow)) {
+        mNoSurface = true;
+        return true;
+    }
+    return false;
 }
 
 void SdlWindow::FrameExtents(int& left, int& top, int& right, int& bottom) const {

@@ -62,6 +62,16 @@ public:
     SDL_Renderer* Renderer() { return mRenderer.For(mWindow); }
     uint32_t RendererGeneration() const { return mRenderer.Generation(); }
     bool RendererWaitsForRefresh() const { return mRenderer.AskedForVsync(); }
+    // Whether a renderer on the graphics card can be had (asked of the window
+    // system once; see SdlRenderer::GraphicsCardPossible). False without a window.
+    bool GraphicsCardPossible();
+    // Whether the software frames are shown through the renderer: only where
+    // it draws on the graphics card. Otherwise they go to the window's
+    // surface, and a renderer made before (the self-test's, on an OpenGL
+    // that draws on the processor) is destroyed, as a window cannot show
+    // both. Makes the renderer where one on the card is possible, or where
+    // the video driver gives windows no surface.
+    bool FramesThroughRenderer();
     const PictureView& View() const { return mTranslator.View(); }
     bool IsFullScreen() const { return mWindow != nullptr && !mFramed; }
     const std::string& InvisibleTitle() const { return mInvisibleTitle; }
@@ -73,6 +83,8 @@ private:
     std::string mError;
     SDL_Window* mWindow = nullptr;
     SdlRenderer mRenderer;
+    int mCardPossible = -1;  // GraphicsCardPossible's answer; -1 not asked yet
+    bool mNoSurface = false;  // the video driver gives windows no surface
     bool mFramed = true;
     std::string mInvisibleTitle;
     bool mHasInvisible = false;

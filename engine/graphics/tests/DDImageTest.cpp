@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/SysFont.h"
 #include "engine/graphics/tests/DisplayTestSupport.h"
@@ -291,36 +293,45 @@ TEST_P(DDImageTest, PlainCopyWays) {
 }
 
 // Opaque copies go a row at a time (16-bit ones from the picture's own
-// 16-bit words): every pixel of a part of a picture lands, in rows longer
-// than a vector step, and a picture changed since is copied as it is now.
+// 16-bit words), whole rows of a picture as wide as the screen as one block:
+// every pixel of a part of a picture lands, in rows longer than a vector
+// step, nothing beside or below it, and a picture changed since is copied
+// as it is now.
 TEST_P(DDImageTest, OpaqueCopiesTakeEveryPixelAndFollowChanges) {
     DDImage* screen = rig.Screen();
     Surface& d = rig.DrawSurface();
-    const int w = 41, h = 3;
-    std::vector<uint32_t> words(size_t(w * h));
-    auto fill = [&](uint32_t salt) {
-        for (size_t i = 0; i < words.size(); ++i) words[i] = 0xFF000000u | uint32_t(i * 2654435761u + salt) >> 8;
+    const struct {
+        int w, h;
+        Rect part;
+        int x, y;
+    } copies[] = {
+        {41, 3, Rect(2, 1, 37, 2), 5, 4},          // columns 2..38 of rows 1..2, at (5, 4)
+        {d.Width(), 5, Rect(0, 1, d.Width(), 3), 0, 6},  // whole rows 1..3, at row 6
     };
-    auto picture = std::make_unique<MemoryImage>(nullptr);
-    for (uint32_t salt : {0u, 12345u}) {
-        fill(salt);
-        if (salt == 0) {
-            picture->SetBits(words.data(), w, h);
-        } else {
-            std::copy(words.begin(), words.end(), picture->PixelData());
-            picture->BitsChanged();
-        }
-        Paint(d, 0);
-        // Columns 2..38 of rows 1..2, at (5, 4).
-        screen->Blit(picture.get(), 5, 4, Rect(2, 1, 37, 2), kDDWhite, DRAWMODE_NORMAL);
-        for (int y = 0; y < 2; ++y)
-            for (int x = 0; x < 37; ++x) {
-                const uint32_t p = words[size_t((1 + y) * w + 2 + x)];
-                ASSERT_EQ(d.PixelAt(5 + x, 4 + y), Pack(Format(), (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF))
-                    << x << "," << y << " salt " << salt;
+    for (const auto& c : copies) {
+        std::vector<uint32_t> words(size_t(c.w * c.h));
+        auto fill = [&](uint32_t salt) {
+            for (size_t i = 0; i < words.size(); ++i) words[i] = 0xFF000000u | uint32_t(i * 2654435761u + salt) >> 8;
+        };
+        auto picture = std::make_unique<MemoryImage>(nullptr);
+        for (uint32_t salt : {0u, 12345u}) {
+            fill(salt);
+            if (salt == 0) {
+                picture->SetBits(words.data(), c.w, c.h);
+            } else {
+                std::copy(words.begin(), words.end(), picture->PixelData());
+                picture->BitsChanged();
             }
-        EXPECT_EQ(d.PixelAt(4, 4), 0u);
-        EXPECT_EQ(d.PixelAt(42, 4), 0u);
+            Paint(d, 0);
+            screen->Blit(picture.get(), c.x, c.y, c.part, kDDWhite, DRAWMODE_NORMAL);
+            for (int y = c.y - 1; y <= c.y + c.part.height; ++y)
+                for (int x = std::max(c.x - 1, 0); x <= std::min(c.x + c.part.width, d.Width() - 1); ++x) {
+                    const bool inside = y >= c.y && y < c.y + c.part.height && x >= c.x && x < c.x + c.part.width;
+                    const uint32_t p = inside ? words[size_t((c.part.y + y - c.y) * c.w + c.part.x + x - c.x)] : 0;
+                    const uint32_t want = inside ? Pack(Format(), (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF) : 0;
+                    ASSERT_EQ(d.PixelAt(x, y), want) << c.w << " wide: " << x << "," << y << " salt " << salt;
+                }
+        }
     }
 }
 

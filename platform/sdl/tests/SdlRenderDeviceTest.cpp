@@ -1,6 +1,5 @@
-// The render device on SDL: what counts as a renderer on the graphics card,
-// adding with and without the source's alpha, and the presenter showing a
-// frame the device drew without reading it back.
+// The render device on SDL: adding with and without the source's alpha, and
+// the presenter showing a frame the device drew without reading it back.
 #include "platform/sdl/SdlRenderDevice.h"
 
 #include <SDL.h>
@@ -15,23 +14,6 @@
 namespace {
 
 using platform::SdlRenderDevice;
-
-TEST(SdlRenderDevice, SoftwareOpenGLIsNotARendererOnTheGraphicsCard) {
-    const struct {
-        const char* name;
-        bool software;
-    } rows[] = {
-        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
-        {"softpipe", true},
-        {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", true},
-        {"Mesa X11 Software Rasterizer", true},
-        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
-        {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false},
-        {"AMD Radeon RX 580 (polaris10, LLVM 15.0.6, DRM 3.49)", false},  // LLVM alone is no sign
-        {"", false},
-    };
-    for (const auto& r : rows) EXPECT_EQ(SdlRenderDevice::NamesSoftwareRasterizer(r.name), r.software) << r.name;
-}
 
 // One texel 0x80404040 added onto 0x404040: by its alpha (Add) half of it
 // comes on, whole (AddOne, which SDL's software renderer cannot do itself)
