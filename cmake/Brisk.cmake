@@ -10,8 +10,10 @@
 # with a neighbour's. Archive files (*Archive.cpp) are always separate: their
 # class exports must see only the archive headers of their own folder; so
 # are the kernels of an instruction set (*Avx2.cpp, *Avx512.cpp), whose
-# macros must not reach other files. The test programs are not batched:
-# their files share too many file-local names (fixtures, colours, helpers).
+# macros must not reach other files. The test programs are batched too, so
+# a test file's file-local names (fixtures, colours, helpers) must differ
+# from those of the other files of its program, or live in a namespace of
+# the file's own.
 function(brisk_compile_setup target)
   cmake_parse_arguments(C "BATCHED" "" "PRECOMPILE;SEPARATE" ${ARGN})
   if(BRISK_UNITY AND C_BATCHED)
@@ -67,6 +69,7 @@ function(brisk_tests name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} platform_testing GTest::gmock GTest::gtest_main)
+  brisk_compile_setup(${name} BATCHED)
   target_compile_definitions(${name} PRIVATE BRISK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   brisk_test_pch()
   if(TARGET brisk_test_pch)
@@ -82,8 +85,9 @@ endfunction()
 #               [LIBS <libs...>] [TEST_LIBS <libs...>]
 #               [BATCHED] [PRECOMPILE <headers...>] [SEPARATE <files...>])
 # The library of one folder: every *.cpp beside this CMakeLists.txt (or in
-# each of the FOLDERS below it), except the EXCLUDE files; its tests: every
-# tests/*.cpp of the same folders, in one executable named <name>_tests.
+# each of the FOLDERS below it); its tests: every tests/*.cpp of the same
+# folders, in one executable named <name>_tests. The EXCLUDE files (of either)
+# are left out, for a target of their own.
 #
 # WHOLE_ARCHIVE keeps every object of the library in whatever links it, also
 # those that nothing refers to by name: a library whose files register
@@ -114,6 +118,7 @@ function(brisk_library name)
   foreach(excluded ${L_EXCLUDE})
     get_filename_component(excluded ${excluded} ABSOLUTE)
     list(REMOVE_ITEM srcs ${excluded})
+    list(REMOVE_ITEM tests ${excluded})
   endforeach()
 
   if(srcs AND L_WHOLE_ARCHIVE)

@@ -56,6 +56,7 @@ framework_gui_widgets            13
 framework_lua_api                14  framework/lua_api
 framework_graphics_archive       14  framework/graphics
 framework_graphics               15
+framework_graphics_testing       16
 game_core                        16  game/core
 game_records                     17  game/records
 game_board_archive               18  game/board
@@ -68,8 +69,9 @@ game_lua                         24  game/lua
 game_demo                        25  game/demo
 "
 # Libraries that only programs (and other libraries of this list) may link
-# or include: the SDL backend, the test doubles and the demo driver.
-programsOnly="platform_sdl platform_testing game_demo"
+# or include: the SDL backend, the test doubles, the archive layouts of the
+# tests and the demo driver.
+programsOnly="platform_sdl platform_testing framework_graphics_testing game_demo"
 
 awk -v layers="$layers" -v programsOnlyList="$programsOnly" '
 BEGIN {

@@ -33,7 +33,7 @@ struct StripeCatalogue {
     int offset = 0;
 };
 
-StripeCatalogue& Catalogue() {
+StripeCatalogue& StripeCatalogueOnce() {
     static StripeCatalogue catalogue;
     return catalogue;
 }
@@ -70,7 +70,7 @@ void AsLuaObject(Widget* widget, Fn&& fn) {
 }  // namespace
 
 void LoadStripeParts(const std::string& file) {
-    StripeCatalogue& catalogue = Catalogue();
+    StripeCatalogue& catalogue = StripeCatalogueOnce();
     wv::CDataTable table;
     table.AddTable("stripe_part");
     table.AddColumn("stripe_part", "image", "");
@@ -97,9 +97,9 @@ void LoadStripeParts(const std::string& file) {
     }
 }
 
-void PurgeStripeParts() { Catalogue() = StripeCatalogue(); }
+void PurgeStripeParts() { StripeCatalogueOnce() = StripeCatalogue(); }
 
-int GetStripePartCount() { return int(Catalogue().parts.size()); }
+int GetStripePartCount() { return int(StripeCatalogueOnce().parts.size()); }
 
 CStripe::CStripe() : CWidgetComposition("", 0) {
     MakeOffscreen(mPicture);
@@ -192,7 +192,7 @@ int CStripe::CountFreeHolesOfID(int id) const {
 // ---- The picture
 
 void CStripe::GenerateImage() {
-    const StripeCatalogue& catalogue = Catalogue();
+    const StripeCatalogue& catalogue = StripeCatalogueOnce();
     if (mHoles.empty() || catalogue.parts.empty()) return;
     const int w0 = catalogue.parts.front()->GetWidth();
     const int h0 = catalogue.parts.front()->GetHeight();

@@ -15,28 +15,28 @@ namespace k7 {
 
 namespace {
 
-GodPlaceTuning gTuning;
+GodPlaceTuning gGodTuning;
 
 const CConstantsSectionRegistrar gGodPlaceSection("god_place", &LoadGodPlaceConstants);
 
 // The turn the warning flash is computed with: 6.283, a little short of 2 pi.
 constexpr float kTurn = 6.283f;
 
-Brisk::Color White(int alpha) { return Brisk::Color(255, 255, 255, std::clamp(alpha, 0, 255)); }
+Brisk::Color GodWhite(int alpha) { return Brisk::Color(255, 255, 255, std::clamp(alpha, 0, 255)); }
 
 }  // namespace
 
-const GodPlaceTuning& GetGodPlaceTuning() { return gTuning; }
+const GodPlaceTuning& GetGodPlaceTuning() { return gGodTuning; }
 
 void LoadGodPlaceConstants(CConstantsStore::Group& group) {
     const auto number = [&group](const char* key) { return float(CConstantsStore::ParseNumber(group[key])); };
-    gTuning.dark = number("dark");
-    gTuning.gray = number("gray");
-    gTuning.flash = number("flash");
-    gTuning.aFlashPeriod = number("aflashperiod");
-    gTuning.bFlashPeriod = number("bflashperiod");
-    gTuning.satChangeSpeed = number("satchangespeed");
-    gTuning.highlightColor = CConstantsStore::ParseColor(group["highlight_color"]);
+    gGodTuning.dark = number("dark");
+    gGodTuning.gray = number("gray");
+    gGodTuning.flash = number("flash");
+    gGodTuning.aFlashPeriod = number("aflashperiod");
+    gGodTuning.bFlashPeriod = number("bflashperiod");
+    gGodTuning.satChangeSpeed = number("satchangespeed");
+    gGodTuning.highlightColor = CConstantsStore::ParseColor(group["highlight_color"]);
 }
 
 const std::string CGodPlace::kTypeId = "CGodPlace";
@@ -92,7 +92,7 @@ void CGodPlace::PrepareGodImages() {
 }
 
 void CGodPlace::SetSkyAlpha(int alpha) {
-    if (mSky) mSky->GetImage().SetColor(White(alpha));
+    if (mSky) mSky->GetImage().SetColor(GodWhite(alpha));
 }
 
 void CGodPlace::PanSky(float skyX) {
@@ -194,7 +194,7 @@ void CGodPlace::Update(float elapsed) {
 }
 
 void CGodPlace::UpdateShown(float elapsed) {
-    const GodPlaceTuning& tuning = gTuning;
+    const GodPlaceTuning& tuning = gGodTuning;
     const float step = std::max(tuning.satChangeSpeed, 0.0f) * elapsed * 0.001f;
     if (mDisplayed < mTarget)
         mDisplayed = std::min(mDisplayed + step, mTarget);
@@ -237,10 +237,10 @@ void CGodPlace::Draw(Brisk::Graphics* g) {
 
     const int bx = Brisk::TruncToInt(width * 0.5f - float(mColourGod.GetWidth()) * 0.5f);
     const int by = Brisk::TruncToInt(height * 0.5f - float(mColourGod.GetHeight()) * 0.5f);
-    const GodPlaceTuning& tuning = gTuning;
+    const GodPlaceTuning& tuning = gGodTuning;
     if (mState == kShowing || mState == kHiding) {
         g->SetTintImages(true);
-        g->SetColor(White(Brisk::TruncToInt(mTarget * 2.55f)));
+        g->SetColor(GodWhite(Brisk::TruncToInt(mTarget * 2.55f)));
         g->DrawImage(&mColourGod, bx, by);
     } else {
         const float s = mDisplayed;
@@ -249,16 +249,16 @@ void CGodPlace::Draw(Brisk::Graphics* g) {
         } else if (s >= tuning.flash) {
             g->DrawImage(&mGreyGod, bx, by);
             g->SetTintImages(true);
-            g->SetColor(White(Brisk::TruncToInt((s - tuning.flash) * 191.0f / (tuning.gray - tuning.flash) + 64.0f)));
+            g->SetColor(GodWhite(Brisk::TruncToInt((s - tuning.flash) * 191.0f / (tuning.gray - tuning.flash) + 64.0f)));
             g->DrawImage(&mColourGod, bx, by);
         } else if (mFlashPeriod != 0.0f) {
             int grey = 255;
             if (!(mLevelEnded && mFlashTime >= mFlashPeriod))
                 grey = Brisk::TruncToInt(std::cos(mFlashTime / mFlashPeriod * kTurn) * 127.0f + 128.0f);
             g->SetTintImages(true);
-            g->SetColor(White(grey));
+            g->SetColor(GodWhite(grey));
             g->DrawImage(&mGreyGod, bx, by);
-            g->SetColor(White(64));
+            g->SetColor(GodWhite(64));
             g->DrawImage(&mColourGod, bx, by);
         }
     }

@@ -15,7 +15,7 @@ namespace {
 using wv::gui::CImageWidget;
 using wv::gui::TruncateToInt;
 
-SatisfactionSettings gSettings;
+SatisfactionSettings gSatisfaction;
 
 const CConstantsSectionRegistrar gSatisfactionSection("satisfaction", &LoadSatisfactionConstants);
 
@@ -32,16 +32,16 @@ Brisk::Color WhiteWithAlpha(int alpha) { return Brisk::Color(255, 255, 255, std:
 
 }  // namespace
 
-const SatisfactionSettings& GetSatisfactionSettings() { return gSettings; }
+const SatisfactionSettings& GetSatisfactionSettings() { return gSatisfaction; }
 
 void LoadSatisfactionConstants(CConstantsStore::Group& group) {
-    gSettings.changeSpeed = CConstantsStore::ParseFiniteFloat(group["satchangespeed"]);
-    gSettings.glowSatisfaction = CConstantsStore::ParseFiniteFloat(group["glowsatisfaction"]);
-    gSettings.flashSatisfaction = CConstantsStore::ParseFiniteFloat(group["flashsatisfaction"]);
-    gSettings.aFlashPeriod = CConstantsStore::ParseFiniteFloat(group["aflashperiod"]);
-    gSettings.bFlashPeriod = CConstantsStore::ParseFiniteFloat(group["bflashperiod"]);
-    gSettings.alphaVar = CConstantsStore::ParseFiniteFloat(group["alphavar"]);
-    gSettings.glowPeriod = CConstantsStore::ParseFiniteFloat(group["glow_period"]);
+    gSatisfaction.changeSpeed = CConstantsStore::ParseFiniteFloat(group["satchangespeed"]);
+    gSatisfaction.glowSatisfaction = CConstantsStore::ParseFiniteFloat(group["glowsatisfaction"]);
+    gSatisfaction.flashSatisfaction = CConstantsStore::ParseFiniteFloat(group["flashsatisfaction"]);
+    gSatisfaction.aFlashPeriod = CConstantsStore::ParseFiniteFloat(group["aflashperiod"]);
+    gSatisfaction.bFlashPeriod = CConstantsStore::ParseFiniteFloat(group["bflashperiod"]);
+    gSatisfaction.alphaVar = CConstantsStore::ParseFiniteFloat(group["alphavar"]);
+    gSatisfaction.glowPeriod = CConstantsStore::ParseFiniteFloat(group["glow_period"]);
 }
 
 const char* const CSatisfactionView::kMissingPictures = "Cannot initialize panel or slider!";
@@ -139,7 +139,7 @@ void CSatisfactionView::Update(float elapsed) {
             }
         }
     } else if (mState == kShown) {
-        const float step = std::max(gSettings.changeSpeed * elapsed * 0.001f, 0.0f);
+        const float step = std::max(gSatisfaction.changeSpeed * elapsed * 0.001f, 0.0f);
         if (mDisplayed < mTarget)
             mDisplayed = std::min(mDisplayed + step, mTarget);
         else if (mDisplayed > mTarget)
@@ -165,7 +165,7 @@ void CSatisfactionView::RefreshLayout() {
 }
 
 void CSatisfactionView::UpdateGlow(float d) {
-    const SatisfactionSettings& s = gSettings;
+    const SatisfactionSettings& s = gSatisfaction;
     int alpha = 0;
     if (d < s.glowSatisfaction) {
         mGlowTimer = 0.0f;
@@ -187,7 +187,7 @@ void CSatisfactionView::UpdateFlash(float d) {
         return;
     }
     if (mState != kShown) return;
-    const SatisfactionSettings& s = gSettings;
+    const SatisfactionSettings& s = gSatisfaction;
     if (d > s.flashSatisfaction) {
         mFlashTimer = 0.0f;
         mRed->GetImage().SetColor(WhiteWithAlpha(0));

@@ -15,10 +15,10 @@ namespace k7 {
 
 namespace {
 
-constexpr int kHandCursor = 1;
+constexpr int kShopHandCursor = 1;
 
 // The value split at every blank; two blanks in a row give an empty part.
-std::vector<std::string> SplitAtBlanks(const std::string& value) {
+std::vector<std::string> SplitItemsAtBlanks(const std::string& value) {
     std::vector<std::string> parts(1);
     for (char c : value) {
         if (c == ' ')
@@ -67,7 +67,7 @@ void CShopButton::LoadFromTemplate(const wv::gui::CLoader::CTemplate* t) {
 }
 
 void CShopButton::ReadStatePictures(const std::string& value) {
-    const std::vector<std::string> parts = SplitAtBlanks(value);
+    const std::vector<std::string> parts = SplitItemsAtBlanks(value);
     Brisk::Image* strip = nullptr;
     int frameWidth = 0, frameHeight = 0;
     if (parts.size() != kStateCount) {
@@ -185,7 +185,7 @@ void CShopButton::UpdateF(float elapsed) {
 }
 
 void CShopButton::Draw(Brisk::Graphics* g) {
-    if (mOver) wv::gui::SetCursor(kHandCursor, false);
+    if (mOver) wv::gui::SetCursor(kShopHandCursor, false);
     CWidgetComposition::Draw(g);
 }
 
@@ -213,7 +213,7 @@ void CShopButton::MouseMove(int px, int py) {
         return;
     }
     if (mState == kNormal) ChangeState(kOver);
-    wv::gui::SetCursor(kHandCursor, false);
+    wv::gui::SetCursor(kShopHandCursor, false);
 }
 
 void CShopButton::MouseDrag(int px, int py) {
@@ -228,7 +228,7 @@ void CShopButton::MouseDrag(int px, int py) {
     mOver = Inside(float(px), float(py));
     if (mOver) {
         ShowPicture(kDown);
-        wv::gui::SetCursor(kHandCursor, false);
+        wv::gui::SetCursor(kShopHandCursor, false);
     } else {
         ShowPicture(kOver);
     }
@@ -244,7 +244,7 @@ bool CShopButton::MouseDown(int px, int py, int /*button*/, int /*modifiers*/) {
     }
     Report("over");
     mOver = true;
-    wv::gui::SetCursor(kHandCursor, false);
+    wv::gui::SetCursor(kShopHandCursor, false);
     ChangeState(kDown);
     Report("down");
     return false;
@@ -259,7 +259,7 @@ void CShopButton::MouseUp(int px, int py, int /*button*/) {
         return;
     }
     Report("over");
-    wv::gui::SetCursor(kHandCursor, false);
+    wv::gui::SetCursor(kShopHandCursor, false);
     mOver = true;
     const int before = mState;
     ChangeState(kOver);

@@ -23,14 +23,14 @@ namespace {
 
 const char kKey[] = "Veltrane Studio\\Zelq";
 
-std::string ReadFile(const fs::path& p) {
+std::string ReadSettingsFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
 }
 
-void WriteFile(const fs::path& p, const std::string& text) {
+void WriteSettingsFile(const fs::path& p, const std::string& text) {
     std::ofstream(p, std::ios::binary) << text;
 }
 
@@ -114,7 +114,7 @@ TEST_F(SettingsStoreTest, EveryTypeSurvivesTheFile) {
     ASSERT_TRUE(out.Save());
 
     // The file is plain ASCII text, one line per entry.
-    for (char c : ReadFile(file))
+    for (char c : ReadSettingsFile(file))
         EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << "byte " << int(static_cast<unsigned char>(c));
 
     SettingsStore in(file);
@@ -142,7 +142,7 @@ TEST_F(SettingsStoreTest, FileFormatIsReadableText) {
     s.WriteString(kKey + std::string("\\Test3D"), "RuntimeError", std::string("Lost\0", 5));
     s.WriteBinary(kKey + std::string("\\Test3D"), "DisplayGUID", {0x00, 0xAB, 0x10});
     ASSERT_TRUE(s.Save());
-    EXPECT_THAT(ReadFile(file), ::testing::HasSubstr("\n[Veltrane Studio\\Zelq]\n"
+    EXPECT_THAT(ReadSettingsFile(file), ::testing::HasSubstr("\n[Veltrane Studio\\Zelq]\n"
                                                      "MusicVolume = dword:85\n"
                                                      "\n[Veltrane Studio\\Zelq\\Test3D]\n"
                                                      "DisplayGUID = binary:00ab10\n"
@@ -150,7 +150,7 @@ TEST_F(SettingsStoreTest, FileFormatIsReadableText) {
 }
 
 TEST_F(SettingsStoreTest, HandEditedFileIsAccepted) {
-    WriteFile(file,
+    WriteSettingsFile(file,
               "\xEF\xBB\xBF# edited by hand\r\n"
               "; another comment\r\n"
               "\r\n"
@@ -175,7 +175,7 @@ TEST_F(SettingsStoreTest, NamesIgnoreCaseAndKeepTheirFirstSpelling) {
     EXPECT_TRUE(s.ReadDword("veltrane studio\\\\ZELQ", "musicvolume", n));
     EXPECT_EQ(n, 20u);
     ASSERT_TRUE(s.Save());
-    std::string text = ReadFile(file);
+    std::string text = ReadSettingsFile(file);
     EXPECT_THAT(text, ::testing::HasSubstr("[Veltrane Studio\\Zelq]\nMusicVolume = dword:20\n"));
     EXPECT_THAT(text, ::testing::Not(::testing::HasSubstr("MUSICVOLUME")));
 }
@@ -250,7 +250,7 @@ TEST_F(SettingsStoreTest, DamagedFileIsKeptAsideWithOneWarning) {
     };
     for (const std::string& content : damaged) {
         SCOPED_TRACE(content);
-        WriteFile(file, content);
+        WriteSettingsFile(file, content);
 
         SettingsStore s(file);
         ::testing::internal::CaptureStderr();
@@ -265,30 +265,30 @@ TEST_F(SettingsStoreTest, DamagedFileIsKeptAsideWithOneWarning) {
         ASSERT_FALSE(aside.empty());
         EXPECT_THAT(err, ::testing::HasSubstr("\"" + aside + "\""));
         EXPECT_THAT(aside, ::testing::StartsWith(file + ".damaged-"));
-        EXPECT_EQ(ReadFile(aside), content);
+        EXPECT_EQ(ReadSettingsFile(aside), content);
         EXPECT_FALSE(fs::exists(file));
 
         // Saving the defaults does not touch it.
         s.WriteDword(kKey, "MusicVolume", 85);
         EXPECT_TRUE(s.Save());
-        EXPECT_EQ(ReadFile(aside), content);
+        EXPECT_EQ(ReadSettingsFile(aside), content);
         fs::remove(aside);
     }
 }
 
 TEST_F(SettingsStoreTest, SecondDamagedFileDoesNotReplaceTheFirst) {
-    WriteFile(file, "first damaged");
+    WriteSettingsFile(file, "first damaged");
     SettingsStore s(file);
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(s.Load());
     std::string first = s.SetAsideFile();
-    WriteFile(file, "second damaged");
+    WriteSettingsFile(file, "second damaged");
     EXPECT_FALSE(s.Load());
     ::testing::internal::GetCapturedStderr();
     std::string second = s.SetAsideFile();
     EXPECT_NE(first, second);
-    EXPECT_EQ(ReadFile(first), "first damaged");
-    EXPECT_EQ(ReadFile(second), "second damaged");
+    EXPECT_EQ(ReadSettingsFile(first), "first damaged");
+    EXPECT_EQ(ReadSettingsFile(second), "second damaged");
 }
 
 TEST_F(SettingsStoreTest, EntryThatIsNoFileIsSetAsideToo) {
@@ -314,7 +314,7 @@ TEST_F(SettingsStoreTest, InterruptedWriteLeavesTheOldValues) {
     s.WriteDword(kKey, "MusicVolume", 40);
     ASSERT_TRUE(s.Save());
     // What a write cut off before its rename leaves: a partial temporary file.
-    WriteFile(file + ".tmp-Ab12Cd", "# Settings\n[Veltrane Studio\\Zelq]\nMusicVol");
+    WriteSettingsFile(file + ".tmp-Ab12Cd", "# Settings\n[Veltrane Studio\\Zelq]\nMusicVol");
 
     SettingsStore after(file);
     ASSERT_TRUE(after.Load());
@@ -332,7 +332,7 @@ TEST_F(SettingsStoreTest, InterruptedWriteLeavesTheOldValues) {
 }
 
 TEST_F(SettingsStoreTest, SaveFailsWhereItCannotWrite) {
-    WriteFile(dir / "plain", "x");
+    WriteSettingsFile(dir / "plain", "x");
     const std::string places[] = {
         (dir / "plain" / "settings.ini").string(),        // a file where the folder should be
         (dir / "plain" / "sub" / "settings.ini").string(),
@@ -343,17 +343,17 @@ TEST_F(SettingsStoreTest, SaveFailsWhereItCannotWrite) {
         s.WriteDword(kKey, "X", 1);
         EXPECT_FALSE(s.Save()) << place;
     }
-    EXPECT_EQ(ReadFile(dir / "plain"), "x");
+    EXPECT_EQ(ReadSettingsFile(dir / "plain"), "x");
 }
 
 TEST_F(SettingsStoreTest, SaveFailsWhereTheFolderCannotBeMade) {
     // A plain file stands where the settings folder should be: no one, not even
     // root, can save there, and the failure is reported.
-    WriteFile(dir / "blocker", "x");
+    WriteSettingsFile(dir / "blocker", "x");
     SettingsStore s((dir / "blocker" / "settings.ini").string());
     s.WriteDword(kKey, "X", 1);
     EXPECT_FALSE(s.Save());
-    EXPECT_EQ(ReadFile(dir / "blocker"), "x");
+    EXPECT_EQ(ReadSettingsFile(dir / "blocker"), "x");
 }
 
 // The failing calls are injected, so that these run alike for every user:
@@ -370,7 +370,7 @@ SettingsStore::FileCalls Failing(const char* which, int err) {
 }
 
 TEST_F(SettingsStoreTest, DamagedFileThatCannotBeSetAsideIsNeverWrittenOver) {
-    WriteFile(file, "damaged");
+    WriteSettingsFile(file, "damaged");
     SettingsStore d(file);
     d.SetFileCalls(Failing("rename", EROFS));
     ::testing::internal::CaptureStderr();
@@ -383,7 +383,7 @@ TEST_F(SettingsStoreTest, DamagedFileThatCannotBeSetAsideIsNeverWrittenOver) {
     d.WriteDword(kKey, "X", 2);
     EXPECT_FALSE(d.Save());
     EXPECT_THAT(d.SaveError(), ::testing::HasSubstr("not written over"));
-    EXPECT_EQ(ReadFile(file), "damaged");
+    EXPECT_EQ(ReadSettingsFile(file), "damaged");
     EXPECT_TRUE(OtherFiles().empty());
 }
 
@@ -391,7 +391,7 @@ TEST_F(SettingsStoreTest, FileThatCannotBeReadIsLeftWhereItIs) {
     SettingsStore s(file);
     s.WriteDword(kKey, "MusicVolume", 40);
     ASSERT_TRUE(s.Save());
-    const std::string saved = ReadFile(file);
+    const std::string saved = ReadSettingsFile(file);
 
     SettingsStore locked(file);
     locked.SetFileCalls(Failing("open", EACCES));
@@ -405,7 +405,7 @@ TEST_F(SettingsStoreTest, FileThatCannotBeReadIsLeftWhereItIs) {
     locked.WriteDword(kKey, "MusicVolume", 99);
     EXPECT_FALSE(locked.Save());
     EXPECT_THAT(locked.SaveError(), ::testing::HasSubstr("could not be read, so it is not written over"));
-    EXPECT_EQ(ReadFile(file), saved);
+    EXPECT_EQ(ReadSettingsFile(file), saved);
     EXPECT_TRUE(OtherFiles().empty());
 }
 
@@ -415,7 +415,7 @@ TEST_F(SettingsStoreTest, FailedWriteKeepsTheOldFileAndRemovesItsTemporaryFile) 
     SettingsStore s(file);
     s.WriteDword(kKey, "X", 1);
     ASSERT_TRUE(s.Save());
-    const std::string saved = ReadFile(file);
+    const std::string saved = ReadSettingsFile(file);
     const platform::ChildEnd end = platform::RunUnderFileSizeLimit(4096, [&s] {
         s.WriteString(kKey, "Big", std::string(100000, 'x'));
         if (s.Save()) return 1;
@@ -423,7 +423,7 @@ TEST_F(SettingsStoreTest, FailedWriteKeepsTheOldFileAndRemovesItsTemporaryFile) 
     });
     ASSERT_TRUE(end.exited) << "signal " << end.signal;
     EXPECT_EQ(end.code, 0) << "1: reported success, 2: no reason given, 3: no limit";
-    EXPECT_EQ(ReadFile(file), saved);
+    EXPECT_EQ(ReadSettingsFile(file), saved);
     EXPECT_TRUE(OtherFiles().empty());
 }
 
@@ -431,8 +431,8 @@ TEST_F(SettingsStoreTest, LeftoversOfStoppedSavesAreRemovedBesideTheWrittenFile)
     fs::create_directories(dir / "real");
     fs::create_symlink(dir / "real" / "settings.ini", file);
     const std::string stale = platform::StaleTemporaryName("settings.ini");
-    WriteFile(dir / "real" / stale, "stale");
-    WriteFile(dir / "real" / "settings.ini.tmp-Ab12Cd", "not ours");
+    WriteSettingsFile(dir / "real" / stale, "stale");
+    WriteSettingsFile(dir / "real" / "settings.ini.tmp-Ab12Cd", "not ours");
     SettingsStore s(file);
     EXPECT_EQ(s.RemoveStaleTemporaryFiles(), 1);
     EXPECT_FALSE(fs::exists(dir / "real" / stale));

@@ -21,7 +21,6 @@ using Brisk::Color;
 using Brisk::Dialog;
 using Brisk::MemoryImage;
 using Brisk::Rect;
-using widgettest::FakeHost;
 
 // A font of fixed metrics (6 pixels a character) that notes what it draws:
 // "text@x,y" with the position in destination pixels.
@@ -70,7 +69,7 @@ std::unique_ptr<MemoryImage> Solid(int w, int h, uint32_t colour) {
 
 // A manager on an 800 x 600 screen.
 struct Screen {
-    FakeHost host;
+    widgettest::FakeHost host;
     Brisk::WidgetManager manager{&host};
     Screen() { manager.SetScreenSize(800, 600); }
 };

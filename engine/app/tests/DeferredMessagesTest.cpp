@@ -8,7 +8,9 @@
 #include "engine/app/WindowProc.h"
 #include "engine/app/tests/WindowProcFakes.h"
 
-namespace {
+// A namespace of its own keeps the fakes' names out of the files compiled
+// in one batch with this one.
+namespace deferredtest {
 
 using namespace wptest;
 using Brisk::DeferredMessages;
@@ -597,4 +599,4 @@ TEST(SystemWindows, CreatesPlacesAndPumps) {
     EXPECT_TRUE(log.Has("CreateFullScreen 800x600"));
 }
 
-}  // namespace
+}  // namespace deferredtest

@@ -22,29 +22,29 @@ namespace vk = platform::vk;
 namespace {
 
 // Rows 10 pixels high (height 8 + 2), characters 6 pixels wide.
-struct FixedFont : Brisk::Font {
-    FixedFont() {
+struct DemoDialogFont : Brisk::Font {
+    DemoDialogFont() {
         mAscent = 6;
         mHeight = 8;
     }
     int StringWidth(const std::string& text) override { return 6 * int(text.size()); }
     void DrawString(Brisk::Graphics*, int, int, const std::string&, const Brisk::Color&, const Brisk::Rect&) override {}
-    Brisk::Font* Duplicate() override { return new FixedFont(*this); }
+    Brisk::Font* Duplicate() override { return new DemoDialogFont(*this); }
 };
 
-struct Screen {
+struct DemoDialogScreen {
     widgettest::FakeHost host;
     Brisk::WidgetManager manager{&host};
-    Screen() { manager.SetScreenSize(800, 600); }
+    DemoDialogScreen() { manager.SetScreenSize(800, 600); }
 };
 
 }  // namespace
 
 // 10 rows of 10 pixels in a list that shows 4 (44 pixels high with its padding).
 TEST(ListWidget, ClicksSelectDoubleClicksChooseAndRowsScroll) {
-    Screen screen;
+    DemoDialogScreen screen;
     Brisk::ListWidget list;
-    FixedFont font;
+    DemoDialogFont font;
     list.SetListFont(&font);
     list.Reposition(100, 100, 200, 44);
     for (int i = 0; i < 10; ++i) list.AddRow("row " + std::to_string(i), i * 10);
@@ -97,7 +97,7 @@ TEST(ListWidget, ClicksSelectDoubleClicksChooseAndRowsScroll) {
 
 TEST(ListWidget, RowsThatFitHaveNoScrollBarAndNoRowBelowTheLast) {
     Brisk::ListWidget list;
-    FixedFont font;
+    DemoDialogFont font;
     list.SetListFont(&font);
     list.Reposition(0, 0, 200, 100);
     list.AddRow("only", 1);
@@ -165,7 +165,7 @@ namespace {
 
 using apptest::TestGame;
 using apptest::TestWorld;
-using Message = platform::WindowMessage;
+using WindowMsg = platform::WindowMessage;
 
 // The test game with the engine's own handling of queued window messages.
 struct WindowGame : TestGame {
@@ -207,7 +207,7 @@ protected:
     // A few polls into the dialog's wait, `act` sees the dialog and returns
     // the live window messages the player sends it. Returns the number of
     // polls the wait took.
-    int Open(char key, int dialogId, const std::function<std::vector<Message>(Brisk::Dialog&)>& act) {
+    int Open(char key, int dialogId, const std::function<std::vector<WindowMsg>(Brisk::Dialog&)>& act) {
         int polls = 0;
         world.windows.onPoll = [&] {
             updatesSeen.push_back(game->mUpdateCount);
@@ -219,23 +219,23 @@ protected:
             if (polls != 3) return;
             Brisk::Dialog* dialog = game->FindDialog(dialogId);
             ASSERT_NE(dialog, nullptr);
-            for (const Message& m : act(*dialog)) world.windows.messages.push_back(m);
+            for (const WindowMsg& m : act(*dialog)) world.windows.messages.push_back(m);
         };
         game->GetWindowProcedure()->Procedure(Brisk::AppWindow::Main, msg::kChar, uint8_t(key), 0);
         world.windows.onPoll = nullptr;
         return polls;
     }
-    static Message Mouse(uint32_t message, int x, int y) {
+    static WindowMsg Mouse(uint32_t message, int x, int y) {
         return {platform::WindowRole::Main, message, 0, platform::PackWords(x, y)};
     }
-    static Message Key(int key) { return {platform::WindowRole::Main, msg::kKeyDown, uint32_t(key), 0}; }
-    static std::vector<Message> Typed(const std::string& text) {
-        std::vector<Message> m;
+    static WindowMsg Key(int key) { return {platform::WindowRole::Main, msg::kKeyDown, uint32_t(key), 0}; }
+    static std::vector<WindowMsg> Typed(const std::string& text) {
+        std::vector<WindowMsg> m;
         for (char c : text) m.push_back({platform::WindowRole::Main, msg::kChar, uint32_t(uint8_t(c)), 0});
         return m;
     }
     // A click (or a double click) in the middle of the rectangle, after the given messages.
-    static std::vector<Message> Click(std::vector<Message> m, const Brisk::Rect& r, bool twice = false) {
+    static std::vector<WindowMsg> Click(std::vector<WindowMsg> m, const Brisk::Rect& r, bool twice = false) {
         const int x = r.x + r.width / 2, y = r.y + r.height / 2;
         m.push_back(Mouse(msg::kMouseMove, x, y));
         m.push_back(Mouse(msg::kLeftButtonDown, x, y));
@@ -303,10 +303,10 @@ TEST_F(DemoDialogs, MarkerListShowsTheMarkersAheadAndADoubleClickJumpsToOne) {
 TEST_F(DemoDialogs, MarkerListClosesWithoutAChoice) {
     Start();
     // "Close", and Escape (with a playback key typed first, which the list takes as its own).
-    const std::function<std::vector<Message>(Brisk::Dialog&)> ways[] = {
+    const std::function<std::vector<WindowMsg>(Brisk::Dialog&)> ways[] = {
         [](Brisk::Dialog& d) { return Click({}, d.YesButton()->GetBounds()); },
         [](Brisk::Dialog&) {
-            std::vector<Message> m = Typed("0");
+            std::vector<WindowMsg> m = Typed("0");
             m.push_back(Key(vk::kEscape));
             return m;
         },
@@ -343,10 +343,10 @@ TEST_F(DemoDialogs, JumpBoxStoresTheTypedTimeAndJumpsThatFarBeforeTheEnd) {
 TEST_F(DemoDialogs, JumpBoxCancelChangesNothing) {
     Start();
     SetJumpText("2:00");
-    const std::function<std::vector<Message>(Brisk::Dialog&)> ways[] = {
+    const std::function<std::vector<WindowMsg>(Brisk::Dialog&)> ways[] = {
         [](Brisk::Dialog& d) { return Click(Typed("5"), d.NoButton()->GetBounds()); },
         [](Brisk::Dialog&) {
-            std::vector<Message> m = Typed("9");
+            std::vector<WindowMsg> m = Typed("9");
             m.push_back(Key(vk::kEscape));
             return m;
         },
@@ -365,7 +365,7 @@ TEST_F(DemoDialogs, JumpBoxEnterStoresAtMost500Characters) {
     const std::string longText = "10" + std::string(600, ' ');
     Open('j', Brisk::DemoJumpDialog::kDialogId, [&](Brisk::Dialog& dialog) {
         EXPECT_EQ(EntryOf(dialog)->GetText(), "");  // no stored text yet
-        std::vector<Message> m = Typed(longText);
+        std::vector<WindowMsg> m = Typed(longText);
         m.push_back(Key(vk::kReturn));
         return m;
     });
@@ -378,7 +378,7 @@ TEST_F(DemoDialogs, JumpBoxEnterStoresAtMost500Characters) {
 TEST_F(DemoDialogs, ClosingTheWindowEndsTheWait) {
     Start();
     Open('j', Brisk::DemoJumpDialog::kDialogId, [](Brisk::Dialog&) {
-        return std::vector<Message>{{platform::WindowRole::Main, msg::kClose, 0, 0}};
+        return std::vector<WindowMsg>{{platform::WindowRole::Main, msg::kClose, 0, 0}};
     });
     EXPECT_TRUE(game->IsShuttingDown());
     EXPECT_EQ(game->mFastForwardTarget, 7);

@@ -313,7 +313,7 @@ TEST_F(DevTools, VideoStatistics) {
 
 // ---------------------------------------------------------------- the image report
 
-std::unique_ptr<MemoryImage> Picture(int w, int h, std::vector<uint32_t> bits) {
+std::unique_ptr<MemoryImage> ReportPicture(int w, int h, std::vector<uint32_t> bits) {
     auto image = std::make_unique<MemoryImage>(nullptr);
     image->SetBits(bits.data(), w, h);
     return image;
@@ -321,9 +321,9 @@ std::unique_ptr<MemoryImage> Picture(int w, int h, std::vector<uint32_t> bits) {
 
 TEST(ImageReport, RowsByFallingTotalWithCellsAndFiles) {
     platform::TempFolder folder("report-");
-    auto strip = Picture(4, 1, {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu});  // 16 bytes
+    auto strip = ReportPicture(4, 1, {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu});  // 16 bytes
     strip->SetVolatile(true);
-    auto square = Picture(2, 2, {1, 2, 3, 4});  // 16 bytes, after the strip
+    auto square = ReportPicture(2, 2, {1, 2, 3, 4});  // 16 bytes, after the strip
     MemoryImage palette(nullptr);               // 4 + 1024 bytes
     uint32_t table[256] = {0xFF102030u, 0xFF405060u};
     const uint8_t indices[] = {0, 1, 1, 0};

@@ -341,9 +341,9 @@ TEST(WidgetColorTest, SlotsGrowWithDefaultsAndFallBack) {
 }
 
 // A font of fixed metrics that records what it draws.
-class FixedFont : public Brisk::Font {
+class WidgetFont : public Brisk::Font {
 public:
-    FixedFont() {
+    WidgetFont() {
         mAscent = 8;
         mHeight = 10;
     }
@@ -351,7 +351,7 @@ public:
     void DrawString(Graphics*, int x, int y, const std::string& text, const Color& color, const Rect&) override {
         draws.push_back(text + "@" + std::to_string(x) + "," + std::to_string(y) + " r" + std::to_string(color.red));
     }
-    Font* Duplicate() override { return new FixedFont(*this); }
+    Font* Duplicate() override { return new WidgetFont(*this); }
     std::vector<std::string> draws;
 };
 
@@ -361,7 +361,7 @@ TEST(WidgetTextTest, CenteredLinesReportTheCoveredRectangle) {
     Brisk::MemoryImage img(nullptr);
     MakeBlank(img, 60, 20);
     Graphics g(&img);
-    FixedFont font;
+    WidgetFont font;
     g.SetFont(&font);
 
     // "abcd" is 20 wide: x = (60 - 20) / 2 = 20.

@@ -11,7 +11,7 @@ using platform::Surface;
 
 namespace {
 
-const Color kWhite(255, 255, 255, 255);
+const Color kDDWhite(255, 255, 255, 255);
 
 // Runs on the windowed display (32-bit X8R8G8B8) and the full-screen one (16-bit R5G6B5).
 class DDImageTest : public ::testing::TestWithParam<bool> {
@@ -36,7 +36,7 @@ TEST_P(DDImageTest, FillsGiveTheExactWords) {
         uint32_t want16, want32;
     };
     const Case cases[] = {
-        {"white", DRAWMODE_NORMAL, kWhite, 0x1234, 0x123456, 0xFFFF, 0xFEFEFE},
+        {"white", DRAWMODE_NORMAL, kDDWhite, 0x1234, 0x123456, 0xFFFF, 0xFEFEFE},
         {"half red on black", DRAWMODE_NORMAL, Color(255, 0, 0, 128), 0, 0, 0x7800, 0x7F0000},
         {"half red on white", DRAWMODE_NORMAL, Color(255, 0, 0, 128), 0xFFFF, 0xFFFFFF, 0xF3EF, 0xFE7F7F},
         // Additive sums stop at the channel's maximum and never carry over.
@@ -57,7 +57,7 @@ TEST_P(DDImageTest, FillsGiveTheExactWords) {
 TEST_P(DDImageTest, LinesWalkTheirPixelsWithTheLineFormulas) {
     DDImage* screen = rig.Screen();
     Paint(rig.DrawSurface(), 0);
-    screen->DrawLine(0, 0, 4, 2, kWhite, DRAWMODE_NORMAL);
+    screen->DrawLine(0, 0, 4, 2, kDDWhite, DRAWMODE_NORMAL);
     const uint32_t white = W(0xF7DE, 0xFEFEFE);
     const int on[][2] = {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}};
     for (const auto& p : on) EXPECT_EQ(rig.DrawSurface().PixelAt(p[0], p[1]), white) << p[0] << "," << p[1];
@@ -71,7 +71,7 @@ TEST_P(DDImageTest, LinesWalkTheirPixelsWithTheLineFormulas) {
 
     // A horizontal line is a one-pixel fill from the truncated ends.
     Paint(rig.DrawSurface(), 0);
-    screen->DrawLine(10.7, 5, 3.2, 5, kWhite, DRAWMODE_NORMAL);
+    screen->DrawLine(10.7, 5, 3.2, 5, kDDWhite, DRAWMODE_NORMAL);
     for (int x = 3; x <= 10; ++x) EXPECT_EQ(rig.DrawSurface().PixelAt(x, 5), W(0xFFFF, 0xFEFEFE)) << x;
     EXPECT_EQ(rig.DrawSurface().PixelAt(2, 5), 0u);
     EXPECT_EQ(rig.DrawSurface().PixelAt(11, 5), 0u);
@@ -84,7 +84,7 @@ TEST_P(DDImageTest, LinesWalkTheirPixelsWithTheLineFormulas) {
 
 TEST_P(DDImageTest, SurfacePrimitivesLeaveTheSurfaceAsTheOnlyCopy) {
     auto image = MakeFilled(&rig.display, 6, 4, 0xFF102030);
-    image->FillRect(Rect(0, 0, 3, 4), kWhite, DRAWMODE_NORMAL);
+    image->FillRect(Rect(0, 0, 3, 4), kDDWhite, DRAWMODE_NORMAL);
     ASSERT_TRUE(image->HasSurface());
     EXPECT_EQ(image->Bits(), nullptr);
     EXPECT_EQ(image->NativeAlphaData(), nullptr);
@@ -125,12 +125,12 @@ TEST_P(DDImageTest, DisplayCopyInsideAnOuterLockKeepsThePointer) {
     ASSERT_TRUE(source->EnsureSurface());
     ASSERT_TRUE(screen->LockSurface());
     uint8_t* pixels = screen->LockDescription().pixels;
-    screen->Blit(source.get(), 1, 1, Rect(0, 0, 4, 4), kWhite, DRAWMODE_NORMAL);
+    screen->Blit(source.get(), 1, 1, Rect(0, 0, 4, 4), kDDWhite, DRAWMODE_NORMAL);
     EXPECT_EQ(screen->LockCount(), 1);
     EXPECT_TRUE(rig.DrawSurface().IsLocked());
     EXPECT_EQ(screen->LockDescription().pixels, pixels);
     // Writes after the nested copy land in the same pixels.
-    screen->FillRect(Rect(2, 2, 1, 1), kWhite, DRAWMODE_NORMAL);
+    screen->FillRect(Rect(2, 2, 1, 1), kDDWhite, DRAWMODE_NORMAL);
     screen->UnlockSurface();
     EXPECT_FALSE(rig.DrawSurface().IsLocked());
     EXPECT_EQ(rig.DrawSurface().PixelAt(1, 1), W(0xF800, 0xFF0000));
@@ -153,7 +153,7 @@ TEST_P(DDImageTest, KeyIsAValueNoVisiblePixelUses) {
     // A keyed copy leaves exactly the transparent pixels of a pattern alone.
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 2; ++x) rig.DrawSurface().SetPixelAt(x, y, uint32_t(0x10 + x + 2 * y));
-    rig.Screen()->Blit(image.get(), 0, 0, Rect(0, 0, 2, 2), kWhite, DRAWMODE_NORMAL);
+    rig.Screen()->Blit(image.get(), 0, 0, Rect(0, 0, 2, 2), kDDWhite, DRAWMODE_NORMAL);
     EXPECT_EQ(rig.DrawSurface().PixelAt(0, 0), 0x10u);
     EXPECT_EQ(rig.DrawSurface().PixelAt(1, 0), Pack(Format(), 255, 0, 0));
     EXPECT_EQ(rig.DrawSurface().PixelAt(0, 1), Pack(Format(), 0, 255, 0));
@@ -198,7 +198,7 @@ TEST(DDImage, NoFreeKeyValueKeepsThePictureInMemory) {
     words.resize(256 * 257, 0xFF000000u);
     auto image = MakeImage(&rig.display, 256, 257, words);
     EXPECT_FALSE(image->EnsureSurface());
-    image->FillRect(Rect(0, 0, 1, 1), kWhite, DRAWMODE_NORMAL);
+    image->FillRect(Rect(0, 0, 1, 1), kDDWhite, DRAWMODE_NORMAL);
     EXPECT_EQ(image->Bits()[0], 0xFFFFFFFFu);  // drawn on the memory copy
 }
 
@@ -214,7 +214,7 @@ TEST_P(DDImageTest, PartialAlphaNeverGetsASurface) {
 TEST_P(DDImageTest, WithoutADisplayDrawingGoesToMemory) {
     DisplayRig idle(GetParam(), false);  // never initialized
     auto image = MakeFilled(&idle.display, 3, 3, 0xFF112233);
-    image->FillRect(Rect(0, 0, 2, 3), kWhite, DRAWMODE_NORMAL);
+    image->FillRect(Rect(0, 0, 2, 3), kDDWhite, DRAWMODE_NORMAL);
     EXPECT_FALSE(image->HasSurface());
     ASSERT_NE(image->Bits(), nullptr);
     EXPECT_EQ(image->Bits()[0], 0xFFFFFFFFu);
@@ -241,7 +241,7 @@ TEST_P(DDImageTest, PlainCopyWays) {
     volatileSource->SetBits(half, 2, 1);
     volatileSource->SetVolatile(true);
     Paint(d, 0);
-    screen->Blit(volatileSource.get(), 0, 0, Rect(0, 0, 2, 1), kWhite, DRAWMODE_NORMAL);
+    screen->Blit(volatileSource.get(), 0, 0, Rect(0, 0, 2, 1), kDDWhite, DRAWMODE_NORMAL);
     EXPECT_EQ(d.PixelAt(0, 0), W(0x7800, 0x7F0000));
     EXPECT_EQ(volatileSource->NativeAlphaData(), nullptr);
     EXPECT_EQ(volatileSource->RLAlphaData(), nullptr);
@@ -252,7 +252,7 @@ TEST_P(DDImageTest, PlainCopyWays) {
     palette->SetBits(pal, 4, 1);
     ASSERT_TRUE(palette->Palettize());
     Paint(d, 0x11);
-    screen->Blit(palette.get(), 0, 0, Rect(0, 0, 4, 1), kWhite, DRAWMODE_NORMAL);
+    screen->Blit(palette.get(), 0, 0, Rect(0, 0, 4, 1), kDDWhite, DRAWMODE_NORMAL);
     EXPECT_EQ(d.PixelAt(0, 0), Pack(Format(), 0, 0, 255));
     EXPECT_EQ(d.PixelAt(1, 0), 0x11u);
     EXPECT_EQ(d.PixelAt(2, 0), Pack(Format(), 0, 255, 0));
@@ -264,7 +264,7 @@ TEST_P(DDImageTest, PlainCopyWays) {
     const uint32_t runs[] = {0x80FFFFFF, 0x80FFFFFF, 0x00FFFFFF, 0xFFFFFFFF};
     mixed->SetBits(runs, 4, 1);
     Paint(d, 0);
-    screen->Blit(mixed.get(), 0, 0, Rect(0, 0, 4, 1), kWhite, DRAWMODE_NORMAL);
+    screen->Blit(mixed.get(), 0, 0, Rect(0, 0, 4, 1), kDDWhite, DRAWMODE_NORMAL);
     EXPECT_EQ(d.PixelAt(0, 0), W(0x8410, 0x808080));
     EXPECT_EQ(d.PixelAt(2, 0), 0u);
     EXPECT_EQ(d.PixelAt(3, 0), W(0xFFFF, 0xFFFFFF));
@@ -280,7 +280,7 @@ TEST_P(DDImageTest, PlainCopyWays) {
     const uint32_t addWords[] = {0xFF405060, 0x00FFFFFF};
     add->SetBits(addWords, 2, 1);
     Paint(d, Pack(Format(), 0xF0, 0x20, 0x30));
-    screen->Blit(add.get(), 0, 0, Rect(0, 0, 2, 1), kWhite, DRAWMODE_ADDITIVE);
+    screen->Blit(add.get(), 0, 0, Rect(0, 0, 2, 1), kDDWhite, DRAWMODE_ADDITIVE);
     EXPECT_EQ(d.PixelAt(0, 0), Pack(Format(), 0xFF, 0x70, 0x90));
     EXPECT_EQ(d.PixelAt(1, 0), Pack(Format(), 0xF0, 0x20, 0x30));
 
@@ -288,7 +288,7 @@ TEST_P(DDImageTest, PlainCopyWays) {
     Image plain;
     plain.mWidth = plain.mHeight = 2;
     Paint(d, 5);
-    screen->Blit(&plain, 0, 0, Rect(0, 0, 2, 2), kWhite, DRAWMODE_NORMAL);
+    screen->Blit(&plain, 0, 0, Rect(0, 0, 2, 2), kDDWhite, DRAWMODE_NORMAL);
     EXPECT_EQ(d.PixelAt(0, 0), 5u);
 }
 
@@ -323,7 +323,7 @@ TEST_P(DDImageTest, OpaqueCopiesTakeEveryPixelAndFollowChanges) {
                 picture->BitsChanged();
             }
             Paint(d, 0);
-            screen->Blit(picture.get(), c.x, c.y, c.part, kWhite, DRAWMODE_NORMAL);
+            screen->Blit(picture.get(), c.x, c.y, c.part, kDDWhite, DRAWMODE_NORMAL);
             for (int y = c.y - 1; y <= c.y + c.part.height; ++y)
                 for (int x = std::max(c.x - 1, 0); x <= std::min(c.x + c.part.width, d.Width() - 1); ++x) {
                     const bool inside = y >= c.y && y < c.y + c.part.height && x >= c.x && x < c.x + c.part.width;
@@ -340,11 +340,11 @@ TEST_P(DDImageTest, MirroredCopiesStartAtTheRightEdge) {
     const uint32_t words[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
     source->SetBits(words, 3, 1);
     Paint(rig.DrawSurface(), 0);
-    rig.Screen()->BlitMirrored(source.get(), 2, 0, Rect(0, 0, 3, 1), kWhite, DRAWMODE_NORMAL);
+    rig.Screen()->BlitMirrored(source.get(), 2, 0, Rect(0, 0, 3, 1), kDDWhite, DRAWMODE_NORMAL);
     EXPECT_EQ(rig.DrawSurface().PixelAt(4, 0), Pack(Format(), 255, 0, 0));
     EXPECT_EQ(rig.DrawSurface().PixelAt(3, 0), Pack(Format(), 0, 255, 0));
     EXPECT_EQ(rig.DrawSurface().PixelAt(2, 0), Pack(Format(), 0, 0, 255));
-    rig.Screen()->BlitMirrored(source.get(), 2, 1, Rect(0, 0, 3, 1), kWhite, DRAWMODE_ADDITIVE);
+    rig.Screen()->BlitMirrored(source.get(), 2, 1, Rect(0, 0, 3, 1), kDDWhite, DRAWMODE_ADDITIVE);
     EXPECT_EQ(rig.DrawSurface().PixelAt(4, 1), Pack(Format(), 255, 0, 0));
     EXPECT_EQ(rig.DrawSurface().PixelAt(2, 1), Pack(Format(), 0, 0, 255));
 
@@ -352,8 +352,8 @@ TEST_P(DDImageTest, MirroredCopiesStartAtTheRightEdge) {
     auto translucent = MakeFilled(&rig.display, 3, 1, 0x80000000);
     MemoryImage reference(nullptr);
     reference.SetBits(translucent->Bits(), 3, 1);
-    translucent->BlitMirrored(source.get(), 0, 0, Rect(0, 0, 3, 1), kWhite, DRAWMODE_NORMAL);
-    reference.BlitMirrored(source.get(), 0, 0, Rect(0, 0, 3, 1), kWhite, DRAWMODE_NORMAL);
+    translucent->BlitMirrored(source.get(), 0, 0, Rect(0, 0, 3, 1), kDDWhite, DRAWMODE_NORMAL);
+    reference.BlitMirrored(source.get(), 0, 0, Rect(0, 0, 3, 1), kDDWhite, DRAWMODE_NORMAL);
     EXPECT_FALSE(translucent->HasSurface());
     for (int i = 0; i < 3; ++i) EXPECT_EQ(translucent->Bits()[i], reference.Bits()[i]) << i;
     EXPECT_NE(translucent->Bits()[0], 0x80000000u);
@@ -365,25 +365,25 @@ struct Handed {
     int pitch = -1;
 };
 Handed gHanded;
-void RecordStrip(const StripVertex*, int, const RasterTexture*, const Color&, int, const TRect<int>&, void*,
+void RecordDDStrip(const StripVertex*, int, const RasterTexture*, const Color&, int, const TRect<int>&, void*,
                  int pitch, int, int, int format, bool) {
     gHanded.format = format;
     gHanded.pitch = pitch;
 }
 
 TEST_P(DDImageTest, MatrixCopiesDrawIntoTheSurfaceInItsFormat) {
-    auto previous = MemoryImage::SetTriangleRasterizer(&RecordStrip);
+    auto previous = MemoryImage::SetTriangleRasterizer(&RecordDDStrip);
     auto source = MakeFilled(&rig.display, 2, 2, 0xFFFFFFFF);
     Matrix3x3 identity;
     gHanded = Handed();
-    rig.Screen()->BlitMatrix(source.get(), 10, 10, identity, Rect(0, 0, 64, 48), kWhite, DRAWMODE_NORMAL,
+    rig.Screen()->BlitMatrix(source.get(), 10, 10, identity, Rect(0, 0, 64, 48), kDDWhite, DRAWMODE_NORMAL,
                              Rect(0, 0, 2, 2), false);
     EXPECT_EQ(gHanded.format, Wide() ? 0x888 : 0x565);
     EXPECT_EQ(gHanded.pitch, Wide() ? 256 : 128);
     // A destination with alpha takes its memory copy.
     auto translucent = MakeFilled(&rig.display, 4, 4, 0x80000000);
     gHanded = Handed();
-    translucent->BlitMatrix(source.get(), 1, 1, identity, Rect(0, 0, 4, 4), kWhite, DRAWMODE_NORMAL,
+    translucent->BlitMatrix(source.get(), 1, 1, identity, Rect(0, 0, 4, 4), kDDWhite, DRAWMODE_NORMAL,
                             Rect(0, 0, 2, 2), false);
     EXPECT_EQ(gHanded.format, 0x8888);
     EXPECT_EQ(gHanded.pitch, 16);

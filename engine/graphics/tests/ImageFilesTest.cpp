@@ -21,7 +21,9 @@
 #include "platform/testing/AllocationWatch.h"
 #include "platform/testing/TempFolder.h"
 
-namespace {
+// A namespace of its own keeps the file library's Image and the helpers
+// below from the files compiled in one batch with this one.
+namespace imagefilestest {
 
 namespace fs = std::filesystem;
 using ImageLib::Image;
@@ -797,4 +799,4 @@ TEST(ImageLibImage, AllocateChecksLimitsAndReleaseHandsOver) {
     delete[] bits;
 }
 
-}  // namespace
+}  // namespace imagefilestest

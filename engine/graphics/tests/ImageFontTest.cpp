@@ -22,10 +22,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const uint32_t kRed = 0xFFFF0000;
-const uint32_t kGreen = 0xFF00FF00;
-const uint32_t kBlack = 0xFF000000;
-const uint32_t kWhite = 0xFFFFFFFF;
+const uint32_t kFontRed = 0xFFFF0000;
+const uint32_t kFontGreen = 0xFF00FF00;
+const uint32_t kFontBlack = 0xFF000000;
+const uint32_t kFontWhite = 0xFFFFFFFF;
 
 std::unique_ptr<MemoryImage> MakePicture(int w, int h, const std::vector<uint32_t>& pixels) {
     auto image = std::make_unique<MemoryImage>(nullptr);
@@ -71,9 +71,9 @@ struct BlitRecord {
     int drawMode;
 };
 
-class RecordingImage : public Image {
+class RecordingFontImage : public Image {
 public:
-    RecordingImage() {
+    RecordingFontImage() {
         mWidth = 10000;
         mHeight = 1000;
     }
@@ -110,11 +110,11 @@ const char kTwoGlyphs[] =
     "LayerSetAscent Main 3;\n";
 
 TEST_F(ImageFontTest, DrawsKnownStringToExactPixels) {
-    loader.pictures["glyphs.png"] = Columns({kRed, kRed, kGreen, kGreen, kGreen}, 3);
+    loader.pictures["glyphs.png"] = Columns({kFontRed, kFontRed, kFontGreen, kFontGreen, kFontGreen}, 3);
     auto font = MakeFont(kTwoGlyphs);
 
     MemoryImage dest(nullptr);
-    ASSERT_TRUE(dest.SetBits(std::vector<uint32_t>(10 * 5, kBlack).data(), 10, 5));
+    ASSERT_TRUE(dest.SetBits(std::vector<uint32_t>(10 * 5, kFontBlack).data(), 10, 5));
     Graphics g(&dest);
     g.SetFont(font.get());
     g.SetColor(Color(255, 255, 255, 255));
@@ -133,7 +133,7 @@ TEST_F(ImageFontTest, DrawsKnownStringToExactPixels) {
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 10; ++x) {
             const char c = expected[y][x];
-            const uint32_t want = c == 'r' ? kRed : c == 'g' ? kGreen : kBlack;
+            const uint32_t want = c == 'r' ? kFontRed : c == 'g' ? kFontGreen : kFontBlack;
             EXPECT_EQ(bits[y * 10 + x], want) << "at " << x << "," << y;
         }
     EXPECT_EQ(font->StringWidth("ab"), 7);
@@ -145,25 +145,25 @@ TEST_F(ImageFontTest, DrawsKnownStringToExactPixels) {
 }
 
 TEST_F(ImageFontTest, GlyphRectangleOfNegativeSizeIsTakenAndDrawsNothing) {
-    loader.pictures["glyphs.png"] = Columns({kRed, kRed, kGreen, kGreen, kGreen}, 3);
+    loader.pictures["glyphs.png"] = Columns({kFontRed, kFontRed, kFontGreen, kFontGreen, kFontGreen}, 3);
     auto font = MakeFont(std::string(kTwoGlyphs) + "LayerSetImageMap Main ('a') ((4, 0, -3, 3));\n");
     for (double scale : {1.0, 2.0}) {  // the picture as it is, and a scaled copy
         SCOPED_TRACE(scale);
         font->SetScale(scale);
         MemoryImage dest(nullptr);
-        ASSERT_TRUE(dest.SetBits(std::vector<uint32_t>(20 * 8, kBlack).data(), 20, 8));
+        ASSERT_TRUE(dest.SetBits(std::vector<uint32_t>(20 * 8, kFontBlack).data(), 20, 8));
         Graphics g(&dest);
         g.SetFont(font.get());
         g.SetColor(Color(255, 255, 255, 255));
         g.DrawString("a", 0, 7);
-        for (int i = 0; i < 20 * 8; ++i) ASSERT_EQ(dest.PixelData()[i], kBlack) << i;
+        for (int i = 0; i < 20 * 8; ++i) ASSERT_EQ(dest.PixelData()[i], kFontBlack) << i;
         g.DrawString("b", 0, 7);
-        EXPECT_TRUE(Near(dest.PixelData()[6 * 20], kGreen, 2));  // the other glyph still draws
+        EXPECT_TRUE(Near(dest.PixelData()[6 * 20], kFontGreen, 2));  // the other glyph still draws
     }
 }
 
 TEST_F(ImageFontTest, ShadowsOfEveryCharacterComeBeforeAnyFace) {
-    loader.pictures["glyphs.png"] = Columns({kWhite, kWhite, kWhite, kWhite, kWhite}, 3);
+    loader.pictures["glyphs.png"] = Columns({kFontWhite, kFontWhite, kFontWhite, kFontWhite, kFontWhite}, 3);
     auto font = MakeFont(std::string(kTwoGlyphs) +
                          "CreateLayerFrom Shadow Main;\n"
                          "LayerSetBaseOrder Shadow -1;\n"
@@ -172,7 +172,7 @@ TEST_F(ImageFontTest, ShadowsOfEveryCharacterComeBeforeAnyFace) {
                          "LayerSetColorMult Shadow (0, 0, 0, 1);\n"
                          // Order -200 lies below every bucket: clamped to the first.
                          "LayerSetCharOrders Main ('b') (-200);\n");
-    RecordingImage dest;
+    RecordingFontImage dest;
     Graphics g(&dest);
     g.SetFont(font.get());
     g.SetColor(Color(200, 100, 50, 255));
@@ -213,13 +213,13 @@ TEST_F(ImageFontTest, ShadowsOfEveryCharacterComeBeforeAnyFace) {
 }
 
 TEST_F(ImageFontTest, LayerColourIsMultipliedThenAddedAndCapped) {
-    loader.pictures["glyphs.png"] = Columns({kWhite}, 1);
+    loader.pictures["glyphs.png"] = Columns({kFontWhite}, 1);
     auto font = MakeFont(
         "CreateLayer L; LayerSetImage L 'glyphs.png';\n"
         "LayerSetImageMap L ('x') ((0, 0, 1, 1));\n"
         "LayerSetColorMult L (1, 0.5, 1, -1);\n"
         "LayerSetColorAdd L (0.5, 0, 0, 0);\n");
-    RecordingImage dest;
+    RecordingFontImage dest;
     Graphics g(&dest);
     g.SetFont(font.get());
     g.SetColor(Color(200, 200, 200, 255));
@@ -231,7 +231,7 @@ TEST_F(ImageFontTest, LayerColourIsMultipliedThenAddedAndCapped) {
 }
 
 TEST_F(ImageFontTest, TagsChooseLayers) {
-    loader.pictures["glyphs.png"] = Columns({kWhite, kWhite}, 2);
+    loader.pictures["glyphs.png"] = Columns({kFontWhite, kFontWhite}, 2);
     auto font = MakeFont(
         "CreateLayer Plain; LayerExcludeTags Plain ('bold'); LayerSetCharWidths Plain ('a') (5);\n"
         "CreateLayer Heavy; LayerRequireTags Heavy ('Bold'); LayerSetCharWidths Heavy ('a') (7);\n");
@@ -248,7 +248,7 @@ TEST_F(ImageFontTest, TagsChooseLayers) {
 }
 
 TEST_F(ImageFontTest, PointSizeScalesPictureMeasureAndDrawAlike) {
-    loader.pictures["glyphs.png"] = Columns({kRed, kRed, kRed, kRed, kGreen, kGreen}, 6);
+    loader.pictures["glyphs.png"] = Columns({kFontRed, kFontRed, kFontRed, kFontRed, kFontGreen, kFontGreen}, 6);
     auto font = MakeFont(
         "SetDefaultPointSize 12;\n"
         "CreateLayer L; LayerSetPointSize L 12; LayerSetImage L 'glyphs.png';\n"
@@ -279,10 +279,10 @@ TEST_F(ImageFontTest, PointSizeScalesPictureMeasureAndDrawAlike) {
     // The middle of each scaled glyph keeps its colour (blending onto the
     // new, transparent picture may lose a step).
     const uint32_t* scaled = active.mScaledImage->PixelData();
-    EXPECT_TRUE(Near(scaled[4 * 9 + 3], kRed, 2)) << std::hex << scaled[4 * 9 + 3];
-    EXPECT_TRUE(Near(scaled[4 * 9 + 7], kGreen, 2)) << std::hex << scaled[4 * 9 + 7];
+    EXPECT_TRUE(Near(scaled[4 * 9 + 3], kFontRed, 2)) << std::hex << scaled[4 * 9 + 3];
+    EXPECT_TRUE(Near(scaled[4 * 9 + 7], kFontGreen, 2)) << std::hex << scaled[4 * 9 + 7];
 
-    RecordingImage dest;
+    RecordingFontImage dest;
     Graphics g(&dest);
     g.SetFont(font.get());
     g.DrawString("ab", 0, 10);
@@ -311,7 +311,7 @@ TEST_F(ImageFontTest, PointSizeScalesPictureMeasureAndDrawAlike) {
 }
 
 TEST_F(ImageFontTest, KerningAndSpacingAdvanceMeasureAndDrawTheSame) {
-    loader.pictures["glyphs.png"] = Columns({kRed, kRed, kGreen, kGreen, kGreen}, 3);
+    loader.pictures["glyphs.png"] = Columns({kFontRed, kFontRed, kFontGreen, kFontGreen, kFontGreen}, 3);
     auto font = MakeFont(std::string(kTwoGlyphs) +
                          "LayerSetKerningPairs Main ('ab') (-2);\n"
                          "LayerSetSpacing Main 1;\n");
@@ -320,7 +320,7 @@ TEST_F(ImageFontTest, KerningAndSpacingAdvanceMeasureAndDrawTheSame) {
     EXPECT_EQ(font->StringWidth("ab"), 6);
     EXPECT_EQ(font->StringWidth("ba"), 8);
 
-    RecordingImage dest;
+    RecordingFontImage dest;
     Graphics g(&dest);
     g.SetFont(font.get());
     g.DrawString("aba", 0, 5);
@@ -332,12 +332,12 @@ TEST_F(ImageFontTest, KerningAndSpacingAdvanceMeasureAndDrawTheSame) {
 }
 
 TEST_F(ImageFontTest, CharacterWithoutGlyphDrawsAndMeasuresNothing) {
-    loader.pictures["glyphs.png"] = Columns({kRed, kRed, kGreen, kGreen, kGreen}, 3);
+    loader.pictures["glyphs.png"] = Columns({kFontRed, kFontRed, kFontGreen, kFontGreen, kFontGreen}, 3);
     auto font = MakeFont(kTwoGlyphs);
     const std::string text = std::string("a") + char(0xE9) + "b" + char(0xFF);
     EXPECT_EQ(font->CharWidth(char(0xE9)), 0);
     EXPECT_EQ(font->StringWidth(text), 7);
-    RecordingImage dest;
+    RecordingFontImage dest;
     Graphics g(&dest);
     g.SetFont(font.get());
     g.DrawString(text, 0, 5);
@@ -346,9 +346,9 @@ TEST_F(ImageFontTest, CharacterWithoutGlyphDrawsAndMeasuresNothing) {
 }
 
 TEST_F(ImageFontTest, GlyphPoolCutsLongTexts) {
-    loader.pictures["glyphs.png"] = Columns({kRed, kRed, kGreen, kGreen, kGreen}, 3);
+    loader.pictures["glyphs.png"] = Columns({kFontRed, kFontRed, kFontGreen, kFontGreen, kFontGreen}, 3);
     auto font = MakeFont(std::string(kTwoGlyphs) + "CreateLayerFrom Second Main;\n");
-    RecordingImage dest;
+    RecordingFontImage dest;
     Graphics g(&dest);
     g.SetFont(font.get());
     // Two layers per character: 2048 characters fill the pool.
@@ -360,7 +360,7 @@ TEST_F(ImageFontTest, GlyphPoolCutsLongTexts) {
 }
 
 TEST_F(ImageFontTest, FontFromPictureAndMetricsFile) {
-    auto picture = Columns({kRed, kRed, kGreen, kGreen, kGreen, kWhite}, 4);
+    auto picture = Columns({kFontRed, kFontRed, kFontGreen, kFontGreen, kFontGreen, kFontWhite}, 4);
     // Blank width 2, ascent 3, then a 2, B 3 and c 5 (c reaches past the
     // picture and is cut at its edge).
     const std::string metrics = Write("font.dat", "2 3\na 2\nB 3 c 5");
@@ -377,7 +377,7 @@ TEST_F(ImageFontTest, FontFromPictureAndMetricsFile) {
     // Missing capitals use the small letter and the other way round.
     EXPECT_EQ(font.StringWidth("A b"), 2 + 2 + 3);
 
-    RecordingImage dest;
+    RecordingFontImage dest;
     Graphics g(&dest);
     g.SetFont(&font);
     g.DrawString("Ab", 0, 3);
@@ -396,7 +396,7 @@ TEST_F(ImageFontTest, FailedDescriptorMeasuresZeroAndDrawsNothing) {
     ImageFont font(&loader, path);
     EXPECT_FALSE(font.IsLoaded());
     EXPECT_EQ(font.StringWidth("aaa"), 0);
-    RecordingImage dest;
+    RecordingFontImage dest;
     Graphics g(&dest);
     g.SetFont(&font);
     g.DrawString("aaa", 0, 5);

@@ -10,7 +10,7 @@ using Brisk::PixelFormat;
 
 namespace {
 
-std::vector<uint32_t> Pixels(MemoryImage& image) {
+std::vector<uint32_t> MemoryPixels(MemoryImage& image) {
     const uint32_t* p = image.PixelData();
     return std::vector<uint32_t>(p, p + image.mWidth * image.mHeight);
 }
@@ -115,7 +115,7 @@ TEST(MemoryImageTest, CreateGivesTransparentBlackWithSentinel) {
     image.Create(3, 2);
     EXPECT_EQ(image.Bits(), nullptr);
     EXPECT_TRUE(image.HasTrans());
-    EXPECT_EQ(Pixels(image), std::vector<uint32_t>(6, 0u));
+    EXPECT_EQ(MemoryPixels(image), std::vector<uint32_t>(6, 0u));
     ExpectSentinel(image);
     const int before = image.ChangeCount();
     image.Clear();
@@ -138,7 +138,7 @@ TEST(MemoryImageTest, PalettizeLimitsAndOrder) {
     EXPECT_EQ(image.ColorIndices()[256], 3);
     EXPECT_EQ(image.ColorTable()[1], px[1]);
     EXPECT_TRUE(image.Palettize());  // already in palette form
-    EXPECT_EQ(Pixels(image), px);    // back to 32 bits, exactly
+    EXPECT_EQ(MemoryPixels(image), px);    // back to 32 bits, exactly
     EXPECT_FALSE(image.IsPalettized());
     ExpectSentinel(image);
 
@@ -149,7 +149,7 @@ TEST(MemoryImageTest, PalettizeLimitsAndOrder) {
     EXPECT_FALSE(many.WantsPalette());
     EXPECT_FALSE(many.IsPalettized());
     ASSERT_NE(many.Bits(), nullptr);
-    EXPECT_EQ(Pixels(many), px);
+    EXPECT_EQ(MemoryPixels(many), px);
 }
 
 TEST(MemoryImageTest, SoftwarePurgeKeepsPictureInNativeAlpha) {
@@ -173,10 +173,10 @@ TEST(MemoryImageTest, SoftwarePurgeKeepsPictureInNativeAlpha) {
     EXPECT_EQ(copy.ChangeCount(), image.ChangeCount());
     EXPECT_TRUE(copy.WantsPurge());
 
-    const std::vector<uint32_t> back = Pixels(image);
+    const std::vector<uint32_t> back = MemoryPixels(image);
     EXPECT_EQ(back[0], 0xFFF8FCF8u);  // low bits lost: 248, 252, 248
     EXPECT_EQ(back[2], 0x00000000u);
-    EXPECT_EQ(Pixels(copy), back);
+    EXPECT_EQ(MemoryPixels(copy), back);
     ExpectSentinel(image);
 }
 
@@ -190,7 +190,7 @@ TEST(MemoryImageTest, NativeAlphaFollowsItsOwnFormat) {
     image.SetBits(px, 2, 1);
     image.PurgeBits();
     registry.format = PixelFormat::X1R5G5B5();
-    EXPECT_EQ(Pixels(image), (std::vector<uint32_t>{0xFFF8FCF8u, 0xFF0000F8u}));
+    EXPECT_EQ(MemoryPixels(image), (std::vector<uint32_t>{0xFFF8FCF8u, 0xFF0000F8u}));
 
     MemoryImage other(&registry);
     other.SetBits(px, 2, 1);
@@ -216,10 +216,10 @@ TEST(MemoryImageTest, PixelDataFallsBackToTextureOrBlack) {
     image.SetTextureData(&texture);
     image.PurgeBits();
     EXPECT_EQ(image.Bits(), nullptr);
-    EXPECT_EQ(Pixels(image), (std::vector<uint32_t>{0xFF123456u, 0xFF123456u}));
+    EXPECT_EQ(MemoryPixels(image), (std::vector<uint32_t>{0xFF123456u, 0xFF123456u}));
     image.PurgeBits();
     registry.readBackOk = false;
-    EXPECT_EQ(Pixels(image), (std::vector<uint32_t>{0u, 0u}));
+    EXPECT_EQ(MemoryPixels(image), (std::vector<uint32_t>{0u, 0u}));
     MemoryImage copy(image);
     EXPECT_EQ(copy.GetTextureData(), nullptr);  // never copied
 }
@@ -237,10 +237,10 @@ TEST(MemoryImageTest, PalettizedPurgeAndDeferredChanges) {
 
     MemoryImage copy(image);
     EXPECT_TRUE(copy.IsPalettized());
-    EXPECT_EQ(Pixels(copy), std::vector<uint32_t>(px, px + 4));
+    EXPECT_EQ(MemoryPixels(copy), std::vector<uint32_t>(px, px + 4));
 
     // A display rebuild repeats palettizing and purging.
-    Pixels(image);
+    MemoryPixels(image);
     EXPECT_FALSE(image.IsPalettized());
     image.ApplyDeferredChanges();
     EXPECT_TRUE(image.IsPalettized());

@@ -143,16 +143,16 @@ const char kDescriptor[] =
     "LayerSetCharWidths Main ('a', 'b') (3, 4);\n"
     "LayerSetAscent Main 3;\n";
 
-const uint32_t kRed = 0xFFFF0000;
-const uint32_t kGreen = 0xFF00FF00;
-const uint32_t kBlue = 0xFF0000FF;
+const uint32_t kResourceRed = 0xFFFF0000;
+const uint32_t kResourceGreen = 0xFF00FF00;
+const uint32_t kResourceBlue = 0xFF0000FF;
 
 class ResourceManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // Pictures, a sound and two fonts that the manifests below name.
-        WritePng("images/a.png", 2, 2, {kRed, kGreen, kBlue, kRed});
-        WritePng("images/b.png", 3, 1, {kGreen, kGreen, kGreen});
+        WritePng("images/a.png", 2, 2, {kResourceRed, kResourceGreen, kResourceBlue, kResourceRed});
+        WritePng("images/b.png", 3, 1, {kResourceGreen, kResourceGreen, kResourceGreen});
         WritePng("images/strip.png", 4, 2, std::vector<uint32_t>(8, 0xFF808080));
         WritePng("images/alpha.png", 2, 2, {0xFF000010, 0xFF000020, 0xFF000030, 0xFF000040});
         WritePng("images/grid.png", 2, 2, {0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004});
@@ -232,7 +232,7 @@ TEST_F(ResourceManagerTest, OneAtATimeLoadsImagesThenSoundsThenFontsInIdOrder) {
     MemoryImage* a = rm.RequireImage("a");
     EXPECT_EQ(a->GetWidth(), 2);
     EXPECT_EQ(a->GetHeight(), 2);
-    EXPECT_EQ(a->PixelData()[1], kGreen);
+    EXPECT_EQ(a->PixelData()[1], kResourceGreen);
 
     ImageFont* plain = rm.RequireFont("plain");
     EXPECT_TRUE(plain->HasTag("bold"));
@@ -501,7 +501,7 @@ TEST_F(ResourceManagerTest, TruncatedManifestKeepsItsDeclarations) {
 }
 
 TEST_F(ResourceManagerTest, LoadErrorsNameTheFileAndTheGroup) {
-    WritePng("images/wide.png", 3, 2, std::vector<uint32_t>(6, kRed));
+    WritePng("images/wide.png", 3, 2, std::vector<uint32_t>(6, kResourceRed));
     WriteText("fonts/broken.txt", "CreateLayer Main; Nonsense;");
     const ParseCase cases[] = {
         {"image", "<Image path='images/missing.png'/>", "Failed to load image: images/missing.png"},

@@ -20,7 +20,7 @@ namespace {
 
 using namespace Brisk;
 
-class Host : public DisplayHost {
+class SdlDisplayHost : public DisplayHost {
 public:
     int WantedWidth() const override { return 160; }
     int WantedHeight() const override { return 120; }
@@ -87,7 +87,7 @@ struct SdlDisplay : ::testing::Test {
     platform::SdlBackend backend;
     platform::SdlWindow& window = backend.Window();
     platform::SdlPresenter& presenter = backend.Presenter();
-    Host host;
+    SdlDisplayHost host;
     DDInterface display{&backend.GetDisplay(), &host, &backend.GetRenderDevice()};
 };
 

@@ -12,7 +12,7 @@ using platform::Surface;
 
 namespace {
 
-const Color kWhite(255, 255, 255, 255);
+const Color kSurfaceWhite(255, 255, 255, 255);
 
 // An 8 x 6 gradient: opaque, with a translucent band and a transparent corner.
 std::unique_ptr<MemoryImage> GradientSource() {
@@ -78,9 +78,9 @@ TEST_P(SurfaceBlitTest, EachRouteMatchesTheMemoryResult) {
         Color color;
         int mode;
     } styles[] = {
-        {"normal", kWhite, DRAWMODE_NORMAL},
+        {"normal", kSurfaceWhite, DRAWMODE_NORMAL},
         {"tinted", Color(255, 128, 60, 200), DRAWMODE_NORMAL},
-        {"additive", kWhite, DRAWMODE_ADDITIVE},
+        {"additive", kSurfaceWhite, DRAWMODE_ADDITIVE},
     };
     auto source = GradientSource();
     // A few levels of the surface: the surface formulas truncate where the
@@ -90,7 +90,7 @@ TEST_P(SurfaceBlitTest, EachRouteMatchesTheMemoryResult) {
     for (const Route& route : routes)
         for (const auto& style : styles) {
             if (style.mode == DRAWMODE_ADDITIVE && !route.additiveToo) continue;
-            if (!(style.color == kWhite) && !route.tintToo) continue;
+            if (!(style.color == kSurfaceWhite) && !route.tintToo) continue;
             SCOPED_TRACE(std::string(route.name) + " " + style.name);
             std::unique_ptr<DDImage> onSurface;
             std::unique_ptr<MemoryImage> inMemory;
@@ -122,7 +122,7 @@ TEST_P(SurfaceBlitTest, RotatedAnchorsAtAngleZero) {
     const Rect all(0, 0, 64, 48);
     for (uint32_t background : {0u, 0xFFFFFFFFu}) {
         Paint(rig.DrawSurface(), Format().bits == 32 ? (background & 0xFFFFFF) : (background & 0xFFFF));
-        screen->BlitRotated(white.get(), 10, 10, Rect(0, 0, 4, 4), all, kWhite, DRAWMODE_NORMAL, 0.0, 0, 0);
+        screen->BlitRotated(white.get(), 10, 10, Rect(0, 0, 4, 4), all, kSurfaceWhite, DRAWMODE_NORMAL, 0.0, 0, 0);
         const uint32_t v = rig.DrawSurface().PixelAt(11, 11);
         if (Format().bits == 32)
             EXPECT_EQ(v, background ? 0xFEFEFEu : 0xFDFDFDu);
@@ -132,7 +132,7 @@ TEST_P(SurfaceBlitTest, RotatedAnchorsAtAngleZero) {
     // Additive near saturation: the red sum stops at the top without carrying.
     auto dim = MakeFilled(nullptr, 4, 4, 0xFF101010);
     Paint(rig.DrawSurface(), Pack(Format(), 0xF8, 0x08, 0xF8));
-    screen->BlitRotated(dim.get(), 10, 10, Rect(0, 0, 4, 4), all, kWhite, DRAWMODE_ADDITIVE, 0.0, 0, 0);
+    screen->BlitRotated(dim.get(), 10, 10, Rect(0, 0, 4, 4), all, kSurfaceWhite, DRAWMODE_ADDITIVE, 0.0, 0, 0);
     const Rgb got = Unpack(Format(), rig.DrawSurface().PixelAt(11, 11));
     EXPECT_EQ(got.r, Format().bits == 32 ? 255 : 248);
     EXPECT_LT(got.g, 0x30);
@@ -148,7 +148,7 @@ TEST_P(SurfaceBlitTest, FastStretchReadsEachColumnTwice) {
     const struct {
         Color color;
         int mode;
-    } styles[] = {{kWhite, DRAWMODE_NORMAL}, {Color(200, 200, 200, 255), DRAWMODE_NORMAL}, {kWhite, DRAWMODE_ADDITIVE}};
+    } styles[] = {{kSurfaceWhite, DRAWMODE_NORMAL}, {Color(200, 200, 200, 255), DRAWMODE_NORMAL}, {kSurfaceWhite, DRAWMODE_ADDITIVE}};
     for (const auto& style : styles) {
         Paint(rig.DrawSurface(), 0);
         screen->BlitStretched(source.get(), Rect(4, 0, 6, 1), Rect(0, 0, 3, 1), all, style.color, style.mode, true);
@@ -164,7 +164,7 @@ TEST_P(SurfaceBlitTest, FastStretchReadsEachColumnTwice) {
     // Mirrored, fast or not: the first column lands at the right edge.
     for (bool fast : {true, false}) {
         Paint(rig.DrawSurface(), 0);
-        screen->BlitStretchedMirrored(source.get(), Rect(4, 1, 6, 1), Rect(0, 0, 3, 1), all, kWhite, DRAWMODE_NORMAL,
+        screen->BlitStretchedMirrored(source.get(), Rect(4, 1, 6, 1), Rect(0, 0, 3, 1), all, kSurfaceWhite, DRAWMODE_NORMAL,
                                       fast);
         EXPECT_EQ(rig.DrawSurface().PixelAt(9, 1), Pack(Format(), 0xF0, 0, 0));
         EXPECT_EQ(rig.DrawSurface().PixelAt(4, 1), Pack(Format(), 0, 0, 0xF0));
@@ -177,7 +177,7 @@ TEST_P(SurfaceBlitTest, KeyedFastStretchGoesToTheDisplay) {
     DDImage* screen = rig.Screen();
     const Rect all(0, 0, 64, 48);
     Paint(rig.DrawSurface(), 7);
-    screen->BlitStretched(keyed.get(), Rect(0, 0, 4, 2), Rect(0, 0, 2, 1), all, kWhite, DRAWMODE_NORMAL, true);
+    screen->BlitStretched(keyed.get(), Rect(0, 0, 4, 2), Rect(0, 0, 2, 1), all, kSurfaceWhite, DRAWMODE_NORMAL, true);
     EXPECT_EQ(rig.DrawSurface().PixelAt(1, 1), 7u);  // the key kept the background
     EXPECT_EQ(rig.DrawSurface().PixelAt(2, 1), Pack(Format(), 0, 255, 0));
     EXPECT_EQ(keyed->NativeAlphaData(), nullptr);  // no software loop read it
@@ -197,7 +197,7 @@ TEST_P(SurfaceBlitTest, SmoothStretchUsesATemporaryPictureOrTheMemoryCopy) {
     std::unique_ptr<MemoryImage> unused;
     MakeDestinations(opaque, unused);
     const size_t before = registry.unregistered.size();
-    opaque->BlitStretched(source.get(), Rect(0, 0, 20, 12), Rect(0, 0, 8, 6), Rect(0, 0, 24, 16), kWhite,
+    opaque->BlitStretched(source.get(), Rect(0, 0, 20, 12), Rect(0, 0, 8, 6), Rect(0, 0, 24, 16), kSurfaceWhite,
                           DRAWMODE_NORMAL, false);
     // One temporary picture joined the live set and left it again.
     ASSERT_EQ(registry.unregistered.size(), before + 1);
@@ -210,9 +210,9 @@ TEST_P(SurfaceBlitTest, SmoothStretchUsesATemporaryPictureOrTheMemoryCopy) {
     auto keyed = MakeImage(&rig.display, 24, 16, words);
     MemoryImage reference(nullptr);
     reference.SetBits(words.data(), 24, 16);
-    keyed->BlitStretched(source.get(), Rect(2, 2, 20, 12), Rect(0, 0, 8, 6), Rect(0, 0, 24, 16), kWhite,
+    keyed->BlitStretched(source.get(), Rect(2, 2, 20, 12), Rect(0, 0, 8, 6), Rect(0, 0, 24, 16), kSurfaceWhite,
                          DRAWMODE_NORMAL, false);
-    reference.BlitStretched(source.get(), Rect(2, 2, 20, 12), Rect(0, 0, 8, 6), Rect(0, 0, 24, 16), kWhite,
+    reference.BlitStretched(source.get(), Rect(2, 2, 20, 12), Rect(0, 0, 8, 6), Rect(0, 0, 24, 16), kSurfaceWhite,
                             DRAWMODE_NORMAL, false);
     EXPECT_EQ(registry.unregistered.size(), before + 1);
     EXPECT_FALSE(keyed->HasSurface());
@@ -226,9 +226,9 @@ TEST_P(SurfaceBlitTest, FastStretchIntoAPictureWithAlphaDraws) {
     auto translucent = MakeFilled(&rig.display, 16, 12, 0x40000000);
     MemoryImage reference(nullptr);
     reference.SetBits(translucent->Bits(), 16, 12);
-    translucent->BlitStretched(source.get(), Rect(0, 0, 16, 12), Rect(0, 0, 8, 6), Rect(0, 0, 16, 12), kWhite,
+    translucent->BlitStretched(source.get(), Rect(0, 0, 16, 12), Rect(0, 0, 8, 6), Rect(0, 0, 16, 12), kSurfaceWhite,
                                DRAWMODE_NORMAL, true);
-    reference.BlitStretched(source.get(), Rect(0, 0, 16, 12), Rect(0, 0, 8, 6), Rect(0, 0, 16, 12), kWhite,
+    reference.BlitStretched(source.get(), Rect(0, 0, 16, 12), Rect(0, 0, 8, 6), Rect(0, 0, 16, 12), kSurfaceWhite,
                             DRAWMODE_NORMAL, true);
     for (int i = 0; i < 16 * 12; ++i) ASSERT_EQ(translucent->Bits()[i], reference.Bits()[i]) << i;
     EXPECT_NE(translucent->Bits()[8 * 16 + 8], 0x40000000u);

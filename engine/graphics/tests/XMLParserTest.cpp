@@ -74,7 +74,7 @@ TEST_P(XMLParserCases, ReadsElements) {
     EXPECT_EQ(ReadAll(GetParam().input), GetParam().expected) << GetParam().name;
 }
 
-const Case kCases[] = {
+const Case kXmlCases[] = {
     {"white space only ends without error", " \n\t \r\n", ""},
     {"self-closing", "<a/>", "S(a) E(a)"},
     {"self-closing after blank", "<a />", "S(a) E(a)"},
@@ -112,7 +112,7 @@ const Case kCases[] = {
     {"control character", "<a>\x01</a>", "S(a) !Illegal Character"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, XMLParserCases, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Table, XMLParserCases, ::testing::ValuesIn(kXmlCases));
 
 TEST(XMLParser, SectionPathFollowsOpenElements) {
     EXPECT_EQ(ReadAll("<a><b/><c>t</c></a>", nullptr, true),

@@ -17,7 +17,7 @@ StripVertex V(float x, float y, float u = 0, float v = 0, uint32_t color = 0xFFF
     return StripVertex{x, y, u, v, color};
 }
 
-const Brisk::Color kWhite(255, 255, 255, 255);
+const Brisk::Color kRasterWhite(255, 255, 255, 255);
 
 template <class Pixel>
 void Draw(Canvas<Pixel>& c, const std::vector<StripVertex>& strip, const RasterTexture* tex,
@@ -57,7 +57,7 @@ TEST(RasterizeTriangleStrip, IdentityBlitFillsTheWholeClipWithTheTexels) {
     Picture pic(4, 4, 0);
     for (uint32_t i = 0; i < 16; ++i) pic.texels[i] = 0x00010203 * (i + 1);
     Canvas<uint32_t> c(8, 8, 0xEEEEEEEE);
-    Draw(c, IdentityQuad(2, 3, 4, 4), &pic.tex, kWhite, {2, 3, 4, 4}, 0x8888);
+    Draw(c, IdentityQuad(2, 3, 4, 4), &pic.tex, kRasterWhite, {2, 3, 4, 4}, 0x8888);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) EXPECT_EQ(c.At(2 + x, 3 + y), pic.texels[size_t(y * 4 + x)]) << x << "," << y;
     EXPECT_EQ(CountNot(c, 0xEEEEEEEE), 16);
@@ -66,7 +66,7 @@ TEST(RasterizeTriangleStrip, IdentityBlitFillsTheWholeClipWithTheTexels) {
 
 TEST(RasterizeTriangleStrip, WritesOnlyInsideTheClipRectangle) {
     Canvas<uint32_t> c(20, 20, 0);
-    Draw(c, {V(-5, -5), V(40, -5), V(-5, 40)}, nullptr, kWhite, {10, 10, 5, 5}, 0x888);
+    Draw(c, {V(-5, -5), V(40, -5), V(-5, 40)}, nullptr, kRasterWhite, {10, 10, 5, 5}, 0x888);
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x)
             EXPECT_EQ(c.At(x, y) != 0, x >= 10 && x < 15 && y >= 10 && y < 15) << x << "," << y;
@@ -76,7 +76,7 @@ TEST(RasterizeTriangleStrip, WritesOnlyInsideTheClipRectangle) {
 // leaves the column x + w - 1 and the row y + h - 1 alone (fill rule).
 TEST(RasterizeTriangleStrip, TriangleOnClipCornersLeavesItsRightAndBottomEdges) {
     Canvas<uint32_t> c(16, 16, 0);
-    Draw(c, {V(2, 3), V(9, 3), V(2, 10)}, nullptr, kWhite, {2, 3, 8, 8}, 0x888);
+    Draw(c, {V(2, 3), V(9, 3), V(2, 10)}, nullptr, kRasterWhite, {2, 3, 8, 8}, 0x888);
     EXPECT_NE(c.At(2, 3), 0u);
     for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(c.At(9, i), 0u) << i;
@@ -91,7 +91,7 @@ TEST(RasterizeTriangleStrip, StripTrianglesMeetWithoutGapOrOverlap) {
     Canvas<uint32_t> c(12, 12, 0);
     const std::vector<StripVertex> strip = {V(1.3f, 0.7f, 0, 0), V(10.6f, 1.2f, 0.5f, 0), V(0.4f, 9.9f, 0, 0.5f),
                                             V(11.1f, 10.8f, 0.5f, 0.5f), V(5, 11.9f, 0, 0)};
-    Draw(c, strip, &pic.tex, kWhite, {0, 0, 12, 12}, 0x888);
+    Draw(c, strip, &pic.tex, kRasterWhite, {0, 0, 12, 12}, 0x888);
     const uint32_t once = 0xFF7F7F7F;
     int drawn = 0;
     for (int y = 0; y < 12; ++y)
@@ -124,7 +124,7 @@ TEST(RasterizeTriangleStrip, StripDrawsTheSameAsItsTrianglesOneByOne) {
         // a tinted picture of differing texels, or their vertex colours.
         Picture pic(inside ? 5 : 1, inside ? 3 : 1, 0x80FFFFFF, true);
         for (uint32_t& t : pic.texels) t = inside ? 0x80000000u | (uint32_t(rng.Next()) & 0xFFFFFF) : t;
-        const Brisk::Color tint = inside ? Brisk::Color(200, 120, 255, 230) : kWhite;
+        const Brisk::Color tint = inside ? Brisk::Color(200, 120, 255, 230) : kRasterWhite;
         const RasterTexture* tex = inside && i % 4 == 3 ? nullptr : &pic.tex;
         Canvas<uint32_t> whole(24, 24, 0), parts(24, 24, 0);
         Draw(whole, strip, tex, tint, clip, 0x888);
@@ -144,19 +144,19 @@ TEST(RasterizeTriangleStrip, DrawsNothingForShortStripsUnknownFormatsOrBadDestin
     const std::vector<StripVertex> tri = {V(0, 0), V(8, 0), V(0, 8)};
     Canvas<uint32_t> c(8, 8, 0);
     for (int count : {0, 1, 2})
-        RasterizeTriangleStrip(tri.data(), count, nullptr, kWhite, 0, {0, 0, 8, 8}, c.Origin(), c.Pitch(), 8, 8,
+        RasterizeTriangleStrip(tri.data(), count, nullptr, kRasterWhite, 0, {0, 0, 8, 8}, c.Origin(), c.Pitch(), 8, 8,
                                0x888, false);
     for (int format : {0, 0x8565, 0x1555, 32})
-        RasterizeTriangleStrip(tri.data(), 3, nullptr, kWhite, 0, {0, 0, 8, 8}, c.Origin(), c.Pitch(), 8, 8, format,
+        RasterizeTriangleStrip(tri.data(), 3, nullptr, kRasterWhite, 0, {0, 0, 8, 8}, c.Origin(), c.Pitch(), 8, 8, format,
                                false);
     // A pitch too small for the width, an empty clip, an empty destination.
-    RasterizeTriangleStrip(tri.data(), 3, nullptr, kWhite, 0, {0, 0, 8, 8}, c.Origin(), 8, 8, 8, 0x888, false);
-    RasterizeTriangleStrip(tri.data(), 3, nullptr, kWhite, 0, {0, 0, 0, 8}, c.Origin(), c.Pitch(), 8, 8, 0x888, false);
-    RasterizeTriangleStrip(tri.data(), 3, nullptr, kWhite, 0, {0, 0, 8, 8}, c.Origin(), c.Pitch(), 0, 8, 0x888, false);
+    RasterizeTriangleStrip(tri.data(), 3, nullptr, kRasterWhite, 0, {0, 0, 8, 8}, c.Origin(), 8, 8, 8, 0x888, false);
+    RasterizeTriangleStrip(tri.data(), 3, nullptr, kRasterWhite, 0, {0, 0, 0, 8}, c.Origin(), c.Pitch(), 8, 8, 0x888, false);
+    RasterizeTriangleStrip(tri.data(), 3, nullptr, kRasterWhite, 0, {0, 0, 8, 8}, c.Origin(), c.Pitch(), 0, 8, 0x888, false);
     // A texture without pixels.
     RasterTexture empty;
     empty.width = empty.height = 4;
-    RasterizeTriangleStrip(tri.data(), 3, &empty, kWhite, 0, {0, 0, 8, 8}, c.Origin(), c.Pitch(), 8, 8, 0x888, false);
+    RasterizeTriangleStrip(tri.data(), 3, &empty, kRasterWhite, 0, {0, 0, 8, 8}, c.Origin(), c.Pitch(), 8, 8, 0x888, false);
     EXPECT_EQ(CountNot(c, 0), 0);
     EXPECT_TRUE(c.GuardIntact());
 }
@@ -173,9 +173,9 @@ TEST(RasterizeTriangleStrip, TextureFlagsColourAndSmoothingSelectTheVariant) {
         uint32_t expected;  // pixel (1, 1) over 0xFF000000
     };
     const Case cases[] = {
-        {"opaque texture, white: copy keeps even a transparent texel", 0x00FFFFFF, false, kWhite, false, 0x00FFFFFF},
-        {"alpha flag: blend skips a transparent texel", 0x00FFFFFF, true, kWhite, false, 0xFF000000},
-        {"smoothing: bilinear, blended", 0xFFFFFFFF, false, kWhite, true, 0xFEFDFDFD},
+        {"opaque texture, white: copy keeps even a transparent texel", 0x00FFFFFF, false, kRasterWhite, false, 0x00FFFFFF},
+        {"alpha flag: blend skips a transparent texel", 0x00FFFFFF, true, kRasterWhite, false, 0xFF000000},
+        {"smoothing: bilinear, blended", 0xFFFFFFFF, false, kRasterWhite, true, 0xFEFDFDFD},
         {"colour alpha 254: modulate", 0xFFFFFFFF, false, Brisk::Color(255, 255, 255, 254), false, 0xFFFEFEFE},
         {"channels above 255 are clamped: still white", 0x00FFFFFF, false, Brisk::Color(511, 300, 256, 999), false,
          0x00FFFFFF},
@@ -192,26 +192,26 @@ TEST(RasterizeTriangleStrip, UntexturedIgnoresSmoothingAndDrawModeAndTexturedIgn
     const std::vector<StripVertex> tri = {V(0, 0, 0.1f, 0.9f, 0xFF102030), V(9, 1, 0.7f, 0.2f, 0xFF405060),
                                           V(2, 9, 0.3f, 0.3f, 0x80708090)};
     Canvas<uint32_t> plain(10, 10, 0x11111111);
-    Draw(plain, tri, nullptr, kWhite, {0, 0, 10, 10}, 0x888);
+    Draw(plain, tri, nullptr, kRasterWhite, {0, 0, 10, 10}, 0x888);
     EXPECT_NE(CountNot(plain, 0x11111111), 0);
     for (int mode : {1, 2, 7}) {
         Canvas<uint32_t> c(10, 10, 0x11111111);
-        Draw(c, tri, nullptr, kWhite, {0, 0, 10, 10}, 0x888, /*smooth*/ mode == 1, mode);
+        Draw(c, tri, nullptr, kRasterWhite, {0, 0, 10, 10}, 0x888, /*smooth*/ mode == 1, mode);
         EXPECT_EQ(c.buffer, plain.buffer) << mode;
     }
     // The same positions with other u, v and no texture draw the same.
     std::vector<StripVertex> moved = tri;
     for (StripVertex& v : moved) v.u = v.v = 0.5f;
     Canvas<uint32_t> c(10, 10, 0x11111111);
-    Draw(c, moved, nullptr, kWhite, {0, 0, 10, 10}, 0x888);
+    Draw(c, moved, nullptr, kRasterWhite, {0, 0, 10, 10}, 0x888);
     EXPECT_EQ(c.buffer, plain.buffer);
     // With a texture the vertex colours change nothing.
     Picture pic(2, 2, 0xFF336699);
     pic.texels[3] = 0xFF996633;
     Canvas<uint32_t> t1(10, 10, 0), t2(10, 10, 0);
-    Draw(t1, tri, &pic.tex, kWhite, {0, 0, 10, 10}, 0x888);
+    Draw(t1, tri, &pic.tex, kRasterWhite, {0, 0, 10, 10}, 0x888);
     for (StripVertex& v : moved = tri) v.color = 0x01020304;
-    Draw(t2, moved, &pic.tex, kWhite, {0, 0, 10, 10}, 0x888);
+    Draw(t2, moved, &pic.tex, kRasterWhite, {0, 0, 10, 10}, 0x888);
     EXPECT_EQ(t1.buffer, t2.buffer);
 }
 
@@ -347,24 +347,24 @@ TEST(RasterizeTriangleStrip, HostileCoordinatesNeverWriteOutsideTheDestination) 
             const RasterTexture* tex = (i & 1) ? &pic.tex : nullptr;
             if (BytesPerPixel(format) == 4) {
                 Canvas<uint32_t> c(8, 8, 0);
-                Draw(c, strip, tex, kWhite, clip, format, i % 3 == 0);
+                Draw(c, strip, tex, kRasterWhite, clip, format, i % 3 == 0);
                 ASSERT_TRUE(c.GuardIntact()) << format << " " << i;
             } else {
                 Canvas<uint16_t> c(8, 8, 0);
-                Draw(c, strip, tex, kWhite, clip, format, i % 3 == 0);
+                Draw(c, strip, tex, kRasterWhite, clip, format, i % 3 == 0);
                 ASSERT_TRUE(c.GuardIntact()) << format << " " << i;
             }
         }
     }
     Canvas<uint32_t> c(8, 8, 0);
-    Draw(c, {V(0, 0), V(nan, 0), V(0, 8)}, nullptr, kWhite, {0, 0, 8, 8}, 0x888);
+    Draw(c, {V(0, 0), V(nan, 0), V(0, 8)}, nullptr, kRasterWhite, {0, 0, 8, 8}, 0x888);
     EXPECT_EQ(CountNot(c, 0), 0);
 }
 
 // 16-bit rows are pitch >> 1 pixels apart: an odd byte pitch is rounded down.
 TEST(RasterizeTriangleStrip, OddPitchOf16BitRowsIsRoundedDown) {
     std::vector<uint16_t> buf(64, 0x1234);
-    RasterizeTriangleStrip(std::vector<StripVertex>{V(-1, -1), V(9, -1), V(-1, 9)}.data(), 3, nullptr, kWhite, 0,
+    RasterizeTriangleStrip(std::vector<StripVertex>{V(-1, -1), V(9, -1), V(-1, 9)}.data(), 3, nullptr, kRasterWhite, 0,
                            {0, 0, 3, 3}, buf.data(), 9, 3, 3, 0x565, false);
     EXPECT_EQ(buf[0], 0xFFFF);
     EXPECT_EQ(buf[4], 0xFFFF) << "row 1 starts 4 pixels on";
@@ -389,9 +389,9 @@ TEST(RasterizeTriangleStrip, AgreesWithFloatReferenceOnRandomClippedTriangles) {
         Canvas<uint32_t> c32(32, 32, 0);
         Canvas<uint16_t> c16(32, 32, 0);
         if (format == 0x888)
-            Draw(c32, {t[0], t[1], t[2]}, nullptr, kWhite, clip, format);
+            Draw(c32, {t[0], t[1], t[2]}, nullptr, kRasterWhite, clip, format);
         else
-            Draw(c16, {t[0], t[1], t[2]}, nullptr, kWhite, clip, format);
+            Draw(c16, {t[0], t[1], t[2]}, nullptr, kRasterWhite, clip, format);
         ASSERT_TRUE(c32.GuardIntact() && c16.GuardIntact());
         const uint32_t colour = format == 0x888 ? 0xFF4080C0u : ((0x40u >> 3) << 11 | (0x80u >> 2) << 5 | (0xC0u >> 3));
         const double area = (double(t[1].x) - t[0].x) * (double(t[2].y) - t[0].y) -

@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 
 const fs::path kHeaderless = fs::path(BRISK_SOURCE_DIR) / "game/app/tests/headerless_saves";
 
-std::string ReadFile(const fs::path& path) { return k7demo::ReadWholeFile(path.string()); }
+std::string ReadSavedFile(const fs::path& path) { return k7demo::ReadWholeFile(path.string()); }
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
     ASSERT_TRUE(k7demo::WriteWholeFile(path.string(), bytes)) << path;
@@ -90,11 +90,11 @@ TEST_F(SavedFilesTest, FilesWithoutTheHeaderStillLoad) {
     EXPECT_EQ(app->Global("probe"), "2 1 7");
 
     LeaveToMenu();
-    const std::string saved = ReadFile("saves/1");
+    const std::string saved = ReadSavedFile("saves/1");
     EXPECT_EQ(saved.compare(0, 8, "ZELQARC\x1A"), 0);
-    EXPECT_NE(saved.find(ReadFile("saves/1.lua")), std::string::npos) << "the script state is kept inside";
+    EXPECT_NE(saved.find(ReadSavedFile("saves/1.lua")), std::string::npos) << "the script state is kept inside";
     app->ShutdownGame();
-    EXPECT_EQ(ReadFile("saves/state").compare(0, 8, "ZELQARC\x1A"), 0);
+    EXPECT_EQ(ReadSavedFile("saves/state").compare(0, 8, "ZELQARC\x1A"), 0);
     ExpectNoBoxes();
 }
 
@@ -105,7 +105,7 @@ TEST_F(SavedFilesTest, DamagedSavedGamesAreSetAsideWhilePlayGoesOn) {
     PressContinue();
     LeaveToMenu();
     app->SaveProfiles("saves\\state");
-    const std::string good = ReadFile("saves/1"), state = ReadFile("saves/state");
+    const std::string good = ReadSavedFile("saves/1"), state = ReadSavedFile("saves/state");
     ASSERT_GT(good.size(), 20000u);
     PressContinue();
     const std::shared_ptr<k7::CGame> game = Game();
@@ -116,7 +116,7 @@ TEST_F(SavedFilesTest, DamagedSavedGamesAreSetAsideWhilePlayGoesOn) {
     std::vector<Case> cases = {{"empty", ""},
                                {"the players' file", state},
                                {"text", "not a saved game"},
-                               {"a picture", ReadFile(fs::path(BRISK_GAME_DIR) / "hints" / "first_coin.png")}};
+                               {"a picture", ReadSavedFile(fs::path(BRISK_GAME_DIR) / "hints" / "first_coin.png")}};
     for (size_t cut : {size_t(1), size_t(8), size_t(16), size_t(31), size_t(32), size_t(33), good.size() / 3,
                        good.size() / 2, good.size() - 100, good.size() - 1})
         cases.push_back({"cut to " + std::to_string(cut), good.substr(0, cut)});
@@ -148,7 +148,7 @@ TEST_F(SavedFilesTest, DamagedSavedGamesAreSetAsideWhilePlayGoesOn) {
         WriteFile("saves/1", c.bytes);
         const std::string text = refused(c.name);
         const size_t from = text.find("kept as \"") + 9;
-        EXPECT_EQ(ReadFile(text.substr(from, text.find('"', from) - from)), c.bytes) << c.name;
+        EXPECT_EQ(ReadSavedFile(text.substr(from, text.find('"', from) - from)), c.bytes) << c.name;
     }
     fs::create_directories("saves/1/inner");
     EXPECT_NE(refused("a folder").find("it is a folder"), std::string::npos);
@@ -167,7 +167,7 @@ TEST_F(SavedFilesTest, ScriptStateStaysWithItsSavedGame) {
     LeaveToMenu();
     const int number = k7::CProfileManager::Instance().GetCurrentProfile()->GetSaveFileNum();
     const fs::path save = "saves/" + std::to_string(number), companion = save.string() + ".lua";
-    const std::string text = ReadFile(companion);
+    const std::string text = ReadSavedFile(companion);
     ASSERT_NE(text.find("discards=41\n"), std::string::npos) << text;
 
     // The new companion landed, its saved game did not (a kill between the two).
@@ -175,7 +175,7 @@ TEST_F(SavedFilesTest, ScriptStateStaysWithItsSavedGame) {
         WriteFile(companion, besides);
         PressContinue();
         EXPECT_EQ(ScoreAndDiscards(), "41 41");
-        EXPECT_EQ(ReadFile(companion), text);
+        EXPECT_EQ(ReadSavedFile(companion), text);
         LeaveToMenu();
     }
     fs::remove(companion);
@@ -186,12 +186,12 @@ TEST_F(SavedFilesTest, ScriptStateStaysWithItsSavedGame) {
     ASSERT_EQ(app->Run("g_player:SetGlobalScore(43) play.discards = 43"), "");
     fs::remove(companion);
     fs::create_directories(companion / "inner");
-    const std::string before = ReadFile(save);
+    const std::string before = ReadSavedFile(save);
     LeaveToMenu();
     ASSERT_EQ(boxes.Count(), 1u);
     EXPECT_NE(boxes.Boxes()[0].text.find("The game could not be saved: cannot replace"), std::string::npos)
         << boxes.Boxes()[0].text;
-    EXPECT_EQ(ReadFile(save), before);
+    EXPECT_EQ(ReadSavedFile(save), before);
     fs::remove_all(companion);
     app->ShutdownGame();
 }
@@ -319,7 +319,7 @@ TEST_F(SavedFilesTest, KilledWhileSavingThroughMenuLeavesAWholePair) {
         ASSERT_TRUE(isNew || holds(last)) << *inside;
         ++(isNew ? after : before);
         if (isNew) last = generation;
-        const bool apart = ReadFile(companion) != *inside;
+        const bool apart = ReadSavedFile(companion) != *inside;
         torn += apart;
 
         // The next start: no temporary file is left.
@@ -331,7 +331,7 @@ TEST_F(SavedFilesTest, KilledWhileSavingThroughMenuLeavesAWholePair) {
             app->LoadState(save);
             ASSERT_TRUE(Game());
             EXPECT_EQ(ScoreAndDiscards(), std::to_string(last) + " " + std::to_string(last));
-            EXPECT_EQ(ReadFile(companion), *inside);
+            EXPECT_EQ(ReadSavedFile(companion), *inside);
         }
     }
     app->aroundSave = nullptr;

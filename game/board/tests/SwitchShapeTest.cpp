@@ -13,10 +13,10 @@ namespace {
 using Brisk::Color;
 using k7::CSwitchShape;
 
-const Color kBlue(0, 0, 255, 255);
+const Color kSwitchBlue(0, 0, 255, 255);
 
 TEST_F(ShapeTest, SwitchShapeIdListTakesEachIdOnce) {
-    CSwitchShape shape(100.0f, kBlue);
+    CSwitchShape shape(100.0f, kSwitchBlue);
     // Before the first id: a shape of id -1 without picture.
     EXPECT_EQ(shape.GetShapeID(), -1);
     EXPECT_TRUE(shape.IsEqualID(-1));
@@ -29,7 +29,7 @@ TEST_F(ShapeTest, SwitchShapeIdListTakesEachIdOnce) {
     shape.AddID(kShapeA);
     EXPECT_EQ(shape.GetIDs(), std::vector<int>{kShapeA});
     EXPECT_EQ(shape.GetShapeID(), kShapeA);
-    EXPECT_EQ(shape.GetTintedImage(), k7::GetShapeImage(kShapeA, kBlue));
+    EXPECT_EQ(shape.GetTintedImage(), k7::GetShapeImage(kShapeA, kSwitchBlue));
     EXPECT_EQ(shape.GetRect(), Brisk::FRect(0, 0, 2, 2));
 
     // With one id listed, adding it again gives a fresh picture: what a script
@@ -50,7 +50,7 @@ TEST_F(ShapeTest, SwitchShapeIdListTakesEachIdOnce) {
 }
 
 TEST_F(ShapeTest, SwitchTimelineAtTenMillisecondTicks) {
-    CSwitchShape shape(100.0f, kBlue);
+    CSwitchShape shape(100.0f, kSwitchBlue);
     shape.AddID(kShapeA);
     shape.AddID(kShapeB);
     shape.AddID(kShapeWithoutPicture);
@@ -75,7 +75,7 @@ TEST_F(ShapeTest, SwitchTimelineAtTenMillisecondTicks) {
         }
         EXPECT_EQ(shape.GetShapeID(), row.id) << "tick " << tick;
         EXPECT_TRUE(shape.IsEqualID(row.id)) << "tick " << tick;
-        EXPECT_EQ(shape.GetTintedImage(), k7::GetShapeImage(row.pictureOf, kBlue)) << "tick " << tick;
+        EXPECT_EQ(shape.GetTintedImage(), k7::GetShapeImage(row.pictureOf, kSwitchBlue)) << "tick " << tick;
     }
 
     // Switched from the 2 x 2 picture to the 3 x 1 one, it draws the new one whole.
@@ -99,7 +99,7 @@ TEST_F(ShapeTest, SwitchShapeWithoutIdsDoesNotUpdateItsChildren) {
         int updates = 0;
         void Update(float) override { ++updates; }
     };
-    auto shape = std::make_shared<CSwitchShape>(100.0f, kBlue);
+    auto shape = std::make_shared<CSwitchShape>(100.0f, kSwitchBlue);
     auto counter = std::make_shared<Counter>();
     shape->AddWidget(counter);
     shape->Update(10.0f);
@@ -117,7 +117,7 @@ TEST_F(ShapeTest, SwitchShapeWithoutIdsDoesNotUpdateItsChildren) {
 // composition can still let it go.
 TEST_F(ShapeTest, AddIdKeepsTheWidgetsPlace) {
     auto pipeline = std::make_shared<wv::gui::CWidgetComposition>("pipeline", 1);
-    auto shape = std::make_shared<CSwitchShape>(100.0f, kBlue);
+    auto shape = std::make_shared<CSwitchShape>(100.0f, kSwitchBlue);
     auto child = std::make_shared<wv::gui::CBaseWidget>("glow", 1);
     shape->SetLayer(3);
     shape->MoveTo(5.0f, 7.0f);
@@ -132,7 +132,7 @@ TEST_F(ShapeTest, AddIdKeepsTheWidgetsPlace) {
     ASSERT_EQ(shape->GetChildren().size(), 1u);
     EXPECT_EQ(child->GetParent(), shape.get());
     EXPECT_EQ(shape->GetBonusScore(), 2.5f);
-    EXPECT_EQ(shape->GetShapeColor(), kBlue);
+    EXPECT_EQ(shape->GetShapeColor(), kSwitchBlue);
 
     EXPECT_TRUE(pipeline->RemoveWidget(shape.get()));
     pipeline->Update(10.0f);
