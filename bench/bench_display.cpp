@@ -7,7 +7,8 @@
 // with the one-pixel loops, and the kernels' speed shown as a ratio to the
 // loops of the same run. The opaque copy of a whole-screen picture (every
 // screen's background, every frame) is timed beside memcpy of the same
-// destination bytes, row by row, and shown as a ratio to it.
+// destination bytes, row by row from the picture's display values into the
+// same screen surface, and shown as a ratio to it.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -137,27 +138,45 @@ void Runs16(benchmark::State& state, platform::SurfaceFormat format, int mode, b
     state.SetItemsProcessed(state.iterations() * kSprite * kSprite);
 }
 
-// An opaque 800 x 600 picture copied onto the whole screen of `bits` bits
-// (its display-format values made once, as for any picture drawn again).
-void OpaqueCopy(benchmark::State& state, int bits) {
-    Rig rig(bits == 32);
+// The opaque picture both sides copy: 800 x 600, its display-format values
+// made once (as for any picture drawn again).
+std::unique_ptr<MemoryImage> OpaquePicture() {
     std::vector<uint32_t> px(800 * 600);
     for (size_t i = 0; i < px.size(); ++i) px[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
-    MemoryImage picture(nullptr);
-    picture.SetBits(px.data(), 800, 600);
+    auto picture = std::make_unique<MemoryImage>(nullptr);
+    picture->SetBits(px.data(), 800, 600);
+    return picture;
+}
+
+// The picture copied onto the whole screen of `bits` bits.
+void OpaqueCopy(benchmark::State& state, int bits) {
+    Rig rig(bits == 32);
+    auto picture = OpaquePicture();
     DDImage* screen = rig.display.GetScreenImage();
-    for (auto _ : state) screen->Blit(&picture, 0, 0, Rect(0, 0, 800, 600), Color::White, DRAWMODE_NORMAL);
+    for (auto _ : state) screen->Blit(picture.get(), 0, 0, Rect(0, 0, 800, 600), Color::White, DRAWMODE_NORMAL);
     state.SetItemsProcessed(state.iterations() * 800 * 600);
 }
 
-// The limit: memcpy of the destination's bytes, a row at a time.
+// The limit: memcpy of the destination's bytes a row at a time, from the
+// picture's display values into the same screen surface, so that both sides
+// read and write the same memory.
 void OpaqueCopyMemcpy(benchmark::State& state, int bits) {
-    const size_t row = size_t(800 * bits / 8);
-    std::vector<uint8_t> from(row * 600, 0x5A), to(row * 600);
-    for (auto _ : state) {
-        for (size_t y = 0; y < 600; ++y) std::memcpy(&to[y * row], &from[y * row], row);
-        benchmark::DoNotOptimize(to.data());
+    Rig rig(bits == 32);
+    auto picture = OpaquePicture();
+    DDImage* screen = rig.display.GetScreenImage();
+    const uint32_t* native = picture->GetNativeAlphaData(rig.display.GetPixelFormat());
+    if (!screen->LockSurface()) {
+        state.SkipWithError("the screen cannot be locked");
+        return;
     }
+    const platform::SurfaceLock& lock = screen->LockDescription();
+    const size_t row = size_t(800 * bits / 8);
+    const auto* from = reinterpret_cast<const uint8_t*>(native);
+    for (auto _ : state) {
+        for (size_t y = 0; y < 600; ++y) std::memcpy(lock.pixels + y * size_t(lock.pitch), from + y * row, row);
+        benchmark::DoNotOptimize(lock.pixels);
+    }
+    screen->UnlockSurface();
     state.SetItemsProcessed(state.iterations() * 800 * 600);
 }
 
