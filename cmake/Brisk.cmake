@@ -18,6 +18,12 @@ function(brisk_compile_setup target)
   cmake_parse_arguments(C "BATCHED" "" "PRECOMPILE;SEPARATE" ${ARGN})
   if(BRISK_UNITY AND C_BATCHED)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${BRISK_UNITY_BATCH})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      # In a batch, GCC takes each included source file for a header and
+      # warns of a fixture in an unnamed namespace that a test derives from;
+      # in a source file of its own that is no fault.
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
     get_target_property(sources ${target} SOURCES)
     set(separate "")
     foreach(source ${sources})

@@ -144,8 +144,19 @@ uint32_t Surface::Blt(const SurfaceRect& dstRect, Surface* src, const SurfaceRec
 uint32_t Surface::SwapPixels(Surface& other) {
     if (other.mWidth != mWidth || other.mHeight != mHeight || !(other.mFormat == mFormat)) return kInvalidParams;
     if (IsLocked() || other.IsLocked()) return kSurfaceBusy;
-    // Swap contents, not storage: each surface keeps its pixel pointer.
-    std::swap_ranges(mPixels.begin(), mPixels.end(), other.mPixels.begin());
+    // Swap contents, not storage: each surface keeps its pixel pointer. A
+    // block at a time through a buffer, at the speed of memcpy (a flip swaps
+    // a whole screen every frame).
+    uint8_t block[4096];
+    uint8_t* a = mPixels.data();
+    uint8_t* b = other.mPixels.data();
+    for (size_t done = 0, size = mPixels.size(); done < size;) {
+        const size_t n = std::min(sizeof block, size - done);
+        std::memcpy(block, a + done, n);
+        std::memcpy(a + done, b + done, n);
+        std::memcpy(b + done, block, n);
+        done += n;
+    }
     return kOk;
 }
 

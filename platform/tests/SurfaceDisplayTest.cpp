@@ -114,13 +114,22 @@ TEST(SurfaceDisplay, WindowedAndFullScreenFormats) {
     EXPECT_EQ(offscreen->Format(), SurfaceFormat::R5G6B5());
     EXPECT_EQ(offscreen->Memory(), SurfaceMemory::Video);
 
-    // Flip exchanges the pictures; each surface keeps its pixel pointer.
-    primary->SetPixelAt(0, 0, 0x1111);
-    back->SetPixelAt(0, 0, 0x2222);
+    // Flip exchanges the pictures, to the last pixel; each surface keeps its
+    // pixel pointer.
+    struct Spot {
+        int x, y;
+    };
+    const Spot spots[] = {{0, 0}, {400, 300}, {799, 599}};
+    for (const Spot& p : spots) {
+        primary->SetPixelAt(p.x, p.y, uint32_t(0x1111 + p.x));
+        back->SetPixelAt(p.x, p.y, uint32_t(0x2222 + p.y));
+    }
     const uint8_t* frontPixels = primary->Pixels();
     ASSERT_EQ(display.SwapAndPresent(), Codes::kOk);
-    EXPECT_EQ(primary->PixelAt(0, 0), 0x2222u);
-    EXPECT_EQ(back->PixelAt(0, 0), 0x1111u);
+    for (const Spot& p : spots) {
+        EXPECT_EQ(primary->PixelAt(p.x, p.y), uint32_t(0x2222 + p.y)) << p.x << "," << p.y;
+        EXPECT_EQ(back->PixelAt(p.x, p.y), uint32_t(0x1111 + p.x)) << p.x << "," << p.y;
+    }
     EXPECT_EQ(primary->Pixels(), frontPixels);
     SurfaceLock lock;
     back->Lock(lock);
