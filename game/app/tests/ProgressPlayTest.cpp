@@ -213,7 +213,9 @@ TEST_F(ProgressPlayTest, TheSidePanelKeepsItsPiecesApart) {
     for (size_t i = 0; i < column.size(); ++i) {
         const Brisk::FRect r = rect(column[i]);
         EXPECT_TRUE(inside(r, panel)) << column[i] << " leaves the side panel";
-        if (i > 0) EXPECT_LE(bottom(rect(column[i - 1])), r.y) << column[i] << " overlaps " << column[i - 1];
+        if (i > 0) {
+            EXPECT_LE(bottom(rect(column[i - 1])), r.y) << column[i] << " overlaps " << column[i - 1];
+        }
     }
     EXPECT_LE(bottom(rect("score")) + 4.0f, rect("level").y) << "the score's digits need air above the level";
     const Brisk::FRect menu = rect("menu"), shop = rect("shop");

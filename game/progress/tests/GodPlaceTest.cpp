@@ -121,7 +121,9 @@ TEST_F(GodPlaceTest, SatisfactionMovesAtItsSpeedAndPansTheSky) {
     for (int t = 10; t <= 2000; t += 10) {
         place->Update(10.0f);
         highest = std::max(highest, place->GetDisplayedSatisfaction());
-        if (t == 750) EXPECT_NEAR(place->GetDisplayedSatisfaction(), 55.0f, 0.01f);
+        if (t == 750) {
+            EXPECT_NEAR(place->GetDisplayedSatisfaction(), 55.0f, 0.01f);
+        }
     }
     EXPECT_EQ(highest, 69.9f);
     EXPECT_EQ(place->GetDisplayedSatisfaction(), 69.9f);
