@@ -4,8 +4,10 @@
 # (BRISK_UNITY), the test programs share one precompiled GoogleTest, and a
 # library can precompile the heavy headers most of its files use (BRISK_PCH).
 #
-# brisk_compile_setup(<target> [BATCHED] [PRECOMPILE <headers...>] [SEPARATE <files...>])
-# Applies them to <target>. With BATCHED its files compile in batches; a
+# brisk_compile_setup(<target> [BATCHED] [BATCH <size>] [PRECOMPILE <headers...>]
+#                     [SEPARATE <files...>])
+# Applies them to <target>. With BATCHED its files compile in batches of
+# BATCH files (default BRISK_UNITY_BATCH; 0 puts them all in one); a
 # SEPARATE file is compiled on its own, as one whose file-local names clash
 # with a neighbour's. Archive files (*Archive.cpp) are always separate: their
 # class exports must see only the archive headers of their own folder; so
@@ -15,9 +17,12 @@
 # from those of the other files of its program, or live in a namespace of
 # the file's own.
 function(brisk_compile_setup target)
-  cmake_parse_arguments(C "BATCHED" "" "PRECOMPILE;SEPARATE" ${ARGN})
+  cmake_parse_arguments(C "BATCHED" "BATCH" "PRECOMPILE;SEPARATE" ${ARGN})
+  if(NOT DEFINED C_BATCH)
+    set(C_BATCH ${BRISK_UNITY_BATCH})
+  endif()
   if(BRISK_UNITY AND C_BATCHED)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${BRISK_UNITY_BATCH})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${C_BATCH})
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       # In a batch, GCC takes each included source file for a header and
       # warns of a fixture in an unnamed namespace that a test derives from;
@@ -66,7 +71,7 @@ endfunction()
 
 # brisk_tests(<name> SOURCES <files...> LIBS <libs...>)
 # One GoogleTest executable per library, discovered by ctest, with the test
-# doubles of the platform layer. Tests run with SDL's dummy drivers so that no
+# doubles of the platform layer, compiled in batches of BRISK_TEST_UNITY_BATCH. Tests run with SDL's dummy drivers so that no
 # window opens and no sound plays.
 function(brisk_tests name)
   if(NOT BRISK_TESTS)
@@ -75,7 +80,7 @@ function(brisk_tests name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} platform_testing GTest::gmock GTest::gtest_main)
-  brisk_compile_setup(${name} BATCHED)
+  brisk_compile_setup(${name} BATCHED BATCH ${BRISK_TEST_UNITY_BATCH})
   target_compile_definitions(${name} PRIVATE BRISK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   brisk_test_pch()
   if(TARGET brisk_test_pch)
