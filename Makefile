@@ -52,8 +52,8 @@ record-demo: deps
 SAVE_KILLS ?= 200
 save-kills: deps
 	@cmake -S . -B $(TESTDIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Debug -DBRISK_SANITIZE=ON
-	@cmake --build $(TESTDIR) --target game_tests -j $(JOBS)
-	SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ZELQ_KILLS=$(SAVE_KILLS) $(TESTDIR)/game/game_tests \
+	@cmake --build $(TESTDIR) --target game_app_tests -j $(JOBS)
+	SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ZELQ_KILLS=$(SAVE_KILLS) $(TESTDIR)/game/game_app_tests \
 	  --gtest_filter=SavedFilesTest.KilledWhileSavingThroughMenuLeavesAWholePair
 
 # Fuzzes each file reader for FUZZ_SECONDS (default 60) with libFuzzer.

@@ -92,6 +92,22 @@ function(brisk_tests name)
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1")
 endfunction()
 
+# brisk_tests_run_on(<tests> FILES <files...> TARGETS <targets...>)
+# The test program <tests> runs on FILES, which TARGETS build (the game
+# program, the generated content), but does not compile against them. With
+# Ninja only its link waits for the files, so that its files compile while
+# they are being built: a target dependency would hold back its compiling
+# too, and the largest test program would compile alone at the end of a clean
+# build. Other generators wait for TARGETS.
+function(brisk_tests_run_on tests)
+  cmake_parse_arguments(R "" "" "FILES;TARGETS" ${ARGN})
+  if(CMAKE_GENERATOR MATCHES "Ninja")
+    set_property(TARGET ${tests} APPEND PROPERTY LINK_DEPENDS ${R_FILES})
+  else()
+    add_dependencies(${tests} ${R_TARGETS})
+  endif()
+endfunction()
+
 # brisk_library(<name> [WHOLE_ARCHIVE] [FOLDERS <subfolders...>] [EXCLUDE <files...>]
 #               [LIBS <libs...>] [TEST_LIBS <libs...>]
 #               [BATCHED] [PRECOMPILE <headers...>] [SEPARATE <files...>])
