@@ -71,8 +71,9 @@ endfunction()
 
 # brisk_tests(<name> SOURCES <files...> LIBS <libs...>)
 # One GoogleTest executable per library, discovered by ctest, with the test
-# doubles of the platform layer, compiled in batches of BRISK_TEST_UNITY_BATCH. Tests run with SDL's dummy drivers so that no
-# window opens and no sound plays.
+# doubles of the platform layer, compiled in batches of BRISK_TEST_UNITY_BATCH.
+# Tests run with SDL's dummy drivers so that no window opens and no sound
+# plays.
 function(brisk_tests name)
   if(NOT BRISK_TESTS)
     return()
