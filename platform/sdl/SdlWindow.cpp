@@ -156,7 +156,7 @@ bool SdlWindow::GraphicsCardPossible() {
 
 bool SdlWindow::FramesThroughRenderer() {
     if (!mWindow) return false;
-    if (mNoSurface) return true;
+    if (mWindowSurface == 0) return true;
     if (mRenderer.Exists() || GraphicsCardPossible()) {
         if (Renderer() && mRenderer.OnGraphicsCard()) return true;
         // The window system's renderer draws on the processor: it stays so,
@@ -165,12 +165,10 @@ bool SdlWindow::FramesThroughRenderer() {
         mRenderer.Release();
     }
     // A video driver without window surfaces shows only through a renderer,
-    // whatever it draws on.
-    if (!SDL_GetWindowSurface(mWindow)) {
-        mNoSurface = true;
-        return true;
-    }
-    return false;
+    // whatever it draws on. Asked once: it is the driver's way, and every
+    // frame asks this before it is shown.
+    if (mWindowSurface < 0) mWindowSurface = SDL_GetWindowSurface(mWindow) ? 1 : 0;
+    return mWindowSurface == 0;
 }
 
 void SdlWindow::FrameExtents(int& left, int& top, int& right, int& bottom) const {

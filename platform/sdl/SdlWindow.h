@@ -84,7 +84,7 @@ private:
     SDL_Window* mWindow = nullptr;
     SdlRenderer mRenderer;
     int mCardPossible = -1;  // GraphicsCardPossible's answer; -1 not asked yet
-    bool mNoSurface = false;  // the video driver gives windows no surface
+    int mWindowSurface = -1;  // whether the video driver gives windows a surface (-1: not asked yet)
     bool mFramed = true;
     std::string mInvisibleTitle;
     bool mHasInvisible = false;
