@@ -119,13 +119,9 @@ void SdlPresenter::CopyScaled(const Surface& src, uint8_t* dst, int dstPitch, in
     }
 }
 
-bool SdlPresenter::ShowOnSurface(const Surface& primary) {
-    SDL_Window* window = mWindow.Handle();
+bool SdlPresenter::ShowOn(const Surface& primary, SDL_Surface* surface, PictureView view) {
     const uint32_t format = SdlFormatOf(primary.Format());
-    if (!window || format == SDL_PIXELFORMAT_UNKNOWN) return false;
-    SDL_Surface* surface = SDL_GetWindowSurface(window);
-    if (!surface) return false;
-    PictureView view = mWindow.View();
+    if (!surface || format == SDL_PIXELFORMAT_UNKNOWN) return false;
     view.pictureWidth = primary.Width();
     view.pictureHeight = primary.Height();
     view.windowWidth = surface->w;
@@ -158,7 +154,16 @@ bool SdlPresenter::ShowOnSurface(const Surface& primary) {
         SDL_FreeSurface(source);
         if (blitted != 0) return false;
     }
+    return true;
+}
+
+bool SdlPresenter::ShowOnSurface(const Surface& primary) {
+    SDL_Window* window = mWindow.Handle();
+    if (!window) return false;
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface || !ShowOn(primary, surface, mWindow.View())) return false;
     if (mCapture) {
+        const uint32_t target = surface->format->format;
         mCaptured.assign(size_t(surface->w) * size_t(surface->h), 0);
         if (SDL_ConvertPixels(surface->w, surface->h, target, surface->pixels, surface->pitch,
                               SDL_PIXELFORMAT_ARGB8888, mCaptured.data(), surface->w * 4) == 0) {
@@ -220,11 +225,15 @@ bool SdlPresenter::Desktop(DesktopMode& mode) const {
     if (SDL_GetDesktopDisplayMode(index, &desktop) != 0) return false;
     mode.width = desktop.w;
     mode.height = desktop.h;
-    // Bytes, not significant bits: an X8R8G8B8 desktop counts as 32 bits.
-    mode.bits = SDL_BYTESPERPIXEL(desktop.format) * 8;
-    if (mode.bits == 0) mode.bits = 32;
+    mode.bits = DesktopBits(desktop.format);
     mode.refreshRate = desktop.refresh_rate;
     return true;
+}
+
+int SdlPresenter::DesktopBits(uint32_t format) {
+    // Bytes, not significant bits: an X8R8G8B8 desktop counts as 32 bits.
+    const int bits = SDL_BYTESPERPIXEL(format) * 8;
+    return bits == 0 ? 32 : bits;
 }
 
 bool SdlPresenter::SetFullScreen(bool on, int, int) {

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "platform/Display.h"
+#include "platform/sdl/SdlEventTranslator.h"
 
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace platform {
@@ -34,6 +36,8 @@ public:
     // each present and says that it does.
     bool WaitsForRefresh() const override;
     bool Desktop(DesktopMode& mode) const override;
+    // The depth a windowed primary takes on a desktop of the SDL pixel format `format`.
+    static int DesktopBits(uint32_t format);
     // The window itself is framed or full screen as the window layer made it;
     // this only records the wish.
     bool SetFullScreen(bool on, int width, int height) override;
@@ -55,6 +59,12 @@ public:
     // (2x + 1) * srcWidth / (2 * dw), the one under its centre. The rectangle
     // lies inside the destination.
     static void CopyScaled(const Surface& src, uint8_t* dst, int dstPitch, int dx, int dy, int dw, int dh);
+
+    // Puts `primary` into `surface` (a window's surface) where `view` places
+    // it, black around it; the view's picture and window sizes are those of
+    // the primary and the surface. False when the primary's format is not
+    // one the copy reads, or SDL fails.
+    static bool ShowOn(const Surface& primary, SDL_Surface* surface, PictureView view);
 
 private:
     void DropTexture();
