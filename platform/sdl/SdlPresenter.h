@@ -53,17 +53,23 @@ public:
     }
     bool FullScreenWanted() const { return mFullScreen; }
 
-    // Copies `src` (16-bit 565 or 555, or 32-bit X8R8G8B8 rows) into the
-    // rectangle (dx, dy, dw, dh) of the 32-bit X8R8G8B8 rows of `dst`, nearest
-    // pixel where the sizes differ: destination pixel x takes source pixel
+    // Copies `src` (X8R8G8B8, R5G6B5 or X1R5G5B5 rows) into the rectangle
+    // (dx, dy, dw, dh) of `dst`, whose rows are of the SDL pixel format
+    // `dstFormat`: 32-bit RGB888 or ARGB8888 (written opaque), 24-bit RGB24
+    // or BGR24, or 16-bit RGB565 (which keeps each channel's high bits). 16-bit
+    // channels are widened by repeating their high bits. Nearest pixel where
+    // the sizes differ: destination pixel x takes source pixel
     // (2x + 1) * srcWidth / (2 * dw), the one under its centre. The rectangle
-    // lies inside the destination.
-    static void CopyScaled(const Surface& src, uint8_t* dst, int dstPitch, int dx, int dy, int dw, int dh);
+    // lies inside the destination. False, with nothing copied, for any other
+    // format.
+    static bool CopyScaled(const Surface& src, uint8_t* dst, int dstPitch, uint32_t dstFormat, int dx, int dy,
+                           int dw, int dh);
 
     // Puts `primary` into `surface` (a window's surface) where `view` places
     // it, black around it; the view's picture and window sizes are those of
-    // the primary and the surface. False when the primary's format is not
-    // one the copy reads, or SDL fails.
+    // the primary and the surface. Surfaces of a format CopyScaled does not
+    // write get the copy through SDL's conversion. False when the primary's
+    // format is not one the copy reads, or SDL fails.
     static bool ShowOn(const Surface& primary, SDL_Surface* surface, PictureView view);
 
 private:

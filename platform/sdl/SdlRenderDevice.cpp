@@ -172,7 +172,8 @@ RenderIdentity SdlRenderDevice::Identity() const {
     if (!SdlRenderer::OnGraphicsCard(facts)) id.accelerated = false;
     SDL_DisplayMode mode;
     if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
-        id.desktopBits = SDL_BITSPERPIXEL(mode.format) > 24 ? 32 : int(SDL_BITSPERPIXEL(mode.format));
+        // The bytes a desktop pixel takes: an X8R8G8B8 desktop has 24 significant bits in 32.
+        id.desktopBits = SDL_BYTESPERPIXEL(mode.format) ? int(SDL_BYTESPERPIXEL(mode.format)) * 8 : 32;
         id.desktopWidth = mode.w;
         id.desktopHeight = mode.h;
     } else {

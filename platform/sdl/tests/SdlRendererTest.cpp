@@ -148,8 +148,8 @@ TEST(SdlPresenter, CopiesThePictureScaledNearestIntoTheRectangle) {
     for (const auto& source : sources) {
         for (const auto& r : rects) {
             std::vector<uint32_t> dst(12 * 6, kMarker);
-            platform::SdlPresenter::CopyScaled(*source.source, reinterpret_cast<uint8_t*>(dst.data()), 12 * 4, r.dx,
-                                               r.dy, r.dw, r.dh);
+            ASSERT_TRUE(platform::SdlPresenter::CopyScaled(*source.source, reinterpret_cast<uint8_t*>(dst.data()),
+                                                           12 * 4, SDL_PIXELFORMAT_RGB888, r.dx, r.dy, r.dw, r.dh));
             for (int y = 0; y < 6; ++y) {
                 for (int x = 0; x < 12; ++x) {
                     const bool inside = x >= r.dx && x < r.dx + r.dw && y >= r.dy && y < r.dy + r.dh;
