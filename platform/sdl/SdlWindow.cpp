@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace platform {
@@ -71,6 +72,12 @@ bool SdlWindow::Open() {
     // texture of a renderer SDL would make for it (an OpenGL one, even where
     // that draws on the processor).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // On X, SDL would prefer a DirectColor visual and fill its colour map
+    // with a ramp of its own, which on a 16-bit desktop shows every red and
+    // blue one step off (black as a dark purple). A TrueColor visual shows
+    // the pixels the window's surface holds. SDL reads this when its video
+    // part starts; a value the user set stays.
+    setenv("SDL_VIDEO_X11_NODIRECTCOLOR", "1", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         mError = SDL_GetError();
         return false;
