@@ -54,6 +54,23 @@ TEST(SdlRenderDevice, AddsWithOrWithoutTheSourcesAlpha) {
     }
 }
 
+// The self-test adds the desktop's memory to the card's: the dummy driver's
+// X8R8G8B8 desktop has 24 significant bits, but takes 4 bytes a pixel.
+TEST(SdlRenderDevice, TheDesktopCountsTheBytesOfItsPixels) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    platform::SdlWindow window;
+    ASSERT_TRUE(window.Open()) << window.LastError();
+    ASSERT_TRUE(window.CreateMainWindow("test", true, 64, 48, 0, 0));
+    SdlRenderDevice device(window);
+    SDL_DisplayMode desktop;
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+    ASSERT_EQ(SDL_BYTESPERPIXEL(desktop.format), 4);
+    const platform::RenderIdentity id = device.Identity();
+    EXPECT_EQ(id.desktopBits, 32);
+    EXPECT_EQ(id.desktopWidth, desktop.w);
+    window.DestroyWindows();
+}
+
 // The presenter shows a texture of the window's renderer where it shows a
 // primary, and keeps what it showed when asked (the device presents its
 // target this way).
