@@ -1,5 +1,6 @@
 #include "engine/graphics/Image.h"
 
+#include "engine/graphics/CelAnimation.h"
 #include "engine/graphics/Graphics.h"
 
 namespace Brisk {

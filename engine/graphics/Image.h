@@ -4,13 +4,15 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/TRect.h"
-#include "engine/graphics/CelAnimation.h"
-#include "engine/graphics/Matrix3x3.h"
-#include "engine/rasterizer/Rasterizer.h"
+
+// The rasterizer's vertex (engine/rasterizer/Rasterizer.h).
+struct StripVertex;
 
 namespace Brisk {
 
+class CelAnimation;
 class Graphics;
+struct Matrix3x3;
 
 enum DrawMode {
     DRAWMODE_NORMAL = 0,    // alpha blend
