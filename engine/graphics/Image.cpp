@@ -5,6 +5,8 @@
 
 namespace Brisk {
 
+Image::Image() = default;
+
 Image::Image(const Image& other)
     : mWidth(other.mWidth), mHeight(other.mHeight), mNumRows(other.mNumRows), mNumCols(other.mNumCols) {
     if (other.mAnimation) mAnimation = std::make_unique<CelAnimation>(*other.mAnimation);

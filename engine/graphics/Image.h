@@ -5,14 +5,16 @@
 #include "engine/base/Color.h"
 #include "engine/base/TRect.h"
 
-// The rasterizer's vertex (engine/rasterizer/Rasterizer.h).
+// The rasterizer's vertex (engine/rasterizer/Rasterizer.h), the transform of
+// a matrix copy (engine/graphics/Matrix3x3.h) and a picture's cel animation
+// (engine/graphics/CelAnimation.h).
+class CelAnimation;
+struct Matrix3x3;
 struct StripVertex;
 
 namespace Brisk {
 
-class CelAnimation;
 class Graphics;
-struct Matrix3x3;
 
 enum DrawMode {
     DRAWMODE_NORMAL = 0,    // alpha blend
@@ -37,7 +39,7 @@ struct ImageSpan {
 // the drawing context.
 class Image {
 public:
-    Image() = default;
+    Image();
     Image(const Image& other);
     Image& operator=(const Image&) = delete;
     virtual ~Image();
