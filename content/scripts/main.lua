@@ -271,9 +271,9 @@ end
 -- The rules' state beside a saved game, as "key=value" lines.
 SAVED_KEYS = {"stripes_filled", "spawn_timer", "discards", "bonuses", "inserted"}
 
--- The text is made whole first and written in one go (write_text_file
--- replaces the file at once); the program keeps it with the saved game, and
--- a failed write is told by the program, which then keeps the previous save.
+-- The text is made whole and given back to the program, which writes it as
+-- `file` in one go, keeps a copy inside the saved game, and tells a failed
+-- write itself (the previous save is then kept).
 function lua_save(file)
     if not play then return end
     local lines = {}
@@ -284,7 +284,7 @@ function lua_save(file)
         out:write(key, "=", tostring(play[key] or 0), "\n")
     end
     if save_progress then save_progress(out) end
-    write_text_file(file, table.concat(lines))
+    return table.concat(lines)
 end
 
 -- Reads "key = number" lines of a saved game's companion file as data: the

@@ -7,8 +7,10 @@
 
 #include "engine/graphics/DXErrorName.h"
 #include "engine/graphics/Image.h"
+#include "engine/graphics/Matrix3x3.h"
 #include "engine/graphics/MemoryImage.h"
 #include "engine/graphics/PolygonClipper.h"
+#include "engine/rasterizer/Rasterizer.h"
 
 namespace Brisk {
 

@@ -19,10 +19,12 @@
 #include "engine/base/TRect.h"
 #include "engine/graphics/DisplayHost.h"
 #include "engine/graphics/ImageTextureSet.h"
-#include "engine/graphics/Matrix3x3.h"
 #include "engine/graphics/Image.h"
 #include "platform/Lock.h"
 #include "platform/RenderDevice.h"
+
+// The transform of a matrix copy (engine/graphics/Matrix3x3.h).
+struct Matrix3x3;
 
 namespace Brisk {
 

@@ -13,6 +13,8 @@
 #include "engine/graphics/DDImageSurfaceOps.h"
 #include "engine/graphics/D3DInterface.h"
 #include "engine/graphics/DDInterface.h"
+#include "engine/graphics/Matrix3x3.h"
+#include "engine/rasterizer/Rasterizer.h"
 
 namespace Brisk {
 

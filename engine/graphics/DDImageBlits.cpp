@@ -8,6 +8,7 @@
 
 #include "engine/graphics/D3DInterface.h"
 #include "engine/graphics/DDImage.h"
+#include "engine/graphics/Matrix3x3.h"
 #include "engine/graphics/SourceTaps.h"
 #include "engine/graphics/DDImageSurfaceOps.h"
 #include "engine/graphics/DDInterface.h"

@@ -8,6 +8,7 @@
 
 #include "engine/graphics/Font.h"
 #include "engine/graphics/Image.h"
+#include "engine/graphics/Matrix3x3.h"
 #include "engine/graphics/Transform2D.h"
 
 namespace Brisk {

@@ -4,8 +4,10 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/TRect.h"
-#include "engine/graphics/Matrix3x3.h"
 
+// The transforms of matrix copies (engine/graphics/Matrix3x3.h,
+// engine/graphics/Transform2D.h).
+struct Matrix3x3;
 class Transform2D;
 
 namespace Brisk {

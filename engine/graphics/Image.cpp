@@ -1,8 +1,11 @@
 #include "engine/graphics/Image.h"
 
+#include "engine/graphics/CelAnimation.h"
 #include "engine/graphics/Graphics.h"
 
 namespace Brisk {
+
+Image::Image() = default;
 
 Image::Image(const Image& other)
     : mWidth(other.mWidth), mHeight(other.mHeight), mNumRows(other.mNumRows), mNumCols(other.mNumCols) {

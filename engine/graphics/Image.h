@@ -4,9 +4,13 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/TRect.h"
-#include "engine/graphics/CelAnimation.h"
-#include "engine/graphics/Matrix3x3.h"
-#include "engine/rasterizer/Rasterizer.h"
+
+// The rasterizer's vertex (engine/rasterizer/Rasterizer.h), the transform of
+// a matrix copy (engine/graphics/Matrix3x3.h) and a picture's cel animation
+// (engine/graphics/CelAnimation.h).
+class CelAnimation;
+struct Matrix3x3;
+struct StripVertex;
 
 namespace Brisk {
 
@@ -35,7 +39,7 @@ struct ImageSpan {
 // the drawing context.
 class Image {
 public:
-    Image() = default;
+    Image();
     Image(const Image& other);
     Image& operator=(const Image&) = delete;
     virtual ~Image();

@@ -7,6 +7,9 @@
 #include "engine/graphics/ImageRegistry.h"
 #include "engine/graphics/PixelFormat.h"
 
+// The rasterizer's texture (engine/rasterizer/Rasterizer.h).
+struct RasterTexture;
+
 namespace Brisk {
 
 class D3DInterface;

@@ -2,7 +2,9 @@
 // the pixel work to the software triangle rasterizer.
 #include <atomic>
 
+#include "engine/graphics/Matrix3x3.h"
 #include "engine/graphics/MemoryImage.h"
+#include "engine/rasterizer/Rasterizer.h"
 
 namespace Brisk {
 

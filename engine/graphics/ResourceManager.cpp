@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/graphics/CelAnimation.h"
 #include "engine/graphics/ImageFiles.h"
 #include "engine/graphics/ImageFont.h"
 #include "engine/graphics/ImageRegistry.h"

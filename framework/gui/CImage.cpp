@@ -10,6 +10,7 @@
 #include "engine/graphics/CelAnimation.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
+#include "engine/graphics/Matrix3x3.h"
 #include "engine/graphics/MemoryImage.h"
 #include "engine/graphics/ResourceManager.h"
 #include "engine/graphics/Transform2D.h"

@@ -382,11 +382,13 @@ bool RestoreCompanion(const std::string& path, const std::string& text, std::str
 
 }  // namespace
 
-// The archive is made first; then the scripts write their companion
-// (atomically, through write_text_file), and the saved game, with the
-// companion's text inside, replaces the old one last. A kill between the two
-// leaves the new companion beside the old saved game, whose own copy of its
-// companion LoadState puts back.
+// The archive is made first; then the scripts give their companion text
+// ("lua_save" answers with it), which is written atomically beside the
+// saved game, and the saved game, with the companion's text inside, replaces
+// the old one last. A kill between the two leaves the new companion beside
+// the old saved game, whose own copy of its companion LoadState puts back. A
+// script that writes its companion itself and answers nothing leaves the
+// saved game without a copy.
 void CApplication::SaveState(const std::string& file) {
     if (!mLoadingDone) return;
     if (!FolderOfExists(platform::FilePath(file))) return;
@@ -396,27 +398,15 @@ void CApplication::SaveState(const std::string& file) {
         ShowFileMessage("The game could not be saved (" + error + ").");
         return;
     }
-    mCompanion = CompanionWrite();
-    mCompanion.path = platform::FilePath(file + ".lua");
-    FireLuaEvent("lua_save", file + ".lua");
-    const CompanionWrite companion = std::exchange(mCompanion, CompanionWrite());
-    if (companion.written && !companion.ok) {
-        ShowFileMessage("The game could not be saved: " + companion.error + ". The previous saved game is kept.");
+    std::optional<std::string> companion;
+    OnLuaEvent("lua_save");
+    wv::lua::CallLuaFunctionForText(mLua, companion, "lua_save", file + ".lua");
+    if (companion && !platform::WriteFileAtomically(platform::FilePath(file + ".lua"), *companion, &error)) {
+        ShowFileMessage("The game could not be saved: " + error + ". The previous saved game is kept.");
         return;
     }
-    std::optional<std::string> attachment;
-    if (companion.written) attachment = companion.text;
-    if (!WriteSealedFile(file, archive, attachment, &error))
+    if (!WriteSealedFile(file, archive, companion, &error))
         ShowFileMessage("The game could not be saved: " + error + ". The previous saved game is kept.");
-}
-
-void CApplication::ScriptWroteTextFile(const std::string& path, const std::string& text, bool ok,
-                                       const std::string& error) {
-    if (mCompanion.path.empty() || path != mCompanion.path) return;
-    mCompanion.written = true;
-    mCompanion.ok = ok;
-    mCompanion.text = ok ? text : std::string();
-    mCompanion.error = error;
 }
 
 // The saved game is read into temporaries: a damaged or foreign file leaves

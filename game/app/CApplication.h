@@ -119,7 +119,7 @@ public:
     // Saved games: nothing before loading has finished, and nothing at all
     // (not a word either) without the folder of the file. A saved game and
     // the scripts' companion "<file>.lua" are one unit: the text that
-    // "lua_save" writes for it through write_text_file is kept inside the
+    // "lua_save" answers with is written beside it and kept inside the
     // saved game too, and loading puts that copy back when the companion on
     // disk differs (a save cut off between the two files), so the scripts
     // always read the state saved with the game. A save that fails keeps the
@@ -133,9 +133,6 @@ public:
     // killed in the folder left behind.
     void SaveProfiles(const std::string& file);
     void LoadProfiles(const std::string& file);
-    // A script wrote a whole text file (write_text_file; `path` is a file-system
-    // path): while a saved game is being written, its companion is taken from here.
-    void ScriptWroteTextFile(const std::string& path, const std::string& text, bool ok, const std::string& error);
     // The data-file check against the signature file; false (after the box
     // and the shutdown) when a file failed.
     bool CheckDataFiles(const std::string& signatureFile);
@@ -182,16 +179,6 @@ private:
     bool mArchiveFlag = false;  // the first item of every saved game
     std::string mPendingSaveFile;
     std::string mPendingLoadFile;
-    // The companion of the saved game being written: what "lua_save" wrote
-    // for it. No path while no save runs.
-    struct CompanionWrite {
-        std::string path;
-        bool written = false;
-        bool ok = false;
-        std::string text;
-        std::string error;
-    };
-    CompanionWrite mCompanion;
     // The reason last told of a failed save of "saves\state"; empty once one worked.
     std::string mStateSaveError;
 

@@ -34,11 +34,7 @@ const std::vector<wv::gui::StandardWidgetKeyword>& GetGameWidgetKeywords() {
     return keywords;
 }
 
-void RegisterGameWidgetCreators() {
-    for (const wv::gui::StandardWidgetKeyword& entry : GetGameWidgetKeywords()) {
-        wv::gui::RegisterWidgetCreator(entry.creator, entry.keyword);
-    }
-}
+void RegisterGameWidgetCreators() { wv::gui::RegisterKeywordTable(GetGameWidgetKeywords()); }
 
 void RegisterWidgetKeywords() {
     static std::once_flag once;

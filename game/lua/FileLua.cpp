@@ -4,7 +4,6 @@
 #include <exception>
 #include <string>
 
-#include "game/app/CApplication.h"
 #include "game/core/DamagedFile.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/DataPath.h"
@@ -45,8 +44,6 @@ int WriteTextFile(lua_State* L) {
             const std::string path = platform::FilePath(std::string(name, nameLength));
             const std::string bytes(text, textLength);
             ok = platform::WriteFileAtomically(path, bytes, &error);
-            // A saved game takes its script state from the text written for it.
-            if (CApplication* app = CApplication::Get()) app->ScriptWroteTextFile(path, bytes, ok, error);
         } catch (const std::exception& e) {
             ok = false;
             error = e.what();

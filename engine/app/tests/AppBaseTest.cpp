@@ -13,6 +13,7 @@
 
 #include "engine/app/tests/AppTestSupport.h"
 #include "engine/base/MersenneTwister.h"
+#include "engine/graphics/CelAnimation.h"
 #include "engine/graphics/DDImage.h"
 #include "engine/graphics/ImageFiles.h"
 #include "engine/graphics/MemoryImage.h"

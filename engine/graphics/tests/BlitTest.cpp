@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "engine/base/SimdLevel.h"
+#include "engine/graphics/Matrix3x3.h"
 #include "engine/graphics/MemoryImage.h"
 #include "engine/graphics/tests/BlendSweep.h"
+#include "engine/rasterizer/Rasterizer.h"
 
 using Brisk::Color;
 using Brisk::MemoryImage;

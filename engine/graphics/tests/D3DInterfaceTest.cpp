@@ -9,10 +9,12 @@
 #include "engine/graphics/D3DInterface.h"
 #include "engine/graphics/DDImage.h"
 #include "engine/graphics/ImageTextureSet.h"
+#include "engine/graphics/Matrix3x3.h"
 #include "engine/graphics/MemoryImage.h"
 #include "engine/graphics/PolygonClipper.h"
 #include "engine/graphics/tests/DisplayTestSupport.h"
 #include "engine/graphics/tests/FakeImageRegistry.h"
+#include "engine/rasterizer/Rasterizer.h"
 #include "platform/testing/FakeRenderDevice.h"
 
 namespace {

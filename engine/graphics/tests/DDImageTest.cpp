@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/Matrix3x3.h"
 #include "engine/graphics/SysFont.h"
 #include "engine/graphics/tests/DisplayTestSupport.h"
+#include "engine/rasterizer/Rasterizer.h"
 
 using namespace Brisk;
 using platform::Surface;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/graphics/Image.h"
+#include "engine/graphics/Matrix3x3.h"
 #include "engine/graphics/MemoryImage.h"
 #include "engine/graphics/Transform2D.h"
 

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/graphics/CelAnimation.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/ImageFiles.h"
 #include "engine/graphics/ImageFont.h"

@@ -34,11 +34,11 @@ const std::vector<StandardWidgetKeyword>& GetStandardWidgetKeywords() {
     return keywords;
 }
 
-void RegisterStandardWidgetCreators() {
-    for (const StandardWidgetKeyword& entry : GetStandardWidgetKeywords()) {
-        RegisterWidgetCreator(entry.creator, entry.keyword);
-    }
+void RegisterKeywordTable(const std::vector<StandardWidgetKeyword>& keywords) {
+    for (const StandardWidgetKeyword& entry : keywords) RegisterWidgetCreator(entry.creator, entry.keyword);
 }
+
+void RegisterStandardWidgetCreators() { RegisterKeywordTable(GetStandardWidgetKeywords()); }
 
 }  // namespace gui
 }  // namespace wv

@@ -372,18 +372,15 @@ TEST_F(GamePlayTest, PointerPressesCarryAShapeFromTheConveyorIntoItsHole) {
     ExpectNoBoxes();
 }
 
-// The scripts' part of a saved game is "key=value" text beside it: written by
-// lua_save, read back by lua_load as data (known keys with numbers only;
+// The scripts' part of a saved game is "key=value" text beside it: the answer
+// of lua_save, read back by lua_load as data (known keys with numbers only;
 // nothing in it runs), and the board is bound again from the new root.
 TEST_F(GamePlayTest, ScriptStateBesideASavedGameIsPlainDataReadWithoutRunningIt) {
     StartToMenu();
     PressPlay();
     EXPECT_EQ(app->Run(R"(
         play.stripes_filled, play.discards, play.inserted = 2, 1, 7
-        lua_save("saves\\9.lua")
-        local input = io.open("saves\\9.lua", "r")
-        local text = input:read("*a")
-        input:close()
+        local text = lua_save("saves\\9.lua")
         assert(text:find("stripes_filled=2\n", 1, true), text)
         assert(text:find("inserted=7\n", 1, true), text)
 
