@@ -413,6 +413,35 @@ function show_banner(text, ms)
     banner:SetText(text)
     banner:Hide(false)
     play.banner_timer = ms
+    place_banner()
+end
+
+-- The banner lies across the middle of the well, unless a hint bubble (with
+-- its arrow) lies there: then just below the bubble, or above it when the
+-- well has no room below, so that neither hides the other.
+BANNER_GAP = 8
+HINT_ARROW_REACH = 20
+
+function place_banner()
+    local banner = label(g_game, "banner")
+    if not banner or not g_area then return end
+    local well, home = g_area:GetRect(), banner:GetRect()
+    local h = home.mHeight
+    local y = well.mY + math.floor((well.mHeight - h) / 2)
+    local bubble = progress and progress.hint
+    if bubble then
+        local b = bubble:GetRect()
+        local top, bottom = b.mY - HINT_ARROW_REACH, b.mY + b.mHeight + HINT_ARROW_REACH
+        local across = b.mX < home.mX + home.mWidth and home.mX < b.mX + b.mWidth
+        if across and y < bottom and top < y + h then
+            if bottom + BANNER_GAP + h <= well.mY + well.mHeight then
+                y = bottom + BANNER_GAP
+            elseif top - BANNER_GAP - h >= well.mY then
+                y = top - BANNER_GAP - h
+            end
+        end
+    end
+    banner:MoveTo(home.mX, y)
 end
 
 function game_update(window, elapsed)

@@ -349,6 +349,8 @@ function show_hint(name, x, y)
     g_game:AddWidget(bubble)
     bubble:PointHintTo(x, y)
     progress.hint, progress.hint_name = bubble, name
+    -- A banner showing moves out of the bubble's way.
+    if place_banner then place_banner() end
     progress.hint_timer = number("hint_time")
     progress.hints_seen = with_bits(progress.hints_seen, HINTS[name])
     write_player_hints(progress.hints_seen)

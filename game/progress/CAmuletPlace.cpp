@@ -77,7 +77,9 @@ void CAmuletPlace::PrepareAmuletImages() {
     if (!picture) return;
     for (Brisk::DDImage* image : {&mGreyAmulet, &mColourAmulet}) {
         MakeBlank(*image, BarWidth(), BarHeight());
-        PaintStretched(*image, picture, BarWidth(), BarHeight());
+        // The bar is far taller than wide; an amulet stretched to it would
+        // no longer look like itself.
+        PaintFitted(*image, picture, BarWidth(), BarHeight());
     }
     TurnGrey(mGreyAmulet);
 }

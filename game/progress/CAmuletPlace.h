@@ -1,6 +1,7 @@
 #pragma once
-// The amulet bar: the picture of the amulet being earned, stretched to the
-// bar, grey above a line and in colour below it; the line rises with an
+// The amulet bar: the picture of the amulet being earned, scaled evenly to
+// the bar's width (or height) and centred in it over the back picture
+// (stretched to the bar), grey above a line and in colour below it; the line rises with an
 // animated score counter towards the amulet's score value. A new amulet fades
 // in over one second; Flash gives a short additive pulse. Template keyword
 // "amulet_place": keys "amuletx", "amulety", "amuletwidth", "amuletheight"

@@ -31,6 +31,16 @@ void PaintStretched(Brisk::DDImage& picture, Brisk::Image* source, int w, int h)
     g->DrawImage(source, 0, 0, w, h);
 }
 
+void PaintFitted(Brisk::DDImage& picture, Brisk::Image* source, int w, int h) {
+    if (!source || w <= 0 || h <= 0) return;
+    const int sw = source->GetWidth(), sh = source->GetHeight();
+    if (sw <= 0 || sh <= 0) return;
+    const double scale = std::min(double(w) / sw, double(h) / sh);
+    const int dw = std::clamp(int(sw * scale + 0.5), 1, w), dh = std::clamp(int(sh * scale + 0.5), 1, h);
+    std::unique_ptr<Brisk::Graphics> g(picture.MakeGraphics());
+    g->DrawImage(source, (w - dw) / 2, (h - dh) / 2, dw, dh);
+}
+
 void TurnGrey(Brisk::MemoryImage& picture) {
     uint32_t* pixels = picture.PixelData();
     if (!pixels) return;

@@ -25,6 +25,10 @@ void MakeOffscreen(Brisk::DDImage& picture);
 void MakeBlank(Brisk::DDImage& picture, int w, int h);
 // Draws `source` into the (already sized) picture stretched to w x h at 0, 0.
 void PaintStretched(Brisk::DDImage& picture, Brisk::Image* source, int w, int h);
+// Draws `source` into the (already sized) picture scaled evenly to the
+// largest size that fits w x h, centred: a round picture
+// stays round in a tall box. Where it does not reach stays as it was.
+void PaintFitted(Brisk::DDImage& picture, Brisk::Image* source, int w, int h);
 // Every pixel's red, green and blue become (red + green + blue) / 3, alpha
 // kept; the picture is told its pixels changed.
 void TurnGrey(Brisk::MemoryImage& picture);

@@ -175,7 +175,11 @@ void CListWidget::UpdateScroll() {
     scroll->Hide(false);
     scroll->Disable(false);
     scroll->SetMaxValue(count);
-    scroll->SetPageSize(float(TruncateToInt(visible)));
+    // The page is the lines in view, part of a line included: the bar's range
+    // (maximum - page) is then exactly how far the lines scroll, so the thumb
+    // reaches the foot of its trough just when the last line reaches the
+    // foot of the area, however the lines got there.
+    scroll->SetPageSize(visible);
     // The lines stay where they were, as far as the new range lets them, and
     // the thumb shows it.
     scroll->SetValue(offset / float(spacing));

@@ -90,7 +90,9 @@ public:
 
     // Every line's colour by its state: over, else selected, else normal.
     void ApplyLineColours();
-    // Shows the scroll bar, sized to the lines, when they do not all fit.
+    // Shows the scroll bar, sized to the lines, when they do not all fit: its
+    // maximum is the number of lines, its page the lines the area holds
+    // (a part of a line counted as such).
     void UpdateScroll();
     void LayoutLines();
 

@@ -2,8 +2,10 @@
 // shipped content: each label's text (the pixels it really draws) stays in
 // its own box, and never lies on a frame: the border band of a panel, a
 // window's back or another framed picture, or the frames painted into the
-// backgrounds (the loading bar's trough, the menu screens' title cartouche).
-// Text wholly inside a frame's field, or wholly outside the frame, is fine.
+// backgrounds (the loading bar's trough, the menu screens' title cartouche,
+// the game's side panel with the gifts strip). Text wholly inside a frame's
+// field, or wholly outside the frame, is fine; inside a dialog's back it also
+// keeps a margin from the border, so that it does not crowd the frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,16 +37,20 @@ struct Box {
     }
 };
 
-// A frame: its outer box and the width of its border band.
+// A frame: its outer box, the width of its border band and the margin text
+// inside it keeps from the band.
 struct Frame {
     std::string name;
     Box outer;
     int border;
+    int margin = 0;
 };
 
 // The border band of panels and window backs (panel.png, dialog.png,
 // shop_back.png, amulet_frame.png: the field lies 14..16 px in).
 constexpr int kPanelBorder = 16;
+// The margin between a dialog's border band and the text inside it.
+constexpr int kDialogMargin = 12;
 // A pixel of text counts from half opacity: the faint edge of a glyph's
 // glow may spill over.
 constexpr uint32_t kInkAlpha = 128;
@@ -60,6 +66,8 @@ const PaintedFrame kPaintedFrames[] = {
     {"profiles_screen", {"the title cartouche", {150, 74, 650, 170}, 8}},
     {"options_screen", {"the title cartouche", {150, 74, 650, 170}, 8}},
     {"high_scores_screen", {"the title cartouche", {150, 74, 650, 170}, 8}},
+    // The side panel's band ends with its gold line, 14 px in.
+    {"game", {"the side panel's frame", {608, 16, 784, 584}, 14}},
 };
 
 Box ScreenBox(const wv::gui::CBaseWidget& widget) {
@@ -114,7 +122,7 @@ protected:
         const std::shared_ptr<wv::gui::CImageWidget>& back = window->GetBackImage();
         // A back that covers the screen is the scenery, not a frame.
         if (back && ScreenBox(*window).Holds(Box{0, 0, 800, 600}) == false)
-            frames.push_back({window->GetId() + "'s back", ScreenBox(*window), kPanelBorder});
+            frames.push_back({window->GetId() + "'s back", ScreenBox(*window), kPanelBorder, kDialogMargin});
         for (const PaintedFrame& painted : kPaintedFrames)
             if (window->GetId() == painted.window) frames.push_back(painted.frame);
         for (const auto& child : window->GetChildren())
@@ -135,9 +143,15 @@ protected:
             // A pixel's play is allowed for the rounding of the centring.
             if (!ScreenBox(*label).Inset(-1).Holds(ink))
                 faults.push_back(what + " leaves its box " + ScreenBox(*label).Text());
-            for (const Frame& frame : frames)
-                if (ink.Meets(frame.outer) && !frame.outer.Inset(frame.border).Holds(ink))
+            for (const Frame& frame : frames) {
+                if (!ink.Meets(frame.outer)) continue;
+                const Box field = frame.outer.Inset(frame.border);
+                if (!field.Holds(ink))
                     faults.push_back(what + " lies on " + frame.name + " at " + frame.outer.Text());
+                else if (!field.Inset(frame.margin).Holds(ink))
+                    faults.push_back(what + " crowds " + frame.name + " at " + frame.outer.Text() + ": closer than " +
+                                     std::to_string(frame.margin) + " px to its border");
+            }
         }
         return faults;
     }

@@ -3,6 +3,7 @@
 // values do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -117,9 +118,10 @@ TEST_F(AmuletPlaceTest, TheRevealTakesOneSecondAndTheFlashItsLength) {
     EXPECT_FALSE(place->IsFlashing());
 }
 
-// A bar 4 x 10 at (2, 1) in a place at (3, 5), the counter at half: the
-// rows above the line come from the grey amulet, the line is white and ends
-// on the bar's last column, the rows below are the colour amulet, and the
+// A bar 4 x 10 at (2, 1) in a place at (3, 5), the counter at half. The
+// 2 x 2 amulet lies in the bar's rows 3..6, the back around it. The rows
+// above the line come from the grey pictures, the line is white and ends on
+// the bar's last column, the rows below are the colour pictures, and the
 // last row (p x H - 1 rows are drawn below the line) stays empty. With the
 // counter at 0 no line is drawn below the bar.
 TEST_F(AmuletPlaceTest, OneFrameShowsGreyAboveAndColourBelowTheLine) {
@@ -133,17 +135,23 @@ TEST_F(AmuletPlaceTest, OneFrameShowsGreyAboveAndColourBelowTheLine) {
 
     Canvas canvas(12, 20);
     place->Draw(canvas.g.get());
-    const uint32_t colour = place->GetColourAmuletImage().Bits()[0];
-    const uint32_t grey = place->GetGreyAmuletImage().Bits()[0];
+    const uint32_t colour = place->GetColourAmuletImage().Bits()[4 * 4];  // row 4
+    const uint32_t grey = place->GetGreyAmuletImage().Bits()[4 * 4];
+    const uint32_t colourBack = place->GetColourBackImage().Bits()[0];
+    const uint32_t greyBack = place->GetGreyBackImage().Bits()[0];
     EXPECT_TRUE(Near(colour, kRed));
     EXPECT_EQ(grey, Grey(colour));
+    EXPECT_EQ(greyBack, Grey(colourBack));
+    // The bar's row r: the amulet's rows 3..6, else the back.
+    const auto amulet = [](int r) { return r >= 3 && r < 7; };
     for (int y = 0; y < 20; ++y) {
         for (int x = 0; x < 12; ++x) {
             uint32_t want = 0;
             if (x >= 5 && x < 9) {
-                if (y >= 6 && y < 11) want = grey;
+                if (y >= 6 && y < 11) want = amulet(y - 6) ? grey : greyBack;
                 if (y == 11) want = 0xFFFFFFFF;
-                if (y > 11 && y < 15) want = colour;
+                // Below the line the rows from the split (5) on.
+                if (y > 11 && y < 15) want = amulet(5 + y - 11) ? colour : colourBack;
             }
             EXPECT_TRUE(Near(canvas.At(x, y), want)) << x << "," << y << ": " << std::hex << canvas.At(x, y);
         }
@@ -179,7 +187,7 @@ TEST_F(AmuletPlaceTest, TheFlashAddsATrianglePulse) {
     const auto frame = [&place]() {
         Canvas canvas(4, 10);
         place->Draw(canvas.g.get());
-        return canvas.At(1, 2);  // above the line: grey amulet, then the flash
+        return canvas.At(1, 4);  // above the line: grey amulet (rows 3..6), then the flash
     };
     const uint32_t still = frame();
     place->Flash(200.0f);
@@ -198,6 +206,48 @@ TEST_F(AmuletPlaceTest, TheFlashAddsATrianglePulse) {
     EXPECT_GT(red(quarter), red(still));
     EXPECT_GT(red(half), red(quarter));
     EXPECT_GT(blue(half), blue(quarter));  // the back picture is added too
+}
+
+// The amulet keeps its shape in the bar: scaled evenly to the bar's width
+// or height, whichever is reached first, and centred; the rest of the bar
+// shows the back. A square amulet in the game's tall bar (20 x 84) stays a
+// square, not a tall oval.
+TEST_F(AmuletPlaceTest, TheAmuletIsScaledEvenlyAndCentredInTheBar) {
+    const struct {
+        int bw, bh;
+        const char* picture;  // "AMULET" 2 x 2, "GOD" 4 x 2
+        Brisk::Rect painted;
+    } cases[] = {
+        {20, 84, "AMULET", {0, 32, 20, 20}},
+        {4, 10, "AMULET", {0, 3, 4, 4}},
+        {12, 4, "AMULET", {4, 0, 4, 4}},
+        {4, 10, "GOD", {0, 4, 4, 2}},
+        {8, 8, "GOD", {0, 2, 8, 4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.picture) + " in " + std::to_string(c.bw) + " x " + std::to_string(c.bh));
+        auto place = Make(0, 0, c.bw, c.bh);
+        place->SetAmulet(CAmulet(0, 100, 0, "A", c.picture));
+        for (Brisk::DDImage* image : {&place->GetColourAmuletImage(), &place->GetGreyAmuletImage()}) {
+            ASSERT_EQ(image->GetWidth(), c.bw);
+            ASSERT_EQ(image->GetHeight(), c.bh);
+            int left = c.bw, top = c.bh, right = 0, bottom = 0;
+            for (int y = 0; y < c.bh; ++y)
+                for (int x = 0; x < c.bw; ++x)
+                    if ((image->Bits()[y * c.bw + x] >> 24) >= 128) {
+                        left = std::min(left, x);
+                        top = std::min(top, y);
+                        right = std::max(right, x + 1);
+                        bottom = std::max(bottom, y + 1);
+                    }
+            const auto text = [](int x, int y, int w, int h) {
+                return std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + " x " + std::to_string(h);
+            };
+            EXPECT_EQ(text(left, top, right - left, bottom - top),
+                      text(c.painted.x, c.painted.y, c.painted.width, c.painted.height))
+                << "the opaque part of the amulet's picture";
+        }
+    }
 }
 
 TEST_F(AmuletPlaceTest, WithoutAnAmuletTheBackIsGreyUntilScored) {
@@ -221,7 +271,7 @@ TEST_F(AmuletPlaceTest, ZeroTuningMakesChangesImmediate) {
     Canvas canvas(4, 10);
     place->Draw(canvas.g.get());  // revealing with show time 0: drawn in full
     EXPECT_TRUE(Near(canvas.At(0, 7), 0xFFFFFFFF)) << std::hex << canvas.At(0, 7);  // the line at 30 of 100
-    EXPECT_TRUE(Near(canvas.At(0, 0), place->GetGreyAmuletImage().Bits()[0]));
+    EXPECT_TRUE(Near(canvas.At(0, 4), place->GetGreyAmuletImage().Bits()[4 * 4]));
     place->ClearScore(false);
     EXPECT_EQ(place->GetScore(), 0.0f);
     place->Update(10.0f);

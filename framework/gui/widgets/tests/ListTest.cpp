@@ -1,5 +1,6 @@
 // Lists: lines from templates and code, the scroll bar that shows when they
 // do not fit, scrolling, selection, hover colours and drawing.
+#include <functional>
 #include <stdexcept>
 
 #include "framework/gui/widgets/CButtonWidget.h"
@@ -342,14 +343,16 @@ TEST_F(ListTest, LinesThatFitAgainAreNotLeftScrolledAway) {
     EXPECT_EQ(list->GetOffset(), 0.0f);
 }
 
-// An area of five and a half lines: the scroll bar steps in whole lines,
-// but the lines never scroll past the last one, and a selected line comes
-// wholly into view from above or below.
+// An area of five and a half lines: the page is those five and a half
+// lines, so that the scroll bar's range is exactly the lines' (the last
+// line's foot at the area's foot is the bar's end), and a selected line
+// comes wholly into view from above or below.
 TEST_F(ListTest, SelectedLinesComeIntoViewAndTheLastLineStaysAtTheFoot) {
     for (const char* text : {"e", "f", "g", "h"}) list->AddLine(text);
     list->Resize(200, 120);
+    EXPECT_EQ(list->GetScroll()->GetPageSize(), 5.5f);
     list->GetScroll()->SetValue(10);
-    EXPECT_EQ(list->GetScroll()->GetValue(), 3.0f);
+    EXPECT_EQ(list->GetScroll()->GetValue(), 2.5f);
     EXPECT_EQ(list->GetOffset(), 50.0f) << "the last line's foot at the area's foot";
     const struct {
         unsigned line;
@@ -359,6 +362,60 @@ TEST_F(ListTest, SelectedLinesComeIntoViewAndTheLastLineStaysAtTheFoot) {
         list->SelectLine(s.line);
         EXPECT_EQ(list->GetOffset(), s.offset) << s.line;
         EXPECT_EQ(list->GetScroll()->GetValue() * 20.0f, s.offset) << "the thumb follows " << s.line;
+    }
+}
+
+// However the lines scroll (a selection brought into view, the wheel, the
+// bar's buttons, lines added or removed), the thumb stands where the lines
+// are: at the top of its trough with the first line at the top, at the foot
+// with the last line at the foot, and in proportion between.
+TEST_F(ListTest, TheThumbStaysInStepWithTheLines) {
+    for (const char* text : {"e", "f", "g", "h"}) list->AddLine(text);
+    list->Resize(200, 120);  // five and a half lines in view
+    const auto& scroll = list->GetScroll();
+    // How far the lines are scrolled (0 first line at the top, 1 last at the
+    // foot), and how many pixels the thumb stands off the same share of its
+    // trough's room.
+    const auto lineShare = [&] {
+        const float most = 20.0f * float(list->EnumLines()) - 110.0f;
+        return most > 0.0f ? list->GetOffset() / most : 0.0f;
+    };
+    const auto thumbOff = [&] {
+        const Brisk::FRect trough = scroll->GetBack()->GetRect(), thumb = scroll->GetThumb()->GetRect();
+        return (thumb.y - trough.y) - lineShare() * (trough.height - thumb.height);
+    };
+    PointerStub pointer;
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        float share;  // of the lines, as scrolled
+    } steps[] = {
+        {"the last line selected", [&] { list->SelectLine(7); }, 1.0f},
+        {"the first line selected", [&] { list->SelectLine(0); }, 0.0f},
+        {"a wheel turn down", [&] { pointer.MoveTo(50, 50); parent->MouseWheel(-1); }, 0.4f},
+        {"a new last line selected",
+         [&] {
+             list->AddLine("i");
+             list->SelectLine(8);
+         },
+         1.0f},
+        {"the last line removed", [&] { list->RemoveLine(8); }, 1.0f},
+        {"the top button", [&] { pointer.MoveTo(208, 5); parent->MouseDown(208, 5, 0, 0); parent->MouseUp(208, 5, 0); },
+         0.6f},
+        {"the bottom button past the end",
+         [&] {
+             for (int i = 0; i < 3; ++i) {
+                 parent->MouseDown(208, 110, 0, 0);
+                 parent->MouseUp(208, 110, 0);
+             }
+         },
+         1.0f},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_NEAR(lineShare(), step.share, 0.001f);
+        EXPECT_NEAR(thumbOff(), 0.0f, 1.0f) << "the thumb is not where the lines are";
     }
 }
 
