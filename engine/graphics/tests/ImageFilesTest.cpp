@@ -658,6 +658,39 @@ TEST_F(ImageFiles, GifTransparencyTablesAndInterlace) {
     for (uint32_t n = 0; n < 10; ++n) EXPECT_EQ(image->mBits[rowOf[n]], 0xFF000000u | n) << n;
 }
 
+// Code sizes below what writers use decode by the same rules: the width
+// grows whenever the next free code reaches a power of two, here at 4 and 8
+// (code size 0) or at 8 (code size 1), where a width that stayed put would
+// read the codes after it wrongly.
+TEST_F(ImageFiles, GifCodeSizesZeroAndOne) {
+    struct Case {
+        const char* name;
+        int minCodeSize;
+        GifPicture picture;
+        Bytes lzw;
+        Pixels expected;
+    };
+    const uint32_t a = 0xFF112233, b = 0xFF445566;
+    const Case cases[] = {
+        // Bits, first to last: clear 1, 0, 0 (entry 3; width 2), 3 four times
+        // (entries 4 to 7; width 3 at 8), end 2. Ten pixels of index 0; the
+        // last two are never reached.
+        {"code size 0", 0, {4, 3, {0x112233, 0x445566}}, {0xF9, 0x17},
+         {a, a, a, a, a, a, a, a, a, a, 0, 0}},
+        // Bits: clear 2, 0, 1, 0, 1, 0 (entries 4 to 7; width 3 at 8), 4, end 3.
+        {"code size 1", 1, {7, 1, {0x112233, 0x445566}}, {0x12, 0xC1, 0x01}, {a, b, a, b, a, a, b}},
+    };
+    for (const Case& c : cases) {
+        GifPicture fixture = c.picture;
+        fixture.minCodeSize = c.minCodeSize;
+        fixture.lzw = c.lzw;
+        WriteBytes("z.gif", GifFixture(fixture));
+        ImagePtr image(ImageLib::ReadGifFile(Path("z.gif")));
+        ASSERT_TRUE(image) << c.name;
+        EXPECT_EQ(PixelsOf(image.get()), c.expected) << c.name;
+    }
+}
+
 TEST_F(ImageFiles, DamagedGifs) {
     GifPicture fixture{3, 2, {0x000000, 0xFF0000, 0x00FF00, 0x0000FF}};
     fixture.lzw = LzwEncode({1, 2, 3, 3, 2, 1}, 2, false);
