@@ -520,6 +520,8 @@ TEST_F(ImageFiles, TgaReadsOnly32BitTopLeft) {
         {"header only", Bytes(plain.begin(), plain.begin() + 18), false},
         {"huge header, no data", TgaFixture(65535, 65535, 32, 0x28, {}), false},
         {"colour-mapped type", TgaFixture(2, 2, 32, 0x28, pixels, "", 1), false},
+        {"width 0", TgaFixture(0, 2, 32, 0x28, {}), false},
+        {"height 0", TgaFixture(2, 0, 32, 0x28, {}), false},
     };
     for (const Case& c : cases) {
         WriteBytes("t.tga", c.file);
@@ -775,7 +777,11 @@ TEST_F(ImageFiles, LoadImageFileFindsFormatsInOrder) {
     EXPECT_TRUE(ImagePtr(ImageLib::LoadImageFile(Path("logo"), false)));
     EXPECT_TRUE(ImagePtr(ImageLib::LoadImageFile(mDir.string() + "\\v1.0\\sky", false)));
 
-    // A TGA comes first of all.
+    // A TGA comes first of all, unless it holds no pixels.
+    WriteBytes("ball.tga", TgaFixture(0, 8, 32, 0x28, {}));
+    image.reset(ImageLib::LoadImageFile(Path("ball"), false));
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(Near(image->mBits[0], red, 8)) << "an empty TGA hides nothing";
     WriteBytes("ball.tga", TgaFixture(1, 1, 32, 0x28, {0x11223344}));
     image.reset(ImageLib::LoadImageFile(Path("ball"), false));
     ASSERT_TRUE(image);
