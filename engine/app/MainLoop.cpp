@@ -204,6 +204,10 @@ bool BriskAppBase::TimedStep(bool maySleep) {
         ExitProgram(mPendingExitCode.exchange(-1));
         return true;
     }
+    // A quit asked for by another thread ends the step here: once shut down
+    // the window is hidden and nothing is presented, and an update would run
+    // the game (after a failed load, its start) after its scripts were told
+    // to shut down.
     if (mQuitRequest) Shutdown();
     if (mShuttingDown) {
         mPassState = 3;

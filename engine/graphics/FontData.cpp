@@ -69,10 +69,12 @@ bool FontData::LoadWithImage(FontImageLoader* app, MemoryImage* image, const std
     std::string text;
     if (!platform::ReadWholeFile(metricsPath, text)) return false;
 
+    // The file's second value (an ascent) is read past and not used: the
+    // whole picture stands above the baseline, so text drawn at y ends at y.
     size_t pos = 0;
     int blankWidth = 0;
-    int ascent = 0;
-    if (!ReadInt(text, pos, blankWidth) || !ReadInt(text, pos, ascent)) return false;
+    int fileAscent = 0;
+    if (!ReadInt(text, pos, blankWidth) || !ReadInt(text, pos, fileAscent)) return false;
 
     mFontLayerList.emplace_back(this);
     FontLayer* layer = &mFontLayerList.back();
@@ -81,7 +83,7 @@ bool FontData::LoadWithImage(FontImageLoader* app, MemoryImage* image, const std
     const int pictureWidth = image->GetWidth();
     const int pictureHeight = image->GetHeight();
     layer->mLayerHeight = pictureHeight;
-    layer->mAscent = ascent;
+    layer->mAscent = pictureHeight;
     layer->mCharData[static_cast<unsigned char>(' ')].mWidth = blankWidth;
 
     // The glyphs lie side by side at y = 0 in the order of the pairs. A

@@ -86,8 +86,9 @@ public:
     // go through `app` (may be null: errors are then only kept).
     bool Load(FontImageLoader* app, const std::string& path);
     // One layer from `image` (not owned) and the metrics file: the blank's
-    // width, the ascent, then pairs of a character and its width, the glyphs
-    // lying side by side in the picture.
+    // width, an ascent (read, not used), then pairs of a character and its
+    // width, the glyphs lying side by side in the picture. The picture's
+    // height is the layer's height and its ascent: the font has no descent.
     bool LoadWithImage(FontImageLoader* app, MemoryImage* image, const std::string& metricsPath);
 
     bool Error(const std::string& text) override;

@@ -203,7 +203,10 @@ void DecodeLzw(ByteReader& in, int minCodeSize, PixelSink& sink) {
             t->suffix[nextFree] = firstByte;
             t->first[nextFree] = t->first[previous];
             ++nextFree;
-            if (nextFree == (1 << width) && width < 12) ++width;
+            // The width grows whenever the next free code reaches a power of
+            // two. From code size 2 on that is the first code the width
+            // cannot hold; below, the table starts at or past that power.
+            if ((nextFree & (nextFree - 1)) == 0 && nextFree < kMaxCodes && width < 12) ++width;
         }
         previous = code;
     }
@@ -259,11 +262,13 @@ Image* DecodeGif(const uint8_t* data, size_t size) {
         }
         const int minCodeSize = in.Byte();
         // Codes are at most 12 bits, so the first free code must leave room.
-        if (minCodeSize < 1 || minCodeSize > 11) return nullptr;
+        // Writers use 2 and more; 0 and 1 decode by the same rules.
+        if (minCodeSize < 0 || minCodeSize > 11) return nullptr;
 
-        // Each code is at least 2 bits and stands for fewer than 4096 pixels,
-        // so data this short cannot reach more than a sliver of the picture:
-        // refuse it rather than allocate the whole picture for it.
+        // A code stands for fewer than 4096 pixels, and one of a single bit
+        // (code size 0) for one pixel at most, so data this short cannot
+        // reach more than a sliver of the picture: refuse it rather than
+        // allocate the whole picture for it.
         if (size_t(width) * size_t(height) / (4 * kMaxCodes) > in.Remaining()) return nullptr;
 
         std::unique_ptr<Image> image(new Image);

@@ -32,6 +32,9 @@ Image* DecodeTga(const uint8_t* data, size_t size) {
     const unsigned descriptor = data[17];
     if (depth != 32 || descriptor != 0x28) return nullptr;
     if (imageType != 2 && imageType != 10) return nullptr;
+    // A header of width or height 0 holds no picture: it is refused like a
+    // damaged file, so that a look-up without extension goes on to the other
+    // formats, and no image of 0 pixels reaches the drawing code.
     if (!SizeAllowed(width, height)) return nullptr;
 
     // The pixels follow the ID field and any colour map.

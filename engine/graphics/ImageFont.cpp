@@ -86,6 +86,9 @@ ActiveFontLayer::ActiveFontLayer(const ActiveFontLayer& other)
     std::copy(std::begin(other.mScaledCharImageRects), std::end(other.mScaledCharImageRects),
               std::begin(mScaledCharImageRects));
     if (other.mOwnedImage) {
+        // A scaled picture is copied whole as the memory image it is (fonts
+        // know no application to make a display image), so the copy draws
+        // exactly as the original.
         mOwnedImage = std::make_unique<MemoryImage>(*other.mOwnedImage);
         mScaledImage = mOwnedImage.get();
     }

@@ -366,6 +366,8 @@ bool MemoryImage::SetIndexedBits(const uint8_t* indices, const uint32_t* table, 
 bool MemoryImage::Create(int width, int height) {
     if (!CheckSize(width, height, true, &mErrorText)) return false;
     mErrorText.clear();
+    // Every form of the old picture goes, the colour indices and the caches
+    // too: they belong to the old size, and the new picture starts blank.
     FreePixelForms();
     mWidth = width;
     mHeight = height;

@@ -47,17 +47,14 @@ void PlaySoundByName(const std::string& name) {
 
 void RegisterApplicationLuaApi(lua_State* L) {
     using wv::gui::CIntVector;
-    RegisterLayerWidgetLua(L);
-    RegisterPlayerLua(L);
-    RegisterRecordsLua(L);
-    RegisterProfileLua(L);
-    RegisterFileLua(L);
+    // Every class first, then the free functions, each in the order of the
+    // interface's list (AppLuaApi.h).
     luabind::module(L)[
-        luabind::class_<CIntVector>("CIntVector")
-            .def(luabind::constructor<>())
-            .def(luabind::constructor<int, int>())
-            .def_readwrite("x", &CIntVector::x)
-            .def_readwrite("y", &CIntVector::y),
+        LayerWidgetLuaClass(),
+        GlowGodLuaClass(),
+        PlayerLuaClass(),
+        RecordsLuaClasses(),
+        ProfileLuaClasses(),
         luabind::class_<CApplication, Brisk::BriskAppBase>("CApplication")
             .def("ChangeState", &ChangeStateFromLua)
             .def("PauseState", &CApplication::PauseState)
@@ -66,14 +63,27 @@ void RegisterApplicationLuaApi(lua_State* L) {
             .def("Save", &CApplication::Save)
             .def("Load", &CApplication::Load)
             .def("IsCheatsEnabled", &CApplication::IsCheatsEnabled),
+        luabind::class_<CIntVector>("CIntVector")
+            .def(luabind::constructor<>())
+            .def(luabind::constructor<int, int>())
+            .def_readwrite("x", &CIntVector::x)
+            .def_readwrite("y", &CIntVector::y),
+        GameplayConfigLuaClasses(),
+        CursorLuaClass(),
+        SceneLuaClasses(),
+        GodPlaceLuaClass(),
+
         luabind::def("ShellExecute", &ShellExecute),
+        RecordsLuaFunctions(),
+        ProfileLuaFunctions(),
         luabind::def("play_sound", &PlaySoundById),
-        luabind::def("play_sound", &PlaySoundByName)
+        luabind::def("play_sound", &PlaySoundByName),
+        SceneLuaFunctions(),
+        GodLuaCasts(),
+        CursorLuaCast(),
+        SceneLuaCast()
     ];
-    RegisterGameplayConfigLua(L);
-    RegisterCursorLua(L);
-    RegisterSceneLua(L);
-    RegisterGodLua(L);  // CGlowGodWidget, CGodPlace, ConvertToCGlowGodWidget, ConvertToCGodPlace
+    RegisterFileLua(L);
 }
 
 }  // namespace k7

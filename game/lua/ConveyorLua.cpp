@@ -50,16 +50,15 @@ void RegisterConveyorLua(lua_State* L) {
     ];
 }
 
-void RegisterCursorLua(lua_State* L) {
-    luabind::module(L)[
-        luabind::class_<CCursor, wv::gui::CWidgetComposition, std::shared_ptr<CCursor>>("CCursor")
+luabind::scope CursorLuaClass() {
+    return luabind::class_<CCursor, wv::gui::CWidgetComposition, std::shared_ptr<CCursor>>("CCursor")
             .def("GetShape", &CCursor::GetShape)
             .def("ClearShape", &CCursor::ClearShape)
             .def("SetShape", &SetShape)
             .def("HideShape", &CCursor::HideShape)
-            .def("UpdateCoords", &CCursor::UpdateCoords),
-        wv::lua::DownCastFunction<CCursor>("ConvertToCCursor")
-    ];
+            .def("UpdateCoords", &CCursor::UpdateCoords);
 }
+
+luabind::scope CursorLuaCast() { return wv::lua::DownCastFunction<CCursor>("ConvertToCCursor"); }
 
 }  // namespace k7

@@ -1,5 +1,8 @@
 #pragma once
 struct lua_State;
+namespace luabind {
+struct scope;
+}
 
 namespace k7 {
 
@@ -11,7 +14,9 @@ namespace k7 {
 void RegisterConveyorLua(lua_State* L);
 
 // "CCursor" (GetShape, ClearShape, SetShape, HideShape, UpdateCoords; Hide
-// and IsVisible are the base widget's) with "ConvertToCCursor".
-void RegisterCursorLua(lua_State* L);
+// and IsVisible are the base widget's) with "ConvertToCCursor", for the
+// application's registration (AppLuaApi.cpp), which puts them in order.
+luabind::scope CursorLuaClass();
+luabind::scope CursorLuaCast();
 
 }  // namespace k7

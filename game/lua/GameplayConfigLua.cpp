@@ -5,18 +5,16 @@
 
 namespace k7 {
 
-void RegisterGameplayConfigLua(lua_State* L) {
+luabind::scope GameplayConfigLuaClasses() {
     using Row = CGameplayConfig::CConfig;
     const auto keepsSheet = luabind::dependency(luabind::result, _1);
-    luabind::module(L)[
-        luabind::class_<Row>("CGameplayConfigCConfig")
+    return luabind::class_<Row>("CGameplayConfigCConfig")
             .def("GetParameter", &Row::GetParameter),
         luabind::class_<CGameplayConfig>("CGameplayConfig")
             .def(luabind::constructor<int>())
             .def("LoadConfig", &CGameplayConfig::LoadConfig)
             .def("EnumConfigs", &CGameplayConfig::EnumConfigs)
-            .def("GetConfig", &CGameplayConfig::GetConfig, keepsSheet)
-    ];
+            .def("GetConfig", &CGameplayConfig::GetConfig, keepsSheet);
 }
 
 }  // namespace k7

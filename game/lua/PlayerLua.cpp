@@ -5,10 +5,9 @@
 
 namespace k7 {
 
-void RegisterPlayerLua(lua_State* L) {
+luabind::scope PlayerLuaClass() {
     using luabind::value;
-    luabind::module(L)[
-        luabind::class_<CPlayer>("CPlayer")
+    return luabind::class_<CPlayer>("CPlayer")
             .enum_("gifts")[value("gift_lotus", CPlayer::gift_lotus), value("gift_food", CPlayer::gift_food),
                             value("gift_aroma", CPlayer::gift_aroma)]
             .def("GetLives", &CPlayer::GetLives)
@@ -31,8 +30,7 @@ void RegisterPlayerLua(lua_State* L) {
             .def("GetOverallSatisfaction", &CPlayer::GetOverallSatisfaction)
             .def("GetOverallCoins", &CPlayer::GetOverallCoins)
             .def("Save", &CPlayer::Save)
-            .def("Load", &CPlayer::Load)
-    ];
+            .def("Load", &CPlayer::Load);
 }
 
 }  // namespace k7

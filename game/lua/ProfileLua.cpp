@@ -11,13 +11,12 @@ CProfileManager& ProfileManager() { return CProfileManager::Instance(); }
 
 }  // namespace
 
-void RegisterProfileLua(lua_State* L) {
+luabind::scope ProfileLuaClasses() {
     std::shared_ptr<CProfile> (CProfileManager::*byIndex)(unsigned) const = &CProfileManager::GetProfile;
     std::shared_ptr<CProfile> (CProfileManager::*byName)(const std::string&) const = &CProfileManager::GetProfile;
     void (CProfileManager::*setByIndex)(unsigned) = &CProfileManager::SetCurrentProfile;
     void (CProfileManager::*setByName)(const std::string&) = &CProfileManager::SetCurrentProfile;
-    luabind::module(L)[
-        luabind::class_<CProfile>("CProfile")
+    return luabind::class_<CProfile>("CProfile")
             .def("PrepareSave", &CProfile::PrepareSave)
             .def("IsSaved", &CProfile::IsSaved)
             .def("ClearSave", &CProfile::ClearSave)
@@ -36,9 +35,9 @@ void RegisterProfileLua(lua_State* L) {
             .def("GetProfile", byIndex)
             .def("GetProfile", byName)
             .def("SetCurrentProfile", setByIndex)
-            .def("SetCurrentProfile", setByName),
-        luabind::def("profile_manager", &ProfileManager)
-    ];
+            .def("SetCurrentProfile", setByName);
 }
+
+luabind::scope ProfileLuaFunctions() { return luabind::def("profile_manager", &ProfileManager); }
 
 }  // namespace k7

@@ -20,25 +20,28 @@ void RegisterShopButtonLua(lua_State* L) {
     ];
 }
 
-void RegisterGodLua(lua_State* L) {
-    using luabind::class_;
-    using wv::gui::CWidgetComposition;
-    luabind::module(L)[
-        class_<CGlowGodWidget, CWidgetComposition, std::shared_ptr<CGlowGodWidget>>("CGlowGodWidget")
-            .def("Flash", &CGlowGodWidget::Flash)
-            .def("RemoveEternalFlash", &CGlowGodWidget::RemoveEternalFlash)
-            .def("DisableGlow", &CGlowGodWidget::DisableGlow)
-            .def("IsGlowDisabled", &CGlowGodWidget::IsGlowDisabled),
-        class_<CGodPlace, CWidgetComposition, std::shared_ptr<CGodPlace>>("CGodPlace")
-            .def("ShowGod", &CGodPlace::ShowGod)
-            .def("HideGod", &CGodPlace::HideGod)
-            .def("StartLevel", &CGodPlace::StartLevel)
-            .def("EndLevel", &CGodPlace::EndLevel)
-            .def("Highlight", &CGodPlace::Highlight)
-            .def("SetSatisfaction", &CGodPlace::SetSatisfaction),
-        wv::lua::DownCastFunction<CGlowGodWidget>("ConvertToCGlowGodWidget"),
-        wv::lua::DownCastFunction<CGodPlace>("ConvertToCGodPlace")
-    ];
+luabind::scope GlowGodLuaClass() {
+    return luabind::class_<CGlowGodWidget, wv::gui::CWidgetComposition, std::shared_ptr<CGlowGodWidget>>(
+               "CGlowGodWidget")
+        .def("Flash", &CGlowGodWidget::Flash)
+        .def("RemoveEternalFlash", &CGlowGodWidget::RemoveEternalFlash)
+        .def("DisableGlow", &CGlowGodWidget::DisableGlow)
+        .def("IsGlowDisabled", &CGlowGodWidget::IsGlowDisabled);
+}
+
+luabind::scope GodPlaceLuaClass() {
+    return luabind::class_<CGodPlace, wv::gui::CWidgetComposition, std::shared_ptr<CGodPlace>>("CGodPlace")
+        .def("ShowGod", &CGodPlace::ShowGod)
+        .def("HideGod", &CGodPlace::HideGod)
+        .def("StartLevel", &CGodPlace::StartLevel)
+        .def("EndLevel", &CGodPlace::EndLevel)
+        .def("Highlight", &CGodPlace::Highlight)
+        .def("SetSatisfaction", &CGodPlace::SetSatisfaction);
+}
+
+luabind::scope GodLuaCasts() {
+    return wv::lua::DownCastFunction<CGlowGodWidget>("ConvertToCGlowGodWidget"),
+           wv::lua::DownCastFunction<CGodPlace>("ConvertToCGodPlace");
 }
 
 }  // namespace k7

@@ -1,5 +1,8 @@
 #pragma once
 struct lua_State;
+namespace luabind {
+struct scope;
+}
 
 namespace k7 {
 
@@ -7,10 +10,14 @@ namespace k7 {
 // "CWidgetComposition" and made by templates only, with "ConvertToCShopButton".
 void RegisterShopButtonLua(lua_State* L);
 
-// "CGlowGodWidget" (Flash, RemoveEternalFlash, DisableGlow, IsGlowDisabled)
-// and "CGodPlace" (ShowGod, HideGod, StartLevel, EndLevel, Highlight,
-// SetSatisfaction), both based on "CWidgetComposition" and made by templates
-// only, with "ConvertToCGlowGodWidget" and "ConvertToCGodPlace".
-void RegisterGodLua(lua_State* L);
+// The gods, for the application's registration (AppLuaApi.cpp), which puts
+// them in order: "CGlowGodWidget" (Flash, RemoveEternalFlash, DisableGlow,
+// IsGlowDisabled) and "CGodPlace" (ShowGod, HideGod, StartLevel, EndLevel,
+// Highlight, SetSatisfaction), both based on "CWidgetComposition" and made by
+// templates only, and their casts "ConvertToCGlowGodWidget" and
+// "ConvertToCGodPlace".
+luabind::scope GlowGodLuaClass();
+luabind::scope GodPlaceLuaClass();
+luabind::scope GodLuaCasts();
 
 }  // namespace k7

@@ -11,11 +11,10 @@ CRecords& RecordsManager() { return CRecords::Instance(); }
 
 }  // namespace
 
-void RegisterRecordsLua(lua_State* L) {
+luabind::scope RecordsLuaClasses() {
     using luabind::value;
     using Record = CRecords::Record;
-    luabind::module(L)[
-        luabind::class_<CRecords>("CRecords")
+    return luabind::class_<CRecords>("CRecords")
             .def("AddRecord", &CRecords::AddRecord)
             .def("GetRecord", &CRecords::GetRecord)
             .def("UpdateOnlineScores", &CRecords::UpdateOnlineScores)
@@ -37,9 +36,9 @@ void RegisterRecordsLua(lua_State* L) {
             .def_readwrite("gems", &Record::gems)
             .def_readwrite("satisfaction", &Record::satisfaction)
             .def_readwrite("generated", &Record::generated)
-            .def_readwrite("sended", &Record::sended),
-        luabind::def("records_manager", &RecordsManager)
-    ];
+            .def_readwrite("sended", &Record::sended);
 }
+
+luabind::scope RecordsLuaFunctions() { return luabind::def("records_manager", &RecordsManager); }
 
 }  // namespace k7

@@ -15,10 +15,9 @@ CSceneLoader& SceneLoader() { return CSceneLoader::Instance(); }
 
 }  // namespace
 
-void RegisterSceneLua(lua_State* L) {
+luabind::scope SceneLuaClasses() {
     using luabind::class_;
-    luabind::module(L)[
-        class_<CSceneLoader>("CSceneLoader")
+    return class_<CSceneLoader>("CSceneLoader")
             .def("GetScene", &CSceneLoader::GetScene)
             .def("LoadScenes", &CSceneLoader::LoadScenes),
         class_<CSceneDefinition>("CSceneDefinition")
@@ -34,10 +33,11 @@ void RegisterSceneLua(lua_State* L) {
             .def("GetMeltDirection", &CLifeScene::GetMeltDirection)
             .def("IsAllMelted", &CLifeScene::IsAllMelted)
             .def("GetMeltCount", &CLifeScene::GetMeltCount)
-            .def("CacheImage", &CLifeScene::CacheImage),
-        luabind::def("scene_loader", &SceneLoader),
-        wv::lua::DownCastFunction<CLifeScene>("ConvertToCLifeScene")
-    ];
+            .def("CacheImage", &CLifeScene::CacheImage);
 }
+
+luabind::scope SceneLuaFunctions() { return luabind::def("scene_loader", &SceneLoader); }
+
+luabind::scope SceneLuaCast() { return wv::lua::DownCastFunction<CLifeScene>("ConvertToCLifeScene"); }
 
 }  // namespace k7

@@ -35,11 +35,9 @@ void RegisterStateLua(lua_State* L) {
     ];
 }
 
-void RegisterLayerWidgetLua(lua_State* L) {
-    luabind::module(L)[
-        luabind::class_<CLuaLayerWidget, wv::gui::CBaseWidget, std::shared_ptr<CLuaLayerWidget>>("CLuaLayerWidget")
-            .def(luabind::constructor<const std::string&, unsigned int>())
-    ];
+luabind::scope LayerWidgetLuaClass() {
+    return luabind::class_<CLuaLayerWidget, wv::gui::CBaseWidget, std::shared_ptr<CLuaLayerWidget>>("CLuaLayerWidget")
+        .def(luabind::constructor<const std::string&, unsigned int>());
 }
 
 }  // namespace k7

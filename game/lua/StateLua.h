@@ -1,5 +1,8 @@
 #pragma once
 struct lua_State;
+namespace luabind {
+struct scope;
+}
 
 namespace k7 {
 
@@ -9,7 +12,8 @@ namespace k7 {
 // program's shared owner, and "ConvertToCGame".
 void RegisterStateLua(lua_State* L);
 
-// "CLuaLayerWidget" (base "CBaseWidget", made from an id and a layer).
-void RegisterLayerWidgetLua(lua_State* L);
+// "CLuaLayerWidget" (base "CBaseWidget", made from an id and a layer), for
+// the application's registration (AppLuaApi.cpp), which puts it in order.
+luabind::scope LayerWidgetLuaClass();
 
 }  // namespace k7

@@ -54,7 +54,7 @@ void AssetSet::AddFont(const std::string& name, const BakedFont& font, const std
     WriteFile(metrics, font.metrics);
     Index(picture, "font",
           std::to_string(font.picture.Width()) + " x " + std::to_string(font.picture.Height()),
-          "glyphs for " + metrics + "; ascent " + std::to_string(font.ascent) + ", blank " +
+          "glyphs for " + metrics + "; baseline row " + std::to_string(font.ascent) + ", blank " +
               std::to_string(font.blankWidth) + (note.empty() ? "" : "; " + note));
     Index(metrics, "metrics", std::to_string(font.glyphs.size()) + " glyphs", "");
     mFonts.emplace_back(name, font);

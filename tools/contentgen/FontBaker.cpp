@@ -159,7 +159,7 @@ BakedFont BakeFont(const FontStyle& style, const std::vector<unsigned char>& cha
         x += cell.width;
     }
 
-    font.metrics = std::to_string(blank) + " " + std::to_string(baseline) + "\n";
+    font.metrics = std::to_string(blank) + " " + std::to_string(height) + "\n";
     int column = 0;
     for (const BakedFont::Glyph& g : font.glyphs) {
         font.metrics += char(g.code);

@@ -24,10 +24,13 @@ struct FontStyle {
 };
 
 // A baked image font: the glyphs side by side in one picture row, and the
-// metrics text the engine reads beside it: the blank's width, the ascent
-// (the baseline's row in the picture), then each character (one byte of the
-// game's 8-bit code page) and its width, in picture order. A glyph's width
-// is its cell's width, so cells also set the spacing.
+// metrics text the engine reads beside it: the blank's width, the ascent,
+// then each character (one byte of the game's 8-bit code page) and its width,
+// in picture order. A glyph's width is its cell's width, so cells also set
+// the spacing. The engine takes the whole picture as standing above the
+// baseline (its ascent is the picture's height, whatever the file says), so
+// the file gives that height; `ascent` here is the baseline's row in the
+// picture, where this tool's own drawing puts the letters' feet.
 struct BakedFont {
     struct Glyph {
         unsigned char code = 0;

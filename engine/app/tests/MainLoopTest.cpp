@@ -740,10 +740,17 @@ TEST_F(LoopFixture, LoadingFailureIsShownAndEndsTheLoopOnTheMainThread) {
     ASSERT_TRUE(WaitFor([this] { return bool(game->mLoadingDone); }));
     EXPECT_EQ(boxes.Count(), 0u);
     EXPECT_TRUE(game->mQuitRequest);
+    const int updates = game->mUpdateCount;
+    const int draws = game->mDrawCount;
     EXPECT_FALSE(game->LoopStep());
     EXPECT_TRUE(game->IsShuttingDown());
     ASSERT_EQ(boxes.Count(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, "Failed to load resource 0");
+    // The step ends with the shutdown: the failed game is neither started nor
+    // updated nor painted.
+    EXPECT_EQ(game->loadingCompletedCalls, 0);
+    EXPECT_EQ(game->mUpdateCount, updates);
+    EXPECT_EQ(game->mDrawCount, draws);
 }
 
 // A fatal resource error on the loading thread ends the process from the

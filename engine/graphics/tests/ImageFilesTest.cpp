@@ -520,6 +520,8 @@ TEST_F(ImageFiles, TgaReadsOnly32BitTopLeft) {
         {"header only", Bytes(plain.begin(), plain.begin() + 18), false},
         {"huge header, no data", TgaFixture(65535, 65535, 32, 0x28, {}), false},
         {"colour-mapped type", TgaFixture(2, 2, 32, 0x28, pixels, "", 1), false},
+        {"width 0", TgaFixture(0, 2, 32, 0x28, {}), false},
+        {"height 0", TgaFixture(2, 0, 32, 0x28, {}), false},
     };
     for (const Case& c : cases) {
         WriteBytes("t.tga", c.file);
@@ -658,6 +660,39 @@ TEST_F(ImageFiles, GifTransparencyTablesAndInterlace) {
     for (uint32_t n = 0; n < 10; ++n) EXPECT_EQ(image->mBits[rowOf[n]], 0xFF000000u | n) << n;
 }
 
+// Code sizes below what writers use decode by the same rules: the width
+// grows whenever the next free code reaches a power of two, here at 4 and 8
+// (code size 0) or at 8 (code size 1), where a width that stayed put would
+// read the codes after it wrongly.
+TEST_F(ImageFiles, GifCodeSizesZeroAndOne) {
+    struct Case {
+        const char* name;
+        int minCodeSize;
+        GifPicture picture;
+        Bytes lzw;
+        Pixels expected;
+    };
+    const uint32_t a = 0xFF112233, b = 0xFF445566;
+    const Case cases[] = {
+        // Bits, first to last: clear 1, 0, 0 (entry 3; width 2), 3 four times
+        // (entries 4 to 7; width 3 at 8), end 2. Ten pixels of index 0; the
+        // last two are never reached.
+        {"code size 0", 0, {4, 3, {0x112233, 0x445566}}, {0xF9, 0x17},
+         {a, a, a, a, a, a, a, a, a, a, 0, 0}},
+        // Bits: clear 2, 0, 1, 0, 1, 0 (entries 4 to 7; width 3 at 8), 4, end 3.
+        {"code size 1", 1, {7, 1, {0x112233, 0x445566}}, {0x12, 0xC1, 0x01}, {a, b, a, b, a, a, b}},
+    };
+    for (const Case& c : cases) {
+        GifPicture fixture = c.picture;
+        fixture.minCodeSize = c.minCodeSize;
+        fixture.lzw = c.lzw;
+        WriteBytes("z.gif", GifFixture(fixture));
+        ImagePtr image(ImageLib::ReadGifFile(Path("z.gif")));
+        ASSERT_TRUE(image) << c.name;
+        EXPECT_EQ(PixelsOf(image.get()), c.expected) << c.name;
+    }
+}
+
 TEST_F(ImageFiles, DamagedGifs) {
     GifPicture fixture{3, 2, {0x000000, 0xFF0000, 0x00FF00, 0x0000FF}};
     fixture.lzw = LzwEncode({1, 2, 3, 3, 2, 1}, 2, false);
@@ -742,7 +777,11 @@ TEST_F(ImageFiles, LoadImageFileFindsFormatsInOrder) {
     EXPECT_TRUE(ImagePtr(ImageLib::LoadImageFile(Path("logo"), false)));
     EXPECT_TRUE(ImagePtr(ImageLib::LoadImageFile(mDir.string() + "\\v1.0\\sky", false)));
 
-    // A TGA comes first of all.
+    // A TGA comes first of all, unless it holds no pixels.
+    WriteBytes("ball.tga", TgaFixture(0, 8, 32, 0x28, {}));
+    image.reset(ImageLib::LoadImageFile(Path("ball"), false));
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(Near(image->mBits[0], red, 8)) << "an empty TGA hides nothing";
     WriteBytes("ball.tga", TgaFixture(1, 1, 32, 0x28, {0x11223344}));
     image.reset(ImageLib::LoadImageFile(Path("ball"), false));
     ASSERT_TRUE(image);

@@ -361,13 +361,15 @@ TEST_F(ImageFontTest, GlyphPoolCutsLongTexts) {
 
 TEST_F(ImageFontTest, FontFromPictureAndMetricsFile) {
     auto picture = Columns({kFontRed, kFontRed, kFontGreen, kFontGreen, kFontGreen, kFontWhite}, 4);
-    // Blank width 2, ascent 3, then a 2, B 3 and c 5 (c reaches past the
-    // picture and is cut at its edge).
+    // Blank width 2, an ascent of 3 (not used), then a 2, B 3 and c 5 (c
+    // reaches past the picture and is cut at its edge).
     const std::string metrics = Write("font.dat", "2 3\na 2\nB 3 c 5");
     ImageFont font(picture.get(), metrics);
     ASSERT_TRUE(font.IsLoaded());
-    EXPECT_EQ(font.GetAscent(), 3);
+    // The whole picture stands above the baseline.
+    EXPECT_EQ(font.GetAscent(), 4);
     EXPECT_EQ(font.GetHeight(), 4);
+    EXPECT_EQ(font.GetDescent(), 0);
     const FontLayer* layer = font.GetFontData()->FindLayer("");
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->mCharData['a'].mImageRect, Rect(0, 0, 2, 4));
@@ -380,12 +382,12 @@ TEST_F(ImageFontTest, FontFromPictureAndMetricsFile) {
     RecordingFontImage dest;
     Graphics g(&dest);
     g.SetFont(&font);
-    g.DrawString("Ab", 0, 3);
+    g.DrawString("Ab", 0, 7);
     ASSERT_EQ(dest.blits.size(), 2u);
     EXPECT_EQ(dest.blits[0].rect, Rect(0, 0, 2, 4));
     EXPECT_EQ(dest.blits[1].rect, Rect(2, 0, 3, 4));
     EXPECT_EQ(dest.blits[1].x, 2);
-    EXPECT_EQ(dest.blits[1].y, 0);
+    EXPECT_EQ(dest.blits[1].y, 3);  // the picture's bottom row stands on the line above y
 
     ImageFont missing(picture.get(), dir + "/none.dat");
     EXPECT_FALSE(missing.IsLoaded());

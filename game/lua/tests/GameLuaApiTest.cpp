@@ -91,6 +91,42 @@ TEST_F(GameLuaApiTest, RegistersTheGameAndEngineNames) {
               "");
 }
 
+// The application's part of the interface comes last and in a fixed order:
+// its classes, then its free functions. Every new global name is recorded as
+// the registration sets it.
+TEST(GameLuaApiOrderTest, TheApplicationsNamesComeLastInTheirOrder) {
+    gametest::ScriptMachine machine;
+    machine.Open();
+    ASSERT_TRUE(machine.RunString(R"(
+        registered = {}
+        setmetatable(_G, {__newindex = function(t, k, v)
+            registered[#registered + 1] = k
+            rawset(t, k, v)
+        end}))"));
+    k7::RegisterGameLuaApi(machine);
+    EXPECT_EQ(machine.Run(R"(
+        setmetatable(_G, nil)
+        local expected = {"CLuaLayerWidget", "CGlowGodWidget", "CPlayer", "CRecords", "CRecordsRecord",
+                          "CProfile", "CProfileManager", "CApplication", "CIntVector",
+                          "CGameplayConfigCConfig", "CGameplayConfig", "CCursor", "CSceneLoader",
+                          "CSceneDefinition", "CLifeScene", "CGodPlace", "ShellExecute", "records_manager",
+                          "profile_manager", "play_sound", "scene_loader", "ConvertToCGlowGodWidget",
+                          "ConvertToCGodPlace", "ConvertToCCursor", "ConvertToCLifeScene"}
+        local position = {}
+        for i, name in ipairs(registered) do position[name] = position[name] or i end
+        for i, name in ipairs(expected) do
+            assert(position[name], name .. " is not registered")
+            if i > 1 then
+                assert(position[expected[i - 1]] < position[name], expected[i - 1] .. " comes after " .. name)
+            end
+        end
+        -- The engine's and the board's names are all there before them.
+        for _, name in ipairs({"BriskBriskAppBase", "CStripeArea", "CGame", "CShopButton"}) do
+            assert(position[name] < position.CLuaLayerWidget, name .. " comes after the application's names")
+        end)"),
+              "");
+}
+
 // Shapes cross as the program's shared objects: the one a window adopts is
 // the one the script made, its overridden operations dispatch on its own
 // class, and a shape's picture reference keeps the shape alive.

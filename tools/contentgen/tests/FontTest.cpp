@@ -33,7 +33,8 @@ protected:
 
 TEST_F(FontTest, LoadsWithTheBakedMetrics) {
     ASSERT_TRUE(font->IsLoaded());
-    EXPECT_EQ(font->GetAscent(), baked.ascent);
+    // The whole picture stands above the baseline.
+    EXPECT_EQ(font->GetAscent(), baked.picture.Height());
     EXPECT_EQ(font->GetHeight(), baked.picture.Height());
     const Brisk::FontLayer* layer = font->GetFontData()->FindLayer("");
     ASSERT_NE(layer, nullptr);
@@ -67,7 +68,7 @@ TEST_F(FontTest, DrawsWhiteLettersWithADarkOutline) {
             const int r = int((p >> 16) & 0xFF), gr = int((p >> 8) & 0xFF), b = int(p & 0xFF);
             if (r > 230 && gr > 230 && b > 230) ++white;
             if (r < 60 && gr < 60 && b < 60) ++dark;
-            const bool inBox = x >= 10 && x < 10 + width && y >= 30 - baked.ascent && y < 30 - baked.ascent + baked.picture.Height();
+            const bool inBox = x >= 10 && x < 10 + width && y >= 30 - baked.picture.Height() && y < 30;
             if (!inBox && p != 0xFF808080) ++outside;
         }
     EXPECT_GT(white, 40);
