@@ -115,6 +115,7 @@ function saved_game()
 end
 
 function show_menu()
+    resume_game()
     unbind()
     new_game_question = nil
     main_menu = CMainMenu(templates:GetTemplate("main_menu"), lua_machine)
@@ -306,6 +307,7 @@ function lua_load(file, root)
             discards = 0, bonuses = 0, inserted = 0, danger = false}
     read_saved_numbers(file, SAVED_KEYS, play)
     root_agent = root
+    restore_pause(root)
     local game = ConvertToCGame(root:GetWidget("game"))
     if game then
         bind(game, g_player)
@@ -474,12 +476,70 @@ end
 function game_key(window, key, modifiers)
     if g_game and g_game:IsPaused() then return end
     if key == keycodes.KEYCODE_SPACE then
-        if g_area and g_area:IsPlaying() and not g_area:IsPaused() then
-            g_area:Pause(get_number("game", "pause_ramp"), get_number("game", "pause_time"))
-        end
+        pause_game()
     elseif key == keycodes.KEYCODE_ESCAPE then
         show_menu()
     end
+end
+
+-- ---------------------------------------------------------------- the pause
+
+-- Space stops the game and covers the board (template "pause_screen"): no
+-- time passes for the stripes, and nothing on the board can be seen or
+-- played until Space (or "Go on") lets the game go on where it stood. The
+-- time to the next stripe runs only while the board shows, so no rhythm of
+-- presses wins time. Escape leaves for the menu; show_menu lets the game go
+-- on first, so that it is saved as it plays.
+pause_window = nil
+
+-- A level in play, not between levels: the game can stop.
+function can_pause()
+    return level_in_play ~= nil and level_in_play() and not (progress and progress.between_levels)
+end
+
+function pause_game()
+    if pause_window or not can_pause() then return end
+    pause_window = CLuaWindow(templates:GetTemplate("pause_screen"), lua_machine)
+    add_dialog(root_agent, pause_window)
+    g_game:SetPause(true)
+    g_game:Disable(true)
+    if on_game_paused_progress then on_game_paused_progress(true) end
+    play_sound("SOUND_CLICK")
+end
+
+function resume_game()
+    local window = pause_window
+    if not window then return end
+    pause_window = nil
+    remove_dialog(root_agent, window)
+    if not g_game then return end
+    -- Enabling the game enables all its widgets: the scripts disable again
+    -- the ones they keep click-through.
+    g_game:Disable(false)
+    if on_game_enabled_progress then on_game_enabled_progress() end
+    if on_game_paused_progress then on_game_paused_progress(false) end
+    g_game:SetPause(false)
+end
+
+function pause_key(window, key, modifiers)
+    if key == keycodes.KEYCODE_SPACE then
+        resume_game()
+    elseif key == keycodes.KEYCODE_ESCAPE then
+        show_menu()
+    end
+end
+
+function on_pause_go_on(window, action, sender)
+    play_sound("SOUND_CLICK")
+    resume_game()
+end
+
+-- A game saved while it stood paused (the program was closed) comes back
+-- paused, under its pause screen. A pause screen on its way out when the
+-- game was saved (no longer held) goes at the next update by itself.
+function restore_pause(root)
+    local window = root:GetWidget("pause_screen")
+    pause_window = window and window:GetParent() and ConvertToCLuaWindow(window) or nil
 end
 
 -- ---------------------------------------------------------------- input

@@ -6,7 +6,7 @@
 --
 -- open_shop(on_close) opens it from anywhere a game is in play (the game
 -- screen's "shop" button, the end of a level); on_close runs when "Back" is
--- pressed, after the game has been given back its time.
+-- pressed (or Escape), after the game has been given back its time.
 
 shop = nil  -- the open shop: {window, game, on_close, status_item}
 
@@ -152,6 +152,11 @@ end
 function on_shop_back(window, action, sender)
     play_sound("SOUND_CLICK")
     close_shop()
+end
+
+-- Escape leaves the shop as "Back" does.
+function shop_key(window, key, modifiers)
+    if key == keycodes.KEYCODE_ESCAPE then on_shop_back(window, "pressed", nil) end
 end
 
 -- A level is being played (not over, not between levels).
