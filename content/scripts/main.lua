@@ -269,14 +269,17 @@ end
 
 -- ---------------------------------------------------------------- saving
 
--- The rules' state beside a saved game, as "key=value" lines.
-SAVED_KEYS = {"stripes_filled", "spawn_timer", "discards", "bonuses", "inserted"}
+-- The rules' state beside a saved game, as "key=value" lines. "shop_open"
+-- tells which shop showed when the game was saved (0 none, 1 the side
+-- panel's, 2 the one after a level).
+SAVED_KEYS = {"stripes_filled", "spawn_timer", "discards", "bonuses", "inserted", "shop_open"}
 
 -- The text is made whole first and written in one go (write_text_file
 -- replaces the file at once); the program keeps it with the saved game, and
 -- a failed write is told by the program, which then keeps the previous save.
 function lua_save(file)
     if not play then return end
+    play.shop_open = shop_kind and shop_kind() or 0
     local lines = {}
     local out = {write = function(self, ...)
         for _, piece in ipairs({...}) do lines[#lines + 1] = piece end
@@ -313,6 +316,7 @@ function lua_load(file, root)
         bind(game, g_player)
         g_cursor:UpdateCoords()
         update_labels()
+        if restore_shop then restore_shop(root, play.shop_open) end
     end
     if on_game_loaded_progress then on_game_loaded_progress(file) end
 end

@@ -147,10 +147,11 @@ function on_game_loaded_progress(file)
     read_saved_numbers(file, PROGRESS_KEYS, progress)
     progress.hints_seen = with_bits(progress.hints_seen, read_player_hints())
     if not g_game then return end
-    -- What showed over the board when the game was saved is built again.
+    -- What showed over the board when the game was saved is built again
+    -- (what was on its way out then goes by itself at the next update).
     for _, id in ipairs({"life_scene_screen", "life_scene_screen_shade", "hint_bubble"}) do
         local old = g_game:GetWidget(id)
-        if old then g_game:RemoveWidget(old) end
+        if old and old:GetParent() then g_game:RemoveWidget(old) end
     end
     bind_progress(g_game)
     progress.shown_god = nil

@@ -336,6 +336,47 @@ TEST_F(RulesAndKeysTest, EscapeLeavesTheShop) {
     ExpectNoBoxes();
 }
 
+// A game saved while the shop showed (the program closed) comes back with
+// the shop open, and it closes as it would have: the one between two levels
+// starts the next level, the one of the side panel gives the game back.
+TEST_F(RulesAndKeysTest, AGameClosedInTheShopComesBackWithAShopThatCloses) {
+    auto restart = [&] {
+        app->ShutdownGame();
+        app.reset();
+        StartToMenu();
+        Click(400, 343);  // Continue
+        ASSERT_TRUE(StepUntil([&] { return Game() != nullptr; }));
+        ASSERT_TRUE(RootWindow("shop_window")) << "the shop did not come back";
+        EXPECT_TRUE(Game()->IsPaused());
+        StepMs(400);
+    };
+    StartToMenu();
+    PlayToLevel();
+    FinishLevel();
+    StepMs(400);
+    ClickOn("continue", Mouse::Left, GameWindow("life_scene_screen"));
+    ASSERT_TRUE(RootWindow("shop_window"));
+    restart();
+    KeyPress(vk::kEscape);
+    Step();
+    EXPECT_FALSE(RootWindow("shop_window"));
+    EXPECT_EQ(Lua("g_player:GetLevel()"), "2");
+    EXPECT_TRUE(Area()->IsPlaying() && !Area()->IsPaused()) << "the next level did not start";
+    EXPECT_FALSE(Game()->IsPaused());
+    EXPECT_TRUE(Game()->IsEnabled());
+
+    ClickOn("shop");
+    ASSERT_TRUE(RootWindow("shop_window"));
+    restart();
+    ClickOn("back", Mouse::Left, RootWindow("shop_window"));
+    Step();
+    EXPECT_FALSE(RootWindow("shop_window"));
+    EXPECT_FALSE(Game()->IsPaused());
+    EXPECT_TRUE(Game()->IsEnabled());
+    app->ShutdownGame();
+    ExpectNoBoxes();
+}
+
 // Space pressed every 0.1 s while the "Game over" banner shows, the last
 // press at the name entry's first frame: none reaches the box, which keeps
 // the player's name selected; typing after the box has shown replaces it.
