@@ -422,6 +422,7 @@ function show_banner(text, ms)
 end
 
 function game_update(window, elapsed)
+    space_clock = space_clock + elapsed
     if not play or not g_area then return end
     if g_game:IsPaused() then return end
     if play.banner_timer > 0 then
@@ -480,7 +481,7 @@ end
 function game_key(window, key, modifiers)
     if g_game and g_game:IsPaused() then return end
     if key == keycodes.KEYCODE_SPACE then
-        pause_game()
+        if space_pressed() then pause_game() end
     elseif key == keycodes.KEYCODE_ESCAPE then
         show_menu()
     end
@@ -495,6 +496,19 @@ end
 -- presses wins time. Escape leaves for the menu; show_menu lets the game go
 -- on first, so that it is saved as it plays.
 pause_window = nil
+
+-- A held key repeats many times a second: a Space that comes within this
+-- time (ms) of the one before (taken or not) is the held key's repeat and
+-- changes nothing, so that holding Space does not flicker the board. The
+-- clock runs with the game's updates, paused or not.
+SPACE_REPEAT_GAP = 100
+space_clock, last_space = 0, nil
+
+function space_pressed()
+    local fresh = last_space == nil or space_clock - last_space >= SPACE_REPEAT_GAP
+    last_space = space_clock
+    return fresh
+end
 
 -- A level in play, not between levels: the game can stop.
 function can_pause()
@@ -527,7 +541,7 @@ end
 
 function pause_key(window, key, modifiers)
     if key == keycodes.KEYCODE_SPACE then
-        resume_game()
+        if space_pressed() then resume_game() end
     elseif key == keycodes.KEYCODE_ESCAPE then
         show_menu()
     end

@@ -157,6 +157,35 @@ TEST_F(RulesAndKeysTest, ThePauseCoversTheBoardAndWinsNoTime) {
     ExpectNoBoxes();
 }
 
+// Space held down: the keyboard repeats it (here every 40 ms after half a
+// second); the repeats do not flicker the board between play and pause.
+TEST_F(RulesAndKeysTest, HoldingSpaceDoesNotFlickerTheBoard) {
+    StartToMenu();
+    PlayToLevel();
+    Send(msg::kKeyDown, vk::kSpace, 1);
+    Send(msg::kChar, ' ', 1);
+    Deliver();
+    int changes = 0;
+    bool paused = PauseScreen() != nullptr;
+    EXPECT_TRUE(paused);
+    for (int t = 10; t <= 3000; t += 10) {
+        ASSERT_TRUE(Step());
+        if (t >= 500 && t % 40 == 0) {
+            Send(msg::kKeyDown, vk::kSpace, 0x40000001u);
+            Send(msg::kChar, ' ', 0x40000001u);
+            Deliver();
+        }
+        const bool now = PauseScreen() != nullptr;
+        changes += now != paused;
+        paused = now;
+    }
+    Send(msg::kKeyUp, vk::kSpace, 0xC0000001u);
+    Deliver();
+    EXPECT_LE(changes, 1) << "the held key's repeats paused and went on " << changes << " times";
+    app->ShutdownGame();
+    ExpectNoBoxes();
+}
+
 TEST_F(RulesAndKeysTest, AGameLeftOrClosedWhilePausedComesBackAsItWas) {
     StartToMenu();
     PlayToLevel();
