@@ -75,8 +75,10 @@ protected:
     // A button of a dialog ignores presses for a moment after it shows: a
     // test presses it once it takes them, as a player who has seen it would.
     void AwaitPresses(const wv::gui::CBaseWidget& widget) {
-        if (auto button = dynamic_cast<const k7::CMenuButton*>(&widget))
-            EXPECT_TRUE(StepUntil([&] { return button->TakesPresses(); }, 100)) << widget.GetId() << " takes no presses";
+        if (auto button = dynamic_cast<const k7::CMenuButton*>(&widget)) {
+            EXPECT_TRUE(StepUntil([&] { return button->TakesPresses(); }, 100))
+                << widget.GetId() << " takes no presses";
+        }
     }
     // Presses the widget `id` of a window with the pointer, at its middle
     // (once it takes presses); false when there is no such window or widget.
