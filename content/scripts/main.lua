@@ -115,6 +115,7 @@ function saved_game()
 end
 
 function show_menu()
+    resume_game()
     unbind()
     new_game_question = nil
     main_menu = CMainMenu(templates:GetTemplate("main_menu"), lua_machine)
@@ -268,14 +269,17 @@ end
 
 -- ---------------------------------------------------------------- saving
 
--- The rules' state beside a saved game, as "key=value" lines.
-SAVED_KEYS = {"stripes_filled", "spawn_timer", "discards", "bonuses", "inserted"}
+-- The rules' state beside a saved game, as "key=value" lines. "shop_open"
+-- tells which shop showed when the game was saved (0 none, 1 the side
+-- panel's, 2 the one after a level).
+SAVED_KEYS = {"stripes_filled", "spawn_timer", "discards", "bonuses", "inserted", "shop_open"}
 
 -- The text is made whole and given back to the program, which writes it as
 -- `file` in one go, keeps a copy inside the saved game, and tells a failed
 -- write itself (the previous save is then kept).
 function lua_save(file)
     if not play then return end
+    play.shop_open = shop_kind and shop_kind() or 0
     local lines = {}
     local out = {write = function(self, ...)
         for _, piece in ipairs({...}) do lines[#lines + 1] = piece end
@@ -306,11 +310,13 @@ function lua_load(file, root)
             discards = 0, bonuses = 0, inserted = 0, danger = false}
     read_saved_numbers(file, SAVED_KEYS, play)
     root_agent = root
+    restore_pause(root)
     local game = ConvertToCGame(root:GetWidget("game"))
     if game then
         bind(game, g_player)
         g_cursor:UpdateCoords()
         update_labels()
+        if restore_shop then restore_shop(root, play.shop_open) end
     end
     if on_game_loaded_progress then on_game_loaded_progress(file) end
 end
@@ -445,6 +451,7 @@ function place_banner()
 end
 
 function game_update(window, elapsed)
+    space_clock = space_clock + elapsed
     if not play or not g_area then return end
     if g_game:IsPaused() then return end
     if play.banner_timer > 0 then
@@ -503,12 +510,83 @@ end
 function game_key(window, key, modifiers)
     if g_game and g_game:IsPaused() then return end
     if key == keycodes.KEYCODE_SPACE then
-        if g_area and g_area:IsPlaying() and not g_area:IsPaused() then
-            g_area:Pause(get_number("game", "pause_ramp"), get_number("game", "pause_time"))
-        end
+        if space_pressed() then pause_game() end
     elseif key == keycodes.KEYCODE_ESCAPE then
         show_menu()
     end
+end
+
+-- ---------------------------------------------------------------- the pause
+
+-- Space stops the game and covers the board (template "pause_screen"): no
+-- time passes for the stripes, and nothing on the board can be seen or
+-- played until Space (or "Go on") lets the game go on where it stood. The
+-- time to the next stripe runs only while the board shows, so no rhythm of
+-- presses wins time. Escape leaves for the menu; show_menu lets the game go
+-- on first, so that it is saved as it plays.
+pause_window = nil
+
+-- A held key repeats many times a second: a Space that comes within this
+-- time (ms) of the one before (taken or not) is the held key's repeat and
+-- changes nothing, so that holding Space does not flicker the board. The
+-- clock runs with the game's updates, paused or not.
+SPACE_REPEAT_GAP = 100
+space_clock, last_space = 0, nil
+
+function space_pressed()
+    local fresh = last_space == nil or space_clock - last_space >= SPACE_REPEAT_GAP
+    last_space = space_clock
+    return fresh
+end
+
+-- A level in play, not between levels: the game can stop.
+function can_pause()
+    return level_in_play ~= nil and level_in_play() and not (progress and progress.between_levels)
+end
+
+function pause_game()
+    if pause_window or not can_pause() then return end
+    pause_window = CLuaWindow(templates:GetTemplate("pause_screen"), lua_machine)
+    add_dialog(root_agent, pause_window)
+    g_game:SetPause(true)
+    g_game:Disable(true)
+    if on_game_paused_progress then on_game_paused_progress(true) end
+    play_sound("SOUND_CLICK")
+end
+
+function resume_game()
+    local window = pause_window
+    if not window then return end
+    pause_window = nil
+    remove_dialog(root_agent, window)
+    if not g_game then return end
+    -- Enabling the game enables all its widgets: the scripts disable again
+    -- the ones they keep click-through.
+    g_game:Disable(false)
+    if on_game_enabled_progress then on_game_enabled_progress() end
+    if on_game_paused_progress then on_game_paused_progress(false) end
+    g_game:SetPause(false)
+end
+
+function pause_key(window, key, modifiers)
+    if key == keycodes.KEYCODE_SPACE then
+        if space_pressed() then resume_game() end
+    elseif key == keycodes.KEYCODE_ESCAPE then
+        show_menu()
+    end
+end
+
+function on_pause_go_on(window, action, sender)
+    play_sound("SOUND_CLICK")
+    resume_game()
+end
+
+-- A game saved while it stood paused (the program was closed) comes back
+-- paused, under its pause screen. A pause screen on its way out when the
+-- game was saved (no longer held) goes at the next update by itself.
+function restore_pause(root)
+    local window = root:GetWidget("pause_screen")
+    pause_window = window and window:GetParent() and ConvertToCLuaWindow(window) or nil
 end
 
 -- ---------------------------------------------------------------- input

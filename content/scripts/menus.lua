@@ -18,6 +18,8 @@ MENUS_ROWS_TOP, MENUS_ROW_PITCH = 285, 20
 -- Two presses on one line of the players list within this time (ms) are a
 -- double click.
 MENUS_DOUBLE_CLICK = 500
+-- The name entry after a game takes keys this long (ms) after it shows.
+MENUS_ENTRY_KEY_DELAY = 300
 
 -- Text colours (alpha, red, green, blue as the templates write them).
 MENUS_IVORY = {255, 255, 247, 227}
@@ -478,7 +480,8 @@ function on_game_over_screens()
     -- The level reached as "level - stripe", the stripe being the one the
     -- player was working on.
     local level = string.format("%d - %d", g_player:GetLevel(), (play.stripes_filled or 0) + 1)
-    menus.entry = {window = entry, wait = wait, score = score, level = level, coins = g_player:GetCoins()}
+    menus.entry = {window = entry, wait = wait, keys_wait = MENUS_ENTRY_KEY_DELAY, score = score, level = level,
+                   coins = g_player:GetCoins()}
     local label = menus_label(entry, "score")
     if label then label:SetText(text_of(50) .. ": " .. score) end
     local edit = menus_widget(entry, "name_edit", ConvertToCEditWidget)
@@ -488,8 +491,10 @@ function on_game_over_screens()
         edit:SetText(name)
         edit:SelectText(0, string.len(name))
     end
-    -- Until it shows, its name field takes no keys: what the player types
-    -- while the banner shows (Space to pause) must not replace the name.
+    -- Until it shows, and for a moment after, its name field takes no keys:
+    -- what the player pressed while the banner showed (Space to pause, say)
+    -- must not replace the name, nor a key that arrives with the box's first
+    -- frames, before the player can have seen it.
     if edit then edit:Disable(true) end
     entry:Hide(true)
     add_dialog(root_agent, entry)
@@ -497,17 +502,30 @@ end
 
 function high_score_entry_update(window, elapsed)
     local entry = menus.entry
-    if not entry or entry.wait <= 0 then return end
-    entry.wait = entry.wait - elapsed
-    if entry.wait <= 0 then
-        show_dialog(root_agent, entry.window, true)
-        local edit = menus_widget(entry.window, "name_edit", ConvertToCEditWidget)
-        if edit then edit:Disable(false) end
+    if not entry then return end
+    if entry.wait > 0 then
+        entry.wait = entry.wait - elapsed
+        if entry.wait <= 0 then show_dialog(root_agent, entry.window, true) end
+        return
+    end
+    if entry.keys_wait > 0 then
+        entry.keys_wait = entry.keys_wait - elapsed
+        if entry.keys_wait <= 0 then
+            local edit = menus_widget(entry.window, "name_edit", ConvertToCEditWidget)
+            if edit then edit:Disable(false) end
+        end
     end
 end
 
+-- Whether the name entry shows and takes keys.
+function high_score_entry_ready(entry)
+    return entry ~= nil and entry.wait <= 0 and entry.keys_wait <= 0
+end
+
 function high_score_entry_key(window, key, modifiers)
-    if key == keycodes.KEYCODE_RETURN then on_high_score_entry_ok(window, "pressed", nil) end
+    if key == keycodes.KEYCODE_RETURN and high_score_entry_ready(menus.entry) then
+        on_high_score_entry_ok(window, "pressed", nil)
+    end
 end
 
 function on_high_score_entry_ok(window, action, sender)

@@ -147,10 +147,11 @@ function on_game_loaded_progress(file)
     read_saved_numbers(file, PROGRESS_KEYS, progress)
     progress.hints_seen = with_bits(progress.hints_seen, read_player_hints())
     if not g_game then return end
-    -- What showed over the board when the game was saved is built again.
+    -- What showed over the board when the game was saved is built again
+    -- (what was on its way out then goes by itself at the next update).
     for _, id in ipairs({"life_scene_screen", "life_scene_screen_shade", "hint_bubble"}) do
         local old = g_game:GetWidget(id)
-        if old then g_game:RemoveWidget(old) end
+        if old and old:GetParent() then g_game:RemoveWidget(old) end
     end
     bind_progress(g_game)
     progress.shown_god = nil
@@ -170,7 +171,7 @@ function on_stripe_filled_progress(stripe)
     if not progress then return end
     raise_satisfaction(number("stripe_satisfaction"))
     if g_glow_god then g_glow_god:Flash(number("stripe_glow_time"), false) end
-    want_hint("first_stripe", god_point)
+    want_hint("first_stripe", god_point, true)
 end
 
 -- The level is done: its satisfaction joins the player's, the life scene shows.
@@ -188,6 +189,7 @@ end
 function open_life_scene(finished)
     progress.between_levels = true
     close_hint()
+    drop_event_hints()
     if g_area:IsPlaying() then g_area:Pause(get_number("game", "pause_ramp"), 1000000000) end
     if g_god_place then g_god_place:EndLevel() end
     local window = CLuaWindow(templates:GetTemplate("life_scene_screen"), lua_machine)
@@ -261,13 +263,35 @@ function hint_seen(name)
 end
 
 -- Queues a hint unless the player has seen it; `where` gives the spot it
--- points at when it shows (nil when the thing has gone).
-function want_hint(name, where)
+-- points at when it shows (nil when the thing has gone). A hint about
+-- something that has just happened (`event` true: a stripe filled) goes
+-- before the others and shows within "hint_event_wait" of it, or not at
+-- all: it stays unseen and comes the next time the thing happens, never
+-- later, when it would seem to be about something else.
+function want_hint(name, where, event)
     if hint_seen(name) or not hints_enabled() then return end
     for _, queued in ipairs(progress.hint_queue) do
-        if queued.name == name then return end
+        if queued.name == name then
+            if event then queued.expires = number("hint_event_wait") end
+            return
+        end
     end
-    progress.hint_queue[#progress.hint_queue + 1] = {name = name, where = where}
+    local hint = {name = name, where = where}
+    if event then
+        hint.expires = number("hint_event_wait")
+        table.insert(progress.hint_queue, 1, hint)
+    else
+        progress.hint_queue[#progress.hint_queue + 1] = hint
+    end
+end
+
+-- The hints about what has just happened go: their moment has passed.
+function drop_event_hints()
+    local kept = {}
+    for _, queued in ipairs(progress.hint_queue) do
+        if not queued.expires then kept[#kept + 1] = queued end
+    end
+    progress.hint_queue = kept
 end
 
 function widget_point(window, id)
@@ -327,13 +351,21 @@ function watch_for_hints()
 end
 
 function update_hints(elapsed)
+    local kept = {}
+    for _, queued in ipairs(progress.hint_queue) do
+        if queued.expires then queued.expires = queued.expires - elapsed end
+        if not queued.expires or queued.expires > 0 then kept[#kept + 1] = queued end
+    end
+    progress.hint_queue = kept
     if progress.hint then
         progress.hint_timer = progress.hint_timer - elapsed
         if progress.hint_timer <= 0 then close_hint() end
         return
     end
     progress.hint_gap = progress.hint_gap - elapsed
-    if progress.hint_gap > 0 or #progress.hint_queue == 0 then return end
+    if #progress.hint_queue == 0 then return end
+    -- The gap between hints spaces out those that can wait.
+    if progress.hint_gap > 0 and not progress.hint_queue[1].expires then return end
     local next_hint = table.remove(progress.hint_queue, 1)
     local x, y = next_hint.where()
     if x then show_hint(next_hint.name, x, y) end
@@ -360,6 +392,12 @@ end
 -- click-through.
 function on_game_enabled_progress()
     if progress and progress.hint then progress.hint:Disable(true) end
+end
+
+-- A hint showing when the game pauses hides with the board, and its time
+-- waits with the game's.
+function on_game_paused_progress(paused)
+    if progress and progress.hint then progress.hint:Hide(paused) end
 end
 
 function close_hint()

@@ -6,7 +6,7 @@
 --
 -- open_shop(on_close) opens it from anywhere a game is in play (the game
 -- screen's "shop" button, the end of a level); on_close runs when "Back" is
--- pressed, after the game has been given back its time.
+-- pressed (or Escape), after the game has been given back its time.
 
 shop = nil  -- the open shop: {window, game, on_close, status_item}
 
@@ -152,6 +152,37 @@ end
 function on_shop_back(window, action, sender)
     play_sound("SOUND_CLICK")
     close_shop()
+end
+
+-- Which shop shows, for a saved game: 0 none, 1 one opened from the side
+-- panel, 2 the one between two levels (the next level starts when it closes).
+function shop_kind()
+    if not shop then return 0 end
+    return shop.on_close and 2 or 1
+end
+
+-- A game saved while the shop showed (the program was closed) reads back
+-- the shop's window, but not the script's hold on it, which no press could
+-- close: that window goes, the game gets its time and presses back, and
+-- the shop opens anew as it was opened.
+function restore_shop(root, kind)
+    local old = root:GetWidget("shop_window")
+    if not old or not old:GetParent() then return end
+    remove_dialog(root, old)
+    if not g_game then return end
+    g_game:Disable(false)
+    if on_game_enabled_progress then on_game_enabled_progress() end
+    g_game:SetPause(false)
+    if kind == 2 and start_next_level_progress then
+        open_shop(start_next_level_progress)
+    else
+        open_shop(nil)
+    end
+end
+
+-- Escape leaves the shop as "Back" does.
+function shop_key(window, key, modifiers)
+    if key == keycodes.KEYCODE_ESCAPE then on_shop_back(window, "pressed", nil) end
 end
 
 -- A level is being played (not over, not between levels).

@@ -1,4 +1,4 @@
-// Archive layout of the game's screen states and layer widget, and the
+// Archive layout of the game's screen states, layer widget and menu button, and the
 // saved game as a whole.
 // To add a field later: raise the class's version (BOOST_CLASS_VERSION in
 // AppArchive.h; players and profiles in game/core/CoreArchive.h) to
@@ -45,10 +45,17 @@ void CLuaLayerWidget::serialize(Archive& ar, unsigned /*version*/) {
     ar & base_object<wv::gui::CBaseWidget>(*this);
 }
 
+// The time shown is not kept: a button read back has just shown.
+template <class Archive>
+void CMenuButton::serialize(Archive& ar, unsigned /*version*/) {
+    ar & base_object<wv::gui::CButtonWidget>(*this) & mPressDelay;
+}
+
 BRISK_ARCHIVE_MEMBER(CAppState);
 BRISK_ARCHIVE_MEMBER(CMainMenu);
 BRISK_ARCHIVE_MEMBER(CGame);
 BRISK_ARCHIVE_MEMBER(CLuaLayerWidget);
+BRISK_ARCHIVE_MEMBER(CMenuButton);
 
 void WriteSavedGame(Brisk::ArchiveWriter& ar, const SavedGame& game) {
     ar << game.archiveFlag << game.root << game.state;
@@ -116,3 +123,4 @@ BOOST_CLASS_EXPORT_IMPLEMENT(k7::CAppState)
 BOOST_CLASS_EXPORT_IMPLEMENT(k7::CMainMenu)
 BOOST_CLASS_EXPORT_IMPLEMENT(k7::CGame)
 BOOST_CLASS_EXPORT_IMPLEMENT(k7::CLuaLayerWidget)
+BOOST_CLASS_EXPORT_IMPLEMENT(k7::CMenuButton)

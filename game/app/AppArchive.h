@@ -1,5 +1,5 @@
 #pragma once
-// Export names of the game's screen states and its layer widget (the player's
+// Export names of the game's screen states, its layer widget and its menu button (the player's
 // and the profiles' stand in game/core/CoreArchive.h, included here), and the
 // contents of a saved game (see
 // framework/gui/widgets/WidgetArchive.cpp for the steps that add an archived
@@ -11,6 +11,7 @@
 #include "game/app/CGame.h"
 #include "game/app/CLuaLayerWidget.h"
 #include "game/app/CMainMenu.h"
+#include "game/app/CMenuButton.h"
 #include "game/board/BoardArchive.h"
 #include "game/core/CoreArchive.h"
 
@@ -18,12 +19,14 @@ BOOST_CLASS_EXPORT_KEY2(k7::CAppState, "k7::CAppState")
 BOOST_CLASS_EXPORT_KEY2(k7::CMainMenu, "k7::CMainMenu")
 BOOST_CLASS_EXPORT_KEY2(k7::CGame, "k7::CGame")
 BOOST_CLASS_EXPORT_KEY2(k7::CLuaLayerWidget, "k7::CLuaLayerWidget")
+BOOST_CLASS_EXPORT_KEY2(k7::CMenuButton, "k7::CMenuButton")
 
 // Versions (see "Versions" in framework/gui/GuiArchive.h).
 BOOST_CLASS_VERSION(k7::CAppState, 0)
 BOOST_CLASS_VERSION(k7::CMainMenu, 0)
 BOOST_CLASS_VERSION(k7::CGame, 0)
 BOOST_CLASS_VERSION(k7::CLuaLayerWidget, 0)
+BOOST_CLASS_VERSION(k7::CMenuButton, 0)
 
 namespace k7 {
 

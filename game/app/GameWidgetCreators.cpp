@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "game/app/CMenuButton.h"
 #include "game/board/CCursor.h"
 #include "game/board/CDiscard.h"
 #include "game/board/CPipeline.h"
@@ -30,6 +31,8 @@ const std::vector<wv::gui::StandardWidgetKeyword>& GetGameWidgetKeywords() {
         {"life_scene", CreateWidgetFromTemplate<CLifeScene>},
         {"shop_button", CreateWidgetFromTemplate<CShopButton>},
         {"god_glow", CreateWidgetFromTemplate<CGlowGodWidget>},
+        // The buttons of the game's menus, screens and dialogs.
+        {"menu_button", CreateWidgetFromTemplate<CMenuButton>},
     };
     return keywords;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The keywords by which widget templates place the game's own board and
-// progress widgets, registered with the framework's process-wide widget
+// progress widgets and its menu button, registered with the framework's process-wide widget
 // factory at start-up, after the framework's standard keywords.
 #include <vector>
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/gui/CWidgetFactory.h"
+#include "game/app/CMenuButton.h"
 #include "game/app/GameWidgetCreators.h"
 #include "game/board/CCursor.h"
 #include "game/board/CDiscard.h"
@@ -32,7 +33,7 @@ TEST_F(GameWidgetCreatorsTest, TemplateWithEveryGameKeywordBuilds) {
         "<board><stripe_area id='field' width='300' height='200'/><pipeline id='belt' width='500'/>"
         "<cursor id='hand'/><discard id='bin' image='DOOR' image_glow='GLOW'/>"
         "<amulet_place id='bar'/><god_place id='god'/><shop_button id='shop' image='DOOR'/>"
-        "<god_glow id='glow' image='GLOW'/>"
+        "<god_glow id='glow' image='GLOW'/><menu_button id='ok' image='DOOR' press_delay='300'/>"
         "<satisfaction_view id='meter' back_image='DOOR' slider_image='GLOW' glow_image='GLOW' blue_image='DOOR'"
         " red_image='DOOR'/><life_scene id='scene' width='40' height='20'/>"
         "<no_such_widget id='skipped'/></board>",
@@ -48,6 +49,9 @@ TEST_F(GameWidgetCreatorsTest, TemplateWithEveryGameKeywordBuilds) {
     EXPECT_NE(std::dynamic_pointer_cast<k7::CAmuletPlace>(composition.FindWidget("bar")), nullptr);
     EXPECT_NE(std::dynamic_pointer_cast<k7::CShopButton>(composition.FindWidget("shop")), nullptr);
     EXPECT_NE(std::dynamic_pointer_cast<k7::CGlowGodWidget>(composition.FindWidget("glow")), nullptr);
+    auto ok = std::dynamic_pointer_cast<k7::CMenuButton>(composition.FindWidget("ok"));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->GetPressDelay(), 300.0f);
     auto god = std::dynamic_pointer_cast<k7::CGodPlace>(composition.FindWidget("god"));
     ASSERT_NE(god, nullptr);
     auto meter = std::dynamic_pointer_cast<k7::CSatisfactionView>(composition.FindWidget("meter"));

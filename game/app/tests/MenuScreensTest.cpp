@@ -70,10 +70,12 @@ protected:
         EXPECT_TRUE(label) << "no label " << id;
         return label ? label->GetText() : "";
     }
-    // A press in the middle of the widget, and the updates after it.
+    // A press in the middle of the widget (once it takes presses), and the
+    // updates after it.
     void Press(const std::string& id) {
         auto widget = Find(id);
         ASSERT_TRUE(widget) << "no widget " << id;
+        AwaitPresses(*widget);
         const Brisk::BriskVector2 at = widget->GetAbsPos();
         const Brisk::FRect r = widget->GetRect();
         Click(int(at.x + r.width / 2), int(at.y + r.height / 2));
@@ -572,8 +574,10 @@ TEST_F(MenuScreensTest, AGameOverScoreIsNamedShownAndStaysQueuedWhenTheServerIsU
     ASSERT_TRUE(edit);
     EXPECT_EQ(edit->GetText(), Text(98)) << "what was typed before the box showed reached it";
     EXPECT_EQ(Label("score"), Text(50) + ": 1234");
-    // The name shows selected: typing replaces it.
+    // The name shows selected: typing replaces it, once the box takes keys
+    // (a moment after it shows).
     Screenshot("screenshot_name_entry.png");
+    StepFor(35);
     Type("Zed");
     EXPECT_EQ(edit->GetText(), "Zed");
     Press("ok");

@@ -13,6 +13,7 @@
 #include "framework/gui/CWidgetComposition.h"
 #include "framework/gui/widgets/CButtonWidget.h"
 #include "game/app/CGame.h"
+#include "game/app/CMenuButton.h"
 #include "game/app/tests/StagedGameTest.h"
 #include "platform/testing/MessageBoxRecorder.h"
 
@@ -71,11 +72,20 @@ protected:
         const Brisk::FRect r = widget.GetRect();
         return Brisk::FRect(at.x, at.y, r.width, r.height);
     }
-    // Presses the widget `id` of a window with the pointer, at its middle;
-    // false when there is no such window or widget.
+    // A button of a dialog ignores presses for a moment after it shows: a
+    // test presses it once it takes them, as a player who has seen it would.
+    void AwaitPresses(const wv::gui::CBaseWidget& widget) {
+        if (auto button = dynamic_cast<const k7::CMenuButton*>(&widget)) {
+            EXPECT_TRUE(StepUntil([&] { return button->TakesPresses(); }, 100))
+                << widget.GetId() << " takes no presses";
+        }
+    }
+    // Presses the widget `id` of a window with the pointer, at its middle
+    // (once it takes presses); false when there is no such window or widget.
     bool PressButton(const std::shared_ptr<wv::gui::CWidgetComposition>& window, const std::string& id) {
         const std::shared_ptr<wv::gui::CBaseWidget> button = window ? window->FindWidget(id) : nullptr;
         if (!button) return false;
+        AwaitPresses(*button);
         const Brisk::BriskVector2 at = button->GetAbsPos();
         const Brisk::FRect r = button->GetRect();
         Click(int(at.x + r.width / 2), int(at.y + r.height / 2));

@@ -31,6 +31,7 @@ ARCHIVE_LAYOUT(k7::CAppState) { ar.Base<wv::gui::CLuaWindow>(t).Field(t.mPauseCo
 ARCHIVE_LAYOUT(k7::CMainMenu) { ar.Base<k7::CAppState>(t); }
 ARCHIVE_LAYOUT(k7::CGame) { ar.Base<k7::CAppState>(t).Field(t.mPlayer); }
 ARCHIVE_LAYOUT(k7::CLuaLayerWidget) { ar.Base<wv::gui::CBaseWidget>(t); }
+ARCHIVE_LAYOUT(k7::CMenuButton) { ar.Base<wv::gui::CButtonWidget>(t).Field(t.mPressDelay); }
 ARCHIVE_LAYOUT(k7::CPlayer) {
     ar.Field(t.mLives).Field(t.mLevel).Field(t.mGlobalScore).Field(t.mCoins).Field(t.mGiftCounts);
     ar.Field(t.mBoughtAmulets).Field(t.mLastAddedAmulet).Field(t.mOverallSatisfaction).Field(t.mOverallCoins);
@@ -151,6 +152,7 @@ TEST(SavedGameLayout, EveryArchivedClassWritesItsFieldsInTheirPlaces) {
     ExpectLayout<CBaseWidget, k7::CMainMenu>(&machine);
     ExpectLayout<CBaseWidget, k7::CGame>(&machine);
     ExpectLayout<CBaseWidget, k7::CLuaLayerWidget>(&machine);
+    ExpectLayout<CBaseWidget, k7::CMenuButton>(&machine);
     ExpectLayout<CBaseWidget, k7::CShape>(&machine);
     ExpectLayout<CBaseWidget, k7::CSwitchShape>(&machine);
     ExpectLayout<CBaseWidget, k7::CFillShape>(&machine);
@@ -176,7 +178,7 @@ TEST(SavedGameLayout, EveryGameClassHasItsExportName) {
           "k7::CDiscard", "k7::CProfile", "k7::CProfileManager", "k7::CShape", "k7::CSwitchShape", "k7::CFillShape",
           "k7::CStripeArea", "k7::CGodPlace", "k7::CLifeScene", "k7::CShopButton", "k7::CStripe", "k7::CHole",
           "k7::CPlayer", "k7::CPipeline", "k7::CSatisfactionView", "k7::CRecords", "k7::CLuaLayerWidget",
-          "k7::CGlowGodWidget"}) {
+          "k7::CGlowGodWidget", "k7::CMenuButton"}) {
         EXPECT_NE(boost::serialization::extended_type_info::find(name), nullptr) << name;
     }
 }

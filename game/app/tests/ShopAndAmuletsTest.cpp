@@ -43,8 +43,9 @@ protected:
         return std::dynamic_pointer_cast<CShopButton>(Shop()->FindWidget("item_" + std::to_string(id)));
     }
     std::shared_ptr<CShopButton> Slot(int id) { return StateWidget<CShopButton>("amulet_" + std::to_string(id)); }
-    // A press in the middle of a widget.
+    // A press in the middle of a widget (once it takes presses).
     void Press(const wv::gui::CBaseWidget& widget) {
+        AwaitPresses(widget);
         const Brisk::BriskVector2 at = widget.GetAbsPos();
         const Brisk::FRect r = widget.GetRect();
         Click(int(at.x + r.width / 2), int(at.y + r.height / 2));
