@@ -449,7 +449,15 @@ public:
     int mSleepCount = 0;
     std::atomic<int> mDrawCount{0};
     int mUpdateCount = 0;
-    int mPassState = 0;
+    // Where the next pass of the loop goes: one pass never both handles input
+    // and times a step, and after each update or draw input is pumped again.
+    enum class PassState {
+        PumpMessages,  // pump window messages and handle one deferred input
+        TimedStep,     // time the next update or draw
+        AfterUpdate,   // an update ran: carry extra updates and the fraction
+        Finished,      // the pass is over; the next one pumps messages
+    };
+    PassState mPassState = PassState::PumpMessages;
     int mLoopDepth = 0;
     double mSpeed = 1.0;
     bool mPaused = false;
@@ -462,7 +470,14 @@ public:
     std::atomic<uint32_t> mNextPresentTime{0};
     // The loading progress the last present showed (-1: none yet).
     double mProgressAtPresent = -1.0;
-    int mSingleStepMode = 0;
+    // Single stepping (a developer key): one update and draw, then the loop
+    // waits until the next step is asked for.
+    enum class SingleStep {
+        Off,
+        RunOne,   // run one update and draw on the next pass
+        Stepped,  // stepped: wait for the next request
+    };
+    SingleStep mSingleStepMode = SingleStep::Off;
     int64_t mDrawTimeTotal = 0;
     int64_t mScreenBlitTotal = 0;
     std::atomic<int> mRefreshRate{100};
@@ -510,6 +525,25 @@ protected:
     std::atomic<int> mPendingExitCode{-1};
 
 private:
+    // The pacing of one timed step, taken once at its start.
+    struct StepPacing {
+        bool playing = false;  // a demo is being played
+        bool vsync = false;    // the present waits for the refresh
+        double msPerDraw = 0.0;
+        double updatesPerDraw = 1.0;
+    };
+    // What a timed step does after its pacing is known.
+    enum class TimedAction { Update, AfterUpdate, Draw };
+    // The parts of `TimedStep`, in their order.
+    bool TimedStepHeld(bool maySleep);
+    StepPacing TimedStepPacing() const;
+    bool DemoFastForward(const StepPacing& pacing);
+    TimedAction ChooseTimedAction(const StepPacing& pacing);
+    bool TimedUpdate(const StepPacing& pacing, uint32_t start, bool maySleep, int& slept);
+    void CheckRefreshStall(uint32_t start);
+    void TimedAfterUpdate(const StepPacing& pacing);
+    bool TimedDraw(const StepPacing& pacing, bool maySleep, int& slept);
+    bool TimedStepEnd(uint32_t start, int slept, bool maySleep);
     bool FastForwardStep(double updatesPerDraw);
     void AfterUpdateCarry(double updatesPerDraw, bool countUpdates);
     void CursorThreadMain();

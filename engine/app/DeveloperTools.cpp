@@ -81,10 +81,10 @@ bool DeveloperTools::HandleDeveloperKey(int key) {
             if (ctrl) {
                 mApp.mSpeed = mApp.mSpeed == 0.25 ? 1.0 : 0.25;
             } else if (shift) {
-                mApp.mSingleStepMode = 0;
+                mApp.mSingleStepMode = BriskAppBase::SingleStep::Off;
                 mApp.RestartElapsed();
             } else {
-                mApp.mSingleStepMode = 1;  // one update and draw, then wait
+                mApp.mSingleStepMode = BriskAppBase::SingleStep::RunOne;  // one update and draw, then wait
             }
             return true;
         case KEY_F11:

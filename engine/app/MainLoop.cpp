@@ -93,9 +93,9 @@ bool BriskAppBase::LoopStep() {
 bool BriskAppBase::RunLoopPass(bool& updated) {
     updated = false;
     if (mLeaveLoop) return false;
-    if (mPassState == 3) mPassState = 0;
+    if (mPassState == PassState::Finished) mPassState = PassState::PumpMessages;
     ++mLoopDepth;
-    if (mPassState == 0) {
+    if (mPassState == PassState::PumpMessages) {
         while (!mShuttingDown && mWindows->DispatchOne()) {
         }
         // Between frames the cursor thread may have moved the software cursor
@@ -108,12 +108,12 @@ bool BriskAppBase::RunLoopPass(bool& updated) {
             mDisplay->ShowCursorChanges();
         TakeActivationRequest();
         if (mDemo->IsPlaying() && !mDemoDialogShowing) mDemo->PlayDemoInput();
-        if (!HandleQueuedMessage(true)) mPassState = 1;
-    } else if (mSingleStepMode == 2) {
+        if (!HandleQueuedMessage(true)) mPassState = PassState::TimedStep;
+    } else if (mSingleStepMode == SingleStep::Stepped) {
         mClock->Sleep(uint32_t(mUpdateInterval));
-        mPassState = 3;
-    } else if (mSingleStepMode == 1) {
-        mSingleStepMode = 2;
+        mPassState = PassState::Finished;
+    } else if (mSingleStepMode == SingleStep::RunOne) {
+        mSingleStepMode = SingleStep::Stepped;
         UpdateStep();
         UpdateFraction(1.0f);
         DrawAndPresent();
@@ -177,7 +177,7 @@ bool BriskAppBase::FastForwardStep(double updatesPerDraw) {
         if (mUpdateCount == before) {
             // The demo waits (for the loading thread, say): let the next pass
             // pump messages and give the time away.
-            mPassState = 3;
+            mPassState = PassState::Finished;
             IdleSleep(true);
             return true;
         }
@@ -186,18 +186,53 @@ bool BriskAppBase::FastForwardStep(double updatesPerDraw) {
             mStepAndDraw = false;
             mFastForwardFirstTick = now;
             DrawAndPresent();
-            mPassState = 3;  // the next pass pumps messages
+            mPassState = PassState::Finished;  // the next pass pumps messages
             return true;
         }
     } while ((mUpdateCount < mFastForwardTarget || mFastForwardToEnd) && !mShuttingDown);
     if (mShuttingDown) {
-        mPassState = 3;
+        mPassState = PassState::Finished;
         return true;
     }
     return false;  // the target is reached: the normal step goes on
 }
 
 bool BriskAppBase::TimedStep(bool maySleep) {
+    if (TimedStepHeld(maySleep)) return true;
+    const StepPacing pacing = TimedStepPacing();
+    if (DemoFastForward(pacing)) return true;
+
+    if (mPaused || mSpeed <= 0.0) {
+        // Nothing is timed; the pass ends so that input (an unpause key) is
+        // still pumped, and the time is given away.
+        ProcessSafeDeletes();
+        mPassState = PassState::Finished;
+        IdleSleep(maySleep);
+        return true;
+    }
+
+    const uint32_t start = mClock->Milliseconds();
+    int slept = 0;
+    // With vsync the time is accumulated right after each present.
+    if (!pacing.vsync) UpdateElapsed();
+
+    switch (ChooseTimedAction(pacing)) {
+        case TimedAction::Update:
+            if (!TimedUpdate(pacing, start, maySleep, slept)) return false;
+            break;
+        case TimedAction::AfterUpdate:
+            TimedAfterUpdate(pacing);
+            break;
+        case TimedAction::Draw:
+            if (!TimedDraw(pacing, maySleep, slept)) return false;
+            break;
+    }
+    return TimedStepEnd(start, slept, maySleep);
+}
+
+// Errors, a quit, shutting down and a demo dialog end the step before
+// anything is timed; true when the step ended here.
+bool BriskAppBase::TimedStepHeld(bool maySleep) {
     // Errors reported by other threads are shown before a quit they asked for.
     ShowPendingErrors();
     if (mPendingExitCode >= 0) {
@@ -210,7 +245,7 @@ bool BriskAppBase::TimedStep(bool maySleep) {
     // to shut down.
     if (mQuitRequest) Shutdown();
     if (mShuttingDown) {
-        mPassState = 3;
+        mPassState = PassState::Finished;
         return true;
     }
     if (mDemoDialogShowing) {
@@ -218,132 +253,132 @@ bool BriskAppBase::TimedStep(bool maySleep) {
         // and no fast-forward; only the screen is kept drawn.
         DrawAndPresent();
         ProcessSafeDeletes();
-        mPassState = 3;
+        mPassState = PassState::Finished;
         IdleSleep(maySleep);
         return true;
     }
-    const bool playing = mDemo->IsPlaying();
+    return false;
+}
+
+// Whether the present paces the loop, and the time and updates per draw.
+BriskAppBase::StepPacing BriskAppBase::TimedStepPacing() const {
+    StepPacing pacing;
+    pacing.playing = mDemo->IsPlaying();
     // Pacing by the refresh leaves the waiting to the present; a present
     // that does not wait (a renderer made without vsync, or one that cannot)
     // would make the loop spin, so it then sleeps to its tick as windowed.
-    const bool vsync = !playing && mPaceByRefresh && !mLastDrawSkipped && !mRefreshUnusable && !mWindowedNow &&
-                       mDisplay && mDisplay->PresentWaitsForRefresh();
+    pacing.vsync = !pacing.playing && mPaceByRefresh && !mLastDrawSkipped && !mRefreshUnusable && !mWindowedNow &&
+                   mDisplay && mDisplay->PresentWaitsForRefresh();
     const int rate = std::max(int(mRefreshRate), 1);
-
-    double msPerDraw;
-    double updatesPerDraw;
     if (mPaceByRefresh) {
-        msPerDraw = 1000.0 / rate / mSpeed;
-        updatesPerDraw = 1000.0 / double(mUpdateInterval * rate);
+        pacing.msPerDraw = 1000.0 / rate / mSpeed;
+        pacing.updatesPerDraw = 1000.0 / double(mUpdateInterval * rate);
     } else {
-        msPerDraw = mUpdateInterval / mSpeed;
-        updatesPerDraw = 1.0;
+        pacing.msPerDraw = mUpdateInterval / mSpeed;
+        pacing.updatesPerDraw = 1.0;
     }
+    return pacing;
+}
 
-    if (playing && (mUpdateCount < mFastForwardTarget || mFastForwardToEnd)) {
-        if (FastForwardStep(updatesPerDraw)) return true;
+// A played demo short of its fast-forward target runs ahead first; true when
+// the step ended there. Once it stops, the sound muted for it comes back.
+bool BriskAppBase::DemoFastForward(const StepPacing& pacing) {
+    if (pacing.playing && (mUpdateCount < mFastForwardTarget || mFastForwardToEnd)) {
+        if (FastForwardStep(pacing.updatesPerDraw)) return true;
     }
     if (mFastForwardMuted) {
         mFastForwardMuted = false;
         if (mSoundManager) mSoundManager->StopAllInstances();
         Unmute(true);
     }
+    return false;
+}
 
-    if (mPaused || mSpeed <= 0.0) {
-        // Nothing is timed; the pass ends so that input (an unpause key) is
-        // still pumped, and the time is given away.
-        ProcessSafeDeletes();
-        mPassState = 3;
-        IdleSleep(maySleep);
+// The choice by pass state: a timed pass updates when enough time has built
+// up (or a draw is overdue), a pass after an update finishes it, and any
+// other draws.
+BriskAppBase::TimedAction BriskAppBase::ChooseTimedAction(const StepPacing& pacing) {
+    if (mPassState == PassState::AfterUpdate) return TimedAction::AfterUpdate;
+    if (mPassState != PassState::TimedStep) return TimedAction::Draw;
+    ++mUpdatesSinceDraw;
+    if (mUpdatesSinceDraw >= int(std::ceil(mSpeed * 10.0)) && mLoadingHandled) return TimedAction::Draw;
+    if (pacing.vsync) {
+        if (!mUpdatedSinceDraw) return TimedAction::Update;
+        if (double(int(pacing.msPerDraw * 0.75)) <= mAccumulatedTime) return TimedAction::Update;
+        return TimedAction::Draw;
+    }
+    return mAccumulatedTime < pacing.msPerDraw ? TimedAction::Draw : TimedAction::Update;
+}
+
+// One update tick; false when it would sleep and may not.
+bool BriskAppBase::TimedUpdate(const StepPacing& pacing, uint32_t start, bool maySleep, int& slept) {
+    if (!pacing.playing && mSpeed == 1.0) CheckRefreshStall(start);
+    const bool ran = UpdateStep();
+    mUpdatedSinceDraw = true;
+    if (ran) {
+        mPassState = PassState::AfterUpdate;
         return true;
     }
+    // Refused (screen saver running, demo catching up): the pass ends and
+    // the time is given away instead of spinning.
+    mPassState = PassState::Finished;
+    if (!maySleep) return false;
+    IdleSleep(true);
+    slept = std::max(mUpdateInterval, 1);
+    return true;
+}
 
-    const uint32_t start = mClock->Milliseconds();
-    int slept = 0;
-    if (!vsync) UpdateElapsed();
-
-    enum class Next { Update, AfterUpdate, Draw } next;
-    if (mPassState == 1) {
-        ++mUpdatesSinceDraw;
-        if (mUpdatesSinceDraw >= int(std::ceil(mSpeed * 10.0)) && mLoadingHandled) {
-            next = Next::Draw;
-        } else if (vsync) {
-            if (!mUpdatedSinceDraw)
-                next = Next::Update;
-            else if (double(int(msPerDraw * 0.75)) <= mAccumulatedTime)
-                next = Next::Update;
-            else
-                next = Next::Draw;
-        } else {
-            next = mAccumulatedTime < msPerDraw ? Next::Draw : Next::Update;
-        }
-    } else if (mPassState == 2) {
-        next = Next::AfterUpdate;
+// Runs of a second of game time that each took little wall time prove that
+// the refresh does not hold the loop back: pacing by it is then given up.
+void BriskAppBase::CheckRefreshStall(uint32_t start) {
+    ++mStallUpdates;
+    if (mStallUpdates < uint32_t((mUpdateInterval + 999) / mUpdateInterval)) return;
+    if (uint32_t(start - mStallCheckTime) <= kStallWindowMs) {
+        if (++mStallRunCount >= kStallRunsToGiveUp) mRefreshUnusable = true;
     } else {
-        next = Next::Draw;
+        mStallRunCount = 0;
     }
+    mStallCheckTime = start;
+    mStallUpdates = 0;
+}
 
-    switch (next) {
-        case Next::Update: {
-            if (!playing && mSpeed == 1.0) {
-                ++mStallUpdates;
-                if (mStallUpdates >= uint32_t((mUpdateInterval + 999) / mUpdateInterval)) {
-                    if (uint32_t(start - mStallCheckTime) <= kStallWindowMs) {
-                        if (++mStallRunCount >= kStallRunsToGiveUp) mRefreshUnusable = true;
-                    } else {
-                        mStallRunCount = 0;
-                    }
-                    mStallCheckTime = start;
-                    mStallUpdates = 0;
-                }
-            }
-            const bool ran = UpdateStep();
-            mUpdatedSinceDraw = true;
-            if (ran) {
-                mPassState = 2;
-            } else {
-                // Refused (screen saver running, demo catching up): the pass
-                // ends and the time is given away instead of spinning.
-                mPassState = 3;
-                if (!maySleep) return false;
-                IdleSleep(true);
-                slept = std::max(mUpdateInterval, 1);
-            }
-            break;
-        }
-        case Next::AfterUpdate: {
-            mPassState = 3;
-            mUpdateCarry += updatesPerDraw - 1.0;
-            ProcessSafeDeletes();
-            AfterUpdateCarry(updatesPerDraw, true);
-            UpdateFraction(float(updatesPerDraw));
-            ProcessSafeDeletes();
-            mAccumulatedTime -= msPerDraw;
-            if (vsync) mAccumulatedTime -= 0.2;
-            if (mAccumulatedTime <= 0.0) mAccumulatedTime = 0.0;
-            break;
-        }
-        case Next::Draw: {
-            mPassState = 3;
-            mUpdatesSinceDraw = 0;
-            if (mUpdatedSinceDraw) {
-                DrawAndPresent();
-            } else {
-                // Nothing changed since the last draw: sleep until the next
-                // one is due (at least 1 ms, so that the loop never spins).
-                int sleep = int(msPerDraw - mAccumulatedTime);
-                if (sleep < 1) sleep = 1;
-                if (!maySleep) return false;
-                ++mSleepCount;
-                mClock->Sleep(uint32_t(sleep));
-                slept = sleep;
-            }
-            break;
-        }
+// After an update: the updates one draw owes beyond the first, the fraction
+// for smooth motion, and the time of one draw taken off the account.
+void BriskAppBase::TimedAfterUpdate(const StepPacing& pacing) {
+    mPassState = PassState::Finished;
+    mUpdateCarry += pacing.updatesPerDraw - 1.0;
+    ProcessSafeDeletes();
+    AfterUpdateCarry(pacing.updatesPerDraw, true);
+    UpdateFraction(float(pacing.updatesPerDraw));
+    ProcessSafeDeletes();
+    mAccumulatedTime -= pacing.msPerDraw;
+    if (pacing.vsync) mAccumulatedTime -= 0.2;
+    if (mAccumulatedTime <= 0.0) mAccumulatedTime = 0.0;
+}
+
+// Draws when something changed, else sleeps until the next draw is due;
+// false when it would sleep and may not.
+bool BriskAppBase::TimedDraw(const StepPacing& pacing, bool maySleep, int& slept) {
+    mPassState = PassState::Finished;
+    mUpdatesSinceDraw = 0;
+    if (mUpdatedSinceDraw) {
+        DrawAndPresent();
+        return true;
     }
+    // At least 1 ms, so that the loop never spins.
+    int sleep = int(pacing.msPerDraw - mAccumulatedTime);
+    if (sleep < 1) sleep = 1;
+    if (!maySleep) return false;
+    ++mSleepCount;
+    mClock->Sleep(uint32_t(sleep));
+    slept = sleep;
+    return true;
+}
 
+// The end of a step: while loading, the loading thread gets about twice the
+// time this step was busy; false when that would sleep and may not.
+bool BriskAppBase::TimedStepEnd(uint32_t start, int slept, bool maySleep) {
     if (mLoadingRunning) {
-        // Give the loading thread about twice the time this step was busy.
         int extra = 2 * (int(mClock->Milliseconds() - start) - slept) - slept;
         extra = std::min(extra, kMaxLoadingYieldMs);
         if (extra >= 0) {

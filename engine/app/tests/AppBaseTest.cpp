@@ -293,7 +293,7 @@ TEST_F(AppFixture, SecondCopyHandsOverAndLeavesNoTrace) {
     world.log.Clear();
     bool updated = false;
     for (int i = 0; i < 50 && !world.log.Has("RestoreAndRaise"); ++i) {
-        game->mPassState = 0;
+        game->mPassState = TestGame::PassState::PumpMessages;
         game->RunLoopPass(updated);
         if (!world.log.Has("RestoreAndRaise")) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -351,7 +351,7 @@ TEST_F(AppFixture, QuitRequestFromAnotherThreadEndsTheLoopAtItsNextTimedStep) {
     std::thread other([this] { game->Shutdown(); });
     other.join();
     EXPECT_FALSE(game->IsShuttingDown());
-    game->mPassState = 1;
+    game->mPassState = TestGame::PassState::TimedStep;
     game->TimedStep(true);
     EXPECT_TRUE(game->IsShuttingDown());
     EXPECT_FALSE(game->LoopStep());

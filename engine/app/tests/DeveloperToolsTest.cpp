@@ -121,8 +121,9 @@ TEST_F(DevTools, KeyTable) {
          }},
         {"Ctrl+F10", {CTRL}, D::KEY_F10, true, [](DevTools& t, const Boxes&) { EXPECT_EQ(t.game->mSpeed, 0.25); }},
         {"Shift+F10", {SHIFT}, D::KEY_F10, true,
-         [](DevTools& t, const Boxes&) { EXPECT_EQ(t.game->mSingleStepMode, 0); }},
-        {"F10", {}, D::KEY_F10, true, [](DevTools& t, const Boxes&) { EXPECT_EQ(t.game->mSingleStepMode, 1); }},
+         [](DevTools& t, const Boxes&) { EXPECT_EQ(t.game->mSingleStepMode, TestGame::SingleStep::Off); }},
+        {"F10", {}, D::KEY_F10, true,
+         [](DevTools& t, const Boxes&) { EXPECT_EQ(t.game->mSingleStepMode, TestGame::SingleStep::RunOne); }},
         {"Shift+F11", {SHIFT}, D::KEY_F11, true,
          [](DevTools&, const Boxes&) { EXPECT_TRUE(fs::exists("_dump/imagelist.html")); }},
         {"F11", {}, D::KEY_F11, true,
@@ -134,7 +135,7 @@ TEST_F(DevTools, KeyTable) {
         platform::TempFolder own("devkeys-", platform::TempFolder::kEnter);
         platform::MessageBoxRecorder recorded;
         Start();
-        game->mSingleStepMode = 2;
+        game->mSingleStepMode = TestGame::SingleStep::Stepped;
         EXPECT_EQ(Press(c.key, c.modifiers), c.consumed);
         c.check(*this, recorded.Boxes());
         game.reset();
@@ -183,13 +184,13 @@ TEST_F(DevTools, KeysReachTheToolsInDeveloperModeOnlyAndConsumedOnesStopThere) {
     f10.message = platform::msg::kKeyDown;
     f10.param1 = DeveloperTools::KEY_F10;
     game->GetWindowProcedure()->HandleMessage(f10);
-    EXPECT_EQ(game->mSingleStepMode, 0);
+    EXPECT_EQ(game->mSingleStepMode, TestGame::SingleStep::Off);
     EXPECT_TRUE(manager->IsKeyDown(DeveloperTools::KEY_F10));
 
     manager->KeyReleased(DeveloperTools::KEY_F10);
     game->mDeveloperMode = true;
     game->GetWindowProcedure()->HandleMessage(f10);
-    EXPECT_EQ(game->mSingleStepMode, 1);
+    EXPECT_EQ(game->mSingleStepMode, TestGame::SingleStep::RunOne);
     EXPECT_FALSE(manager->IsKeyDown(DeveloperTools::KEY_F10));  // consumed: no widget sees it
 }
 

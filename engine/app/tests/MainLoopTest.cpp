@@ -352,7 +352,7 @@ TEST_F(LoopFixture, TimedStepWithoutSleepingReportsWhereItWouldSleep) {
     RunFor(50);
     const uint32_t t0 = world.clock.Milliseconds();
     // Nothing updated since the last draw and no time owed: the step would sleep.
-    game->mPassState = 1;
+    game->mPassState = TestGame::PassState::TimedStep;
     game->mUpdatedSinceDraw = false;
     game->RestartElapsed();
     EXPECT_FALSE(game->TimedStep(false));
@@ -360,13 +360,13 @@ TEST_F(LoopFixture, TimedStepWithoutSleepingReportsWhereItWouldSleep) {
 
     // While loading runs, the step would yield time to the loading thread.
     game->mLoadingRunning = true;
-    game->mPassState = 2;
+    game->mPassState = TestGame::PassState::AfterUpdate;
     EXPECT_FALSE(game->TimedStep(false));
     game->mLoadingRunning = false;
 
     // Paused: nothing is timed and the step reports success.
     game->mPaused = true;
-    game->mPassState = 1;
+    game->mPassState = TestGame::PassState::TimedStep;
     EXPECT_TRUE(game->TimedStep(false));
     EXPECT_EQ(world.clock.Milliseconds(), t0);
 }
@@ -435,7 +435,7 @@ protected:
     void AtDecision(double accumulated, bool updatedSinceDraw) {
         game->RestartElapsed();
         game->mAccumulatedTime = accumulated;
-        game->mPassState = 1;
+        game->mPassState = TestGame::PassState::TimedStep;
         game->mUpdatesSinceDraw = 0;
         game->mUpdatedSinceDraw = updatedSinceDraw;
         game->mLastDrawSkipped = false;
@@ -459,7 +459,7 @@ TEST_F(TimedStepLimits, WithVsyncAnUpdateComesOnceThreeQuartersOfADrawAreOwed) {
         const int updates = game->mUpdateCount;
         EXPECT_TRUE(game->TimedStep(true));
         EXPECT_EQ(game->mUpdateCount != updates, c.update);
-        EXPECT_EQ(game->mPassState, c.update ? 2 : 3);
+        EXPECT_EQ(game->mPassState, c.update ? TestGame::PassState::AfterUpdate : TestGame::PassState::Finished);
     }
     // With vsync, nothing updated since the last draw always means an update.
     game->mRefreshUnusable = false;
@@ -483,11 +483,11 @@ TEST_F(TimedStepLimits, AfterAnUpdateADrawsWorthIsUsedAndVsyncTakesAFifthOfAMill
         SCOPED_TRACE(testing::Message() << c.before << (c.unusable ? " without vsync" : " with vsync"));
         game->mRefreshUnusable = c.unusable;
         AtDecision(c.before, true);
-        game->mPassState = 2;
+        game->mPassState = TestGame::PassState::AfterUpdate;
         game->mUpdateCarry = -10.0;  // no catch-up updates in this step
         EXPECT_TRUE(game->TimedStep(true));
         EXPECT_NEAR(game->mAccumulatedTime, c.after, 1e-9);
-        EXPECT_EQ(game->mPassState, 3);
+        EXPECT_EQ(game->mPassState, TestGame::PassState::Finished);
     }
 }
 
@@ -612,13 +612,13 @@ TEST_F(LoopFixture, DeferredMessagesAreHandledOneAPassBeforeTheNextUpdate) {
         EXPECT_EQ(world.log.Count("Message " + std::to_string(m.message)), 1);
         EXPECT_EQ(game->mUpdateCount, 0);
     }
-    EXPECT_EQ(game->mPassState, 1);
+    EXPECT_EQ(game->mPassState, TestGame::PassState::TimedStep);
     const auto records = RecordTexts(*game->GetDemo());
     EXPECT_EQ(std::vector<std::string>(records.begin() + long(before), records.end()),
               (std::vector<std::string>{"key down 65", "key up 65", "pointer 40,50"}));
 
     game->QueueMessage(Message(Brisk::kMessageClose));
-    game->mPassState = 0;
+    game->mPassState = TestGame::PassState::PumpMessages;
     game->RunLoopPass(updated);
     EXPECT_TRUE(game->IsShuttingDown());
     EXPECT_FALSE(game->RunLoopPass(updated));
@@ -629,7 +629,8 @@ TEST_F(LoopFixture, DeferredMessagesAreHandledOneAPassBeforeTheNextUpdate) {
 TEST_F(LoopFixture, FastForwardReachesItsTargetThroughDueRecordsAndUnmutes) {
     const std::string file = world.File("keys.dmo");
     RecordRun(file, 120, [](TestGame& g) {
-        if (g.mUpdateCount % 7 == 0 && g.GetDeferredMessages().empty() && g.mPassState != 0)
+        if (g.mUpdateCount % 7 == 0 && g.GetDeferredMessages().empty() &&
+            g.mPassState != TestGame::PassState::PumpMessages)
             g.QueueMessage(Message(platform::msg::kKeyDown, 65));
     });
     struct Watched : TestGame {
@@ -857,7 +858,7 @@ TEST_F(LoopFixture, CursorMovedBetweenFramesIsShownWithoutAFrame) {
     const size_t presents = world.presents.size();
     bool updated = false;
     const auto passUntilPumped = [&] {
-        game->mPassState = 3;  // the next pass pumps messages
+        game->mPassState = TestGame::PassState::Finished;  // the next pass pumps messages
         return game->RunLoopPass(updated);
     };
     Brisk::DDInterface& display = *game->GetDisplay();
