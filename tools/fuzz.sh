@@ -6,12 +6,12 @@
 #   persistence           the Lua persistence reader (framework/lua/fuzz/corpus/)
 #   demo                  the demo reader (seeds made by engine/app/fuzz/make_demo_seeds.cpp at each run)
 #   savegame              the saved-game reader, from a saved game of the shipped demo
-#                         (game/app/fuzz/corpus/savegame/: the game the demo's Menu saves;
+#                         (game/fuzz/corpus/savegame/: the game the demo's Menu saves;
 #                         copy the archive of "saves/<n>" of a newer game there to refresh it)
 #   statefile             the reader of "saves\state" (profiles, then high scores),
-#                         from the state file the shipped demo leaves (game/app/fuzz/corpus/statefile/)
+#                         from the state file the shipped demo leaves (game/fuzz/corpus/statefile/)
 #   companion             the scripts' reader of a saved game's ".lua" companion
-#                         (game/app/fuzz/corpus/companion/)
+#                         (game/fuzz/corpus/companion/)
 # The last three need the whole game: they are built by CMake with clang
 # (BRISK_FUZZ) in build/fuzz/cmake/.
 #
@@ -28,7 +28,7 @@ set -u
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 SRC=$ROOT/engine/graphics
 LUASRC=$ROOT/framework/lua
-GAMEFUZZ=$ROOT/game/app/fuzz
+GAMEFUZZ=$ROOT/game/fuzz
 OUT=$ROOT/build/fuzz
 SEEDS=$SRC/fuzz/corpus
 LUASEEDS=$LUASRC/fuzz/corpus

@@ -14,13 +14,13 @@
 #include <boost/archive/archive_exception.hpp>
 
 #include "game/app/AppArchive.h"
-#include "game/app/fuzz/FuzzGameData.h"
+#include "game/fuzz/FuzzGameData.h"
 
 void ReadSavedGameBytes(const std::string& bytes, k7::SavedGame& game);
 
 namespace {
 
-const std::string kFuzzDir = std::string(BRISK_SOURCE_DIR) + "/game/app/fuzz";
+const std::string kFuzzDir = std::string(BRISK_SOURCE_DIR) + "/game/fuzz";
 const std::string kCrashDir = std::string(BRISK_SOURCE_DIR) + "/game/app/tests/crashing_saves";
 
 std::string ReadFile(const std::filesystem::path& path) {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "game/app/AppArchive.h"
-#include "game/app/fuzz/FuzzGameData.h"
+#include "game/fuzz/FuzzGameData.h"
 
 // Reads a saved game's archive as the game does; throws what the reader
 // throws, leaving nothing behind.

@@ -19,7 +19,7 @@
 
 #include "engine/base/ArchiveReader.h"
 #include "game/core/CoreArchive.h"
-#include "game/app/fuzz/FuzzGameData.h"
+#include "game/fuzz/FuzzGameData.h"
 #include "game/records/RecordsArchive.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/app/fuzz/FuzzGameData.h"
+#include "game/fuzz/FuzzGameData.h"
 
 #include <cstdio>
 #include <filesystem>

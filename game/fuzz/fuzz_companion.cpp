@@ -21,7 +21,7 @@
 #include <lua.hpp>
 
 #include "framework/lua/CLua.h"
-#include "game/app/fuzz/FuzzGameData.h"
+#include "game/fuzz/FuzzGameData.h"
 #include "game/lua/FileLua.h"
 
 namespace {
