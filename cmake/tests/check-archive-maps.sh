@@ -57,7 +57,8 @@ checked=0
 for program in "$@"; do
     [ -f "$program" ] || continue
     checked=$((checked + 1))
-    own=$(nm --defined-only "$program" 2>/dev/null | grep 12extra_detail3map | c++filt |
+    # The symbols the file defines (readelf: nm takes ten times as long to start).
+    own=$(readelf -sW "$program" 2>/dev/null | awk '$7 != "UND" && /12extra_detail3map/ { print $8 }' | c++filt |
         grep -oE 'extra_detail::map<boost::archive::[^>]*>' | sort -u || true)
     if [ -n "$own" ]; then
         echo "$program has its own map of the serialization library's archive: $own"
