@@ -5,7 +5,7 @@ TESTDIR  := build/test
 GAMEDIR  := $(CURDIR)/build/game
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 
-.PHONY: all deps build run test bench soak record-demo save-kills fuzz clean
+.PHONY: all deps build run test test-release bench soak record-demo save-kills fuzz clean
 
 all: build
 
@@ -23,6 +23,13 @@ test: deps
 	@cmake -S . -B $(TESTDIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Debug -DBRISK_SANITIZE=ON
 	@cmake --build $(TESTDIR) -j $(JOBS)
 	cd $(TESTDIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The whole suite in the Release build (`make test` runs it in the sanitizer
+# build, as CI does): every test passes in both.
+test-release: deps
+	@cmake -S . -B $(RELEASE) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DBRISK_GAME_DIR=$(GAMEDIR)
+	@cmake --build $(RELEASE) -j $(JOBS)
+	cd $(RELEASE) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
 bench: deps
 	@cmake -S . -B $(RELEASE) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DBRISK_GAME_DIR=$(GAMEDIR)

@@ -37,6 +37,7 @@
 #include "game/board/CCursor.h"
 #include "game/board/CPipeline.h"
 #include "game/board/CShape.h"
+#include "game/demo/DemoSession.h"
 #include "game/lua/GameLuaApi.h"
 #include "platform/testing/FakeBackend.h"
 #include "platform/testing/TempFolder.h"
@@ -57,13 +58,8 @@ private:
 class Board {
 public:
     Board() : folder("zelq-bench-", platform::TempFolder::kEnter) {
-        namespace fs = std::filesystem;
         setenv("XDG_CONFIG_HOME", (folder.Path() / "config").c_str(), 1);
-        for (const char* name : {"game.ini", "xml.sig", "properties", "scripts", "saves", "images", "fonts",
-                                 "sounds", "music"}) {
-            const fs::path from = fs::path(BRISK_GAME_DIR) / name;
-            if (fs::exists(from)) fs::copy(from, folder.Path() / name, fs::copy_options::recursive);
-        }
+        k7demo::CopyGameContent(BRISK_GAME_DIR, folder.Path());
         app = std::make_unique<k7::CApplication>(std::make_unique<BenchFactory>(backend, folder.Text()),
                                                  &k7::RegisterGameLuaApi);
         app->Configure();

@@ -11,11 +11,12 @@
 # SEPARATE file is compiled on its own, as one whose file-local names clash
 # with a neighbour's. Archive files (*Archive.cpp) are always separate: their
 # class exports must see only the archive headers of their own folder; so
-# are the kernels of an instruction set (*Avx2.cpp, *Avx512.cpp), whose
-# macros must not reach other files. The test programs are batched too, so
-# a test file's file-local names (fixtures, colours, helpers) must differ
-# from those of the other files of its program, or live in a namespace of
-# the file's own.
+# is a file that defines an archive's class map (see below), and so are the
+# kernels of an instruction set (*Avx2.cpp, *Avx512.cpp), whose macros must
+# not reach other files. The test programs are batched too, so a test
+# file's file-local names (fixtures, colours, helpers) must differ from those
+# of the other files of its program, or live in a namespace of the file's
+# own.
 function(brisk_compile_setup target)
   cmake_parse_arguments(C "BATCHED" "BATCH" "PRECOMPILE;SEPARATE" ${ARGN})
   if(NOT DEFINED C_BATCH)
@@ -32,8 +33,18 @@ function(brisk_compile_setup target)
     get_target_property(sources ${target} SOURCES)
     set(separate "")
     foreach(source ${sources})
+      get_filename_component(source ${source} ABSOLUTE)
       if(source MATCHES "(Archive|Avx2|Avx512)\\.cpp$")
         list(APPEND separate ${source})
+      elseif(EXISTS ${source})
+        # The file that defines an archive's class map (it includes the
+        # library's serializer map implementation) defines it for every
+        # archive its unit uses: in a batch, a neighbour's use of the writer
+        # would give the program a second map of the writer's classes.
+        file(STRINGS ${source} map REGEX "^[ \t]*#[ \t]*include[ \t]*<boost/archive/impl/archive_serializer_map\\.ipp>")
+        if(map)
+          list(APPEND separate ${source})
+        endif()
       endif()
     endforeach()
     foreach(source ${C_SEPARATE})
@@ -137,14 +148,21 @@ function(brisk_library name)
   endif()
   set(srcs "")
   set(tests "")
+  # Paths are compared whole, so both sides are canonical (the folder "."
+  # would otherwise put "/./" into every path found, and no EXCLUDE would
+  # match); an EXCLUDE that names no file found is an error, not a no-op.
   foreach(folder ${folders})
-    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+    get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR}/${folder} ABSOLUTE)
+    file(GLOB found CONFIGURE_DEPENDS ${folder}/*.cpp)
     list(APPEND srcs ${found})
-    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/tests/*.cpp)
+    file(GLOB found CONFIGURE_DEPENDS ${folder}/tests/*.cpp)
     list(APPEND tests ${found})
   endforeach()
   foreach(excluded ${L_EXCLUDE})
     get_filename_component(excluded ${excluded} ABSOLUTE)
+    if(NOT excluded IN_LIST srcs AND NOT excluded IN_LIST tests)
+      message(FATAL_ERROR "brisk_library(${name}): EXCLUDE ${excluded} is none of its files")
+    endif()
     list(REMOVE_ITEM srcs ${excluded})
     list(REMOVE_ITEM tests ${excluded})
   endforeach()

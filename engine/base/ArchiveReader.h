@@ -341,6 +341,15 @@ struct load_pointer_type<Brisk::ArchiveReader> {
     }
 };
 
+// Each archive has one map of the classes it reads or writes through
+// pointers: the writer's is the serialization library's own, the reader's is
+// made in ArchiveReader.cpp. A unit that includes the library's map
+// implementation (archive_serializer_map.ipp) would otherwise make a map of
+// its own for every archive it uses, and the program would look classes up
+// in one map and register them in another.
+extern template class archive_serializer_map<boost::archive::binary_oarchive>;
+extern template class archive_serializer_map<Brisk::ArchiveReader>;
+
 }  // namespace detail
 }  // namespace archive
 }  // namespace boost

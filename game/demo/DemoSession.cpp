@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
 
 #include "engine/app/AppFactory.h"
 #include "engine/app/WidgetManager.h"
@@ -133,12 +134,33 @@ std::string SaveFiles(const fs::path& folder) {
 DemoSession::DemoSession(Options options) : mOptions(std::move(options)) {}
 DemoSession::~DemoSession() = default;
 
-void CopyGameContent(const fs::path& stagedGame, const fs::path& to) {
-    for (const char* name :
-         {"game.ini", "xml.sig", "properties", "scripts", "saves", "images", "fonts", "sounds", "hints", "music"}) {
-        const fs::path from = stagedGame / name;
-        if (fs::exists(from)) fs::copy(from, to / name, fs::copy_options::recursive);
+void CopyGameContent(const fs::path& stagedGame, const fs::path& to, const fs::path& content) {
+    std::vector<fs::path> shipped = {"xml.sig"};
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(content, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file()) shipped.push_back(it->path().lexically_relative(content));
+    if (ec) throw std::runtime_error("cannot list the content folder " + content.string() + ": " + ec.message());
+    // The generator's index: a path first on each line, "#" before a comment.
+    std::istringstream index(ReadWholeFile((stagedGame / "assets.txt").string()));
+    std::string line;
+    while (std::getline(index, line)) {
+        std::istringstream words(line);
+        std::string path;
+        if (words >> path && path[0] != '#') shipped.emplace_back(path);
     }
+    for (const fs::path& file : shipped) {
+        // Only files inside the game folder.
+        const fs::path inside = file.lexically_normal();
+        if (inside.empty() || inside.is_absolute() || *inside.begin() == "..") continue;
+        const fs::path from = stagedGame / inside;
+        if (!fs::is_regular_file(from)) continue;
+        fs::create_directories((to / inside).parent_path());
+        fs::copy_file(from, to / inside, fs::copy_options::overwrite_existing);
+    }
+}
+
+void CopyGameContent(const fs::path& stagedGame, const fs::path& to) {
+    CopyGameContent(stagedGame, to, BRISK_CONTENT_DIR);
 }
 
 RunResult DemoSession::Run() {

@@ -107,9 +107,19 @@ long ResidentKb();
 // The hash of an 800 x 600 (or any) frame's rows: FNV-1a over the pixels.
 uint64_t HashPixels(const std::vector<uint32_t>& pixels);
 
-// Copies what the program reads of a staged game folder (its ini and
-// checksum files, data, scripts, saves, pictures, fonts, sounds, hint
-// pictures and music) into `to`; missing entries are passed over.
+// Copies the game as it ships from a staged game folder into `to`: the
+// files of the content folder `content` (ini file, data, scripts and the
+// empty "saves"), which the build stages as they are, the files the content
+// generator listed in the staged folder's "assets.txt" (pictures, fonts,
+// sounds, hint pictures, music) and the checksum file "xml.sig", each taken
+// from the staged folder. Nothing else of it is copied: playing from the
+// staged folder leaves saved games, "saves\state", logs, screenshots, crash
+// reports, the decoded-sound cache and demo files there, and a copy starts
+// as the game ships whatever the staged folder holds. Files missing in the
+// staged folder are passed over.
+void CopyGameContent(const std::filesystem::path& stagedGame, const std::filesystem::path& to,
+                     const std::filesystem::path& content);
+// The same with the content folder of the sources this was built from.
 void CopyGameContent(const std::filesystem::path& stagedGame, const std::filesystem::path& to);
 
 }  // namespace k7demo

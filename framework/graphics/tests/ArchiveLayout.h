@@ -185,6 +185,10 @@ private:
 
 }  // namespace archivelayout
 
+// The archive's map of classes is made once, in ArchiveLayout.cpp (see the
+// maps of engine/base/ArchiveReader.h).
+extern template class boost::archive::detail::archive_serializer_map<archivelayout::LayoutArchive>;
+
 BOOST_SERIALIZATION_REGISTER_ARCHIVE(archivelayout::LayoutArchive)
 BOOST_SERIALIZATION_USE_ARRAY_OPTIMIZATION(archivelayout::LayoutArchive)
 

@@ -4,6 +4,7 @@
 // replays to the same frames and the same end, run after run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -139,6 +140,46 @@ TEST(DemoReplayTest, DamagedDemoStopsWithItsReason) {
     ASSERT_EQ(run.boxes.size(), 1u);
     EXPECT_NE(run.boxes[0].find("Invalid demo file."), std::string::npos) << run.boxes[0];
     EXPECT_TRUE(run.hashes.empty());
+}
+
+// The copy of the staged game that the tests and demo runs play in is the
+// game as it ships, whatever playing from the staged folder left there; the
+// shipped files come from the staged folder, and none from outside it.
+TEST(StagedGameCopy, HoldsTheShippedFilesOnly) {
+    platform::TempFolder content("zelq-content-"), staged("zelq-staged-"), copy("zelq-copy-");
+    for (const char* name : {"game.ini", "properties/strings.xml", "scripts/main.lua", "saves/.keep"}) {
+        content.Write(name, "source");
+        staged.Write(std::string("game/") + name, "staged");
+    }
+    staged.Write("game/assets.txt",
+                 "# generated\n"
+                 "images/menu/back.png             picture  800 x 600\n"
+                 "fonts/title.txt                  metrics  95 glyphs\n"
+                 "sounds/gone.wav                  sound    0.20 s\n"
+                 "../outside.png                   picture  1 x 1\n");
+    for (const char* name : {"xml.sig", "images/menu/back.png", "fonts/title.txt"})
+        staged.Write(std::string("game/") + name, "staged");
+    staged.Write("outside.png", "outside");
+    // What playing from the staged folder leaves, and a stray file.
+    for (const char* name : {"saves/state", "saves/1", "saves/1.lua", "saves/hints.txt", "saves/state.tmp-1-2",
+                             "cached/sounds/boom.wav", "_screenshots/image0.png", "crash.txt", "stdout.txt",
+                             "play.dmo", "images/old.png", "scripts/left.lua"})
+        staged.Write(std::string("game/") + name, "played");
+
+    std::filesystem::create_directory(copy.Path() / "game");
+    k7demo::CopyGameContent(staged.Path() / "game", copy.Path() / "game", content.Path());
+
+    std::vector<std::string> copied;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(copy.Path())) {
+        if (!entry.is_regular_file()) continue;
+        const std::string name = entry.path().lexically_relative(copy.Path()).string();
+        copied.push_back(name);
+        EXPECT_EQ(k7demo::ReadWholeFile(entry.path().string()), "staged") << name;
+    }
+    std::sort(copied.begin(), copied.end());
+    EXPECT_EQ(copied, (std::vector<std::string>{"game/fonts/title.txt", "game/game.ini", "game/images/menu/back.png",
+                                                "game/properties/strings.xml", "game/saves/.keep",
+                                                "game/scripts/main.lua", "game/xml.sig"}));
 }
 
 }  // namespace

@@ -136,12 +136,21 @@ TEST(Profiles, ClearSaveDeletesOnlyTheProfilesFiles) {
     EXPECT_TRUE(folder.Has("20"));
 }
 
-// The process-wide manager emptied, so each test starts from no profiles.
+// The process-wide manager emptied, so each test starts from no profiles,
+// with save numbers chosen among the files of the test's own saves folder:
+// the test program runs in the staged game folder, where a player's saved
+// games may lie.
 struct StateFileTest : testing::Test {
     SavesFolder folder;
     std::string file = folder.saves + "/state";
-    void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
+    void SetUp() override {
+        Reset();
+        CProfileManager::Instance().SetSavesFolder(folder.saves);
+    }
+    void TearDown() override {
+        Reset();
+        CProfileManager::Instance().SetSavesFolder(CProfileManager().GetSavesFolder());
+    }
     static void Reset() {
         CProfileManager empty;
         CProfileManager::Instance().ReplaceProfiles(empty);
