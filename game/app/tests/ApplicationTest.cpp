@@ -678,7 +678,9 @@ TEST_F(ApplicationTest, DamagedOrMissingSavesLeaveTheGameAsItIs) {
 // Every kind of file a player owns (a saved game, "saves\state" with the
 // players and high scores, a player file) is refused when its last byte was
 // changed, and when a file of another kind stands in its place: told, with
-// what was in memory kept.
+// what was in memory kept. The player file is of a player with nothing left
+// (no lives, level, score or coins), whose archive starts as that of an
+// empty list of players does.
 TEST_F(ApplicationTest, PlayerFilesChangedInTheLastByteOrOfAnotherKindAreRefused) {
     Start();
     FinishLoading();
@@ -689,7 +691,8 @@ TEST_F(ApplicationTest, PlayerFilesChangedInTheLastByteOrOfAnotherKindAreRefused
     app->SaveState("saves\\1");
     ASSERT_TRUE(k7::SaveStateFile("saves\\state"));
     k7::CPlayer player;
-    player.SetLevel(4);
+    player.SetLives(0);
+    player.SetLevel(0);
     ASSERT_TRUE(player.Save("saves\\player"));
     const std::filesystem::path saves = folder.Path() / "saves";
 
@@ -741,7 +744,9 @@ TEST_F(ApplicationTest, PlayerFilesChangedInTheLastByteOrOfAnotherKindAreRefused
         ASSERT_EQ(kind.read(kind.bytes), "");
         std::string changed = kind.bytes;
         changed.back() = char(changed.back() ^ 0x01);
-        EXPECT_NE(kind.read(changed).find("its checksum does not match its content"), std::string::npos);
+        const std::string reason = kind.read(changed);
+        EXPECT_NE(reason.find("its checksum does not match its content"), std::string::npos)
+            << (reason.empty() ? "the file was taken" : reason);
         for (const Kind& other : kinds)
             if (&other != &kind) EXPECT_NE(kind.read(other.bytes), "") << other.name << " was taken";
     }
