@@ -239,7 +239,11 @@ TEST_F(AppFixture, AGameMayReadTheArgumentsItself) {
     {
         ArgumentsGame g(world);
         g.Configure();
-        g.StartUp();
+        try {
+            g.StartUp();
+        } catch (const ProcessExit&) {
+            FAIL() << "the program ended: " << (boxes.Count() ? boxes.Boxes()[0].text : "");
+        }
         EXPECT_EQ(g.given, (std::vector<std::vector<std::string>>{world.arguments}));
         EXPECT_EQ(g.levels, (std::vector<std::string>{"level:3", "level:x y"}));
         EXPECT_EQ(g.applied, (std::vector<std::string>{"-screensaver"}));
