@@ -690,6 +690,7 @@ TEST_F(ApplicationTest, PlayerFilesChangedInTheLastByteOrOfAnotherKindAreRefused
     profiles.SetCurrentProfile("Ann");
     app->SaveState("saves\\1");
     ASSERT_TRUE(k7::SaveStateFile("saves\\state"));
+    const int players = profiles.EnumProfiles();
     k7::CPlayer player;
     player.SetLives(0);
     player.SetLevel(0);
@@ -722,7 +723,7 @@ TEST_F(ApplicationTest, PlayerFilesChangedInTheLastByteOrOfAnotherKindAreRefused
          [&](const std::string& bytes) {
              folder.Write("saves/state2", bytes);
              const k7::StateFileLoad loaded = k7::LoadStateFile("saves\\state2");
-             EXPECT_EQ(profiles.EnumProfiles(), 1);
+             EXPECT_EQ(profiles.EnumProfiles(), players);
              return loaded == k7::StateFileLoad::Loaded ? std::string() : box();
          }},
         {"a player file", ReadFile(saves / "player"),

@@ -371,6 +371,57 @@ TEST_F(ShopAndAmuletsTest, TheScarabSetsItsPieceInTheFullestStripe) {
     ExpectNoBoxes();
 }
 
+// The feather fills the conveyor with shapes that fit a free hole: on a
+// board where only the holes of one kind are free, every shape is of that
+// kind. On a board without a free hole it does nothing and stays unused.
+TEST_F(ShopAndAmuletsTest, TheFeatherBringsOnlyShapesThatFitAFreeHole) {
+    PlayToLevel();
+    ASSERT_EQ(app->Run(R"(
+        -- Fills every free hole but those of kind `kept`.
+        function fill_but(kept)
+            for i = 0, g_area:EnumStripes() - 1 do
+                local stripe = g_area:GetStripe(i)
+                for h = 0, stripe:EnumHoles() - 1 do
+                    local hole = stripe:GetHole(h)
+                    local id = hole:GetShapeID()
+                    if hole:Empty() and id ~= kept then hole:InsertShape(CShape(id, shape_color(id))) end
+                end
+            end
+        end
+        function conveyor()
+            local ids = {}
+            for i = 0, g_pipeline:EnumShapes() - 1 do ids[#ids + 1] = g_pipeline:GetShape(i):GetShapeID() end
+            return table.concat(ids, " ")
+        end
+        for i = g_area:EnumStripes() - 1, 0, -1 do
+            local stripe = g_area:GetStripe(i)
+            for h = 0, stripe:EnumHoles() - 1 do
+                if stripe:GetHole(h):Empty() then kept = stripe:GetHole(h):GetShapeID() end
+            end
+        end
+        fill_but(kept)
+        g_player:AddAmulet(4)
+        amulets_refresh())"),
+              "");
+    const std::string kept = Lua("kept");
+    ASSERT_GT(std::stoi(Lua("g_area:CountFreeHoles(kept)")), 0);
+    ASSERT_EQ(Lua("g_cursor:GetShape() == nil"), "true");
+    Press(*Slot(4));
+    EXPECT_EQ(Slot(4)->GetState(), CShopButton::kDisabled);
+    std::string expected = kept;
+    for (int i = 1; i < 8; ++i) expected += " " + kept;  // "pipeline_size"
+    EXPECT_EQ(Lua("conveyor()"), expected);
+
+    ASSERT_EQ(app->Run("fill_but(-1) play.amulets_used = 0 amulets_refresh()"), "");
+    ASSERT_EQ(FreeHoles(), 0);
+    Press(*Slot(4));
+    EXPECT_EQ(Lua("conveyor()"), expected);
+    EXPECT_EQ(Lua("amulet_used(4)"), "false");
+    EXPECT_NE(Slot(4)->GetState(), CShopButton::kDisabled);
+    app->ShutdownGame();
+    ExpectNoBoxes();
+}
+
 // The burst of a full stripe at the very bottom of the well: every spark,
 // thrown up or sideways and pulled down, stays inside the well (a spark is
 // 24 px, its position its middle) for every frame of its life. A few seeds,

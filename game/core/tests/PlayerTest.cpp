@@ -44,9 +44,10 @@ TEST(Player, NewPlayerAndItsOperations) {
     EXPECT_EQ(p.GetOverallCoins(), 7);
 
     // Gifts: kinds from 3 up (a negative kind from Lua among them) are not there.
-    EXPECT_EQ(p.GetGiftCount(unsigned(-1)), 0);
-    p.SetGiftCount(5, 9);
-    p.SetGiftCount(unsigned(-1), 9);
+    for (const unsigned kind : {3u, 5u, unsigned(-1)}) {
+        p.SetGiftCount(kind, 9);
+        EXPECT_EQ(p.GetGiftCount(kind), 0) << kind;
+    }
     EXPECT_EQ(p.GetGiftCount(0) + p.GetGiftCount(1) + p.GetGiftCount(2), 3);
     p.SetGiftCount(CPlayer::gift_aroma, 4);
     EXPECT_EQ(p.GetGiftCount(CPlayer::gift_aroma), 4);

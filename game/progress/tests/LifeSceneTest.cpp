@@ -382,6 +382,16 @@ TEST_F(LifeSceneTest, TheSnapshotIsTakenAfreshEachTime) {
     for (int y = 3; y < 23; ++y)
         for (int x = 2; x < 22; ++x) ASSERT_EQ(canvas.At(x, y), live.At(x, y)) << x << "," << y;
 
+    // A scene made taller takes a taller snapshot: the third floor shows.
+    scene->Resize(20.0f, 30.0f);
+    ShowAndSettle(&tower);
+    ASSERT_EQ(scene->GetFloors().size(), 3u);
+    scene->CacheImage(true);
+    wtest::Canvas tall(24, 34);
+    scene->Draw(tall.g.get());
+    EXPECT_EQ(tall.Bounds(), Brisk::Rect(2, 3, 20, 30));
+    EXPECT_TRUE(tall.Filled(Brisk::Rect(2, 23, 20, 10), kRed));
+
     // A scene without floors is clear, not the old picture.
     scene->ShowScene(nullptr, false);
     for (int i = 0; i < 100 && scene->GetState() != CLifeScene::kIdle; ++i) scene->Update(10.0f);
