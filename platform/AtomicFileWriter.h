@@ -74,7 +74,7 @@ struct FileCommitCalls {
     int (*rename)(const char* from, const char* to);
 };
 // Puts `calls` in place for every writer of the process and returns the ones
-// that were there.
+// that were there; called while no writer is at work.
 FileCommitCalls ReplaceFileCommitCalls(const FileCommitCalls& calls);
 
 // Writes `bytes` as the whole new content of `path` through an
