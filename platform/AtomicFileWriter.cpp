@@ -20,6 +20,8 @@ constexpr size_t kBufferSize = 64 * 1024;
 
 std::atomic<unsigned long> gTemporaryCount{0};
 
+FileCommitCalls gCalls = {::write, ::fsync, ::rename};
+
 // "a/b/c.sav" gives "a/b" and "c.sav"; "c.sav" gives "." and "c.sav".
 void SplitPath(const std::string& path, std::string& folder, std::string& name) {
     const size_t slash = path.rfind('/');
@@ -110,12 +112,18 @@ int SyncFolderOf(const std::string& path) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return errno;
     int err = 0;
-    if (::fsync(fd) != 0 && errno != EINVAL) err = errno;
+    if (gCalls.fsync(fd) != 0 && errno != EINVAL) err = errno;
     ::close(fd);
     return err;
 }
 
 }  // namespace
+
+FileCommitCalls ReplaceFileCommitCalls(const FileCommitCalls& calls) {
+    const FileCommitCalls before = gCalls;
+    gCalls = calls;
+    return before;
+}
 
 void IgnoreFileSizeSignal() {
     struct sigaction current {};
@@ -164,7 +172,7 @@ bool AtomicFileWriter::Open(const std::string& path, mode_t mode) {
 bool AtomicFileWriter::Flush() {
     size_t done = 0;
     while (done < mBuffer.size()) {
-        const ssize_t n = ::write(mFd, mBuffer.data() + done, mBuffer.size() - done);
+        const ssize_t n = gCalls.write(mFd, mBuffer.data() + done, mBuffer.size() - done);
         if (n < 0) {
             const int err = errno;
             if (err == EINTR) continue;
@@ -193,7 +201,7 @@ bool AtomicFileWriter::Write(const void* data, size_t size) {
 
 bool AtomicFileWriter::Commit() {
     if (mFd < 0 && !mFailed) return Fail("cannot write " + Quoted(mPath) + " (no file is open)", EBADF);
-    if (!mFailed && Flush() && ::fsync(mFd) != 0) {
+    if (!mFailed && Flush() && gCalls.fsync(mFd) != 0) {
         const int err = errno;
         Fail("cannot sync " + Quoted(mPath) + " to disk", err);
     }
@@ -204,7 +212,7 @@ bool AtomicFileWriter::Commit() {
         mFd = -1;
         if (closed != 0) Fail("cannot write " + Quoted(mPath), err);
     }
-    if (!mFailed && ::rename(mTemporary.c_str(), mPath.c_str()) != 0) {
+    if (!mFailed && gCalls.rename(mTemporary.c_str(), mPath.c_str()) != 0) {
         const int err = errno;
         Fail("cannot replace " + Quoted(mPath), err);
     }

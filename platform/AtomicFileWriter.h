@@ -65,6 +65,18 @@ private:
 // calls it; the program calls it at start for its other writes.
 void IgnoreFileSizeSignal();
 
+// The system calls by which every writer puts its file on disk. A test
+// replaces them to watch their order or to make one fail; the program keeps
+// the system's own.
+struct FileCommitCalls {
+    ssize_t (*write)(int fd, const void* data, size_t size);
+    int (*fsync)(int fd);
+    int (*rename)(const char* from, const char* to);
+};
+// Puts `calls` in place for every writer of the process and returns the ones
+// that were there; called while no writer is at work.
+FileCommitCalls ReplaceFileCommitCalls(const FileCommitCalls& calls);
+
 // Writes `bytes` as the whole new content of `path` through an
 // AtomicFileWriter; false, with the reason in `*error`, when it failed.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error = nullptr,

@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -217,4 +219,90 @@ TEST_F(AtomicFileWriterTest, StaleTemporaryFilesOfOneTargetAreRemoved) {
     EXPECT_EQ(platform::RemoveStaleTemporaryFilesIn(folder.Path().string(), &error), 2);
     EXPECT_EQ(error, "");
     EXPECT_THAT(Entries(), ::testing::UnorderedElementsAreArray(expected));
+}
+
+namespace {
+
+// The writer's system calls, watched: each call is noted with the name of
+// what it acts on (a folder as "folder <name>"), and the step named in
+// `failing` fails with EIO instead of running.
+std::vector<std::string> gSteps;
+std::string gFailing;
+
+std::string NameOf(int fd) {
+    struct stat st {};
+    const std::string name = fs::read_symlink("/proc/self/fd/" + std::to_string(fd)).filename().string();
+    return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) ? "folder " + name : name;
+}
+
+bool Fails(const std::string& step) {
+    gSteps.push_back(step);
+    if (step.rfind(gFailing, 0) != 0 || gFailing.empty()) return false;
+    errno = EIO;
+    return true;
+}
+
+ssize_t WatchedWrite(int fd, const void* data, size_t size) {
+    return Fails("write " + NameOf(fd)) ? -1 : ::write(fd, data, size);
+}
+int WatchedFsync(int fd) { return Fails("fsync " + NameOf(fd)) ? -1 : ::fsync(fd); }
+int WatchedRename(const char* from, const char* to) {
+    return Fails("rename " + fs::path(from).filename().string() + " " + fs::path(to).filename().string())
+               ? -1
+               : ::rename(from, to);
+}
+
+class WatchedCommitTest : public AtomicFileWriterTest {
+protected:
+    void SetUp() override {
+        gSteps.clear();
+        gFailing.clear();
+        real = platform::ReplaceFileCommitCalls({WatchedWrite, WatchedFsync, WatchedRename});
+    }
+    void TearDown() override { platform::ReplaceFileCommitCalls(real); }
+    platform::FileCommitCalls real{};
+};
+
+}  // namespace
+
+// The new content is on the disk before its name is: the data is written and
+// synced, then renamed over the target, then the folder holding the new name
+// is synced.
+TEST_F(WatchedCommitTest, DataIsSyncedBeforeTheRenameAndTheFolderAfterIt) {
+    WriteFile(target, "old");
+    AtomicFileWriter writer;
+    ASSERT_TRUE(writer.Open(target)) << writer.Error();
+    const std::string temporary = fs::path(writer.TemporaryPath()).filename().string();
+    ASSERT_TRUE(writer.Write("new"));
+    ASSERT_TRUE(writer.Commit()) << writer.Error();
+    const std::string folderName = "folder " + folder.Path().filename().string();
+    EXPECT_THAT(gSteps, ElementsAre("write " + temporary, "fsync " + temporary, "rename " + temporary + " save.dat",
+                                    "fsync " + folderName));
+    EXPECT_EQ(ReadFile(target), "new");
+}
+
+// Each step that fails is told. Up to the rename the old content stays and
+// no temporary file is left; a folder that cannot be synced leaves the new
+// content in place, but the commit still fails.
+TEST_F(WatchedCommitTest, EachFailingStepIsToldAndUpToTheRenameKeepsTheOldContent) {
+    const struct Case {
+        const char* failing;
+        const char* reason;
+        const char* content;
+    } cases[] = {
+        {"write", "cannot write", "old"},
+        {"fsync save.dat.tmp-", "cannot sync", "old"},
+        {"rename", "cannot replace", "old"},
+        {"fsync folder", "was replaced, but its folder could not be synced to disk", "new"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failing);
+        WriteFile(target, "old");
+        gFailing = c.failing;
+        EXPECT_FALSE(WriteFileAtomically(target, "new", &error));
+        EXPECT_THAT(error, HasSubstr(c.reason));
+        EXPECT_THAT(error, HasSubstr(std::strerror(EIO)));
+        EXPECT_EQ(ReadFile(target), c.content);
+        EXPECT_THAT(Entries(), ElementsAre("save.dat"));
+    }
 }

@@ -215,6 +215,51 @@ TEST_F(AppFixture, AGameTakesOptionsOfItsOwnAndPassesTheOthersOn) {
     EXPECT_EQ(boxes.Boxes()[0].text, "Invalid Command Line Param: -bogus");
 }
 
+// A game may also read the arguments in its own way: its ParseCommandParams
+// gets them all, once, from the start-up, and hands on those the engine is
+// to apply; what it keeps never reaches ApplyCommandOption. A game that has
+// parsed them before StartUp is not parsed again.
+TEST_F(AppFixture, AGameMayReadTheArgumentsItself) {
+    struct ArgumentsGame : TestGame {
+        using TestGame::TestGame;
+        std::vector<std::vector<std::string>> given;
+        std::vector<std::string> applied, levels;
+        void ParseCommandParams(const std::vector<std::string>& arguments) override {
+            given.push_back(arguments);
+            std::vector<std::string> engine;
+            for (const std::string& argument : arguments)
+                (argument.rfind("level:", 0) == 0 ? levels : engine).push_back(argument);
+            TestGame::ParseCommandParams(engine);
+        }
+        void ApplyCommandOption(const std::string& name, const std::string& value) override {
+            applied.push_back(name);
+            TestGame::ApplyCommandOption(name, value);
+        }
+    };
+    world.arguments = {"level:3", "-screensaver", "level:x y"};
+    {
+        ArgumentsGame g(world);
+        g.Configure();
+        try {
+            g.StartUp();
+        } catch (const ProcessExit&) {
+            FAIL() << "the program ended: " << (boxes.Count() ? boxes.Boxes()[0].text : "");
+        }
+        EXPECT_EQ(g.given, (std::vector<std::vector<std::string>>{world.arguments}));
+        EXPECT_EQ(g.levels, (std::vector<std::string>{"level:3", "level:x y"}));
+        EXPECT_EQ(g.applied, (std::vector<std::string>{"-screensaver"}));
+        EXPECT_TRUE(g.mScreensaverMode);
+        EXPECT_TRUE(g.mInitialized);
+    }
+    ArgumentsGame early(world);
+    early.Configure();
+    early.ParseCommandLine();
+    early.StartUp();
+    EXPECT_EQ(early.given.size(), 1u);
+    EXPECT_EQ(early.applied, (std::vector<std::string>{"-screensaver"}));
+    EXPECT_EQ(boxes.Count(), 0u);
+}
+
 // A replayed demo draws the same numbers as its recording: both generators
 // get the recorded seed.
 TEST_F(AppFixture, PlayedDemoSeedsBothRandomGenerators) {

@@ -246,6 +246,37 @@ TEST_F(DevTools, OverlaysGoToTheBottomRightOfTheFrame) {
     EXPECT_TRUE(red(at(800 - 60, 600 - 11 - h)));
     EXPECT_TRUE(red(at(800 - 10, 600 - 10)));
     EXPECT_EQ(at(800 - 11, 600 - 11), 0u);
+
+    // While a demo plays, the demo time stands above it, 5 pixels apart and
+    // as far from the right edge.
+    game->mUpdateCount = 100000;
+    apptest::PlayRecords(*game->GetDemo(), [](Brisk::Demo& demo) { demo.RecordFiller(); });
+    game->mUpdateCount = 0;
+    world.clock.Advance(1000);
+    tools->PrepareOverlays();
+    ASSERT_NE(tools->DemoTimeImage(), nullptr);
+    EXPECT_EQ(tools->DemoTimeText(), "00:16:40");
+    {
+        Brisk::Graphics g(screen);
+        g.SetColor(Brisk::Color(255, 0, 0));
+        g.FillRect(0, 0, 800, 600);
+    }
+    tools->DrawOverlays();
+    ASSERT_EQ(tools->SaveScreenshot(), "_screenshots/image2.png");
+    picture.reset(ImageLib::ReadPngFile("_screenshots/image2.png"));
+    ASSERT_TRUE(picture);
+    const int w = tools->DemoTimeImage()->GetWidth(), d = tools->DemoTimeImage()->GetHeight();
+    ASSERT_EQ(w, 50);
+    const int top = 600 - h - d - 15, bottom = 600 - h - 15;  // the demo time's rows: [top, bottom)
+    EXPECT_EQ(at(800 - w - 10, top), 0u);  // its black corners
+    EXPECT_EQ(at(800 - 11, top), 0u);
+    EXPECT_EQ(at(800 - w - 10, bottom - 1), 0u);
+    EXPECT_EQ(at(800 - 11, bottom - 1), 0u);
+    EXPECT_TRUE(red(at(800 - w - 11, top)));
+    EXPECT_TRUE(red(at(800 - 10, top)));
+    EXPECT_TRUE(red(at(800 - w - 10, top - 1)));
+    for (int y = bottom; y < 600 - h - 10; ++y) EXPECT_TRUE(red(at(800 - 30, y))) << "row " << y;
+    EXPECT_EQ(at(800 - 60, 600 - 10 - h), 0u);  // the frame rate stays below
 }
 
 TEST_F(DevTools, DemoTimeCountsDownAndStopsAtZero) {

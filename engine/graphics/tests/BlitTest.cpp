@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -290,6 +291,61 @@ TEST(BlitTest, MirroredCopy) {
     auto added = Filled(3, 1, 0xFF000010);
     added->BlitMirrored(src.get(), 0, 0, Rect(0, 0, 3, 1), kWhite, 1);
     EXPECT_EQ(All(*added), (std::vector<uint32_t>{0xFF000010, 0xFF000012, 0xFF000011}));
+}
+
+// Mirrored copies cut by each edge of the destination, and with source
+// rectangles that reach past the source: every pixel shown is the one a
+// whole mirrored copy puts there (the rectangle's first column at the right
+// edge, rows as they are), and nothing else changes. Both plain and additive.
+TEST(BlitTest, MirroredCopiesClippedAtEachEdge) {
+    constexpr int kSrcW = 12, kSrcH = 3, kDestW = 8, kDestH = 5;
+    std::vector<uint32_t> px(size_t(kSrcW * kSrcH));
+    for (size_t i = 0; i < px.size(); ++i) px[i] = 0xFF000000u | uint32_t((i + 1) * 0x030507);
+    auto src = Make(kSrcW, kSrcH, px);
+    const uint32_t background = 0xFF102030;
+    const struct Case {
+        const char* name;
+        int x, y;
+        Rect sr;
+    } cases[] = {
+        {"inside", 2, 1, Rect(0, 0, 5, 3)},
+        {"cut at the left", -2, 1, Rect(0, 0, 5, 3)},
+        {"cut at the right", 5, 1, Rect(0, 0, 5, 3)},
+        {"cut at the top", 1, -1, Rect(0, 0, 5, 3)},
+        {"cut at the bottom", 1, 4, Rect(0, 0, 5, 3)},
+        {"cut at the left and the top", -3, -2, Rect(2, 0, 6, 3)},
+        {"cut at the right and the bottom", 4, 3, Rect(2, 0, 6, 3)},
+        {"cut at both sides", -3, 0, Rect(0, 0, 12, 3)},
+        {"a part of the source cut at the left", -1, 1, Rect(3, 1, 4, 2)},
+        {"past the source's left", 1, 1, Rect(-2, 0, 5, 3)},
+        {"past the source's right", 1, 1, Rect(9, 0, 5, 3)},
+        {"past the source's top and bottom", 1, 0, Rect(0, -1, 5, 5)},
+        {"past the source's right, cut at the left", -2, 0, Rect(9, 0, 5, 3)},
+        {"past the source's left, cut at the left", -1, 0, Rect(-2, 0, 5, 3)},
+        {"past the source's left, cut at the right", 6, 0, Rect(-2, 0, 5, 3)},
+        {"past the source's right, cut at the right", 6, 0, Rect(9, 0, 5, 3)},
+    };
+    for (const int mode : {0, 1}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (mode ? ", additive" : ", plain"));
+            auto dest = Filled(kDestW, kDestH, background);
+            dest->BlitMirrored(src.get(), c.x, c.y, c.sr, kWhite, mode);
+            std::vector<uint32_t> expected(size_t(kDestW * kDestH), background);
+            for (int j = 0; j < c.sr.height; ++j)
+                for (int i = 0; i < c.sr.width; ++i) {
+                    const int sx = c.sr.x + i, sy = c.sr.y + j;
+                    const int dx = c.x + c.sr.width - 1 - i, dy = c.y + j;
+                    if (sx < 0 || sx >= kSrcW || sy < 0 || sy >= kSrcH || dx < 0 || dx >= kDestW || dy < 0 ||
+                        dy >= kDestH)
+                        continue;
+                    // The pixel as a copy of it alone, where nothing is cut, gives it.
+                    auto one = Filled(1, 1, background);
+                    one->Blit(src.get(), 0, 0, Rect(sx, sy, 1, 1), kWhite, mode);
+                    expected[size_t(dy * kDestW + dx)] = At(*one, 0, 0);
+                }
+            EXPECT_EQ(All(*dest), expected);
+        }
+    }
 }
 
 // A source in palette form gives the results of its 32-bit pixels.

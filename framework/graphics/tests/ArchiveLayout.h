@@ -11,8 +11,11 @@
 //  - giving: it reads nothing, but gives each field a value of its own (a
 //    number counted up, a text made of it, one new object in an empty
 //    pointer or collection of the object itself), so that no two fields of
-//    an object hold the same bytes (truth values and enumerations, which
-//    take 0 and 1 by turns, excepted);
+//    an object hold the same bytes. Truth values and enumerations have only
+//    0 and 1 to take: they are counted apart, and each gets one bit of its
+//    count, the bit of the pass; the object is given values and checked once
+//    a pass, for as many passes as their count has bits, so that any two of
+//    them differ in some pass;
 //  - reading: it reads an archive written by the program's own ArchiveWriter
 //    through the layouts, the library doing its own bookkeeping.
 // An object given values, written by the program, read back here and written
@@ -69,6 +72,11 @@ public:
     // Giving values; `machine` is the Lua machine that references are given.
     explicit LayoutArchive(wv::lua::CLua* machine);
 
+    // Giving: truth values and enumerations get bit `pass` of their count.
+    void GivePass(int pass) { mPass = pass; }
+    // How many truth values and enumerations were given values.
+    int SmallFieldsGiven() const { return mSmall; }
+
     // One field of a layout.
     template <class T>
     LayoutArchive& Field(T& value) {
@@ -104,13 +112,14 @@ private:
     friend class boost::archive::load_access;
 
     int Next() { return mNext++; }
+    int NextSmall() { return (mSmall++ >> mPass) & 1; }
 
-    void Give(bool& value) { value = Next() % 2 == 0; }
+    void Give(bool& value) { value = NextSmall() != 0; }
     void Give(std::string& value) { value = "t" + std::to_string(Next()); }
     template <class T>
     void Give(T& value) {
         if constexpr (std::is_enum_v<T>) {
-            value = static_cast<T>(Next() % 2);  // 0 and 1 are values of every enumeration here
+            value = static_cast<T>(NextSmall());  // 0 and 1 are values of every enumeration here
         } else if constexpr (std::is_floating_point_v<T>) {
             value = static_cast<T>(Next()) + T(0.5);
         } else if constexpr (std::is_arithmetic_v<T>) {
@@ -180,6 +189,8 @@ private:
     bool mGiving = false;
     wv::lua::CLua* mMachine = nullptr;
     int mNext = 1;
+    int mSmall = 0;
+    int mPass = 0;
     int mDepth = 0;
 };
 
@@ -393,18 +404,17 @@ size_t FirstDifference(const std::string& a, const std::string& b);
 // Up to 12 bytes of `bytes` from `at`, in hexadecimal.
 std::string Hex(const std::string& bytes, size_t at);
 
-// Holds the program's writing of `object` to its layout: gives it a value in
-// every field, writes it as the program does (through a pointer of class
-// Static, or in place when Static is void), reads that back here through the
-// layouts and writes the object read again. The test fails unless the
-// reading ends where the bytes do and the second writing gives the same
-// bytes. `machine` is the Lua machine that references are given.
+// One pass of ExpectLayout; `smallFields` gets the count of truth values
+// and enumerations given.
 template <class Static, class T>
-void ExpectLayout(wv::lua::CLua* machine, std::shared_ptr<T> object = LayoutArchive::Make<T>()) {
-    SCOPED_TRACE(boost::core::demangle(typeid(T).name()));
+void ExpectLayoutPass(wv::lua::CLua* machine, int pass, int& smallFields) {
+    SCOPED_TRACE(boost::core::demangle(typeid(T).name()) + ", pass " + std::to_string(pass));
+    const std::shared_ptr<T> object = LayoutArchive::Make<T>();
     {
         LayoutArchive giver(machine);
+        giver.GivePass(pass);
         boost::serialization::serialize_adl(giver, *object, 0u);
+        smallFields = giver.SmallFieldsGiven();
     }
     auto write = [](const std::shared_ptr<T>& o) {
         if constexpr (std::is_void_v<Static>)
@@ -437,6 +447,20 @@ void ExpectLayout(wv::lua::CLua* machine, std::shared_ptr<T> object = LayoutArch
     EXPECT_TRUE(again == bytes) << "a field read back in its place in the layout is written elsewhere: from byte "
                                 << at << " of " << bytes.size() << ", written " << Hex(bytes, at)
                                 << ", read back and written again " << Hex(again, at);
+}
+
+// Holds the program's writing of an object of class T to its layout: gives
+// it a value in every field, writes it as the program does (through a
+// pointer of class Static, or in place when Static is void), reads that back
+// here through the layouts and writes the object read again. The test fails
+// unless the reading ends where the bytes do and the second writing gives
+// the same bytes; it runs once a pass (see LayoutArchive). `machine` is the
+// Lua machine that references are given.
+template <class Static, class T>
+void ExpectLayout(wv::lua::CLua* machine) {
+    int smallFields = 0;
+    for (int pass = 0; pass == 0 || (1 << pass) < smallFields; ++pass)
+        ExpectLayoutPass<Static, T>(machine, pass, smallFields);
 }
 
 }  // namespace archivelayout

@@ -31,8 +31,10 @@
 #include "game/app/CAppState.h"
 #include "game/app/CGame.h"
 #include "game/app/CLuaLayerWidget.h"
+#include "game/core/CPlayer.h"
 #include "game/core/CProfileManager.h"
 #include "game/app/DataFileCheck.h"
+#include "game/app/StateFile.h"
 #include "game/app/ProgramEntry.h"
 #include "game/app/ShellExecute.h"
 #include "game/app/tests/GameTestSupport.h"
@@ -671,6 +673,85 @@ TEST_F(ApplicationTest, DamagedOrMissingSavesLeaveTheGameAsItIs) {
     EXPECT_EQ(Calls(), "");
     EXPECT_EQ(app->GetCurrentState(), state);
     EXPECT_EQ(boxes.Count(), 2u);
+}
+
+// Every kind of file a player owns (a saved game, "saves\state" with the
+// players and high scores, a player file) is refused when its last byte was
+// changed, and when a file of another kind stands in its place: told, with
+// what was in memory kept. The player file is of a player with nothing left
+// (no lives, level, score or coins), whose archive starts as that of an
+// empty list of players does.
+TEST_F(ApplicationTest, PlayerFilesChangedInTheLastByteOrOfAnotherKindAreRefused) {
+    Start();
+    FinishLoading();
+    StartPlaying(*app);
+    k7::CProfileManager& profiles = k7::CProfileManager::Instance();
+    profiles.CreateProfile("Ann");
+    profiles.SetCurrentProfile("Ann");
+    app->SaveState("saves\\1");
+    ASSERT_TRUE(k7::SaveStateFile("saves\\state"));
+    const int players = profiles.EnumProfiles();
+    k7::CPlayer player;
+    player.SetLives(0);
+    player.SetLevel(0);
+    ASSERT_TRUE(player.Save("saves\\player"));
+    const std::filesystem::path saves = folder.Path() / "saves";
+
+    // Each kind: its file as written, and how a copy of bytes put in its
+    // place is read: the reason it was refused, or "" when it was taken.
+    struct Kind {
+        const char* name;
+        std::string bytes;
+        std::function<std::string(const std::string&)> read;
+    };
+    size_t told = 0;
+    auto box = [&] {
+        const std::vector<platform::BoxRequest> shown = boxes.Boxes();
+        return shown.size() > told ? shown[told++].text : std::string();
+    };
+    const Kind kinds[] = {
+        {"a saved game", ReadFile(saves / "1"),
+         [&](const std::string& bytes) {
+             folder.Write("saves/2", bytes);
+             const auto before = app->GetCurrentState();
+             app->LoadState("saves\\2");
+             const std::string text = box();
+             if (!text.empty()) EXPECT_EQ(app->GetCurrentState(), before);
+             return text;
+         }},
+        {"the players and high scores", ReadFile(saves / "state"),
+         [&](const std::string& bytes) {
+             folder.Write("saves/state2", bytes);
+             const k7::StateFileLoad loaded = k7::LoadStateFile("saves\\state2");
+             EXPECT_EQ(profiles.EnumProfiles(), players);
+             return loaded == k7::StateFileLoad::Loaded ? std::string() : box();
+         }},
+        {"a player file", ReadFile(saves / "player"),
+         [&](const std::string& bytes) {
+             folder.Write("saves/player2", bytes);
+             k7::CPlayer read;
+             read.SetLives(9);
+             try {
+                 read.Load("saves\\player2");
+             } catch (const std::runtime_error& e) {
+                 EXPECT_EQ(read.GetLives(), 9);
+                 return std::string(e.what());
+             }
+             return std::string();
+         }},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        ASSERT_EQ(kind.read(kind.bytes), "");
+        std::string changed = kind.bytes;
+        changed.back() = char(changed.back() ^ 0x01);
+        const std::string reason = kind.read(changed);
+        EXPECT_NE(reason.find("its checksum does not match its content"), std::string::npos)
+            << (reason.empty() ? "the file was taken" : reason);
+        for (const Kind& other : kinds)
+            if (&other != &kind) EXPECT_NE(kind.read(other.bytes), "") << other.name << " was taken";
+    }
+    EXPECT_EQ(told, boxes.Count());
 }
 
 // A save killed at any point leaves the previous save readable: a child

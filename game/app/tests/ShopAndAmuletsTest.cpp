@@ -284,6 +284,145 @@ TEST_F(ShopAndAmuletsTest, AmuletsChangeTheBoardOnceALevelAndParticlesComeAndGo)
     ExpectNoBoxes();
 }
 
+// The scarab sets its piece into the stripe with the fewest free holes. On
+// the board in play, with the first stripe filled whole and the second but
+// for two holes, the piece goes into the second. The choice, on boards of holes
+// empty ("e"), filled ("f") and marked ("m", not free): the first stripe of
+// the fewest free holes, none on a board without a free hole.
+TEST_F(ShopAndAmuletsTest, TheScarabSetsItsPieceInTheFullestStripe) {
+    PlayToLevel();
+    ASSERT_GE(Area()->EnumStripes(), 3);
+    ASSERT_EQ(app->Run(R"(
+        function free_holes()
+            local counts = {}
+            for i = 0, g_area:EnumStripes() - 1 do
+                local stripe, n = g_area:GetStripe(i), 0
+                for h = 0, stripe:EnumHoles() - 1 do
+                    local hole = stripe:GetHole(h)
+                    if hole:Empty() and not hole:IsMarked() then n = n + 1 end
+                end
+                counts[#counts + 1] = n
+            end
+            return table.concat(counts, " ")
+        end
+        -- Fills free holes of stripe i until `left` are free.
+        function fill(i, left)
+            local stripe, free = g_area:GetStripe(i), {}
+            for h = 0, stripe:EnumHoles() - 1 do
+                local hole = stripe:GetHole(h)
+                if hole:Empty() and not hole:IsMarked() then free[#free + 1] = hole end
+            end
+            for k = 1, #free - left do
+                local id = free[k]:GetShapeID()
+                free[k]:InsertShape(CShape(id, shape_color(id)))
+            end
+        end)"),
+              "");
+    const std::string before = Lua("free_holes()");
+    ASSERT_EQ(app->Run("fill(0, 0) fill(1, 2)"), "");
+    std::string counts = Lua("free_holes()");
+    ASSERT_EQ(counts.substr(0, 4), "0 2 ") << before << " -> " << counts;
+    ASSERT_GT(std::stoi(counts.substr(4)), 2) << counts;
+    const int score = Game()->GetPlayer().GetGlobalScore();
+    Press(*Slot(1));
+    EXPECT_EQ(Lua("free_holes()"), "0 1 " + counts.substr(4));
+    EXPECT_EQ(Game()->GetPlayer().GetGlobalScore(), score + 10);
+
+    ASSERT_EQ(app->Run(R"(
+        -- A board of stripes of holes as texts of "e", "f" and "m".
+        function board(stripes)
+            local area = {}
+            function area:EnumStripes() return #stripes end
+            function area:GetStripe(i)
+                local text, stripe = stripes[i + 1], {index = i}
+                function stripe:EnumHoles() return #text end
+                function stripe:GetHole(h)
+                    local c = text:sub(h + 1, h + 1)
+                    return {Empty = function() return c ~= "f" end, IsMarked = function() return c == "m" end}
+                end
+                return stripe
+            end
+            return area
+        end
+        function chosen(stripes)
+            local real = g_area
+            g_area = board(stripes)
+            local ok, stripe, free = pcall(fullest_stripe)
+            g_area = real
+            if not ok then return "error: " .. stripe end
+            return stripe and (stripe.index .. ":" .. #free) or "none"
+        end)"),
+              "");
+    const struct {
+        const char* stripes;
+        const char* chosen;
+    } cases[] = {
+        {"'eee', 'fef', 'fee'", "1:1"},
+        {"'fef', 'fee', 'eee'", "0:1"},
+        {"'eee', 'fee', 'ffe'", "2:1"},
+        {"'fff', 'eef', 'eee'", "1:2"},
+        {"'eef', 'efe', 'eee'", "0:2"},
+        {"'eem', 'eef', 'mme'", "2:1"},
+        {"'ffe', 'mmm', 'fff'", "0:1"},
+        {"'fff', 'fmf'", "none"},
+        {"", "none"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Lua("chosen({" + std::string(c.stripes) + "})"), c.chosen) << c.stripes;
+    app->ShutdownGame();
+    ExpectNoBoxes();
+}
+
+// The feather fills the conveyor with shapes that fit a free hole: on a
+// board where only the holes of one kind are free, every shape is of that
+// kind. On a board without a free hole it does nothing and stays unused.
+TEST_F(ShopAndAmuletsTest, TheFeatherBringsOnlyShapesThatFitAFreeHole) {
+    PlayToLevel();
+    ASSERT_EQ(app->Run(R"(
+        -- Fills every free hole but those of kind `kept`.
+        function fill_but(kept)
+            for i = 0, g_area:EnumStripes() - 1 do
+                local stripe = g_area:GetStripe(i)
+                for h = 0, stripe:EnumHoles() - 1 do
+                    local hole = stripe:GetHole(h)
+                    local id = hole:GetShapeID()
+                    if hole:Empty() and id ~= kept then hole:InsertShape(CShape(id, shape_color(id))) end
+                end
+            end
+        end
+        function conveyor()
+            local ids = {}
+            for i = 0, g_pipeline:EnumShapes() - 1 do ids[#ids + 1] = g_pipeline:GetShape(i):GetShapeID() end
+            return table.concat(ids, " ")
+        end
+        for i = g_area:EnumStripes() - 1, 0, -1 do
+            local stripe = g_area:GetStripe(i)
+            for h = 0, stripe:EnumHoles() - 1 do
+                if stripe:GetHole(h):Empty() then kept = stripe:GetHole(h):GetShapeID() end
+            end
+        end
+        fill_but(kept)
+        g_player:AddAmulet(4)
+        amulets_refresh())"),
+              "");
+    const std::string kept = Lua("kept");
+    ASSERT_GT(std::stoi(Lua("g_area:CountFreeHoles(kept)")), 0);
+    ASSERT_EQ(Lua("g_cursor:GetShape() == nil"), "true");
+    Press(*Slot(4));
+    EXPECT_EQ(Slot(4)->GetState(), CShopButton::kDisabled);
+    std::string expected = kept;
+    for (int i = 1; i < 8; ++i) expected += " " + kept;  // "pipeline_size"
+    EXPECT_EQ(Lua("conveyor()"), expected);
+
+    ASSERT_EQ(app->Run("fill_but(-1) play.amulets_used = 0 amulets_refresh()"), "");
+    ASSERT_EQ(FreeHoles(), 0);
+    Press(*Slot(4));
+    EXPECT_EQ(Lua("conveyor()"), expected);
+    EXPECT_EQ(Lua("amulet_used(4)"), "false");
+    EXPECT_NE(Slot(4)->GetState(), CShopButton::kDisabled);
+    app->ShutdownGame();
+    ExpectNoBoxes();
+}
+
 // The burst of a full stripe at the very bottom of the well: every spark,
 // thrown up or sideways and pulled down, stays inside the well (a spark is
 // 24 px, its position its middle) for every frame of its life. A few seeds,

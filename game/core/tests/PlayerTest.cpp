@@ -44,9 +44,10 @@ TEST(Player, NewPlayerAndItsOperations) {
     EXPECT_EQ(p.GetOverallCoins(), 7);
 
     // Gifts: kinds from 3 up (a negative kind from Lua among them) are not there.
-    EXPECT_EQ(p.GetGiftCount(unsigned(-1)), 0);
-    p.SetGiftCount(5, 9);
-    p.SetGiftCount(unsigned(-1), 9);
+    for (const unsigned kind : {3u, 5u, unsigned(-1)}) {
+        p.SetGiftCount(kind, 9);
+        EXPECT_EQ(p.GetGiftCount(kind), 0) << kind;
+    }
     EXPECT_EQ(p.GetGiftCount(0) + p.GetGiftCount(1) + p.GetGiftCount(2), 3);
     p.SetGiftCount(CPlayer::gift_aroma, 4);
     EXPECT_EQ(p.GetGiftCount(CPlayer::gift_aroma), 4);
@@ -108,6 +109,45 @@ struct PlayerWithFourGifts {
         ar & lives & level & score & coins & gifts & amulets & last & satisfaction & overallCoins;
     }
 };
+
+// A player's fields as the player file holds them, with the amulets owned.
+struct StoredPlayer {
+    int32_t lives = 3, level = 1, score = 0, coins = 0;
+    int32_t gifts[3] = {2, 1, 0};
+    std::set<int32_t> amulets;
+    int32_t last = -1;
+    float satisfaction = 0;
+    int32_t overallCoins = 0;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned) {
+        ar & lives & level & score & coins & gifts & amulets & last & satisfaction & overallCoins;
+    }
+};
+
+// A player who owns no amulet (read from a file: a new player has the first
+// three) gets every id from 0 up; -1 is only remembered.
+TEST(Player, EveryAmuletFromTheFirstOneCanBeAdded) {
+    platform::TempFolder dir("player_");
+    const std::string file = dir.Path().string() + "/none";
+    ASSERT_TRUE(k7::WriteArchiveFile(file, [](Brisk::ArchiveWriter& ar) {
+        StoredPlayer player;
+        ar << player;
+    }));
+    const struct {
+        int id;
+        bool owned;
+    } cases[] = {{-1, false}, {0, true}, {1, true}, {4, true}};
+    for (const auto& c : cases) {
+        CPlayer p;
+        ASSERT_TRUE(p.Load(file));
+        ASSERT_EQ(p.EnumAmulets(), 0);
+        p.AddAmulet(c.id);
+        EXPECT_EQ(p.LastAddedAmulet(), c.id);
+        EXPECT_EQ(p.IsBoughtAmulet(c.id), c.owned) << c.id;
+        EXPECT_EQ(p.EnumAmulets(), c.owned ? 1 : 0) << c.id;
+        EXPECT_EQ(p.GetAmulet(0), c.owned ? c.id : -1) << c.id;
+    }
+}
 
 TEST(Player, DamagedFileLeavesThePlayerAsItWas) {
     platform::TempFolder dir("player_");

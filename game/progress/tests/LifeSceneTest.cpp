@@ -363,6 +363,35 @@ TEST_F(LifeSceneTest, TheSnapshotIsTakenAfreshEachTime) {
     scene->Draw(canvas.g.get());
     EXPECT_TRUE(canvas.Filled(Brisk::Rect(2, 3, 20, 10), kRed));
 
+    // Taken again while the floors slide out, the snapshot is the scene as
+    // it stands, with the places the floors have left clear, not the old
+    // picture beneath.
+    scene->ShowScene(&tower, false);
+    for (int i = 0; i < 3; ++i) scene->Update(10.0f);
+    ASSERT_EQ(scene->GetState(), CLifeScene::kLeaving);
+    scene->CacheImage(false);
+    wtest::Canvas live(24, 24);
+    scene->Draw(live.g.get());
+    int left = 0;
+    for (int y = 3; y < 23; ++y)
+        for (int x = 2; x < 22; ++x) left += live.At(x, y) == 0;
+    ASSERT_GT(left, 0) << "the floors have not moved yet";
+    scene->CacheImage(true);
+    canvas.Clear();
+    scene->Draw(canvas.g.get());
+    for (int y = 3; y < 23; ++y)
+        for (int x = 2; x < 22; ++x) ASSERT_EQ(canvas.At(x, y), live.At(x, y)) << x << "," << y;
+
+    // A scene made taller takes a taller snapshot: the third floor shows.
+    scene->Resize(20.0f, 30.0f);
+    ShowAndSettle(&tower);
+    ASSERT_EQ(scene->GetFloors().size(), 3u);
+    scene->CacheImage(true);
+    wtest::Canvas tall(24, 34);
+    scene->Draw(tall.g.get());
+    EXPECT_EQ(tall.Bounds(), Brisk::Rect(2, 3, 20, 30));
+    EXPECT_TRUE(tall.Filled(Brisk::Rect(2, 23, 20, 10), kRed));
+
     // A scene without floors is clear, not the old picture.
     scene->ShowScene(nullptr, false);
     for (int i = 0; i < 100 && scene->GetState() != CLifeScene::kIdle; ++i) scene->Update(10.0f);
