@@ -157,6 +157,40 @@ TEST_F(SavedFilesTest, DamagedSavedGamesAreSetAsideWhilePlayGoesOn) {
     app->ShutdownGame();
 }
 
+// A saved game that cannot be read, met through Continue: the menu stays
+// with Continue off (there is nothing left to continue), Play starts anew
+// without deleting the file set aside, and the next damaged save of the same
+// number is kept beside it.
+TEST_F(SavedFilesTest, ASavedGameSetAsideStaysAndContinueGoesOff) {
+    StartWithHeaderlessSaves();
+    WriteFile("saves/1", "not a saved game");
+    ASSERT_TRUE(ContinueEnabled());
+    Click(400, 343);
+    ASSERT_TRUE(StepUntil([&] { return boxes.Count() > 0; }, 10));
+    EXPECT_NE(boxes.Boxes()[0].text.find("The file was kept as \"saves/1.damaged\"."), std::string::npos)
+        << boxes.Boxes()[0].text;
+    EXPECT_TRUE(Step());
+    EXPECT_FALSE(Game());
+    EXPECT_FALSE(ContinueEnabled());
+
+    PressPlay();
+    EXPECT_EQ(boxes.Count(), 1u) << "Play asked about a saved game that is gone";
+    EXPECT_EQ(ReadSavedFile("saves/1.damaged"), "not a saved game");
+    LeaveToMenu();
+    EXPECT_EQ(k7::CProfileManager::Instance().GetCurrentProfile()->GetSaveFileNum(), 1);
+    ASSERT_TRUE(ContinueEnabled());
+    WriteFile("saves/1", "damaged again");
+    Click(400, 343);
+    ASSERT_TRUE(StepUntil([&] { return boxes.Count() > 1; }, 10));
+    EXPECT_NE(boxes.Boxes()[1].text.find("The file was kept as \"saves/1.damaged-2\"."), std::string::npos)
+        << boxes.Boxes()[1].text;
+    EXPECT_EQ(ReadSavedFile("saves/1.damaged"), "not a saved game");
+    EXPECT_EQ(ReadSavedFile("saves/1.damaged-2"), "damaged again");
+    EXPECT_TRUE(Step());
+    EXPECT_FALSE(ContinueEnabled());
+    app->ShutdownGame();
+}
+
 // A saved game and its script state are one unit: the copy inside the saved
 // game is put back when the file beside it differs, and a companion that
 // cannot be written leaves the previous pair, told once.
