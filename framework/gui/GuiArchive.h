@@ -20,6 +20,7 @@
 #include <cstddef>
 
 #include "engine/base/ArchiveReader.h"
+#include "engine/base/SavedGameLimits.h"
 #include "engine/base/ValueArchive.h"
 #include "framework/data/DataArchive.h"
 #include "framework/gui/CBriskWidgetAgent.h"
@@ -46,15 +47,24 @@ BOOST_CLASS_VERSION(wv::gui::TInsets<int>, 0)
 namespace wv {
 namespace gui {
 
+// Reading holds both to the range of a position (SavedGameLimits.h).
 template <class Archive>
 void serialize(Archive& ar, CIntVector& v, unsigned /*version*/) {
     ar & v.x & v.y;
+    if constexpr (Archive::is_loading::value) {
+        Brisk::saved::RequirePosition(float(v.x), "a point is out of range");
+        Brisk::saved::RequirePosition(float(v.y), "a point is out of range");
+    }
 }
 
 // Left, top, right, bottom (the fields are held left, right, top, bottom).
+// Reading holds each to the range of a position.
 template <class Archive, typename T>
 void serialize(Archive& ar, TInsets<T>& insets, unsigned /*version*/) {
     ar & insets.left & insets.top & insets.right & insets.bottom;
+    if constexpr (Archive::is_loading::value)
+        for (T inset : {insets.left, insets.top, insets.right, insets.bottom})
+            Brisk::saved::RequirePosition(float(inset), "an inset is out of range");
 }
 
 // A fixed array in the library's form for a plain array (its count, then the
