@@ -47,14 +47,9 @@ BOOST_CLASS_VERSION(wv::gui::TInsets<int>, 0)
 namespace wv {
 namespace gui {
 
-// Reading holds both to the range of a position (SavedGameLimits.h).
 template <class Archive>
 void serialize(Archive& ar, CIntVector& v, unsigned /*version*/) {
     ar & v.x & v.y;
-    if constexpr (Archive::is_loading::value) {
-        Brisk::saved::RequirePosition(float(v.x), "a point is out of range");
-        Brisk::saved::RequirePosition(float(v.y), "a point is out of range");
-    }
 }
 
 // Left, top, right, bottom (the fields are held left, right, top, bottom).

@@ -112,6 +112,8 @@ void CEditWidget::serialize(Archive& ar, unsigned /*version*/) {
     ar & font & background & active & cursor & blinkTime & selectionStart & selectionEnd & colors & mouseOver &
         maxChars & insets & forceActive & selecting;
     if constexpr (Archive::is_loading::value) {
+        RequirePosition(float(textOffset.x), "an edit box's text is out of range");
+        RequirePosition(float(textOffset.y), "an edit box's text is out of range");
         RequireTime(blinkTime, "an edit box's blink time is out of range");
         RequireIndex(maxChars, 0, kMaxCount, "an edit box's length is out of range");
         textX = textOffset.x;
@@ -188,6 +190,10 @@ void CBaseWindow::serialize(Archive& ar, unsigned /*version*/) {
     ar & base_object<CWidgetComposition>(*this) & backImage & dragging;
     CIntVector anchor(dragAnchorX, dragAnchorY);
     ar & anchor & moveable & result;
+    if constexpr (Archive::is_loading::value) {
+        RequirePosition(float(anchor.x), "a window's drag point is out of range");
+        RequirePosition(float(anchor.y), "a window's drag point is out of range");
+    }
     dragAnchorX = anchor.x;
     dragAnchorY = anchor.y;
 }

@@ -12,6 +12,7 @@
 // ZELQ_SWEEP_JOBS children at a time (3 unless set); `make damage-sweep`
 // takes every byte.
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -109,9 +110,13 @@ public:
     _exit(0);
 }
 
+// A copy that takes longer than this has hung the game.
+constexpr auto kHangTime = std::chrono::seconds(120);
+
 struct Worker {
     pid_t pid = -1;
     int in = -1;
+    std::chrono::steady_clock::time_point heard;  // the last line
     std::string pending;          // a line not whole yet
     std::vector<size_t> indices;  // still to do, in order
 };
@@ -153,6 +158,7 @@ TEST_F(SavedGameSweepTest, EveryOneByteChangeOfAHeaderlessSaveIsRefusedOrPlays) 
         w.pid = pid;
         w.in = ends[0];
         w.pending.clear();
+        w.heard = std::chrono::steady_clock::now();
     };
     for (size_t k = 0; k < workers.size(); ++k) start(workers[k], int(k));
 
@@ -165,14 +171,20 @@ TEST_F(SavedGameSweepTest, EveryOneByteChangeOfAHeaderlessSaveIsRefusedOrPlays) 
         for (const Worker& w : workers)
             if (w.in >= 0) fds.push_back({w.in, POLLIN, 0});
         if (fds.empty()) break;
-        ASSERT_GE(poll(fds.data(), fds.size(), -1), 0);
+        ASSERT_GE(poll(fds.data(), fds.size(), 1000), 0);
         for (size_t k = 0; k < workers.size(); ++k) {
             Worker& w = workers[k];
             if (w.in < 0) continue;
+            pollfd ready{w.in, POLLIN, 0};
+            if (poll(&ready, 1, 0) <= 0) {
+                if (std::chrono::steady_clock::now() - w.heard > kHangTime) kill(w.pid, SIGKILL);
+                continue;
+            }
             char buffer[4096];
             const ssize_t got = read(w.in, buffer, sizeof buffer);
             if (got < 0) continue;
             if (got > 0) {
+                w.heard = std::chrono::steady_clock::now();
                 w.pending.append(buffer, size_t(got));
                 for (size_t end; (end = w.pending.find('\n')) != std::string::npos; w.pending.erase(0, end + 1)) {
                     const size_t index = std::stoul(w.pending);
@@ -192,7 +204,7 @@ TEST_F(SavedGameSweepTest, EveryOneByteChangeOfAHeaderlessSaveIsRefusedOrPlays) 
             if (!w.indices.empty()) {
                 crashed.push_back(w.indices.front());
                 ADD_FAILURE() << "the copy with change " << w.indices.front() % kChanges << " at byte "
-                              << w.indices.front() / kChanges << " ended the game (status " << status << ")";
+                              << w.indices.front() / kChanges << " ended or hung the game (status " << status << ")";
                 w.indices.erase(w.indices.begin());
                 start(w, int(k));
             } else {
