@@ -58,7 +58,7 @@ save-kills: deps
 
 # Loads every one-byte change of the saved game written before files had a
 # header (two changes a byte), in the test build, and plays each one that
-# loads (`make test` takes every 97th byte).
+# loads (`make test` takes every 397th byte).
 damage-sweep: deps
 	@cmake -S . -B $(TESTDIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Debug -DBRISK_SANITIZE=ON
 	@cmake --build $(TESTDIR) --target game_app_tests -j $(JOBS)

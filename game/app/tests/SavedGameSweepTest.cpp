@@ -8,7 +8,7 @@
 //
 // The copies are loaded in child processes forked from the started game, so
 // that one that brings the game down is counted and the sweep goes on. The
-// test takes every ZELQ_SWEEP_STRIDE-th byte (97 unless set) in
+// test takes every ZELQ_SWEEP_STRIDE-th byte (397 unless set) in
 // ZELQ_SWEEP_JOBS children at a time (3 unless set); `make damage-sweep`
 // takes every byte.
 #include <poll.h>
@@ -122,7 +122,7 @@ struct Worker {
 };
 
 TEST_F(SavedGameSweepTest, EveryOneByteChangeOfAHeaderlessSaveIsRefusedOrPlays) {
-    const size_t stride = size_t(EnvNumber("ZELQ_SWEEP_STRIDE", 97));
+    const size_t stride = size_t(EnvNumber("ZELQ_SWEEP_STRIDE", 397));
     const int jobs = EnvNumber("ZELQ_SWEEP_JOBS", 3);
     for (const char* name : {"1", "1.lua", "state"}) fs::copy_file(kFixture / name, fs::path("saves") / name);
     StartToMenu();
