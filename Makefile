@@ -5,7 +5,7 @@ TESTDIR  := build/test
 GAMEDIR  := $(CURDIR)/build/game
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 
-.PHONY: all deps build run test test-release bench soak record-demo save-kills fuzz clean
+.PHONY: all deps build run test test-release bench soak record-demo save-kills damage-sweep fuzz clean
 
 all: build
 
@@ -62,6 +62,15 @@ save-kills: deps
 	@cmake --build $(TESTDIR) --target game_app_tests -j $(JOBS)
 	SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ZELQ_KILLS=$(SAVE_KILLS) $(TESTDIR)/game/game_app_tests \
 	  --gtest_filter=SavedFilesTest.KilledWhileSavingThroughMenuLeavesAWholePair
+
+# Loads every one-byte change of the saved game written before files had a
+# header (two changes a byte), in the test build, and plays each one that
+# loads (`make test` takes every 397th byte).
+damage-sweep: deps
+	@cmake -S . -B $(TESTDIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Debug -DBRISK_SANITIZE=ON
+	@cmake --build $(TESTDIR) --target game_app_tests -j $(JOBS)
+	SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ZELQ_SWEEP_STRIDE=1 ZELQ_SWEEP_JOBS=$(JOBS) \
+	  $(TESTDIR)/game/game_app_tests --gtest_filter='SavedGameSweepTest.*'
 
 # Fuzzes each file reader for FUZZ_SECONDS (default 60) with libFuzzer.
 fuzz:

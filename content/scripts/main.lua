@@ -186,13 +186,16 @@ function new_game_question_key(window, key, modifiers)
     end
 end
 
+-- The saved game is read at the next update, and the menu goes once it has
+-- been (lua_load). Until then the button is off: a saved game that cannot be
+-- read is set aside, and the menu stays with nothing to continue.
 function on_menu_continue(window, action, sender)
     play_sound("SOUND_CLICK")
     local name = saved_game()
     if not name then return end
-    main_menu = nil
+    local continue = main_menu and ConvertToCButtonWidget(main_menu:GetWidget("continue"))
+    if continue then continue:DisableButton(true) end
     application:Load(name)
-    play_music("game")
 end
 
 function on_menu_quit(window, action, sender)
@@ -306,6 +309,8 @@ end
 
 -- Read as data: only known keys with numbers are taken.
 function lua_load(file, root)
+    main_menu = nil
+    play_music("game")
     play = {stripes_filled = 0, spawn_timer = 0, over_timer = -1, banner_timer = 0, wrong_timer = 0,
             discards = 0, bonuses = 0, inserted = 0, danger = false}
     read_saved_numbers(file, SAVED_KEYS, play)

@@ -18,6 +18,23 @@ int HexDigit(char c) {
     return -1;
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string Trimmed(const std::string& text) {
+    size_t from = 0, to = text.size();
+    while (from < to && IsBlank(text[from])) ++from;
+    while (to > from && IsBlank(text[to - 1])) --to;
+    return text.substr(from, to - from);
+}
+
+bool EqualsNoCase(const std::string& a, const char* b) {
+    const size_t n = std::char_traits<char>::length(b);
+    if (a.size() != n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
 }  // namespace
 
 long long HTTPResponseParser::LeadingDecimal(const std::string& text, size_t from) {
@@ -114,7 +131,14 @@ bool HTTPResponseParser::NextLine(std::string& line) {
 }
 
 bool HTTPResponseParser::StatusLine(const std::string& line) {
-    if (!StartsWith(line, "HTTP/1.") || line.size() < 12) {
+    // "HTTP/1.<digit> <three digits>", then the end of the line or a blank
+    // before the reason: "HTTP/1.0 2000 OK" is no status 200.
+    const bool wellFormed = StartsWith(line, "HTTP/1.") && line.size() >= 12 &&
+                            std::isdigit(static_cast<unsigned char>(line[7])) && line[8] == ' ' &&
+                            std::all_of(line.begin() + 9, line.begin() + 12,
+                                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }) &&
+                            (line.size() == 12 || line[12] == ' ');
+    if (!wellFormed) {
         Fail(kBadReply);
         return false;
     }
@@ -127,29 +151,47 @@ bool HTTPResponseParser::StatusLine(const std::string& line) {
 }
 
 void HTTPResponseParser::HeaderLine(const std::string& line) {
-    static const char kEncoding[] = "Transfer-Encoding: ";
-    static const char kLength[] = "Content-Length: ";
-    if (StartsWith(line, kEncoding)) {
-        if (line.compare(sizeof kEncoding - 1, std::string::npos, "identity") != 0) mChunked = true;
-    } else if (StartsWith(line, kLength)) {
-        mLength = LeadingDecimal(line, sizeof kLength - 1);
+    // "name:value" with optional blanks around the value; names compare
+    // without case. A line without a colon tells nothing.
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos) return;
+    const std::string name = line.substr(0, colon);
+    const std::string value = Trimmed(line.substr(colon + 1));
+    if (EqualsNoCase(name, "Transfer-Encoding")) {
+        if (!EqualsNoCase(value, "identity")) mChunked = true;
+    } else if (EqualsNoCase(name, "Content-Length")) {
+        // Only digits: a length that cannot be read leaves the reply's end unknown.
+        if (value.empty() || value.size() > 12 ||
+            !std::all_of(value.begin(), value.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+            Fail(kBadReply);
+            return;
+        }
+        mLength = std::stoll(value);
     }
 }
 
 bool HTTPResponseParser::ChunkSizeLine(const std::string& line) {
-    size_t i = 0;
-    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    // Hexadecimal digits between optional blanks, then perhaps an extension
+    // after ";". Anything else is no chunk size: the reply's end is unknown.
+    const std::string trimmed = Trimmed(line.substr(0, line.find(';')));
+    if (trimmed.empty()) {
+        Fail(kBadReply);
+        return false;
+    }
     unsigned long long size = 0;
-    bool any = false;
-    for (int d; i < line.size() && (d = HexDigit(line[i])) >= 0; ++i) {
-        any = true;
+    for (char c : trimmed) {
+        const int d = HexDigit(c);
+        if (d < 0) {
+            Fail(kBadReply);
+            return false;
+        }
         size = size * 16 + static_cast<unsigned>(d);
         if (size > mMaxBody) {
             Fail(kBadReply);
             return false;
         }
     }
-    if (!any || size == 0) {
+    if (size == 0) {
         Finish();
         return false;
     }

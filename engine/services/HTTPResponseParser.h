@@ -3,16 +3,19 @@
 // line, the headers, then a body that is chunked, delimited by its length,
 // or runs until the server closes the connection.
 //
-// - Lines end at CR LF. The first line must be a status line ("HTTP/1.x NNN",
-//   at least 12 characters); anything else is a bad reply.
+// - Lines end at CR LF. The first line must be a status line: "HTTP/1.",
+//   a digit, a blank, three digits, then the end of the line or a blank
+//   and the reason; anything else is a bad reply.
 // - Status "404" ends with kNotFound, any other but "200" with kBadReply;
 //   the body is then empty.
-// - Header names are compared with their exact case: "Transfer-Encoding: "
-//   with any value but "identity" means chunked; "Content-Length: " gives the
-//   length (a length of 0 or less reads until the connection closes).
-// - Chunk size lines are trimmed and read as hexadecimal; a line that does
-//   not start with a hex digit, or size 0, ends the reply. The two bytes after
-//   each chunk (CR LF) are skipped.
+// - Header lines are "name:value"; names compare without case and blanks
+//   around the value are allowed. "Transfer-Encoding" with any value but
+//   "identity" means chunked; "Content-Length" gives the length (0 reads
+//   until the connection closes); a length that is not a plain decimal
+//   number is a bad reply.
+// - A chunk size line is hexadecimal digits between optional blanks, then
+//   perhaps an extension after ";"; size 0 ends the reply, any other line is
+//   a bad reply. The two bytes after each chunk (CR LF) are skipped.
 // - Only a reply that ends as its framing says is whole: the announced
 //   length reached, the chunk of size 0 read, or, without either, the
 //   connection closed after the headers. A reply the server cuts short

@@ -11,6 +11,7 @@
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/vector.hpp>
 
+#include "engine/base/SavedGameLimits.h"
 #include "engine/graphics/DDImage.h"
 #include "framework/lua/CLuaRefSerializator.h"
 
@@ -33,6 +34,30 @@ void ArchiveMachine(Archive& ar, CLuaMachineRef& reference) {
 
 }  // namespace
 
+namespace {
+
+// The particle's place, motion, size and times within what can be drawn
+// (engine/base/SavedGameLimits.h).
+void RequireParticleValues(const CParticleNode& node) {
+    using namespace Brisk::saved;
+    for (const Brisk::BriskVector2& at : {node.GetPosition(), node.GetPrevPosition(), node.GetStartPosition()}) {
+        RequirePosition(at.x, "a particle's position is out of range");
+        RequirePosition(at.y, "a particle's position is out of range");
+    }
+    RequireSpeed(node.GetSpeed().x, "a particle's speed is out of range");
+    RequireSpeed(node.GetSpeed().y, "a particle's speed is out of range");
+    RequireMagnitude(node.GetAccel().x, "a particle's acceleration is out of range");
+    RequireMagnitude(node.GetAccel().y, "a particle's acceleration is out of range");
+    RequireArchive(Within(node.GetSize().x, -kMaxSide, kMaxSide) && Within(node.GetSize().y, -kMaxSide, kMaxSide),
+                   "a particle's size is out of range");
+    RequireScale(node.GetScale(), "a particle's scale is out of range");
+    RequireMagnitude(node.GetAngle(), "a particle's angle is out of range");
+    RequireTime(node.GetLifetime(), "a particle's lifetime is out of range");
+    RequireTime(node.GetLifeCounter(), "a particle's lifetime is out of range");
+}
+
+}  // namespace
+
 template <class Archive>
 void CParticleNode::serialize(Archive& ar, unsigned /*version*/) {
     // A failed read lets the children go: a crafted file can make nodes hold
@@ -44,6 +69,7 @@ void CParticleNode::serialize(Archive& ar, unsigned /*version*/) {
         startPosition & color & image & eternal & parentLink & emitter & drawMode;
     if constexpr (Archive::is_loading::value) {
         RequireArchive(parentLink == nullptr, "a particle has a parent link");
+        RequireParticleValues(*this);
         for (const auto& action : actions) RequireArchive(action != nullptr, "a particle holds an empty action");
         for (const auto& child : children) RequireArchive(child != nullptr, "a particle holds an empty child");
     }

@@ -30,8 +30,18 @@ void CFont::serialize(Archive& ar, unsigned /*version*/) {
 template <class Archive>
 void CImage::serialize(Archive& ar, unsigned /*version*/) {
     ar & id & size & sourceRect & time & flags & center & angle & scale & color & playCount;
-    if constexpr (Archive::is_loading::value)
+    if constexpr (Archive::is_loading::value) {
+        using namespace Brisk::saved;
+        RequireSide(float(size.x), "a picture's size is out of range");
+        RequireSide(float(size.y), "a picture's size is out of range");
+        RequireTime(time, "a picture's animation time is out of range");
+        RequirePosition(center.x, "a picture's centre is out of range");
+        RequirePosition(center.y, "a picture's centre is out of range");
+        RequireMagnitude(angle, "a picture's angle is out of range");
+        RequireScale(scale, "a picture's scale is out of range");
+        RequireIndex(playCount, -kMaxAmount, kMaxAmount, "a picture's play count is out of range");
         image = id.empty() || !g_ResourceManager ? nullptr : g_ResourceManager->GetImage(id);
+    }
 }
 
 template <class Archive>
@@ -65,6 +75,8 @@ void CWidgetComposition::serialize(Archive& ar, unsigned /*version*/) {
 template <class Archive>
 void CBriskWidgetAgent::serialize(Archive& ar, unsigned /*version*/) {
     ar & boost::serialization::base_object<CWidgetComposition>(*this) & pauseCounter;
+    if constexpr (Archive::is_loading::value)
+        Brisk::saved::RequireIndex(pauseCounter, 0, Brisk::saved::kMaxCount, "the pause counter is out of range");
 }
 
 BRISK_ARCHIVE_MEMBER(CFont);

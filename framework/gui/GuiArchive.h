@@ -20,6 +20,7 @@
 #include <cstddef>
 
 #include "engine/base/ArchiveReader.h"
+#include "engine/base/SavedGameLimits.h"
 #include "engine/base/ValueArchive.h"
 #include "framework/data/DataArchive.h"
 #include "framework/gui/CBriskWidgetAgent.h"
@@ -52,9 +53,13 @@ void serialize(Archive& ar, CIntVector& v, unsigned /*version*/) {
 }
 
 // Left, top, right, bottom (the fields are held left, right, top, bottom).
+// Reading holds each to the range of a position.
 template <class Archive, typename T>
 void serialize(Archive& ar, TInsets<T>& insets, unsigned /*version*/) {
     ar & insets.left & insets.top & insets.right & insets.bottom;
+    if constexpr (Archive::is_loading::value)
+        for (T inset : {insets.left, insets.top, insets.right, insets.bottom})
+            Brisk::saved::RequirePosition(float(inset), "an inset is out of range");
 }
 
 // A fixed array in the library's form for a plain array (its count, then the

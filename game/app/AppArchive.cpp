@@ -25,6 +25,9 @@ using boost::serialization::base_object;
 template <class Archive>
 void CAppState::serialize(Archive& ar, unsigned /*version*/) {
     ar & base_object<wv::gui::CLuaWindow>(*this) & mPauseCounter;
+    if constexpr (Archive::is_loading::value)
+        Brisk::saved::RequireIndex(mPauseCounter, -Brisk::saved::kMaxCount, Brisk::saved::kMaxCount,
+                                   "a screen's pause counter is out of range");
 }
 
 template <class Archive>

@@ -13,7 +13,9 @@
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/vector.hpp>
 
+#include "engine/base/SavedGameLimits.h"
 #include "framework/lua/CLuaRefSerializator.h"
+#include "game/board/CShapeLoader.h"
 
 #include <algorithm>
 
@@ -23,12 +25,20 @@ using boost::serialization::base_object;
 using Brisk::RequireArchive;
 using wv::gui::ArchiveIndex;
 using wv::lua::CLuaRefSerializator;
+using namespace Brisk::saved;
 
 namespace {
 
-// Far beyond any board: a stripe of 800 pixels holds about a dozen holes.
+// Far beyond any board: a stripe of 800 pixels holds about a dozen holes,
+// and its picture has a cell for each.
 constexpr size_t kMaxHoles = 1000;
-constexpr float kMaxSnapshotSide = 8192.0f;
+
+// A shape id of the shapes catalogue (once it is read), or `also`: none (-1)
+// or a fill shape's. Other numbers name nothing the board can draw.
+void RequireShapeId(int id, int also, const char* what) {
+    RequireIndex(id, -1, kMaxCount, what);
+    if (id != -1 && id != also && CreateShapeLoader().IsLoaded()) RequireArchive(CreateShapeLoader().Knows(id), what);
+}
 
 // Reading refuses a list that holds an empty pointer: the board walks its
 // lists without checking.
@@ -62,19 +72,38 @@ void RequireChildren(Archive& ar, const wv::gui::CWidgetComposition& holder, con
 template <class Archive>
 void CShape::serialize(Archive& ar, unsigned /*version*/) {
     ar & mColor & mShapeID & mImage & mBonusScore;
-    if constexpr (Archive::is_loading::value) BuildImage();
+    if constexpr (Archive::is_loading::value) {
+        RequireShapeId(mShapeID, CFillShape::kShapeID, "a shape's id is not in the shapes catalogue");
+        RequireMagnitude(mBonusScore, "a shape's bonus score is out of range");
+        BuildImage();
+    }
     ar & base_object<wv::gui::CWidgetComposition>(*this);
 }
 
 template <class Archive>
 void CSwitchShape::serialize(Archive& ar, unsigned /*version*/) {
     ar & mIDs & mCurrent & mPeriod & mElapsed & mSwitching & base_object<CShape>(*this);
+    if constexpr (Archive::is_loading::value) {
+        RequireCount(mIDs.size(), "a switching shape has too many ids");
+        for (int id : mIDs) RequireShapeId(id, -1, "a switching shape's id is not in the shapes catalogue");
+        RequireIndex(mCurrent, 0, std::max<long long>(0, static_cast<long long>(mIDs.size()) - 1),
+                     "a switching shape's current id is out of range");
+        RequireTime(mPeriod, "a switching shape's period is out of range");
+        RequireTime(mElapsed, "a switching shape's time is out of range");
+    }
 }
 
 template <class Archive>
 void CFillShape::serialize(Archive& ar, unsigned /*version*/) {
     ar & mColors & mCurrent & mPeriod & mElapsed & mCycling & mCarried & base_object<CShape>(*this);
-    if constexpr (Archive::is_loading::value) RestoreGemImages();
+    if constexpr (Archive::is_loading::value) {
+        RequireCount(mColors.size(), "a fill shape has too many colours");
+        RequireIndex(mCurrent, 0, std::max<long long>(0, static_cast<long long>(mColors.size()) - 1),
+                     "a fill shape's current colour is out of range");
+        RequireTime(mPeriod, "a fill shape's period is out of range");
+        RequireTime(mElapsed, "a fill shape's time is out of range");
+        RestoreGemImages();
+    }
 }
 
 template <class Archive>
@@ -84,12 +113,24 @@ void CPipeline::serialize(Archive& ar, unsigned /*version*/) {
         machine;
     RequireNoEmpty(ar, mShapes, "a pipeline holds no shape");
     RequireChildren(ar, *this, mShapes, "a pipeline's shape is not its child");
+    if constexpr (Archive::is_loading::value) {
+        RequirePosition(float(mOffset), "a pipeline's offset is out of range");
+        RequireSpeed(mSpeed, "a pipeline's speed is out of range");
+        RequireTime(mFadeLength, "a pipeline's fade is out of range");
+        RequireTime(mFadeLeft, "a pipeline's fade is out of range");
+    }
 }
 
 template <class Archive>
 void CCursor::serialize(Archive& ar, unsigned /*version*/) {
     ar & base_object<wv::gui::CWidgetComposition>(*this) & mShape & mMouseX & mMouseY & mFadeLeft & mFadeLength;
     RequireChild(ar, *this, mShape, "the cursor's shape is not its child");
+    if constexpr (Archive::is_loading::value) {
+        RequirePosition(mMouseX, "the cursor's point is out of range");
+        RequirePosition(mMouseY, "the cursor's point is out of range");
+        RequireTime(mFadeLeft, "the cursor's fade is out of range");
+        RequireTime(mFadeLength, "the cursor's fade is out of range");
+    }
 }
 
 template <class Archive>
@@ -100,6 +141,10 @@ void CDiscard::serialize(Archive& ar, unsigned /*version*/) {
     RequireChild(ar, *this, mDoor, "the discard's door is not its child");
     RequireChild(ar, *this, mGlow, "the discard's glow is not its child");
     RequireChild(ar, *this, mShape, "the discarded shape is not the discard's child");
+    if constexpr (Archive::is_loading::value) {
+        for (float time : {mTimeout, mReadyClock, mDoorTime, mDoorClock, mGlowLevel})
+            RequireTime(time, "a discard's time is out of range");
+    }
 }
 
 // The picture is set again from the bonus table.
@@ -107,7 +152,13 @@ template <class Archive>
 void CBonus::serialize(Archive& ar, unsigned /*version*/) {
     ar & base_object<wv::gui::CImageWidget>(*this) & mBonusID & mEnabled & mLifetime & mFadeIn & mFadeOut & mAge &
         mGlowAngle & mGlowSpeed & mGlowScale;
-    if constexpr (Archive::is_loading::value) SetBonusImage();
+    if constexpr (Archive::is_loading::value) {
+        for (float time : {mLifetime, mFadeIn, mFadeOut, mAge}) RequireTime(time, "a bonus's time is out of range");
+        RequireMagnitude(mGlowAngle, "a bonus's glow angle is out of range");
+        RequireMagnitude(mGlowSpeed, "a bonus's glow speed is out of range");
+        RequireScale(mGlowScale, "a bonus's glow scale is out of range");
+        SetBonusImage();
+    }
 }
 
 template <class Archive>
@@ -117,6 +168,10 @@ void CHole::serialize(Archive& ar, unsigned /*version*/) {
     ArchiveIndex(ar, mInsertState, kNothingInserted, kPainted, "a hole's insert state is out of range");
     ar & mFlashTime & mFlashPeriod & mStopPending & mStopTime & mFlashMiddle & mFlashSwing & mShapeColor & mMarked &
         machine & base_object<wv::gui::CWidgetComposition>(*this);
+    if constexpr (Archive::is_loading::value) {
+        RequireShapeId(mShapeID, -1, "a hole's shape id is not in the shapes catalogue");
+        for (float time : {mFlashTime, mFlashPeriod, mStopTime}) RequireTime(time, "a hole's flash is out of range");
+    }
 }
 
 // The picture is composed again (with new random parts) and the filled holes
@@ -133,8 +188,12 @@ void CStripe::serialize(Archive& ar, unsigned /*version*/) {
     if constexpr (Archive::is_loading::value) {
         // The picture has a cell per hole, the snapshots the stripe's size.
         RequireArchive(mHoles.size() <= kMaxHoles, "a stripe holds too many holes");
-        RequireArchive(width >= 0.0f && width <= kMaxSnapshotSide && height >= 0.0f && height <= kMaxSnapshotSide,
-                       "a stripe is too large");
+        RequirePictureSide(width, "a stripe is too large");
+        RequirePictureSide(height, "a stripe is too large");
+        RequireSpeed(float(mSpeed), "a stripe's speed is out of range");
+        RequirePosition(mScrollOffset, "a stripe's scroll offset is out of range");
+        for (float time : {mRampDuration, mRampTime, mGrayTime, mGrayDuration})
+            RequireTime(time, "a stripe's time is out of range");
         GenerateImage();
         if (mGrayStarted) TakeSnapshots();
     }
@@ -148,6 +207,14 @@ void CStripeArea::serialize(Archive& ar, unsigned /*version*/) {
         mFlashID & mFlashPeriod & mFlashA & mFlashB;
     RequireNoEmpty(ar, mStripes, "a stripe area holds no stripe");
     RequireChildren(ar, *this, mStripes, "a stripe area's stripe is not its child");
+    if constexpr (Archive::is_loading::value) {
+        RequireCount(mStripes.size(), "a stripe area holds too many stripes");
+        for (float time : {mPauseDuration, mPauseRamp, mPauseTimer, mFlashTimeLeft, mFlashPeriod})
+            RequireTime(time, "a stripe area's time is out of range");
+        RequirePosition(mSlideIn, "a stripe area's slide is out of range");
+        RequirePosition(mSlideOut, "a stripe area's slide is out of range");
+        if (mFlashID != kNoFlashYet) RequireShapeId(mFlashID, -1, "a stripe area flashes no shape of the catalogue");
+    }
 }
 
 BRISK_ARCHIVE_MEMBER(CShape);

@@ -35,6 +35,8 @@ public:
     // reader's text; the rows read before it stay.
     void LoadShapes(const std::string& file = kShapesFile);
     bool IsLoaded() const { return mLoaded; }
+    // Whether the id has a definition (none before loading).
+    bool Knows(int id) const { return mImages.count(id) != 0; }
     // Back to the state before any loading (the game's shutdown: a game
     // started again in the same process reads the file afresh instead of
     // finding every row a duplicate of its own).

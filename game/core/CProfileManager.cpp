@@ -25,6 +25,18 @@ bool IsSaveFileOf(const std::string& name, const std::string& number) {
            (name.size() == number.size() || name[number.size()] == '.');
 }
 
+// "2.damaged", "2.lua.damaged-3": a file that could not be read, set aside
+// (DamagedFile.h) with the word that it is kept. It is the player's to look
+// at or remove: a new saved game neither deletes it nor counts it as a
+// saved game of its number.
+bool IsSetAside(const std::string& name) {
+    const size_t at = name.rfind(".damaged");
+    if (at == std::string::npos) return false;
+    const std::string rest = name.substr(at + 8);
+    return rest.empty() ||
+           (rest.size() > 1 && rest[0] == '-' && rest.find_first_not_of("0123456789", 1) == std::string::npos);
+}
+
 std::vector<std::string> SaveFilesIn(const std::string& savesFolder, int number) {
     std::vector<std::string> files;
     const std::string folder = platform::FilePath(savesFolder);
@@ -32,7 +44,7 @@ std::vector<std::string> SaveFilesIn(const std::string& savesFolder, int number)
     if (!dir) return files;
     const std::string digits = std::to_string(number);
     while (dirent* e = ::readdir(dir)) {
-        if (!IsSaveFileOf(e->d_name, digits)) continue;
+        if (!IsSaveFileOf(e->d_name, digits) || IsSetAside(e->d_name)) continue;
         const std::string path = folder + "/" + e->d_name;
         struct stat st;
         if (::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) files.push_back(path);

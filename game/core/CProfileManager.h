@@ -38,12 +38,14 @@ public:
 
     // Gives a profile without a number the smallest number >= 1 that no
     // profile of its manager uses and that names no file in the saves folder
-    // already; a profile with a number keeps it.
+    // already (files set aside as damaged do not count); a profile with a
+    // number keeps it.
     void PrepareSave();
     bool IsSaved() const { return mSaveFileNum != 0; }
     // Deletes the profile's saved files (the number alone, or the number and
-    // any extension) and sets the number to 0. No message when nothing is
-    // found or a deletion fails.
+    // any extension) and sets the number to 0. Files set aside as damaged
+    // ("<number>.damaged", "<number>.lua.damaged-2", ...) are kept, as their
+    // message said. No message when nothing is found or a deletion fails.
     void ClearSave();
     int GetSaveFileNum() const { return mSaveFileNum; }
 

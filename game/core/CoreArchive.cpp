@@ -13,6 +13,7 @@
 #include <iterator>
 
 #include "engine/base/ArchiveReader.h"
+#include "engine/base/SavedGameLimits.h"
 
 namespace k7 {
 
@@ -20,6 +21,19 @@ template <class Archive>
 void CPlayer::serialize(Archive& ar, unsigned /*version*/) {
     ar & mLives & mLevel & mGlobalScore & mCoins & mGiftCounts & mBoughtAmulets & mLastAddedAmulet &
         mOverallSatisfaction & mOverallCoins;
+    if constexpr (Archive::is_loading::value) {
+        using namespace Brisk::saved;
+        RequireIndex(mLives, -kMaxCount, kMaxCount, "a player's lives are out of range");
+        RequireIndex(mLevel, -kMaxCount, kMaxCount, "a player's level is out of range");
+        for (int32_t amount : {mGlobalScore, mCoins, mOverallCoins})
+            RequireAmount(amount, "a player's score or coins are out of range");
+        for (int32_t gifts : mGiftCounts) RequireAmount(gifts, "a player's gifts are out of range");
+        // Places in the amulets catalogue.
+        RequireCount(mBoughtAmulets.size(), "a player has too many amulets");
+        for (int32_t amulet : mBoughtAmulets) RequireIndex(amulet, 0, kMaxCount, "a player's amulet is out of range");
+        RequireIndex(mLastAddedAmulet, -1, kMaxCount, "a player's amulet is out of range");
+        RequireMagnitude(mOverallSatisfaction, "a player's satisfaction is out of range");
+    }
 }
 
 template <class Archive>

@@ -12,6 +12,7 @@
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/vector.hpp>
 
+#include "engine/base/SavedGameLimits.h"
 #include "framework/gui/widgets/CImageWidget.h"
 #include "game/progress/CSceneLoader.h"
 
@@ -22,12 +23,16 @@ using Brisk::RequireArchive;
 using wv::gui::ArchiveArray;
 using wv::gui::ArchiveIndex;
 using wv::gui::CWidgetComposition;
+using namespace Brisk::saved;
 
 // ---- Shop button, amulets and gods
 
 template <class Archive>
 void CAmulet::serialize(Archive& ar, unsigned /*version*/) {
     ar & mPrice & mScoreValue & mCoinsValue & mName & mImage;
+    if constexpr (Archive::is_loading::value) {
+        for (int amount : {mPrice, mScoreValue, mCoinsValue}) RequireAmount(amount, "an amulet's value is out of range");
+    }
 }
 
 template <class Archive>
@@ -37,7 +42,11 @@ void CShopButton::serialize(Archive& ar, unsigned /*version*/) {
     ArchiveArray(ar, mFrontPictures);
     ArchiveIndex(ar, mState, kNormal, kNotRead, "a shop button state is out of range");
     ar & mOver & mFadeTime & mFadeDuration & mFrontImageId;
-    if constexpr (Archive::is_loading::value) SetFrontImage(mFrontImageId);
+    if constexpr (Archive::is_loading::value) {
+        RequireTime(mFadeTime, "a shop button's fade is out of range");
+        RequireTime(mFadeDuration, "a shop button's fade is out of range");
+        SetFrontImage(mFrontImageId);
+    }
 }
 
 template <class Archive>
@@ -46,6 +55,16 @@ void CAmuletPlace::serialize(Archive& ar, unsigned /*version*/) {
         mBarHeight & mHasAmulet & mBackImageId & mFlashing & mFlashDuration & mFlashElapsed & mRevealTimer &
         mRevealing & mSpareText & mUpRate & mDownRate;
     if constexpr (Archive::is_loading::value) {
+        RequireMagnitude(mTarget, "an amulet place's score is out of range");
+        RequireMagnitude(mDisplayed, "an amulet place's score is out of range");
+        RequireMagnitude(mUpRate, "an amulet place's rate is out of range");
+        RequireMagnitude(mDownRate, "an amulet place's rate is out of range");
+        RequirePosition(mBarX, "an amulet bar is out of range");
+        RequirePosition(mBarY, "an amulet bar is out of range");
+        RequirePictureSide(mBarWidth, "an amulet bar is too large");
+        RequirePictureSide(mBarHeight, "an amulet bar is too large");
+        for (float time : {mFlashDuration, mFlashElapsed, mRevealTimer})
+            RequireTime(time, "an amulet place's time is out of range");
         PrepareAmuletImages();
         PrepareBackImages();
     }
@@ -62,7 +81,14 @@ void CGodPlace::serialize(Archive& ar, unsigned /*version*/) {
     ArchiveIndex(ar, mState, kHidden, kShown, "a god place state is out of range");
     ar & mTarget & mDisplayed & mShowTime & mHideTime & mFlashTime & mTimer & mHighlightDuration &
         mHighlightElapsed & mSky & mGodImageId & mFlashPeriod & mLevelEnded;
-    if constexpr (Archive::is_loading::value) PrepareGodImages();
+    if constexpr (Archive::is_loading::value) {
+        RequireMagnitude(mTarget, "a god's satisfaction is out of range");
+        RequireMagnitude(mDisplayed, "a god's satisfaction is out of range");
+        for (float time :
+             {mShowTime, mHideTime, mFlashTime, mTimer, mHighlightDuration, mHighlightElapsed, mFlashPeriod})
+            RequireTime(time, "a god's time is out of range");
+        PrepareGodImages();
+    }
 }
 
 // ---- Life scenes and the satisfaction view
@@ -76,6 +102,9 @@ void CLifeScene::serialize(Archive& ar, unsigned /*version*/) {
     ar & sceneId & mCached & mMeltingPiece & mMeltCount & mState & mTimer & mDark & mOverlay;
     if constexpr (Archive::is_loading::value) {
         RequireArchive(mState <= kDarkening, "a life scene state is out of range");
+        RequireCount(mFloors.size(), "a life scene has too many floors");
+        RequireIndex(mMeltCount, 0, kMaxCount, "a life scene's melted floors are out of range");
+        RequireTime(mTimer, "a life scene's time is out of range");
         mScene = nullptr;
         if (!sceneId.empty()) {
             try {
@@ -95,6 +124,14 @@ void CSatisfactionView::serialize(Archive& ar, unsigned /*version*/) {
         mStripeX & mStripeY & mFlashTimer & mFlashPeriod & mGlowTimer & mBack & mSlider & mGlow & mBlue & mRed &
         mShowTime & mHideTime & mTimer;
     wv::gui::ArchiveIndex(ar, mState, kHidden, kShown, "a satisfaction view state is out of range");
+    if constexpr (Archive::is_loading::value) {
+        for (float amount : {mTarget, mDisplayed, mStart})
+            RequireMagnitude(amount, "a satisfaction view's value is out of range");
+        for (float position : {float(mLeft), float(mRight), mStripeX, mStripeY})
+            RequirePosition(position, "a satisfaction view's slider is out of range");
+        for (float time : {mFlashTimer, mFlashPeriod, mGlowTimer, mShowTime, mHideTime, mTimer})
+            RequireTime(time, "a satisfaction view's time is out of range");
+    }
 }
 
 BRISK_ARCHIVE_MEMBER(CAmulet);

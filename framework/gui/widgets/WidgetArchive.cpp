@@ -46,6 +46,18 @@ namespace gui {
 
 using boost::serialization::base_object;
 using Brisk::RequireArchive;
+using namespace Brisk::saved;
+
+namespace {
+
+template <class Archive>
+void ArchiveJustification(Archive& ar, justification::Justification& value) {
+    ar & value;
+    if constexpr (Archive::is_loading::value)
+        RequireIndex(value, justification::Left, justification::Right, "a justification is out of range");
+}
+
+}  // namespace
 
 template <class Archive>
 void serialize(Archive& ar, CLuaWindow::CHandler& handler, unsigned /*version*/) {
@@ -59,8 +71,12 @@ void CImageWidget::serialize(Archive& ar, unsigned /*version*/) {
 
 template <class Archive>
 void CLabelWidget::serialize(Archive& ar, unsigned /*version*/) {
-    ar & base_object<CBaseWidget>(*this) & text & lines & color & flags & font & justification;
-    if constexpr (Archive::is_loading::value) UpdateShown();
+    ar & base_object<CBaseWidget>(*this) & text & lines & color & flags & font;
+    ArchiveJustification(ar, justification);
+    if constexpr (Archive::is_loading::value) {
+        RequireCount(lines.size(), "a label has too many lines");
+        UpdateShown();
+    }
 }
 
 template <class Archive>
@@ -81,7 +97,8 @@ template <class Archive>
 void CHyperlinkWidget::serialize(Archive& ar, unsigned /*version*/) {
     ar & base_object<CWidgetComposition>(*this) & colors & label;
     ArchiveIndex(ar, state, normal, pressed, "a hyperlink state is out of range");
-    ar & justification & mouseOver;
+    ArchiveJustification(ar, justification);
+    ar & mouseOver;
     if constexpr (Archive::is_loading::value)
         RequireArchive(colors.size() <= size_t(kMaxColorIndex) + 1, "a hyperlink has too many colours");
 }
@@ -90,9 +107,15 @@ template <class Archive>
 void CEditWidget::serialize(Archive& ar, unsigned /*version*/) {
     ar & base_object<CWidgetComposition>(*this) & text;
     CIntVector textOffset(textX, textY);
-    ar & textOffset & justification & font & background & active & cursor & blinkTime & selectionStart &
-        selectionEnd & colors & mouseOver & maxChars & insets & forceActive & selecting;
+    ar & textOffset;
+    ArchiveJustification(ar, justification);
+    ar & font & background & active & cursor & blinkTime & selectionStart & selectionEnd & colors & mouseOver &
+        maxChars & insets & forceActive & selecting;
     if constexpr (Archive::is_loading::value) {
+        RequirePosition(float(textOffset.x), "an edit box's text is out of range");
+        RequirePosition(float(textOffset.y), "an edit box's text is out of range");
+        RequireTime(blinkTime, "an edit box's blink time is out of range");
+        RequireIndex(maxChars, 0, kMaxCount, "an edit box's length is out of range");
         textX = textOffset.x;
         textY = textOffset.y;
         // Positions past the text would index outside it.
@@ -106,11 +129,16 @@ void CEditWidget::serialize(Archive& ar, unsigned /*version*/) {
 template <class Archive>
 void CSliderWidget::serialize(Archive& ar, unsigned /*version*/) {
     ar & label & base_object<CWidgetComposition>(*this) & value & labelDistance & thumb & track & insets;
+    if constexpr (Archive::is_loading::value) {
+        RequireArchive(Within(value, 0.0f, 1.0f), "a slider's value is out of range");
+        RequirePosition(float(labelDistance), "a slider's caption is too far");
+    }
 }
 
 template <class Archive>
 void CSliderWidget::CThumbImage::serialize(Archive& ar, unsigned /*version*/) {
     ar & base_object<CImageWidget>(*this) & dragging & dragOffset & pointerOver & insets;
+    if constexpr (Archive::is_loading::value) RequirePosition(dragOffset, "a slider's thumb is out of range");
 }
 
 template <class Archive>
@@ -122,14 +150,27 @@ template <class Archive>
 void CScrollWidget::serialize(Archive& ar, unsigned /*version*/) {
     ar & base_object<CWidgetComposition>(*this) & thumb & topButton & bottomButton & back & dragOffset & value &
         maximum & pageSize;
+    if constexpr (Archive::is_loading::value) {
+        // What the scroll bar steps through: lines, at most the count of things.
+        RequirePosition(dragOffset, "a scroll bar's thumb is out of range");
+        RequireArchive(Within(maximum, 0.0f, float(kMaxCount)) && Within(pageSize, 0.0f, maximum) &&
+                           Within(value, 0.0f, maximum),
+                       "a scroll bar's value is out of range");
+    }
 }
 
 template <class Archive>
 void CListWidget::serialize(Archive& ar, unsigned /*version*/) {
-    ar & base_object<CWidgetComposition>(*this) & scroll & back & font & lines & colors & insets & hoveredFlag &
-        justification & selected & hovered & offset;
+    ar & base_object<CWidgetComposition>(*this) & scroll & back & font & lines & colors & insets & hoveredFlag;
+    ArchiveJustification(ar, justification);
+    ar & selected & hovered & offset;
     if constexpr (Archive::is_loading::value) {
         for (const auto& line : lines) RequireArchive(line != nullptr, "a list holds an empty line");
+        RequireCount(lines.size(), "a list has too many lines");
+        const long long last = static_cast<long long>(lines.size()) - 1;
+        RequireIndex(selected, -1, last, "a list's selected line is out of range");
+        RequireIndex(hovered, -1, last, "a list's pointed line is out of range");
+        RequirePosition(offset, "a list's scroll offset is out of range");
     }
 }
 
@@ -140,6 +181,8 @@ void CCheckboxWidget::serialize(Archive& ar, unsigned /*version*/) {
     ar & label;
     ArchiveIndex(ar, labelPosition, pos_left, pos_bottom, "a check box caption position is out of range");
     ar & labelDistance & pointerOver;
+    if constexpr (Archive::is_loading::value)
+        RequirePosition(float(labelDistance), "a check box's caption is too far");
 }
 
 template <class Archive>
@@ -147,6 +190,10 @@ void CBaseWindow::serialize(Archive& ar, unsigned /*version*/) {
     ar & base_object<CWidgetComposition>(*this) & backImage & dragging;
     CIntVector anchor(dragAnchorX, dragAnchorY);
     ar & anchor & moveable & result;
+    if constexpr (Archive::is_loading::value) {
+        RequirePosition(float(anchor.x), "a window's drag point is out of range");
+        RequirePosition(float(anchor.y), "a window's drag point is out of range");
+    }
     dragAnchorX = anchor.x;
     dragAnchorY = anchor.y;
 }
@@ -170,6 +217,11 @@ void CFlashWidget::serialize(Archive& ar, unsigned /*version*/) {
 template <class Archive>
 void CFlashHintWidget::serialize(Archive& ar, unsigned /*version*/) {
     ar & base_object<CLuaWindow>(*this) & flash & insets & pointTo & upArrow & downArrow & arrowOffset;
+    if constexpr (Archive::is_loading::value) {
+        RequirePosition(arrowOffset, "a hint's arrow is out of range");
+        RequirePosition(pointTo.x, "a hint points out of range");
+        RequirePosition(pointTo.y, "a hint points out of range");
+    }
 }
 
 BRISK_ARCHIVE_MEMBER(CImageWidget);

@@ -120,7 +120,10 @@ TEST(Profiles, ClearSaveDeletesOnlyTheProfilesFiles) {
     a->PrepareSave();
     b->PrepareSave();
     ASSERT_EQ(b->GetSaveFileNum(), 2);
-    for (const char* name : {"2", "2.lua", "2.bak.old", "20", "21.lua", "2x", "1"}) folder.Touch(name);
+    for (const char* name : {"2", "2.lua", "2.bak.old", "2.damaged-x", "20", "21.lua", "2x", "1"}) folder.Touch(name);
+    // Files set aside as damaged are kept, as the player was told.
+    const char* const aside[] = {"2.damaged", "2.damaged-2", "2.lua.damaged", "2.lua.damaged-13"};
+    for (const char* name : aside) folder.Touch(name);
     std::filesystem::create_directories(folder.saves + "/2.dir");
 
     b->ClearSave();
@@ -128,9 +131,17 @@ TEST(Profiles, ClearSaveDeletesOnlyTheProfilesFiles) {
     EXPECT_FALSE(folder.Has("2"));
     EXPECT_FALSE(folder.Has("2.lua"));
     EXPECT_FALSE(folder.Has("2.bak.old"));
+    EXPECT_FALSE(folder.Has("2.damaged-x"));
     for (const char* name : {"20", "21.lua", "2x", "1", "2.dir"}) EXPECT_TRUE(folder.Has(name)) << name;
+    for (const char* name : aside) EXPECT_TRUE(folder.Has(name)) << name;
+    // They hold no saved game: the number is free again.
+    b->PrepareSave();
+    EXPECT_EQ(b->GetSaveFileNum(), 2);
 
-    // Deleting a profile deletes its files too.
+    // Deleting a profile deletes its files too, but for those set aside.
+    m.DeleteProfile("b");
+    EXPECT_FALSE(folder.Has("2"));
+    for (const char* name : aside) EXPECT_TRUE(folder.Has(name)) << name;
     m.DeleteProfile("a");
     EXPECT_FALSE(folder.Has("1"));
     EXPECT_TRUE(folder.Has("20"));

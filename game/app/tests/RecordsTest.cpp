@@ -352,6 +352,12 @@ TEST(Records, FailedExchangesKeepEverything) {
         {"a whole reply shorter than its length",
          Script{{"HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\n1\nB\n9\n1 - 2\n0\n5\n0\n"}}},
         {"an error page", Script{{Reply("<html>busy</html>")}}},
+        // Whole only when read loosely: each body is a valid empty reply.
+        {"a length in lower case, cut short", Script{{"HTTP/1.0 200 OK\r\ncontent-length: 5000\r\n\r\n0\n0\n"}}},
+        {"a length without a blank, cut short", Script{{"HTTP/1.0 200 OK\r\nContent-Length:5000\r\n\r\n0\n0\n"}}},
+        {"a chunk size that is not hexadecimal",
+         Script{{"HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\n0\n0\n\r\nzz\r\n"}}},
+        {"a status of four digits", Script{{"HTTP/1.0 2000 OK\r\n\r\n0\n0\n"}}},
     };
     for (const auto& c : cases) {
         LoopbackServer server(c.script);

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -22,6 +23,8 @@
 
 #include "game/core/ArchiveFile.h"
 #include "game/core/CProfileManager.h"
+#include "framework/gui/widgets/CImageWidget.h"
+#include "framework/gui/widgets/CLabelWidget.h"
 #include "game/app/tests/PointerGameTest.h"
 #include "game/records/CRecords.h"
 #include "platform/DataPath.h"
@@ -154,6 +157,87 @@ TEST_F(SavedFilesTest, DamagedSavedGamesAreSetAsideWhilePlayGoesOn) {
     EXPECT_NE(refused("a folder").find("it is a folder"), std::string::npos);
     ASSERT_EQ(mkfifo("saves/1", 0600), 0);
     EXPECT_NE(refused("a FIFO").find("not a regular file"), std::string::npos);
+    app->ShutdownGame();
+}
+
+// A saved game that cannot be read, met through Continue: the menu stays
+// with Continue off (there is nothing left to continue), Play starts anew
+// without deleting the file set aside, and the next damaged save of the same
+// number is kept beside it.
+TEST_F(SavedFilesTest, ASavedGameSetAsideStaysAndContinueGoesOff) {
+    StartWithHeaderlessSaves();
+    WriteFile("saves/1", "not a saved game");
+    ASSERT_TRUE(ContinueEnabled());
+    Click(400, 343);
+    ASSERT_TRUE(StepUntil([&] { return boxes.Count() > 0; }, 10));
+    EXPECT_NE(boxes.Boxes()[0].text.find("The file was kept as \"saves/1.damaged\"."), std::string::npos)
+        << boxes.Boxes()[0].text;
+    EXPECT_TRUE(Step());
+    EXPECT_FALSE(Game());
+    EXPECT_FALSE(ContinueEnabled());
+
+    PressPlay();
+    EXPECT_EQ(boxes.Count(), 1u) << "Play asked about a saved game that is gone";
+    EXPECT_EQ(ReadSavedFile("saves/1.damaged"), "not a saved game");
+    LeaveToMenu();
+    EXPECT_EQ(k7::CProfileManager::Instance().GetCurrentProfile()->GetSaveFileNum(), 1);
+    ASSERT_TRUE(ContinueEnabled());
+    WriteFile("saves/1", "damaged again");
+    Click(400, 343);
+    ASSERT_TRUE(StepUntil([&] { return boxes.Count() > 1; }, 10));
+    EXPECT_NE(boxes.Boxes()[1].text.find("The file was kept as \"saves/1.damaged-2\"."), std::string::npos)
+        << boxes.Boxes()[1].text;
+    EXPECT_EQ(ReadSavedFile("saves/1.damaged"), "not a saved game");
+    EXPECT_EQ(ReadSavedFile("saves/1.damaged-2"), "damaged again");
+    EXPECT_TRUE(Step());
+    EXPECT_FALSE(ContinueEnabled());
+    app->ShutdownGame();
+}
+
+// A saved game holding a value beyond what the game can draw, written by the
+// game itself and so sealed with a valid header: the file is refused like a
+// damaged one (one box, set aside) and the game in play stays. One value for
+// each drawing path that overflowed on such a value: a label's width (its
+// centred text), a button's frame picture sized beyond the screen (the
+// framed drawing) and a widget placed far off (the clip's intersection).
+TEST_F(SavedFilesTest, SavedValuesBeyondWhatCanBeDrawnAreRefused) {
+    StartToMenu();
+    PressPlay();
+    const std::shared_ptr<k7::CGame> game = Game();
+    const auto label = StateWidget<wv::gui::CLabelWidget>("score");
+    const auto frame = StateWidget<wv::gui::CButtonWidget>("menu")->GetStateImage(wv::gui::CButtonWidget::normal);
+    const auto area = StateWidget<wv::gui::CBaseWidget>("stripes");
+    ASSERT_TRUE(label && frame && area);
+    const Brisk::FRect labelRect = label->GetRect(), areaRect = area->GetRect();
+    const wv::gui::CIntVector frameSize = frame->GetImage().GetSize();
+    const struct {
+        const char* what;
+        std::function<void()> change, undo;
+        const char* refusal;
+    } cases[] = {
+        {"a label's width", [&] { label->Resize(3e9f, labelRect.height); },
+         [&] { label->Resize(labelRect.width, labelRect.height); }, "a rectangle is out of range"},
+        {"a frame's size", [&] { frame->GetImage().Resize(1 << 30, frameSize.y); },
+         [&] { frame->GetImage().Resize(frameSize.x, frameSize.y); }, "a picture's size is out of range"},
+        {"a widget's place", [&] { area->MoveTo(-3e9f, areaRect.y); }, [&] { area->MoveTo(areaRect.x, areaRect.y); },
+         "a rectangle is out of range"},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        app->SaveState("saves\\crafted");
+        c.undo();
+        ASSERT_EQ(ReadSavedFile("saves/crafted").compare(0, 8, "ZELQARC\x1A"), 0) << c.what;
+        const size_t before = boxes.Count();
+        app->LoadState("saves\\crafted");
+        EXPECT_EQ(Game(), game) << c.what;
+        ASSERT_EQ(boxes.Count(), before + 1) << c.what << " was not refused";
+        const std::string text = boxes.Boxes().back().text;
+        EXPECT_NE(text.find(std::string("(the archive is damaged: ") + c.refusal + ")"), std::string::npos) << text;
+        EXPECT_FALSE(fs::exists("saves/crafted")) << c.what;
+        EXPECT_TRUE(fs::exists("saves/crafted.damaged")) << c.what;
+        fs::remove("saves/crafted.damaged");
+    }
+    EXPECT_TRUE(Step());
     app->ShutdownGame();
 }
 
