@@ -7,8 +7,8 @@
 #include "engine/base/TruncToInt.h"
 #include "engine/graphics/Graphics.h"
 #include "framework/data/CDataTable.h"
-#include "game/core/CConstantsStore.h"
 #include "game/board/BoardMessage.h"
+#include "game/core/CConstantsStore.h"
 
 namespace k7 {
 

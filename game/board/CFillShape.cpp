@@ -8,8 +8,8 @@
 #include "engine/graphics/Image.h"
 #include "engine/graphics/ResourceManager.h"
 #include "framework/gui/CCursorManager.h"
-#include "game/core/CConstantsStore.h"
 #include "game/board/BoardMessage.h"
+#include "game/core/CConstantsStore.h"
 
 namespace k7 {
 

@@ -6,9 +6,9 @@
 
 #include "framework/lua/CallLuaFunction.h"
 #include "framework/lua_api/WidgetHandles.h"
-#include "game/core/CConstantsStore.h"
 #include "game/board/CShape.h"
 #include "game/board/FadeOut.h"
+#include "game/core/CConstantsStore.h"
 
 namespace k7 {
 

@@ -17,7 +17,6 @@
 #include "framework/gui/CBriskWidgetAgent.h"
 #include "framework/gui/widgets/CButtonWidget.h"
 #include "game/app/CGame.h"
-#include "game/core/CProfileManager.h"
 #include "game/app/tests/PointerGameTest.h"
 #include "game/board/CBonus.h"
 #include "game/board/CCursor.h"
@@ -26,6 +25,7 @@
 #include "game/board/CShape.h"
 #include "game/board/CStripe.h"
 #include "game/board/CStripeArea.h"
+#include "game/core/CProfileManager.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/testing/MessageBoxRecorder.h"
 

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/WidgetManager.h"
+#include "engine/app/WindowProc.h"
 #include "engine/graphics/Font.h"
 #include "framework/data/CStringTable.h"
 #include "framework/gui/CFont.h"
@@ -27,11 +29,9 @@
 #include "framework/gui/widgets/CLabelWidget.h"
 #include "framework/gui/widgets/CListWidget.h"
 #include "framework/gui/widgets/CSliderWidget.h"
-#include "game/core/CProfileManager.h"
 #include "game/app/tests/PointerGameTest.h"
+#include "game/core/CProfileManager.h"
 #include "game/records/CRecords.h"
-#include "engine/app/WidgetManager.h"
-#include "engine/app/WindowProc.h"
 #include "platform/SettingsStore.h"
 #include "platform/WindowMessages.h"
 

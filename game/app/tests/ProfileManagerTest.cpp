@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "game/app/StateFile.h"
 #include "game/core/CPlayer.h"
 #include "game/core/CProfileManager.h"
-#include "game/app/StateFile.h"
 #include "game/records/CRecords.h"
 #include "platform/DataPath.h"
 #include "platform/testing/MessageBoxRecorder.h"

@@ -11,9 +11,9 @@
 
 #include "framework/gui/widgets/CFlashHintWidget.h"
 #include "framework/gui/widgets/CFlashWidget.h"
-#include "game/core/CProfileManager.h"
 #include "game/app/tests/PointerGameTest.h"
 #include "game/board/CStripeArea.h"
+#include "game/core/CProfileManager.h"
 #include "game/progress/CGlowGodWidget.h"
 #include "game/progress/CGodPlace.h"
 #include "game/progress/CLifeScene.h"

@@ -21,11 +21,11 @@
 #include <thread>
 #include <vector>
 
-#include "game/core/ArchiveFile.h"
-#include "game/core/CProfileManager.h"
 #include "framework/gui/widgets/CImageWidget.h"
 #include "framework/gui/widgets/CLabelWidget.h"
 #include "game/app/tests/PointerGameTest.h"
+#include "game/core/ArchiveFile.h"
+#include "game/core/CProfileManager.h"
 #include "game/records/CRecords.h"
 #include "platform/DataPath.h"
 #include "platform/testing/ReadOnlyFolder.h"

@@ -7,10 +7,10 @@
 #include "framework/gui/widgets/CImageWidget.h"
 #include "framework/lua/CallLuaFunction.h"
 #include "framework/lua_api/WidgetHandles.h"
-#include "game/core/CConstantsStore.h"
 #include "game/board/CCursor.h"
 #include "game/board/CDiscard.h"
 #include "game/board/tests/ConveyorFixture.h"
+#include "game/core/CConstantsStore.h"
 #include "platform/testing/TempFolder.h"
 
 namespace {

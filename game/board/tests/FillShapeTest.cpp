@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "framework/gui/CCursorManager.h"
-#include "game/core/CConstantsStore.h"
 #include "game/board/CFillShape.h"
 #include "game/board/tests/ShapeFixture.h"
+#include "game/core/CConstantsStore.h"
 
 namespace shapetest {
 namespace {

@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "game/core/CConstantsStore.h"
 #include "game/board/CPipeline.h"
 #include "game/board/tests/ConveyorFixture.h"
+#include "game/core/CConstantsStore.h"
 
 namespace {
 

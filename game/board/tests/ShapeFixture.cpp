@@ -5,10 +5,10 @@
 
 #include "engine/graphics/ImageFiles.h"
 #include "engine/graphics/ResourceManager.h"
-#include "game/core/CConstantsStore.h"
 #include "game/board/CFillShape.h"
 #include "game/board/CShape.h"
 #include "game/board/CShapeLoader.h"
+#include "game/core/CConstantsStore.h"
 #include "platform/testing/TempFolder.h"
 
 namespace shapetest {

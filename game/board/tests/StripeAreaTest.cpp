@@ -12,12 +12,12 @@
 #include "framework/gui/CWidgetFactory.h"
 #include "framework/lua/CLua.h"
 #include "framework/lua/LuabindInclude.h"
-#include "game/core/CConstantsStore.h"
 #include "game/board/CHole.h"
 #include "game/board/CShape.h"
 #include "game/board/CStripe.h"
 #include "game/board/CStripeArea.h"
 #include "game/board/tests/BoardFixture.h"
+#include "game/core/CConstantsStore.h"
 
 using k7::CHole;
 using k7::CStripe;
