@@ -5,9 +5,12 @@
 #   xml tga png jpeg gif  the picture and XML readers (engine/graphics/fuzz/corpus/)
 #   persistence           the Lua persistence reader (framework/lua/fuzz/corpus/)
 #   demo                  the demo reader (seeds made by engine/app/fuzz/make_demo_seeds.cpp at each run)
-#   savegame              the saved-game reader, from a saved game of the shipped demo
-#                         (game/app/fuzz/corpus/savegame/: the game the demo's Menu saves;
-#                         copy the archive of "saves/<n>" of a newer game there to refresh it)
+#   savegame              the saved-game reader, which then plays what it accepts, from a
+#                         saved game of the shipped demo (game/app/fuzz/corpus/savegame/
+#                         menu_save: the game the demo's Menu saves; copy the archive of
+#                         "saves/<n>" of a newer game there to refresh it) and one crafted
+#                         saved game per widget class (class_*: written by the test build's
+#                         make_savegame_seeds game/app/fuzz/corpus/savegame)
 #   statefile             the reader of "saves\state" (profiles, then high scores),
 #                         from the state file the shipped demo leaves (game/app/fuzz/corpus/statefile/)
 #   companion             the scripts' reader of a saved game's ".lua" companion
