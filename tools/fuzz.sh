@@ -5,9 +5,12 @@
 #   xml tga png jpeg gif  the picture and XML readers (engine/graphics/fuzz/corpus/)
 #   persistence           the Lua persistence reader (framework/lua/fuzz/corpus/)
 #   demo                  the demo reader (seeds made by engine/app/fuzz/make_demo_seeds.cpp at each run)
-#   savegame              the saved-game reader, from a saved game of the shipped demo
-#                         (game/fuzz/corpus/savegame/: the game the demo's Menu saves;
-#                         copy the archive of "saves/<n>" of a newer game there to refresh it)
+#   savegame              the saved-game reader, which then plays what it accepts, from a
+#                         saved game of the shipped demo (game/fuzz/corpus/savegame/
+#                         menu_save: the game the demo's Menu saves; copy the archive of
+#                         "saves/<n>" of a newer game there to refresh it) and one crafted
+#                         saved game per widget class (class_*: written by the test build's
+#                         make_savegame_seeds game/fuzz/corpus/savegame)
 #   statefile             the reader of "saves\state" (profiles, then high scores),
 #                         from the state file the shipped demo leaves (game/fuzz/corpus/statefile/)
 #   companion             the scripts' reader of a saved game's ".lua" companion
@@ -40,6 +43,7 @@ command -v "$CXX" >/dev/null 2>&1 || { echo "fuzz: $CXX not found (apt-get insta
 PNG_CFLAGS=$(pkg-config --cflags libpng16)
 PNG_LIBS=$(pkg-config --libs libpng16)
 JPEG_LIBS=$(pkg-config --libs libjpeg)
+ZLIB_LIBS=$(pkg-config --libs zlib)
 LUA_CFLAGS=$(pkg-config --cflags lua5.2)
 LUA_LIBS=$(pkg-config --libs lua5.2)
 CXXFLAGS="-std=c++17 -g -O1 -I$ROOT $PNG_CFLAGS $LUA_CFLAGS"
@@ -103,11 +107,12 @@ persistence_objects() {
     echo "$objs"
 }
 # The demo object, its file and stream, the bit buffer, and the platform
-# pieces it writes and reads files with.
+# pieces it writes and reads files with and checks them by (the checksum,
+# zlib's, linked with ZLIB_LIBS).
 demo_objects() {
     objs=""
     for f in engine/app/Demo engine/app/DemoFile engine/app/DemoStream engine/base/Buffer \
-        platform/AtomicFileWriter platform/DataPath platform/AsciiText; do
+        platform/AtomicFileWriter platform/DataPath platform/AsciiText platform/Checksum; do
         o="$OUT/obj/$(basename "$f").o"
         compile "$ROOT/$f.cpp" "$o" || return 1
         objs="$objs $o"
@@ -147,10 +152,11 @@ build() {
     demo)
         dir=$ROOT/engine/app/fuzz seeds=$OUT/seeds/demo
         objs=$(demo_objects) || return 1
-        "$CXX" $CXXFLAGS $SANITIZE "$dir/make_demo_seeds.cpp" $objs -o "$OUT/make_demo_seeds" 2>>"$OUT/build.log" ||
-            return 1
+        "$CXX" $CXXFLAGS $SANITIZE "$dir/make_demo_seeds.cpp" $objs -o "$OUT/make_demo_seeds" $ZLIB_LIBS \
+            2>>"$OUT/build.log" || return 1
         rm -rf "$seeds" && mkdir -p "$seeds" && "$OUT/make_demo_seeds" "$seeds" || return 1
-        "$CXX" $CXXFLAGS $SANITIZE -fsanitize=fuzzer "$dir/fuzz_$t.cpp" $objs -o "$OUT/fuzz_$t" 2>>"$OUT/build.log"
+        "$CXX" $CXXFLAGS $SANITIZE -fsanitize=fuzzer "$dir/fuzz_$t.cpp" $objs -o "$OUT/fuzz_$t" $ZLIB_LIBS \
+            2>>"$OUT/build.log"
         ;;
     savegame | statefile | companion)
         dir=$GAMEFUZZ seeds=$GAMEFUZZ/corpus/$t

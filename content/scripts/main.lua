@@ -95,7 +95,8 @@ function init(app, root, lua)
         loading_window = nil
     end
     load_levels()
-    -- The shop, the amulets in play and the particles.
+    -- What a saved game may call, then the shop, the amulets in play and the particles.
+    lua_machine:LoadScript("scripts\\saved_functions.lua")
     lua_machine:LoadScript("scripts\\shop.lua")
     lua_machine:LoadScript("scripts\\amulets.lua")
     lua_machine:LoadScript("scripts\\particles.lua")

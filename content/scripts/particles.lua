@@ -7,11 +7,8 @@
 
 PARTICLE_LAYER = 10
 
--- The functions a particle's Lua action or Lua emitter may call once it has
--- been read back from a saved game, as keys with the value true. A saved
--- game is outside input: a name it holds that is not listed here is never
--- called. The effects below call no Lua while they run, so none is listed.
-particle_functions = {}
+-- The effects below call no Lua while they run. A particle read back from a
+-- saved game calls only the functions scripts\saved_functions.lua lists.
 
 local function vec(x, y) return CFloatVector(x, y) end
 

@@ -1,11 +1,9 @@
 #pragma once
-// The Lua functions that particles read from a saved game may call. A Lua
+// The Lua functions that particles read from a saved game may call: a Lua
 // action or a Lua emitter names a global function, and a saved game is
-// outside input: its names would otherwise reach any function of the
-// scripts (one that quits the game, one that deletes the saved game). The
-// content lists the functions its particles call in the global table
-// "particle_functions" of the machine, as keys with a true value:
-//     particle_functions = { sparkle_trail = true }
+// outside input. Only the functions the scripts list for saved games
+// (framework/lua/SavedGameFunctions.h) are called:
+//     saved_game_functions = { sparkle_trail = true }
 // A particle made by a script calls what the script names.
 #include <string>
 
@@ -16,13 +14,11 @@ class CLua;
 
 namespace graphics {
 
-extern const char* const kParticleFunctionsTable;  // "particle_functions"
-
-// Whether the machine's table lists `function` (compared byte for byte).
+// Whether the machine lists `function` for saved games (compared byte for byte).
 bool IsParticleFunction(lua::CLua* machine, const std::string& function);
 
 // For a particle read from an archive not trusted with code: whether it may
-// call `function`. A name the table does not list is refused with one line
+// call `function`. A name the scripts do not list is refused with one line
 // on standard error naming `what` (the particle's kind) and the function.
 bool MayCallFromArchive(lua::CLua* machine, const std::string& function, const char* what);
 

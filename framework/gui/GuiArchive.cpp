@@ -19,6 +19,22 @@
 namespace wv {
 namespace gui {
 
+namespace {
+
+// Kept by the reader among its helpers, so that it lives as long as the read.
+struct ReadWidgetList {
+    std::vector<CBaseWidget*> widgets;
+};
+char kReadWidgetListKey;
+
+std::vector<CBaseWidget*>& ReadWidgets(Brisk::ArchiveReader& ar) {
+    return ar.get_helper<ReadWidgetList>(&kReadWidgetListKey).widgets;
+}
+
+}  // namespace
+
+const std::vector<CBaseWidget*>& WidgetsRead(Brisk::ArchiveReader& ar) { return ReadWidgets(ar); }
+
 // An id the resource manager does not know (or no manager) gives no font.
 template <class Archive>
 void CFont::serialize(Archive& ar, unsigned /*version*/) {
@@ -47,6 +63,7 @@ void CImage::serialize(Archive& ar, unsigned /*version*/) {
 template <class Archive>
 void CBaseWidget::serialize(Archive& ar, unsigned /*version*/) {
     Brisk::FRect rect = GetRect();
+    if constexpr (Archive::is_loading::value) ReadWidgets(ar).push_back(this);
     ar & id & layer & parent & rect & disabled & visible & modal & clip;
     x = rect.x;
     y = rect.y;

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstddef>
+#include <vector>
 
 #include "engine/base/ArchiveReader.h"
 #include "engine/base/SavedGameLimits.h"
@@ -75,6 +76,12 @@ void ArchiveIndex(Archive& ar, int& value, int low, int high, const char* what) 
     ar & value;
     if constexpr (Archive::is_loading::value) Brisk::RequireArchive(value >= low && value <= high, what);
 }
+
+// Every widget the reader has read so far, once each, whether it came through
+// a pointer or lies inside another object, in the order their reading began.
+// Checks that need the whole saved game (which widget holds which) run over
+// them once it is read; the widgets belong to what was read, not to the list.
+const std::vector<CBaseWidget*>& WidgetsRead(Brisk::ArchiveReader& ar);
 
 }  // namespace gui
 }  // namespace wv

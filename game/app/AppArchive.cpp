@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
+#include <unordered_set>
 
 // The container headers of this Boost lack this include of their own.
 #include <boost/serialization/library_version_type.hpp>
@@ -17,6 +19,10 @@
 #include <boost/serialization/shared_ptr.hpp>
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/vector.hpp>
+
+#include "framework/graphics/CParticleNode.h"
+#include "framework/graphics/CParticleWidget.h"
+#include "framework/lua/SavedGameFunctions.h"
 
 namespace k7 {
 
@@ -98,12 +104,180 @@ void RequireTree(wv::gui::CWidgetComposition& root) {
     throw Brisk::ArchiveDamaged(fault);
 }
 
+// ---- Links between the objects read
+//
+// A saved game is outside input, and a well-formed one can still name, in a
+// raw pointer, an object that does not live as long as the widget that
+// names it; the widget would use it after it is freed (a particle widget
+// removing itself from a parent that only a pending-removal set held). The
+// links the reader restores must agree with what holds what, as they do in
+// a game in play:
+//  - a widget's parent link names a composition read from the same file
+//    whose child list holds it, and which is not removing it (a parent that
+//    lets a child go clears the link; one that never held it would not);
+//  - a composition's pending removals are children of its own (the purge
+//    lets them go), and a child whose parent link names another composition
+//    is one it is removing (it has left, or joined the other one);
+//  - no widget holds itself through child lists, nor a particle node itself
+//    through its children (the updates would never end);
+//  - a check box's caption names as its owner the check box whose caption
+//    it is, or none (the owner clears the link only when it goes itself);
+//  - the functions a Lua window calls (its update, key and action handlers)
+//    are the ones the scripts list for saved games; the particles' own Lua
+//    functions are held to the same list when they are called.
+// The other pointers a saved game restores are shared pointers, which keep
+// their objects alive, or names looked up again (Lua machines, pictures,
+// fonts, scenes). A file that breaks one of these rules is refused as damaged.
+
+using WidgetSet = std::unordered_set<const wv::gui::CBaseWidget*>;
+
+bool Holds(const wv::gui::CWidgetComposition& holder, const wv::gui::CBaseWidget* widget) {
+    for (const auto& child : holder.GetChildren())
+        if (child.get() == widget) return true;
+    return false;
+}
+
+bool Removing(const wv::gui::CWidgetComposition& holder, const wv::gui::CBaseWidget* widget) {
+    for (const auto& child : holder.GetPendingRemovals())
+        if (child.get() == widget) return true;
+    return false;
+}
+
+const char* ParentFault(const wv::gui::CBaseWidget& widget, const WidgetSet& read) {
+    const wv::gui::CWidgetComposition* parent = widget.GetParent();
+    if (!parent) return nullptr;
+    if (!read.count(parent)) return "a widget's parent is not one of the saved widgets";
+    if (!Holds(*parent, &widget)) return "a widget's parent does not hold it";
+    if (Removing(*parent, &widget)) return "a widget names as its parent the composition that removes it";
+    return nullptr;
+}
+
+const char* ChildListFault(const wv::gui::CWidgetComposition& holder) {
+    for (const auto& removed : holder.GetPendingRemovals())
+        if (!Holds(holder, removed.get())) return "a composition removes a widget it does not hold";
+    for (const auto& child : holder.GetChildren())
+        if (child->GetParent() != &holder && !Removing(holder, child.get()))
+            return "a composition holds a widget that names another parent";
+    return nullptr;
+}
+
+const char* CheckboxCaptionFault(const wv::gui::CBaseWidget& widget, const WidgetSet& read) {
+    const auto* caption = dynamic_cast<const wv::gui::CCheckboxWidget::CCheckboxLabel*>(&widget);
+    const wv::gui::CCheckboxWidget* owner = caption ? caption->GetOwner() : nullptr;
+    if (!owner) return nullptr;
+    if (!read.count(owner) || owner->GetLabel().get() != caption)
+        return "a check box caption names a check box that is not its owner";
+    return nullptr;
+}
+
+const char* HandlerFault(const wv::gui::CBaseWidget& widget) {
+    const auto* window = dynamic_cast<const wv::gui::CLuaWindow*>(&widget);
+    if (!window) return nullptr;
+    std::vector<const std::string*> names{&window->GetUpdateHandler(), &window->GetKeyHandler(),
+                                          &window->GetGenericHandler()};
+    for (const auto& action : window->GetHandlers())
+        for (const auto& handler : action.second) names.push_back(&handler.function);
+    for (const std::string* name : names)
+        if (!name->empty() && !wv::lua::IsSavedGameFunction(window->GetLuaMachine(), *name))
+            return "a window names a function the scripts do not list for saved games";
+    return nullptr;
+}
+
+// Depth-first over one kind of holding; true when a walk comes back to an
+// object it stands in. `next(object, visit)` calls `visit` for each object
+// the object holds.
+template <class T, class Next>
+bool HoldsItself(const std::vector<const T*>& starts, Next next) {
+    enum Mark { kOnWalk, kDone };
+    std::map<const T*, Mark> marks;
+    struct Frame {
+        const T* object;
+        std::vector<const T*> held;
+        size_t at = 0;
+    };
+    for (const T* start : starts) {
+        if (marks.count(start)) continue;
+        std::vector<Frame> walk;
+        auto enter = [&](const T* object) {
+            marks[object] = kOnWalk;
+            Frame frame{object, {}, 0};
+            next(*object, [&frame](const T* held) { frame.held.push_back(held); });
+            walk.push_back(std::move(frame));
+        };
+        enter(start);
+        while (!walk.empty()) {
+            Frame& top = walk.back();
+            if (top.at == top.held.size()) {
+                marks[top.object] = kDone;
+                walk.pop_back();
+                continue;
+            }
+            const T* held = top.held[top.at++];
+            auto mark = marks.find(held);
+            if (mark == marks.end())
+                enter(held);
+            else if (mark->second == kOnWalk)
+                return true;
+        }
+    }
+    return false;
+}
+
+const char* HoldingFault(const std::vector<wv::gui::CBaseWidget*>& widgets) {
+    std::vector<const wv::gui::CBaseWidget*> compositions;
+    std::vector<const wv::graphics::CParticleNode*> nodes;
+    for (const wv::gui::CBaseWidget* widget : widgets) {
+        if (dynamic_cast<const wv::gui::CWidgetComposition*>(widget)) compositions.push_back(widget);
+        if (const auto* particles = dynamic_cast<const wv::gui::CParticleWidget*>(widget))
+            for (const auto& node : particles->GetParticleNodes()) nodes.push_back(node.get());
+    }
+    const bool widgetLoop = HoldsItself(compositions, [](const wv::gui::CBaseWidget& widget, auto visit) {
+        if (const auto* holder = dynamic_cast<const wv::gui::CWidgetComposition*>(&widget))
+            for (const auto& child : holder->GetChildren()) visit(child.get());
+    });
+    if (widgetLoop) return "widgets hold each other";
+    const bool nodeLoop = HoldsItself(nodes, [](const wv::graphics::CParticleNode& node, auto visit) {
+        for (const auto& child : node.GetChildren()) visit(child.get());
+    });
+    if (nodeLoop) return "particles hold each other";
+    return nullptr;
+}
+
+// Checks the links of every widget the reader read. A refusal first lets
+// every composition's children go (kept alive until all are cleared), so
+// that widgets that hold each other do not keep themselves alive.
+void RequireLinks(const std::vector<wv::gui::CBaseWidget*>& widgets) {
+    const WidgetSet read(widgets.begin(), widgets.end());
+    const char* fault = HoldingFault(widgets);
+    for (auto it = widgets.begin(); it != widgets.end() && !fault; ++it) {
+        const wv::gui::CBaseWidget& widget = **it;
+        fault = ParentFault(widget, read);
+        if (!fault) fault = CheckboxCaptionFault(widget, read);
+        if (!fault) fault = HandlerFault(widget);
+        if (const auto* holder = dynamic_cast<const wv::gui::CWidgetComposition*>(&widget); holder && !fault)
+            fault = ChildListFault(*holder);
+    }
+    if (!fault) return;
+    std::vector<wv::gui::CWidgetComposition::WidgetPtr> keep;
+    std::vector<wv::gui::CWidgetComposition*> compositions;
+    for (wv::gui::CBaseWidget* widget : widgets) {
+        if (auto* holder = dynamic_cast<wv::gui::CWidgetComposition*>(widget)) {
+            keep.insert(keep.end(), holder->GetChildren().begin(), holder->GetChildren().end());
+            keep.insert(keep.end(), holder->GetPendingRemovals().begin(), holder->GetPendingRemovals().end());
+            compositions.push_back(holder);
+        }
+    }
+    for (wv::gui::CWidgetComposition* holder : compositions) holder->ClearWidgets();
+    throw Brisk::ArchiveDamaged(fault);
+}
+
 }  // namespace
 
 void ReadSavedGame(Brisk::ArchiveReader& ar, SavedGame& game) {
     ar >> game.archiveFlag >> game.root >> game.state;
     Brisk::RequireArchive(game.root != nullptr, "a saved game holds no root agent");
     Brisk::RequireArchive(!ar.HasUnownedObjects(), "a saved game holds widgets outside its tree");
+    RequireLinks(wv::gui::WidgetsRead(ar));
     RequireTree(*game.root);
 }
 

@@ -8,6 +8,8 @@
 #include "engine/graphics/MemoryImage.h"
 #include "engine/graphics/ResourceManager.h"
 #include "framework/gui/ResourceManagerAccess.h"
+#include "framework/lua/CLua.h"
+#include "game/app/CApplication.h"
 #include "platform/MessageBox.h"
 
 namespace fuzzgame {
@@ -51,10 +53,18 @@ private:
     SilentHost mHost;
 };
 
+// What fails in the scripts (here: every handler, none is loaded) is not
+// shown.
+class QuietMachine : public wv::lua::CLua {
+public:
+    QuietMachine() : CLua(k7::CApplication::kLuaMachineId, false) {}
+    void OnError(lua_State*, const std::exception*) override {}
+};
+
 }  // namespace
 
-bool SetUpGameData() {
-    static const bool ready = [] {
+bool SetUpGameData(void (*registerApi)(wv::lua::CLua&)) {
+    static const bool ready = [registerApi] {
         platform::SetMessageBoxSink([](const platform::BoxRequest& box) { return platform::DefaultAnswer(box.buttons); });
         std::error_code error;
         std::filesystem::current_path(BRISK_CONTENT_DIR, error);
@@ -68,6 +78,12 @@ bool SetUpGameData() {
             return false;
         }
         wv::gui::g_ResourceManager = &resources;
+        // The game's machine, under its name, with only the list of the
+        // functions a saved game may name: windows read back find it, and
+        // the handlers they call are missing (reported once each).
+        static QuietMachine machine;
+        if (registerApi) registerApi(machine);
+        machine.LoadScript("scripts\\saved_functions.lua");
         return true;
     }();
     return ready;

@@ -5,14 +5,24 @@
 // declarations with stand-ins for what the build generates (blank pictures,
 // fonts of fixed metrics, sounds that load silently), installed as the
 // framework's resource manager. Objects that rebuild pictures after reading
-// (text particles) then run as in the game. No application exists: what the
+// (text particles) then run as in the game. The game's Lua machine exists
+// under its name with the scripts' list of the functions a saved game may
+// name (scripts\saved_functions.lua), and nothing else. No application exists: what the
 // board draws through it is skipped, and boxes are answered at once.
 #include <string>
+
+namespace wv {
+namespace lua {
+class CLua;
+}
+}  // namespace wv
 
 namespace fuzzgame {
 
 // Sets the above up; false, with the reason on standard error, when the
-// content cannot be read. Safe to call more than once.
-bool SetUpGameData();
+// content cannot be read. Safe to call more than once: the first call's
+// `registerApi` (the game's Lua interface, for targets that call into the
+// machine) is run on the machine before the list is loaded.
+bool SetUpGameData(void (*registerApi)(wv::lua::CLua&) = nullptr);
 
 }  // namespace fuzzgame

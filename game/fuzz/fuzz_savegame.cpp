@@ -3,16 +3,31 @@
 // the file's own header and checksum, which would stop almost every changed
 // input before the reader. The shipped content's data and stand-in pictures
 // and fonts are set up first (FuzzGameData.h), so that objects rebuild what
-// they show after reading as in the game. A saved game it accepts is written
-// again, and that must read back.
+// they show after reading as in the game.
+//
+// A saved game it accepts is then played as the game would after Continue
+// (PlaySavedGame): what the file holds is used, not only read. Every widget
+// of it is updated and drawn a few hundred times, takes pointer and key
+// input, and has its place on the screen worked out through its parents (as
+// the cursor does when the screen mode changes); then Menu saves the game
+// and removes it from the screen, and Continue reads the save back, which
+// must read, and plays on. The game's Lua interface is registered on its
+// machine, but no script is loaded beyond the list of the functions a saved
+// game may name: the handlers are missing, and what the widgets do by
+// themselves is what runs.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/MemoryImage.h"
 #include "game/app/AppArchive.h"
 #include "game/fuzz/FuzzGameData.h"
+#include "game/lua/GameLuaApi.h"
 
 // Reads a saved game's archive as the game does; throws what the reader
 // throws, leaving nothing behind.
@@ -27,8 +42,94 @@ void ReadSavedGameBytes(const std::string& bytes, k7::SavedGame& game) {
     }
 }
 
+namespace {
+
+std::string WriteSavedGameBytes(const k7::SavedGame& game) {
+    std::ostringstream out;
+    {
+        Brisk::ArchiveWriter ar(out);
+        k7::WriteSavedGame(ar, game);
+    }
+    return out.str();
+}
+
+// Every widget of the tree, the root first.
+void ForEachWidget(const std::shared_ptr<wv::gui::CBaseWidget>& widget,
+                   const std::function<void(wv::gui::CBaseWidget&)>& visit) {
+    visit(*widget);
+    if (auto* holder = dynamic_cast<wv::gui::CWidgetComposition*>(widget.get())) {
+        // A copy: nothing the visit does changes the walk.
+        const wv::gui::CWidgetComposition::ChildList children = holder->GetChildren();
+        for (const auto& child : children) ForEachWidget(child, visit);
+    }
+}
+
+// The game in play on an 800 x 600 screen: `steps` updates of 10 ms, each
+// with the fractional update the main loop gives, a frame drawn every tenth,
+// the pointer moving over the screen and pressing now and then, and a key.
+void Play(k7::SavedGame& game, int steps) {
+    wv::gui::CBriskWidgetAgent& root = *game.root;
+    // The game comes back in front: the agent's pause ends with the focus.
+    while (root.IsPaused()) root.Pause(false);
+    static Brisk::MemoryImage* screen = [] {
+        auto* image = new Brisk::MemoryImage();
+        image->Create(800, 600);
+        return image;
+    }();
+    for (int step = 0; step < steps; ++step) {
+        root.Update(10.0f);
+        root.UpdateF(1.0f);
+        const int x = (step * 37) % 800, y = (step * 53) % 600;
+        root.MouseMove(x, y);
+        if (step % 25 == 0) {
+            root.MouseDown(x, y, 0, 0);
+            root.MouseUp(x, y, 0);
+        }
+        if (step % 50 == 7) {
+            root.KeyDown(' ', 0);
+            root.KeyUp(' ', 0);
+        }
+        if (step % 10 == 0) {
+            Brisk::Graphics g(screen);
+            root.Draw(&g);
+        }
+    }
+}
+
+// The screen mode changes: every widget works out where it lies on the
+// screen through its parents, as the cursor does then.
+void SwitchScreenMode(k7::SavedGame& game) {
+    ForEachWidget(game.root, [](wv::gui::CBaseWidget& widget) { (void)widget.GetAbsPos(); });
+}
+
+// Menu: the game is saved, then leaves the screen (the removal is carried
+// out by the next updates). Returns the save.
+std::string LeaveToMenu(k7::SavedGame& game) {
+    const std::string saved = WriteSavedGameBytes(game);
+    if (game.state && game.state->GetParent() == game.root.get()) game.root->RemoveWidget(game.state.get());
+    Play(game, 5);
+    return saved;
+}
+
+// Every composition lets its children go (those removed but not purged yet
+// too), so that nothing that holds itself is left behind.
+void Release(k7::SavedGame& game) {
+    std::vector<std::shared_ptr<wv::gui::CBaseWidget>> compositions;
+    for (const std::shared_ptr<wv::gui::CBaseWidget>& top :
+         {std::shared_ptr<wv::gui::CBaseWidget>(game.root), std::shared_ptr<wv::gui::CBaseWidget>(game.state)}) {
+        if (!top) continue;
+        ForEachWidget(top, [&](wv::gui::CBaseWidget& widget) {
+            if (dynamic_cast<wv::gui::CWidgetComposition*>(&widget)) compositions.push_back(widget.shared_from_this());
+        });
+    }
+    for (const auto& composition : compositions)
+        static_cast<wv::gui::CWidgetComposition&>(*composition).ClearWidgets();
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (!fuzzgame::SetUpGameData()) std::abort();
+    if (!fuzzgame::SetUpGameData(&k7::RegisterGameLuaApi)) std::abort();
     return 0;
 }
 
@@ -39,18 +140,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const std::exception&) {
         return 0;
     }
-    std::ostringstream out;
-    {
-        Brisk::ArchiveWriter ar(out);
-        k7::WriteSavedGame(ar, game);
-    }
+    Play(game, 150);
+    SwitchScreenMode(game);
+    Play(game, 150);
+    const std::string saved = LeaveToMenu(game);
+    Release(game);
+
+    // Continue: what the game saved reads back, and plays on.
     k7::SavedGame again;
     try {
-        ReadSavedGameBytes(out.str(), again);
+        ReadSavedGameBytes(saved, again);
     } catch (const std::exception&) {
         __builtin_trap();
     }
-    if (game.root) game.root->ClearWidgets();
-    if (again.root) again.root->ClearWidgets();
+    Play(again, 100);
+    SwitchScreenMode(again);
+    Release(again);
     return 0;
 }

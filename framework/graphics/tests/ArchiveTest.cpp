@@ -498,7 +498,7 @@ TEST_F(ArchivedTree, FunctionsNamedByAnArchiveAreCalledOnlyWhenListedForParticle
             EXPECT_EQ(boxes.Count(), boxesBefore);  // no call failed
             if (!calls) {
                 EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;  // told once
-                EXPECT_NE(said.find("is not one of the functions the scripts list in particle_functions"),
+                EXPECT_NE(said.find("is not one of the functions the scripts list in saved_game_functions"),
                           std::string::npos)
                     << said;
             }

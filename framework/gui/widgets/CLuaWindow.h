@@ -50,6 +50,7 @@ public:
     void OnAction(const std::string& action, CBaseWidget* sender) override;
 
     void SetUpdateHandler(const std::string& name) { updateHandler = name; }
+    void SetKeyHandler(const std::string& name) { keyHandler = name; }
     void SetGenericActionHandler(const std::string& name) { genericHandler = name; }
     // Adds the handler of (action, widget id), replacing an earlier one.
     void SetActionHandler(const std::string& function, const std::string& widgetId, const std::string& action);

@@ -327,7 +327,7 @@ TEST_F(BoardArchive, SavedGameWhoseWidgetsLoopIsRefused) {
         k7::ReadSavedGame(ar, read);
         ADD_FAILURE() << "read";
     } catch (const Brisk::ArchiveDamaged& e) {
-        EXPECT_STREQ(e.what(), "the archive is damaged: a widget holds one of its own holders");
+        EXPECT_STREQ(e.what(), "the archive is damaged: widgets hold each other");
     }
 }
 

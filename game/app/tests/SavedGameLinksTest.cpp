@@ -1,0 +1,193 @@
+// Saved games written on purpose: well-formed files whose links do not agree
+// with what holds what (a parent that does not hold its child, a parent only
+// a pending removal keeps), and windows that name functions the scripts do
+// not list for saved games. Each is refused like a damaged file: one box,
+// the file set aside, the game in play goes on. The files are made by the
+// game's own writer from a game in play that was bent for the moment of
+// the save and put right again.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "framework/graphics/CParticleWidget.h"
+#include "framework/gui/widgets/CLuaWindow.h"
+#include "game/app/tests/PointerGameTest.h"
+#include "game/core/CProfileManager.h"
+
+namespace gametest {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A composition's pending removals, which nothing but its own purge changes
+// otherwise.
+struct CompositionInnards : wv::gui::CWidgetComposition {
+    static std::set<WidgetPtr>& Pending(wv::gui::CWidgetComposition& c) {
+        return c.*(&CompositionInnards::pendingRemoval);
+    }
+};
+
+class SavedGameLinksTest : public PointerGameTest {
+protected:
+    // A new game in play, and the name of the player's saved game.
+    void StartGame() {
+        StartToMenu();
+        PressPlay();
+        save = "saves\\" + std::to_string(k7::CProfileManager::Instance().GetCurrentProfile()->GetSaveFileNum());
+    }
+    // Saves the game in play as the player's saved game while `bend` holds,
+    // then puts the game right with `mend`.
+    void SaveBent(const std::function<void()>& bend, const std::function<void()>& mend) {
+        bend();
+        app->SaveState(save);
+        mend();
+        ASSERT_TRUE(fs::exists(platform::FilePath(save)));
+    }
+    // Loads the saved game as Continue does and steps on: it must be refused
+    // with one box naming `fault`, set aside, with the game in play kept.
+    void ExpectRefused(const std::string& fault) {
+        const std::shared_ptr<k7::CGame> game = Game();
+        const size_t before = boxes.Count();
+        app->LoadState(save);
+        for (int i = 0; i < 5; ++i) ASSERT_TRUE(Step());
+        // What the scripts do on a switch of the screen mode: the cursor
+        // takes the pointer's place in its parent's frame.
+        ASSERT_EQ(app->Run("on_switch_screen_mode()"), "");
+        ASSERT_EQ(boxes.Count(), before + 1) << "the saved game was not refused";
+        const std::string text = boxes.Boxes().back().text;
+        EXPECT_NE(text.find("cannot be read (the archive is damaged: " + fault + ")"), std::string::npos) << text;
+        EXPECT_NE(text.find(".damaged"), std::string::npos) << text;
+        EXPECT_FALSE(fs::exists(platform::FilePath(save)));
+        EXPECT_EQ(Game(), game);
+    }
+
+    std::string save;
+};
+
+// A widget whose parent link names a composition that only a pending
+// removal holds, or that never held it: once the removal is purged the link
+// names freed memory.
+
+// The particle widget among the game screen's children names as its parent
+// a composition that only the screen's pending removals hold: having run
+// out, it removes itself from that parent at the next update.
+TEST_F(SavedGameLinksTest, AParticleWidgetWhoseParentOnlyAPendingRemovalHoldsIsRefused) {
+    StartGame();
+    const std::shared_ptr<k7::CGame> game = Game();
+    auto holder = std::make_shared<wv::gui::CWidgetComposition>("holder", 0);
+    auto particles = std::make_shared<wv::gui::CParticleWidget>("sparks", 10);
+    SaveBent(
+        [&] {
+            CompositionInnards::Pending(*game).insert(holder);
+            game->AddWidget(particles);
+            particles->OnRemovedFrom(game.get());
+            particles->OnAddedTo(holder.get());
+        },
+        [&] {
+            particles->OnRemovedFrom(holder.get());
+            particles->OnAddedTo(game.get());
+            game->RemoveWidget(particles);
+            CompositionInnards::Pending(*game).erase(holder);
+        });
+    ExpectRefused("a composition removes a widget it does not hold");
+    app->ShutdownGame();
+}
+
+// The board's cursor names as its parent a composition the screen is
+// removing, which never held it: the cursor takes its parent's place when
+// the screen mode changes.
+TEST_F(SavedGameLinksTest, ACursorWhoseParentDoesNotHoldItIsRefused) {
+    StartGame();
+    const std::shared_ptr<k7::CGame> game = Game();
+    auto holder = std::make_shared<wv::gui::CWidgetComposition>("holder", 0);
+    const std::shared_ptr<wv::gui::CBaseWidget> cursor = game->FindWidget("cursor");
+    ASSERT_NE(cursor, nullptr);
+    SaveBent(
+        [&] {
+            game->AddWidget(holder);
+            game->RemoveWidget(holder);
+            cursor->OnRemovedFrom(game.get());
+            cursor->OnAddedTo(holder.get());
+        },
+        [&] {
+            cursor->OnRemovedFrom(holder.get());
+            cursor->OnAddedTo(game.get());
+        });
+    ExpectRefused("a composition holds a widget that names another parent");
+    app->ShutdownGame();
+}
+
+// A window's update, key and action handlers name functions of the
+// scripts: a saved game that names one the scripts do not list for saved
+// games (one that quits, one that starts a new game and deletes the save)
+// is refused, whichever handler names it.
+TEST_F(SavedGameLinksTest, AWindowNamingAnUnlistedFunctionIsRefused) {
+    StartGame();
+    const std::shared_ptr<k7::CGame> game = Game();
+    struct Case {
+        const char* name;
+        std::function<void(wv::gui::CLuaWindow&)> bend, mend;
+    } cases[] = {
+        {"update", [](auto& w) { w.SetUpdateHandler("on_menu_quit"); }, [](auto& w) { w.SetUpdateHandler("game_update"); }},
+        {"key", [](auto& w) { w.SetKeyHandler("start_new_game"); }, [](auto& w) { w.SetKeyHandler("game_key"); }},
+        {"action", [](auto& w) { w.SetActionHandler("start_new_game", "menu", "pressed"); },
+         [](auto& w) { w.SetActionHandler("on_game_menu", "menu", "pressed"); }},
+        {"generic", [](auto& w) { w.SetGenericActionHandler("on_menu_play"); },
+         [](auto& w) { w.SetGenericActionHandler(""); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveBent([&] { c.bend(*game); }, [&] { c.mend(*game); });
+        ExpectRefused("a window names a function the scripts do not list for saved games");
+        ASSERT_FALSE(app->IsShuttingDown());
+    }
+    // Put right, the game saves and loads again without a word.
+    app->SaveState(save);
+    const size_t before = boxes.Count();
+    app->LoadState(save);
+    EXPECT_NE(Game(), game);
+    EXPECT_EQ(boxes.Count(), before);
+    app->ShutdownGame();
+}
+
+// The handlers of the windows that can be on the screen while a game is
+// saved are listed for saved games, and those of the menus, which a saved
+// game never holds, are not.
+TEST_F(SavedGameLinksTest, TheListedFunctionsAreThoseOfTheWindowsAroundAGame) {
+    StartToMenu();
+    const std::set<std::string> aroundAGame = {"game", "shop_screen", "life_scene_screen", "hint_bubble",
+                                               "high_score_entry"};
+    const std::regex window(R"re(<(\w+) lua="[^"]*"[^>]*?(/>|>[\s\S]*?</\1>))re");
+    const std::regex handlerAttribute(R"re((update|on_key_handler|generic_handler|function)="([^"]*)")re");
+    int listed = 0, unlisted = 0;
+    for (const auto& entry : fs::directory_iterator("properties/templates")) {
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string xml = text.str();
+        for (std::sregex_iterator w(xml.begin(), xml.end(), window), end; w != end; ++w) {
+            const std::string name = (*w)[1], body = (*w)[0];
+            for (std::sregex_iterator f(body.begin(), body.end(), handlerAttribute); f != end; ++f) {
+                const std::string handler = (*f)[2];
+                ASSERT_EQ(app->Run("probe = tostring(saved_game_functions['" + handler + "'] == true)"), "");
+                const bool expected = aroundAGame.count(name) != 0;
+                EXPECT_EQ(app->Global("probe"), expected ? "true" : "false") << name << ": " << handler;
+                ++(expected ? listed : unlisted);
+            }
+        }
+    }
+    EXPECT_GT(listed, 10);
+    EXPECT_GT(unlisted, 10);
+    app->ShutdownGame();
+}
+
+}  // namespace
+}  // namespace gametest
