@@ -58,6 +58,8 @@ void CLuaLayerWidget::serialize(Archive& ar, unsigned /*version*/) {
 template <class Archive>
 void CMenuButton::serialize(Archive& ar, unsigned /*version*/) {
     ar & base_object<wv::gui::CButtonWidget>(*this) & mPressDelay;
+    if constexpr (Archive::is_loading::value)
+        Brisk::saved::RequireTime(mPressDelay, "a menu button's press delay is out of range");
 }
 
 BRISK_ARCHIVE_MEMBER(CAppState);

@@ -112,8 +112,9 @@ std::vector<ServerCase> ServerCases() {
         {"404", Script{{"HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\ngone"}}, 3, ""},
         {"500", Script{{"HTTP/1.1 500 Internal\r\n\r\n"}}, 4, ""},
         {"another 2xx than 200", Script{{"HTTP/1.1 201 Created\r\nContent-Length: 2\r\n\r\nok"}}, 4, ""},
+        // Header names compare without case.
         {"lower-case header", Script{{ok + "transfer-encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n"}}, 0,
-         "5\r\nhello\r\n0\r\n\r\n"},
+         "hello"},
         {"cut short before its length", Script{{ok + "Content-Length: 10\r\n\r\nabcd"}}, 4, "abcd"},
         {"cut short before its last chunk", Script{{ok + "Transfer-Encoding: chunked\r\n\r\n2\r\nab\r\n"}}, 4,
          "ab"},

@@ -163,7 +163,7 @@ TEST_F(SavedGameLinksTest, AWindowNamingAnUnlistedFunctionIsRefused) {
 // game never holds, are not.
 TEST_F(SavedGameLinksTest, TheListedFunctionsAreThoseOfTheWindowsAroundAGame) {
     StartToMenu();
-    const std::set<std::string> aroundAGame = {"game", "shop_screen", "life_scene_screen", "hint_bubble",
+    const std::set<std::string> aroundAGame = {"game", "pause_screen", "shop_screen", "life_scene_screen", "hint_bubble",
                                                "high_score_entry"};
     const std::regex window(R"re(<(\w+) lua="[^"]*"[^>]*?(/>|>[\s\S]*?</\1>))re");
     const std::regex handlerAttribute(R"re((update|on_key_handler|generic_handler|function)="([^"]*)")re");
