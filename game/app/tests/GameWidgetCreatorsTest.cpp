@@ -2,6 +2,7 @@
 // builds each widget as its class, next to the framework's own keywords.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -27,6 +28,14 @@ namespace {
 using GameWidgetCreatorsTest = conveyortest::ConveyorTest;
 
 TEST_F(GameWidgetCreatorsTest, TemplateWithEveryGameKeywordBuilds) {
+    // A menu button's label reads the game's string table, from the staged
+    // game folder (which the test program's own folder is only in some builds).
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(BRISK_GAME_DIR);
+    struct Back {
+        std::filesystem::path to;
+        ~Back() { std::filesystem::current_path(to); }
+    } back{before};
     k7::RegisterWidgetKeywords();
     k7::RegisterWidgetKeywords();  // once per process, however often asked
     const wv::gui::CLoader::CTemplate* board = templates.Load(
