@@ -96,24 +96,12 @@ TEST(Player, FileKeepsEveryField) {
     EXPECT_EQ(q, p);
 }
 
-// The player's fields with one gift count too many.
-struct PlayerWithFourGifts {
-    int32_t lives = 3, level = 1, score = 0, coins = 0;
-    int32_t gifts[4] = {1, 2, 3, 4};
-    std::set<int32_t> amulets = {0};
-    int32_t last = -1;
-    float satisfaction = 0;
-    int32_t overallCoins = 0;
-    template <class Archive>
-    void serialize(Archive& ar, unsigned) {
-        ar & lives & level & score & coins & gifts & amulets & last & satisfaction & overallCoins;
-    }
-};
-
-// A player's fields as the player file holds them, with the amulets owned.
+// A player's fields as the player file holds them, with `Gifts` gift counts
+// (the file holds three) and the amulets owned.
+template <size_t Gifts>
 struct StoredPlayer {
     int32_t lives = 3, level = 1, score = 0, coins = 0;
-    int32_t gifts[3] = {2, 1, 0};
+    int32_t gifts[Gifts] = {};
     std::set<int32_t> amulets;
     int32_t last = -1;
     float satisfaction = 0;
@@ -130,7 +118,7 @@ TEST(Player, EveryAmuletFromTheFirstOneCanBeAdded) {
     platform::TempFolder dir("player_");
     const std::string file = dir.Path().string() + "/none";
     ASSERT_TRUE(k7::WriteArchiveFile(file, [](Brisk::ArchiveWriter& ar) {
-        StoredPlayer player;
+        StoredPlayer<3> player;
         ar << player;
     }));
     const struct {
@@ -160,7 +148,8 @@ TEST(Player, DamagedFileLeavesThePlayerAsItWas) {
 
     const std::string fourGifts = dir.Path().string() + "/four";
     ASSERT_TRUE(k7::WriteArchiveFile(fourGifts, [](Brisk::ArchiveWriter& ar) {
-        PlayerWithFourGifts player;
+        StoredPlayer<4> player;
+        player.amulets = {0};
         ar << player;
     }));
     const std::string files[] = {
