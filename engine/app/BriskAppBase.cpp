@@ -427,6 +427,11 @@ void BriskAppBase::CreateMainWindow() {
     }
     if (!mIsWindowed && (result == RESULT_EXCLUSIVE_FAIL || result == RESULT_DISPCHANGE_FAIL)) {
         mFullscreenFailed = true;
+        // A window is the one mode left, also where full screen was forced:
+        // kept full screen, the game would go on with a display that failed.
+        // A window whose colour depth is refused then ends the game with its
+        // message.
+        mForceFullscreen = false;
         SwitchScreenModeTo(true);
     } else if (result == RESULT_3D_FAIL) {
         InitDirectDraw(false, true);

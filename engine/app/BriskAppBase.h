@@ -357,7 +357,7 @@ public:
     // ---- ... as images see it (ImageRegistry): the live-image set, under the display lock
     void RegisterImage(MemoryImage* image) override;
     void UnregisterImage(MemoryImage* image) override;
-    // No 3D device keeps textures yet: there is nothing to forget.
+    // The display's 3D device forgets the textures it made of the image.
     void DropImageTexture(MemoryImage* image) override;
     // The primary's layout once the display is set up; X8R8G8B8 before.
     PixelFormat GetDisplayFormat() const override;

@@ -7,21 +7,21 @@ namespace wv {
 namespace graphics {
 
 void CLuaAction::Do(CParticleNode& node, float elapsed) {
-    if (failed || function.empty()) return;
+    if (refused || function.empty()) return;
     lua::CLua* lua = machine.Get();
     if (!CanCall(lua)) return;
     if (listedOnly && !MayCallFromArchive(lua, function, "A particle's Lua action")) {
-        failed = true;
+        refused = true;
         return;
     }
-    failed = !CallWithNode(lua, function, node, elapsed);
+    CallAgain(lua, function, missing, [&] { return CallWithNode(lua, function, node, elapsed); });
 }
 
 void CLuaStringAction::Do(CParticleNode&, float elapsed) {
-    if (!Advance(elapsed) || failed || inert || code.empty()) return;
+    if (!Advance(elapsed) || inert || code.empty()) return;
     lua::CLua* lua = machine.Get();
     if (!CanCall(lua)) return;
-    failed = !lua->RunString(code);
+    lua->RunString(code);
 }
 
 }  // namespace graphics

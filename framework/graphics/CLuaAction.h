@@ -1,10 +1,11 @@
 #pragma once
 // Actions that run Lua: a global function called with the node and the elapsed
 // time on every update (its window settings and clock do not apply), or a
-// chunk of Lua text run on every active update. A call that fails is reported
-// by the machine once; the action then stays silent, so that a broken script
-// does not put up its report on every update. Read from a saved game, the
-// function action calls only a function the scripts list for particles
+// chunk of Lua text run on every active update. A call or a chunk that fails
+// is reported by the machine and the next update runs it again; a function
+// the scripts have not defined is reported once and looked for at each update
+// until they define it (LuaNodeCall.h). Read from a saved game, the function
+// action calls only a function the scripts list for particles
 // (ParticleFunctions.h) and the text action runs nothing.
 #include <string>
 
@@ -21,10 +22,14 @@ public:
     CLuaAction(lua::CLua* machine, const std::string& function) : machine(machine), function(function) {}
     void Do(CParticleNode& node, float elapsed) override;
 
-    bool HasFailed() const { return failed; }
+    // The function was not defined at the last call; it is looked for at
+    // each update until it is.
+    bool IsFunctionMissing() const { return missing; }
     // Read from an archive that was not trusted with code: the function must
     // be one the scripts list for particles.
     bool CallsListedOnly() const { return listedOnly; }
+    // Its function is not listed for particles: it is never called.
+    bool IsRefused() const { return refused; }
 
     CLuaMachineRef machine;
     std::string function;
@@ -33,7 +38,8 @@ private:
     friend class boost::serialization::access;
     template <class Archive>
     void serialize(Archive& ar, unsigned version);
-    bool failed = false;
+    bool missing = false;
+    bool refused = false;
     bool listedOnly = false;
 };
 
@@ -43,7 +49,6 @@ public:
     CLuaStringAction(lua::CLua* machine, const std::string& code) : machine(machine), code(code) {}
     void Do(CParticleNode& node, float elapsed) override;
 
-    bool HasFailed() const { return failed; }
     // Read from an archive that was not trusted with code: the text is kept
     // (and written again) but never run.
     bool IsInert() const { return inert; }
@@ -56,7 +61,6 @@ private:
     friend class boost::serialization::access;
     template <class Archive>
     void serialize(Archive& ar, unsigned version);
-    bool failed = false;
 };
 
 }  // namespace graphics

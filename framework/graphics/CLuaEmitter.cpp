@@ -12,25 +12,25 @@ void CLuaEmitter::Emit(CParticleNode& node) {
     if (!active || time < interval) return;
     time = 0.0f;
     lua::CLua* lua = machine.Get();
-    if (failed || function.empty() || !CanCall(lua)) return;
+    if (refused || function.empty() || !CanCall(lua)) return;
     if (listedOnly && !MayCallFromArchive(lua, function, "A particle's Lua emitter")) {
-        failed = true;
+        refused = true;
         return;
     }
-    failed = !CallWithNode(lua, function, node);
+    CallAgain(lua, function, missing, [&] { return CallWithNode(lua, function, node); });
 }
 
 void CLuaParamStringEmitter::Emit(CParticleNode& node) {
     if (!active || time < interval) return;
     time = 0.0f;
     lua::CLua* lua = machine.Get();
-    if (failed || !lua || lua != lua::CLua::Find(kGeneralMachineId)) return;
+    if (refused || !lua || lua != lua::CLua::Find(kGeneralMachineId)) return;
     if (function.empty() || parameter.empty() || !CanCall(lua)) return;
     if (listedOnly && !MayCallFromArchive(lua, function, "A particle's Lua emitter")) {
-        failed = true;
+        refused = true;
         return;
     }
-    failed = !CallWithNode(lua, function, node, parameter);
+    CallAgain(lua, function, missing, [&] { return CallWithNode(lua, function, node, parameter); });
 }
 
 }  // namespace graphics

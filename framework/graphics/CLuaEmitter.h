@@ -4,9 +4,11 @@
 // interval, a global Lua function is called with the node (the parameter
 // emitter adds its text parameter). The time then starts again at 0: what
 // lies beyond the interval is dropped. An interval of 0 or less emits on every
-// update. A call that fails is reported by the machine once; the emitter then
-// stays silent. Read from a saved game, an emitter calls only a function the
-// scripts list for particles (ParticleFunctions.h).
+// update. A call that fails is reported by the machine and the next emission
+// calls again; a function the scripts have not defined is reported once and
+// looked for at each emission until they define it (LuaNodeCall.h). Read from
+// a saved game, an emitter calls only a function the scripts list for
+// particles (ParticleFunctions.h).
 #include <string>
 
 #include "engine/base/ArchiveAccess.h"
@@ -24,10 +26,14 @@ public:
     void Emit(CParticleNode& node) override;
     void Update(float elapsed) override { time += elapsed; }
 
-    bool HasFailed() const { return failed; }
+    // The function was not defined at the last call; it is looked for at
+    // each emission until it is.
+    bool IsFunctionMissing() const { return missing; }
     // Read from an archive that was not trusted with code: the function must
     // be one the scripts list for particles.
     bool CallsListedOnly() const { return listedOnly; }
+    // Its function is not listed for particles: it is never called.
+    bool IsRefused() const { return refused; }
 
     CLuaMachineRef machine;
     std::string function;
@@ -38,7 +44,8 @@ private:
     friend class boost::serialization::access;
     template <class Archive>
     void serialize(Archive& ar, unsigned version);
-    bool failed = false;
+    bool missing = false;
+    bool refused = false;
     bool listedOnly = false;
 };
 
@@ -55,8 +62,9 @@ public:
     void Emit(CParticleNode& node) override;
     void Update(float elapsed) override { time += elapsed; }
 
-    bool HasFailed() const { return failed; }
+    bool IsFunctionMissing() const { return missing; }
     bool CallsListedOnly() const { return listedOnly; }
+    bool IsRefused() const { return refused; }
 
     CLuaMachineRef machine;
     std::string function;
@@ -68,7 +76,8 @@ private:
     friend class boost::serialization::access;
     template <class Archive>
     void serialize(Archive& ar, unsigned version);
-    bool failed = false;
+    bool missing = false;
+    bool refused = false;
     bool listedOnly = false;
 };
 

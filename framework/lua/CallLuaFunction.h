@@ -87,6 +87,17 @@ bool CallLuaFunction(CLua& machine, const std::string& name, const Args&... args
     return CallLuaFunction(&machine, name, args...);
 }
 
+// Whether the machine has a global function of that name now, looked up in
+// protected mode as a call looks it up.
+inline bool IsGlobalFunction(CLua* machine, const std::string& name) {
+    lua_State* L = machine ? machine->GetState() : nullptr;
+    if (!L) return false;
+    const int top = lua_gettop(L);
+    const bool found = detail::PushGlobal(L, name) && lua_isfunction(L, -1);
+    lua_settop(L, top);
+    return found;
+}
+
 // Like CallLuaFunction, for a function that answers with a text: `text` is
 // set when the call succeeded and its first result is a string, and left
 // empty otherwise.

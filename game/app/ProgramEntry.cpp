@@ -46,6 +46,9 @@ int RunGame(const std::function<std::unique_ptr<CApplication>()>& makeApplicatio
         ShowError(app.get(), error.what());
     }
     app.reset();
+    // Flushed, not closed: the process-wide services are destroyed after
+    // this returns and may still write a line (a crash report goes to
+    // standard error too); the C library closes both streams after them.
     std::fflush(stdout);
     std::fflush(stderr);
     return 0;

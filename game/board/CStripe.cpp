@@ -294,7 +294,6 @@ void CStripe::StartSpeedUp(float ms) {
     mRampDuration = ms;
     mRampTime = 0.0f;
     mState = kSpeedingUp;
-    mTurnPending = true;
 }
 
 void CStripe::CopyStarts(float& left, float& right) const {
@@ -365,8 +364,11 @@ void CStripe::UpdateF(float elapsed) {
         if (mRampTime > mRampDuration || mRampDuration <= 0.0f) mState = kStopped;
         break;
     case kSpeedingUp:
-        if (mTurnPending) {
-            mTurnPending = false;
+        // The turn is due while no ramp time has passed. A frame without time
+        // leaves it due (unless it ends the ramp), so the turn is made once,
+        // and the state alone tells whether it is still to come: a stripe read
+        // back from a saved game needs nothing more.
+        if (mRampTime == 0.0f && (elapsed > 0.0f || mRampDuration <= 0.0f)) {
             mSpeed = -mSpeed;
             if (mSpeed < 0) mScrollOffset -= w;
             else if (mSpeed > 0) mScrollOffset += w;

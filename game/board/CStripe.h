@@ -102,7 +102,9 @@ public:
     // Slows to a stop over `ms` (at once for 0 or less); ignored while slowing.
     void StartSlowDown(float ms);
     // Turns round and speeds up to full speed over `ms` (at once for 0 or
-    // less); ignored while speeding up.
+    // less); ignored while speeding up. The turn comes with the first update
+    // that moves the ramp on (or ends it), so a saved game written before it
+    // still turns once read back.
     void StartSpeedUp(float ms);
     // Takes the colour and grey snapshots and fades the grey one in over
     // `ms` (at once for 0 or less). The effect advances only while the
@@ -152,8 +154,6 @@ private:
     Brisk::DDImage mColorSnapshot;
     bool mGrayStarted = false;
     bool mGrayDone = false;
-    // The turn a speed-up makes is still to come (at its first update).
-    bool mTurnPending = false;
 };
 
 // Reads a stripe catalogue (a data path) into the process-wide one: the part

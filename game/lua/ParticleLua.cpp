@@ -51,17 +51,15 @@ ParticleEmitterPtr EmitterOf(CParticleEmitter* emitter) {
     return emitter ? OwnerOf(emitter, "particle emitter") : nullptr;
 }
 
-void AddAction(CParticleNode& node, CParticleAction* action) { node.AddAction(OwnerOf(action, "particle action")); }
+// A nil action is ignored: a script may pass what it built only on some paths.
+void AddAction(CParticleNode& node, CParticleAction* action) {
+    if (action) node.AddAction(OwnerOf(action, "particle action"));
+}
 void InsertParticle(CParticleNode& node, CParticleNode* child) {
     node.InsertParticle(OwnerOf(child, "particle node"));
 }
 void AddParticleNode(CParticleWidget& widget, CParticleNode* node) {
     widget.AddParticleNode(OwnerOf(node, "particle node"));
-}
-
-// A child goes to scripts as a node they can read, not change.
-std::shared_ptr<const CParticleNode> GetParticle(const CParticleNode& node, int index) {
-    return node.GetParticle(index);
 }
 
 // The makers of nodes: the new node belongs to the script's value.
@@ -174,7 +172,9 @@ luabind::scope NodeClasses() {
                .def("IsDead", &Node::IsDead)
                .def("GetParticleNumber", &Node::GetParticleNumber)
                .def("SetDrawMode", &Node::SetDrawMode)
-               .def("GetParticle", &GetParticle)
+               // The parent keeps its child; the script may change it (and
+               // keeps it alive while it holds it).
+               .def("GetParticle", &Node::GetParticle)
                .def("Update", &Node::Update),
            class_<CShapeParticleNode, Node, std::shared_ptr<CShapeParticleNode>>("CShapeParticleNode"),
            class_<CTextParticleNode, Node, std::shared_ptr<CTextParticleNode>>("CTextParticleNode");

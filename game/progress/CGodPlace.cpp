@@ -190,6 +190,9 @@ void CGodPlace::Update(float elapsed) {
     } catch (const std::exception& error) {
         ShowBoardMessage(error.what());
     }
+    // The children are updated as in every composition: the sky's picture
+    // animates, and a child that the place's template adds gets its time
+    // (an animation, a fade, a timed button would stand still otherwise).
     CWidgetComposition::Update(elapsed);
 }
 

@@ -501,7 +501,9 @@ TEST_F(ResourceManagerTest, TruncatedManifestKeepsItsDeclarations) {
     EXPECT_NE(rm.GetImage("a"), nullptr);
 }
 
-TEST_F(ResourceManagerTest, LoadErrorsNameTheFileAndTheGroup) {
+// A load error names the file that could not be used (and nothing more: no
+// group, no manifest line, which belong to reading the manifest).
+TEST_F(ResourceManagerTest, LoadErrorsNameTheFileThatFailed) {
     WritePng("images/wide.png", 3, 2, std::vector<uint32_t>(6, kResourceRed));
     WriteText("fonts/broken.txt", "CreateLayer Main; Nonsense;");
     const ParseCase cases[] = {

@@ -81,25 +81,56 @@ TEST_F(LuaParticles, LuaStringActionRunsOnActiveUpdatesOnly) {
     EXPECT_EQ(Number("count"), 2);
 }
 
-TEST_F(LuaParticles, AFailingScriptIsReportedOnceAndThenLeftAlone) {
-    Run("function bad(n, ms) error('boom') end\nfunction bad_emit(n, p) error('bang') end");
+// A script error in a particle's call is reported every time and the next
+// update calls again, so a function the script fixes runs; a function the
+// script has not defined is reported once, and runs once the script defines it.
+TEST_F(LuaParticles, FailingCallsAreReportedAndCalledAgainUntilTheScriptMendsThem) {
     CParticleNode node;
-    CLuaAction action(lua.get(), "bad");
-    CLuaAction missing(lua.get(), "no_such_function");
-    CLuaStringAction text(lua.get(), "error('pow')");
-    CLuaEmitter emitter(lua.get(), "bad_emit", 0);
-    CLuaParamStringEmitter param(lua.get(), "bad_emit", "p", 0);
-    for (int i = 0; i < 10; ++i) {
+    CLuaAction action(lua.get(), "act");
+    CLuaAction undefined(lua.get(), "act_later");
+    CLuaStringAction text(lua.get(), "step()");
+    CLuaEmitter emitter(lua.get(), "emit", 0);
+    CLuaEmitter undefinedEmitter(lua.get(), "emit_later", 0);
+    CLuaParamStringEmitter param(lua.get(), "emit", "p", 0);
+    CLuaParamStringEmitter undefinedParam(lua.get(), "emit_later", "p", 0);
+    auto frame = [&] {
         action.Do(node, 10);
-        missing.Do(node, 10);
+        undefined.Do(node, 10);
         text.Do(node, 10);
         emitter.Emit(node);
+        undefinedEmitter.Emit(node);
         param.Emit(node);
+        undefinedParam.Emit(node);
+    };
+    Run("function act(n, ms) error('boom') end\nfunction emit(n, p) error('bang') end\n"
+        "function step() error('pow') end");
+    for (int i = 0; i < 3; ++i) frame();
+    // Each error twice a frame: its Lua message and the binding layer's
+    // exception. The chunk's once a frame. A missing function once in all.
+    const size_t raising = 2 * 3 * 3 + 3;
+    const size_t missing = 2 * 3;
+    EXPECT_EQ(boxes.Count(), raising + missing);
+    EXPECT_TRUE(undefined.IsFunctionMissing() && undefinedEmitter.IsFunctionMissing() &&
+                undefinedParam.IsFunctionMissing());
+    EXPECT_FALSE(action.IsFunctionMissing() || emitter.IsFunctionMissing() || param.IsFunctionMissing());
+
+    // Mended and defined, every one of them runs on the next frame.
+    Run("calls = {}\nfunction note(what) calls[what] = (calls[what] or 0) + 1 end\n"
+        "function act(n, ms) note('act') end\nfunction act_later(n, ms) note('act_later') end\n"
+        "function step() note('step') end\n"
+        "function emit(n, p) note('emit' .. (p or '')) end\n"
+        "function emit_later(n, p) note('emit_later' .. (p or '')) end");
+    frame();
+    EXPECT_EQ(boxes.Count(), raising + missing);
+    for (const char* name : {"act", "act_later", "step", "emit", "emitp", "emit_later", "emit_laterp"}) {
+        lua_State* L = lua->GetState();
+        lua_getglobal(L, "calls");
+        lua_getfield(L, -1, name);
+        EXPECT_EQ(lua_tonumber(L, -1), 1) << name;
+        lua_pop(L, 2);
     }
-    EXPECT_TRUE(action.HasFailed() && missing.HasFailed() && text.HasFailed());
-    EXPECT_TRUE(emitter.HasFailed() && param.HasFailed());
-    // Two boxes for each failed call, one for the failed chunk.
-    EXPECT_EQ(boxes.Count(), 2u + 2u + 1u + 2u + 2u);
+    EXPECT_FALSE(undefined.IsFunctionMissing() || undefinedEmitter.IsFunctionMissing() ||
+                 undefinedParam.IsFunctionMissing());
 }
 
 TEST_F(LuaParticles, MachinesAreFoundByIdAtEveryCall) {
@@ -111,7 +142,7 @@ TEST_F(LuaParticles, MachinesAreFoundByIdAtEveryCall) {
     lua.reset();  // the machine goes while its particles live
     action.Do(node, 10);
     emitter.Emit(node);
-    EXPECT_FALSE(action.HasFailed());
+    EXPECT_FALSE(action.IsFunctionMissing());
     Open(CLuaParamStringEmitter::kGeneralMachineId);  // a new machine under the same id
     Run("calls = 0\nfunction act(n, ms) calls = calls + 1 end");
     action.Do(node, 10);
@@ -130,7 +161,7 @@ TEST_F(LuaParticles, ScriptsMayChangeTheTreeTheyRunIn) {
         size_t boxes;
     };
     for (const Case& c : {Case{"stop_parent", 0, 0}, Case{"destroy_parent", 0, 0}, Case{"adopt", 4, 0},
-                          Case{"loop", 2, 2}}) {
+                          Case{"loop", 2, 4}}) {
         SCOPED_TRACE(c.function);
         platform::MessageBoxRecorder recorded;
         auto parent = ptest::MakeNode(), spare = ptest::MakeNode();
@@ -146,7 +177,7 @@ TEST_F(LuaParticles, ScriptsMayChangeTheTreeTheyRunIn) {
         parent->Update(10);
         parent->Update(10);  // the spare goes in on each update
         EXPECT_EQ(parent->GetParticleNumber(), c.childrenAfter);
-        EXPECT_EQ(recorded.Count(), c.boxes);  // a loop is refused with an error, once
+        EXPECT_EQ(recorded.Count(), c.boxes);  // a loop is refused with an error, at each update
         Run("parent = nil; spare = nil; collectgarbage()");
     }
 }

@@ -578,7 +578,17 @@ TEST(Composition, FindWidgetSearchesDirectChildrenOnly) {
     root->AddWidget(newer);
     EXPECT_EQ(root->FindWidget("deep"), nullptr);
     EXPECT_EQ(root->GetWidget("twin"), newer);
-    EXPECT_EQ(root->ToLocalCoords(5, 5), wv::gui::CIntVector(5, 5));
+}
+
+// A point of the parent, in the composition's own coordinates: its position
+// taken off, truncated toward zero in the integer form.
+TEST(Composition, LocalCoordinatesTakeTheOwnPositionOff) {
+    auto panel = Panel(nullptr, "panel", 1);
+    panel->MoveTo(10.7f, -3.9f);
+    EXPECT_EQ(panel->ToLocalCoords(5, 5), wv::gui::CIntVector(-5, 8));
+    const Brisk::BriskVector2 local = panel->ToLocalCoords(5.0f, 5.0f);
+    EXPECT_FLOAT_EQ(local.x, -5.7f);
+    EXPECT_FLOAT_EQ(local.y, 8.9f);
 }
 
 TEST(Composition, ActionsOnAddAndRemoveButNotOnClear) {

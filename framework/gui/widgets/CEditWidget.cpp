@@ -261,6 +261,9 @@ bool CEditWidget::MouseDown(int px, int py, int button, int modifiers) {
     selecting = false;
     if (button == 0 && mouseOver && active) {
         selecting = true;
+        // Moving the cursor starts its blink cycle again, for a click as for
+        // a key: the cursor shows at once where the player clicked, never in
+        // the dark half of the cycle.
         MoveCursor(CharacterAt(px), (modifiers & kModifierShift) != 0);
     }
     return false;

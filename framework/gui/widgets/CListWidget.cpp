@@ -232,6 +232,9 @@ bool CListWidget::HitLines(int px, int py, int& line) const {
     return true;
 }
 
+// Every line takes its colour at every pointer event, also one outside the
+// list: lines added since, and colours a script set since, show at the next
+// move wherever the pointer is, not only once it comes over the list.
 void CListWidget::TrackPointer(int px, int py, bool requestCursor) {
     int line = -1;
     HitLines(px, py, line);

@@ -29,15 +29,6 @@ void AsLuaObject(Widget* widget, Fn&& fn) {
     fn(CLiveRef<Widget>(widget, widget->CBaseWidget::GetLifetime()));
 }
 
-bool IsLuaFunction(lua::CLua* machine, const std::string& name) {
-    lua_State* L = machine->GetState();
-    if (!L) return false;
-    const int top = lua_gettop(L);
-    const bool found = lua::detail::PushGlobal(L, name) && lua_isfunction(L, -1);
-    lua_settop(L, top);
-    return found;
-}
-
 }  // namespace
 
 CLuaWindow::CLuaWindow() : CBaseWindow(CImage(), "", 0) { CLuaWindow::OnAction("init", nullptr); }
@@ -62,14 +53,14 @@ template <typename... Args>
 void CLuaWindow::CallHandler(const std::string& function, const Args&... args) {
     if (!machine) return;
     if (missingHandlers.count(function)) {
-        if (!IsLuaFunction(machine, function)) return;
+        if (!lua::IsGlobalFunction(machine, function)) return;
         missingHandlers.erase(function);
     }
     bool called = false;
     AsLuaObject(this, [&](const auto& window) {
         called = lua::CallLuaFunction(machine, function, window, args...);
     });
-    if (!called && !IsLuaFunction(machine, function)) missingHandlers.insert(function);
+    if (!called && !lua::IsGlobalFunction(machine, function)) missingHandlers.insert(function);
 }
 
 void CLuaWindow::SetActionHandler(const std::string& function, const std::string& widgetId,

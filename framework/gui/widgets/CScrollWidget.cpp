@@ -21,7 +21,9 @@ const std::string kTopId = "top";
 const std::string kBottomId = "bottom";
 const std::string kBackId = "back";
 
-// NaN and negative values count as 0.
+// NaN and negative values count as 0: a bar has no negative range or page,
+// and either would give the thumb a negative height or put it outside the
+// back; 0 is the empty bar.
 float NotBelowZero(float v) { return std::isnan(v) || v < 0.0f ? 0.0f : v; }
 
 }  // namespace

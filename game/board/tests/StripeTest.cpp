@@ -5,8 +5,10 @@
 #include <memory>
 #include <vector>
 
+#include "engine/base/ArchiveReader.h"
 #include "framework/data/CDataTable.h"
 #include "framework/lua/CLua.h"
+#include "game/board/BoardArchive.h"
 #include "game/board/CHole.h"
 #include "game/board/CShape.h"
 #include "game/board/CStripe.h"
@@ -188,7 +190,7 @@ TEST_F(Stripe, RampsReverseOnEverySpeedUpAndNeverOvershoot) {
     auto stripe = MakeStripe(100, {kShape, kShape});
     stripe->GenerateImage();  // W = 8
     stripe->StartSpeedUp(500);
-    stripe->UpdateF(0);  // a frame with no time turns the stripe once only
+    stripe->UpdateF(0);  // a frame with no time leaves the turn to the next: one turn only
     stripe->UpdateF(10);
     EXPECT_EQ(stripe->GetSpeed(), -100);
     EXPECT_EQ(stripe->GetState(), CStripe::kSpeedingUp);
@@ -224,6 +226,42 @@ TEST_F(Stripe, RampsReverseOnEverySpeedUpAndNeverOvershoot) {
     EXPECT_EQ(stripe->GetState(), CStripe::kRunning);
     EXPECT_EQ(stripe->GetSpeed(), -100);
     EXPECT_LE(std::abs(stripe->GetScrollOffset()), 8.0f);
+}
+
+// A stripe saved while its speed-up has not turned it yet turns once read
+// back, and one saved after the turn does not turn again: the read stripe
+// goes on exactly as the one that stayed.
+TEST_F(Stripe, ASavedSpeedUpTurnsOnceWhenReadBack) {
+    LoadParts(kRedOnly);
+    struct Case {
+        const char* what;
+        std::vector<float> framesBeforeSave;
+    };
+    const Case cases[] = {
+        {"saved before the first frame", {}},
+        {"saved after a frame without time", {0.0f}},
+        {"saved after the turn", {10.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto stripe = MakeStripe(100, {kShape, kShape});
+        stripe->GenerateImage();
+        stripe->SetRunning();
+        stripe->UpdateF(10);
+        stripe->StartSpeedUp(500);
+        for (float ms : c.framesBeforeSave) stripe->UpdateF(ms);
+        std::shared_ptr<wv::gui::CBaseWidget> read;
+        Brisk::ReadArchive(Brisk::WriteArchive(std::shared_ptr<wv::gui::CBaseWidget>(stripe)), read);
+        auto back = std::dynamic_pointer_cast<CStripe>(read);
+        ASSERT_TRUE(back);
+        for (int i = 0; i < 3; ++i) {
+            stripe->UpdateF(10);
+            back->UpdateF(10);
+        }
+        EXPECT_EQ(stripe->GetSpeed(), -100);
+        EXPECT_EQ(back->GetSpeed(), stripe->GetSpeed());
+        EXPECT_EQ(back->GetScrollOffset(), stripe->GetScrollOffset());
+    }
 }
 
 TEST_F(Stripe, SpeedZeroNeverScrollsAndHolesRideTheCopies) {

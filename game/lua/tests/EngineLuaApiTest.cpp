@@ -161,7 +161,11 @@ TEST_F(EngineLuaApiTest, ParticlesAsScriptsUseThem) {
         eq(emitted, 2) eq(shape:GetParticleNumber(), 1) eq(parent:GetParticleNumber(), 1)
         local child = shape:GetParticle(0)
         eq(child:IsEternal(), false) eq(shape:GetParticle(1), nil) eq(shape:GetParticle(-1), nil)
-        assert(not pcall(function() child:SetEternal(true) end), "a child is read only")
+        -- The child stays its parent's, and the script may change it.
+        child:SetEternal(true) child:SetPosition(CFloatVector(7, 8))
+        eq(shape:GetParticle(0):IsEternal(), true, "the parent's own child")
+        eq(shape:GetParticle(0):GetPosition().x, 7)
+        child:Stop() eq(shape:GetParticleNumber(), 1)
 
         -- The parameter emitter calls the general machine.
         function emit_with(n, text) emitted_with = text end
@@ -184,7 +188,7 @@ TEST_F(EngineLuaApiTest, ParticlesAsScriptsUseThem) {
         fails(function() widget:AddParticleNode(loose) end, "cannot be handed over")
         fails(function() shape:InsertParticle(loose) end, "cannot be handed over")
         fails(function() CParticleNode():InsertParticle(nil) end, "got nil")
-        fails(function() CParticleNode():AddAction(nil) end, "got nil")
+        CParticleNode():AddAction(nil)  -- ignored
         fails(function() widget:AddParticleNode(nil) end, "got nil")
         fails(function() parent:InsertParticle(parent) end, "itself")
         loose = nil)"),

@@ -158,9 +158,6 @@ TEST_F(GameLuaApiTest, ShapesAsScriptsUseThem) {
     EXPECT_EQ(Run("image:SetColor(CColor(9, 9, 9)) eq(image:GetColor().mRed, 9) image = nil PurgeShapes()"), "");
 }
 
-// The process's one profile manager, as scripts reach it: each call gives the
-// same manager, a missing profile is nil, and a god picture index outside
-// the four is an error the script sees.
 // Whole text files of the player: written at once, read only as regular
 // files within their bound. What stands there instead is set aside with one
 // box and reads as nil with the reason, at once (a FIFO never blocks).
@@ -196,6 +193,9 @@ TEST_F(GameLuaApiTest, PlayerTextFilesAsScriptsUseThem) {
     EXPECT_TRUE(std::filesystem::exists("saves/hints.txt.damaged"));
 }
 
+// The process's one profile manager, as scripts reach it: each call gives the
+// same manager, a missing profile is nil, and a god picture index outside
+// the four is an error the script sees.
 TEST_F(GameLuaApiTest, ProfilesAsScriptsUseThem) {
     EXPECT_EQ(Run(R"(
         local before = profile_manager():EnumProfiles()

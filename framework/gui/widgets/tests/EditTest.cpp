@@ -4,6 +4,14 @@
 #include "framework/gui/widgets/CImageWidget.h"
 #include "framework/gui/widgets/CodePageCharacters.h"
 #include "framework/gui/widgets/tests/WidgetTestSupport.h"
+#include "platform/testing/TempFolder.h"
+
+#include <cctype>
+#include <clocale>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
 
 using wv::gui::CEditWidget;
 using wv::gui::CFont;
@@ -99,16 +107,75 @@ TEST_F(EditTest, KeyTable) {
     }
 }
 
+// The process locale in effect while the object lives: an 8-bit Latin one
+// (installed, or compiled into a folder of its own) when one can be had.
+class LatinLocale {
+public:
+    LatinLocale() : previous(std::setlocale(LC_ALL, nullptr)) {
+        for (const char* name : {"de_DE.ISO-8859-1", "de_DE", "en_US.ISO-8859-1", "en_US"})
+            if (Take(name)) return;
+        folder = std::make_unique<platform::TempFolder>("edit_locale_");
+        const std::string command =
+            "localedef -i de_DE -f ISO-8859-1 '" + folder->Text() + "/de_DE.ISO-8859-1' >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0) return;
+        ::setenv("LOCPATH", folder->Text().c_str(), 1);
+        Take("de_DE.ISO-8859-1");
+    }
+    ~LatinLocale() {
+        std::setlocale(LC_ALL, previous.c_str());
+        if (folder) ::unsetenv("LOCPATH");
+    }
+    // The locale's name; empty when none could be had.
+    const std::string& Name() const { return name; }
+
+private:
+    bool Take(const char* wanted) {
+        if (!std::setlocale(LC_ALL, wanted)) return false;
+        // Only a locale that really has the Latin letters counts. The byte
+        // comes from a volatile, so the compiler cannot decide the test with
+        // the "C" locale's answer.
+        volatile int eAcute = 0xE9;
+        if (!std::isalpha(eAcute)) return false;
+        name = wanted;
+        return true;
+    }
+    std::string previous;
+    std::unique_ptr<platform::TempFolder> folder;
+    std::string name;
+};
+
+// The same classes, and the same letters typed, whatever locale the process
+// runs in: "C", the UTF-8 one (where no single upper byte is a letter) and an
+// 8-bit Latin one (where the bytes 0x80 to 0x9F are control characters).
 TEST_F(EditTest, CodePageClassesDoNotDependOnTheLocale) {
     using wv::gui::CharClass;
     using wv::gui::ClassifyCodePageChar;
-    EXPECT_EQ(ClassifyCodePageChar(0xE9), CharClass::Letter);  // e acute
-    EXPECT_EQ(ClassifyCodePageChar(0x8A), CharClass::Letter);  // S caron
-    EXPECT_EQ(ClassifyCodePageChar(0xD7), CharClass::Punctuation);  // multiplication sign
-    EXPECT_EQ(ClassifyCodePageChar(0x80), CharClass::Punctuation);  // euro sign
-    EXPECT_EQ(ClassifyCodePageChar('7'), CharClass::Digit);
-    EXPECT_EQ(ClassifyCodePageChar(' '), CharClass::Blank);
-    EXPECT_EQ(ClassifyCodePageChar(0x9D), CharClass::Other);  // undefined
+    std::vector<CharClass> inC;
+    for (int c = 0; c < 256; ++c) inC.push_back(ClassifyCodePageChar(static_cast<unsigned char>(c)));
+    EXPECT_EQ(inC[0xE9], CharClass::Letter);  // e acute
+    EXPECT_EQ(inC[0x8A], CharClass::Letter);  // S caron
+    EXPECT_EQ(inC[0xD7], CharClass::Punctuation);  // multiplication sign
+    EXPECT_EQ(inC[0x80], CharClass::Punctuation);  // euro sign
+    EXPECT_EQ(inC['7'], CharClass::Digit);
+    EXPECT_EQ(inC[' '], CharClass::Blank);
+    EXPECT_EQ(inC[0x9D], CharClass::Other);  // undefined
+
+    auto sameEverywhere = [&](const std::string& locale) {
+        SCOPED_TRACE(locale);
+        for (int c = 0; c < 256; ++c)
+            EXPECT_EQ(ClassifyCodePageChar(static_cast<unsigned char>(c)), inC[size_t(c)]) << std::hex << c;
+        edit->SetText("");
+        for (char c : std::string("\xE9\x8A\x80\x9D" "7")) edit->KeyChar(c, 0);
+        EXPECT_EQ(edit->GetText(), "\xE9\x8A\x80" "7");
+    };
+    {
+        const std::string previous = std::setlocale(LC_ALL, nullptr);
+        if (std::setlocale(LC_ALL, "C.UTF-8")) sameEverywhere("C.UTF-8");
+        std::setlocale(LC_ALL, previous.c_str());
+    }
+    LatinLocale latin;
+    if (latin.Name().empty()) GTEST_SKIP() << "no 8-bit Latin locale can be had; checked \"C\" and UTF-8 only";
+    sameEverywhere(latin.Name());
 }
 
 TEST_F(EditTest, KeysNeedTheFocus) {

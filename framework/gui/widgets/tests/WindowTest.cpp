@@ -170,8 +170,9 @@ TEST_F(WindowTest, MissingHandlerIsReportedOnceAndErrorsDoNotStopTheWindow) {
     EXPECT_EQ(lua.errors.size(), 3u);
     EXPECT_EQ(lua.TakeCalls(), (Strings{"before", "before"}));
 
-    // A record without a function takes its action from the generic handler
-    // and fails like a missing handler.
+    // A record without a function still takes its action (the generic
+    // handler does not get it) and fails like a missing handler; actions
+    // without a record go to the generic handler.
     lua.RunString("function g(w, action) note('g ' .. action) end");
     auto blank = std::make_shared<CLuaWindow>(
         Template("<w lua='window_test_lua' generic_handler='g'><handler action='a'/></w>", "w"));
