@@ -59,7 +59,7 @@ HTTPResponseParser::State HTTPResponseParser::Feed(const char* data, size_t size
 HTTPResponseParser::State HTTPResponseParser::Close() {
     if (mState != State::More) return mState;
     // Only a reply read until the close ends with it; any other is cut short.
-    return mPhase == Phase::UntilClose ? Finish() : Fail(kBadReply);
+    return mPhase == Phase::UntilClose || mPhase == Phase::NoBody ? Finish() : Fail(kBadReply);
 }
 
 HTTPResponseParser::State HTTPResponseParser::Parse() {
@@ -85,7 +85,7 @@ HTTPResponseParser::State HTTPResponseParser::Parse() {
                 mRemaining = static_cast<size_t>(mLength);
                 mPhase = Phase::Length;
             } else
-                mPhase = Phase::UntilClose;
+                mPhase = mLengthGiven ? Phase::NoBody : Phase::UntilClose;
             break;
         case Phase::ChunkSize:
             if (!NextLine(line)) return mState;
@@ -99,12 +99,18 @@ HTTPResponseParser::State HTTPResponseParser::Parse() {
             break;
         case Phase::ChunkEnd:
             if (mBuffer.size() - mPos < 2) return mState;
+            // Anything else there means the chunk was longer than its size said.
+            if (mBuffer.compare(mPos, 2, "\r\n") != 0) return Fail(kBadReply);
             mPos += 2;
             mPhase = Phase::ChunkSize;
             break;
         case Phase::Length:
             mRemaining -= TakeBytes(mRemaining);
             return mRemaining == 0 ? Finish() : mState;
+        case Phase::NoBody:
+            // A body where the length says there is none: the reply contradicts itself.
+            if (mBuffer.size() > mPos) return Fail(kBadReply);
+            return mState;
         case Phase::UntilClose:
             if (mBody.size() + (mBuffer.size() - mPos) > mMaxBody) {
                 TakeBytes(mMaxBody - mBody.size());
@@ -160,13 +166,15 @@ void HTTPResponseParser::HeaderLine(const std::string& line) {
     if (EqualsNoCase(name, "Transfer-Encoding")) {
         if (!EqualsNoCase(value, "identity")) mChunked = true;
     } else if (EqualsNoCase(name, "Content-Length")) {
-        // Only digits: a length that cannot be read leaves the reply's end unknown.
-        if (value.empty() || value.size() > 12 ||
+        // Only digits, and only once: a length that cannot be read, or a
+        // second one that may differ, leaves the reply's end unknown.
+        if (mLengthGiven || value.empty() || value.size() > 12 ||
             !std::all_of(value.begin(), value.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
             Fail(kBadReply);
             return;
         }
         mLength = std::stoll(value);
+        mLengthGiven = true;
     }
 }
 

@@ -10,12 +10,14 @@
 //   the body is then empty.
 // - Header lines are "name:value"; names compare without case and blanks
 //   around the value are allowed. "Transfer-Encoding" with any value but
-//   "identity" means chunked; "Content-Length" gives the length (0 reads
-//   until the connection closes); a length that is not a plain decimal
-//   number is a bad reply.
+//   "identity" means chunked; "Content-Length" gives the length; a length
+//   that is not a plain decimal number, or a second "Content-Length", is a
+//   bad reply. A length of 0 waits for the close like a reply without one,
+//   but any body byte then is a bad reply.
 // - A chunk size line is hexadecimal digits between optional blanks, then
 //   perhaps an extension after ";"; size 0 ends the reply, any other line is
-//   a bad reply. The two bytes after each chunk (CR LF) are skipped.
+//   a bad reply. Each chunk's data must be followed by CR LF, else the reply
+//   is bad.
 // - Only a reply that ends as its framing says is whole: the announced
 //   length reached, the chunk of size 0 read, or, without either, the
 //   connection closed after the headers. A reply the server cuts short
@@ -59,7 +61,7 @@ public:
     static long long LeadingDecimal(const std::string& text, size_t from = 0);
 
 private:
-    enum class Phase { Status, Headers, ChunkSize, ChunkData, ChunkEnd, Length, UntilClose };
+    enum class Phase { Status, Headers, ChunkSize, ChunkData, ChunkEnd, Length, NoBody, UntilClose };
 
     State Parse();
     // The next whole line (without CR LF); false when it has not arrived yet.
@@ -83,6 +85,7 @@ private:
     size_t mPos = 0;
     bool mChunked = false;
     long long mLength = 0;
+    bool mLengthGiven = false;  // a "Content-Length" header was read
     size_t mRemaining = 0;  // of the open chunk or of the announced length
     std::string mBody;
 };

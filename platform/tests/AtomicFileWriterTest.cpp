@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/testing/ChildProcess.h"
 #include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/StaleTemporary.h"
 #include "platform/testing/TempFolder.h"
@@ -134,7 +135,7 @@ TEST_F(AtomicFileWriterTest, WriteOverTheFileSizeLimitFailsAndKeepsTheOldTarget)
         if (WriteFileAtomically(target, Pattern(100000, 'a'), &why)) return 1;
         return why.find("cannot write") != std::string::npos && why.find("too large") != std::string::npos ? 0 : 2;
     });
-    ASSERT_TRUE(end.exited) << "signal " << end.signal;
+    ASSERT_TRUE(end.exited) << end.text;
     EXPECT_EQ(end.code, 0) << "1: reported success, 2: no reason given, 3: no limit";
     EXPECT_EQ(ReadFile(target), "old");
     EXPECT_THAT(Entries(), ElementsAre("save.dat"));
@@ -150,7 +151,7 @@ TEST_F(AtomicFileWriterTest, CommitWhoseLastFlushFailsKeepsTheOldTarget) {
         if (writer.Commit()) return 1;
         return writer.Error().find("too large") != std::string::npos ? 0 : 2;
     });
-    ASSERT_TRUE(end.exited) << "signal " << end.signal;
+    ASSERT_TRUE(end.exited) << end.text;
     EXPECT_EQ(end.code, 0) << "1: reported success, 2: no reason given, 3: no limit, 4: failed before the commit";
     EXPECT_EQ(ReadFile(target), "old");
     EXPECT_THAT(Entries(), ElementsAre("save.dat"));
@@ -177,16 +178,12 @@ TEST_F(AtomicFileWriterTest, TwoWritersAtOnceLeaveOneWholeFile) {
 TEST_F(AtomicFileWriterTest, StaleTemporaryFilesOfOneTargetAreRemoved) {
     // What a writer killed before its commit leaves behind.
     WriteFile(target, "kept");
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const platform::ChildEnd end = platform::RunInChild([this] {
         AtomicFileWriter writer;
         if (writer.Open(target) && writer.Write(Pattern(100000, 'a'))) ::kill(::getpid(), SIGKILL);
-        ::_exit(1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        return 1;
+    });
+    ASSERT_EQ(end.signal, SIGKILL) << end.text;
     const std::vector<std::string> leftover = Entries();
     ASSERT_EQ(leftover.size(), 2u);
     const std::string ours[] = {platform::StaleTemporaryName("save.dat"), platform::StaleTemporaryName("save.dat", 17)};

@@ -421,7 +421,7 @@ TEST_F(SettingsStoreTest, FailedWriteKeepsTheOldFileAndRemovesItsTemporaryFile) 
         if (s.Save()) return 1;
         return s.SaveError().find("too large") != std::string::npos ? 0 : 2;
     });
-    ASSERT_TRUE(end.exited) << "signal " << end.signal;
+    ASSERT_TRUE(end.exited) << end.text;
     EXPECT_EQ(end.code, 0) << "1: reported success, 2: no reason given, 3: no limit";
     EXPECT_EQ(ReadSettingsFile(file), saved);
     EXPECT_TRUE(OtherFiles().empty());

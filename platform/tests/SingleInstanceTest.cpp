@@ -9,19 +9,19 @@
 
 #include <cstring>
 
+#include "platform/testing/ChildProcess.h"
 #include "platform/testing/TempFolder.h"
 
 namespace platform {
 namespace {
 
-// Runs `body` in a child process and returns its exit code.
+// Runs `body` in a child process and returns its exit code (-1 when it did
+// not exit, which fails the test with the reason).
 template <class Body>
 int InChild(Body body) {
-    const pid_t pid = fork();
-    if (pid == 0) _exit(body());
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const ChildEnd end = RunInChild(body);
+    if (!end.exited) ADD_FAILURE() << "the child: " << end.text;
+    return end.exited ? end.code : -1;
 }
 
 TEST(SingleInstance, SecondProcessHandsOverToTheFirst) {
@@ -70,7 +70,9 @@ TEST(SingleInstance, LockEndsWithTheProcessThatHeldIt) {
     const std::string dir = folder.Path().string();
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
+    ASSERT_TRUE(OtherThreads().empty()) << "a forked child would inherit their locks";
     const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
     if (holder == 0) {
         SingleInstance first(dir, "Zelq");
         const char result = first.Acquire() == SingleInstance::Result::First ? 'F' : 'x';
@@ -78,8 +80,13 @@ TEST(SingleInstance, LockEndsWithTheProcessThatHeldIt) {
         pause();
         _exit(0);
     }
+    close(ready[1]);  // a holder that ends early closes the pipe
     char result = 0;
-    ASSERT_EQ(read(ready[0], &result, 1), 1);
+    if (!ReadByteWithin(ready[0], result, std::chrono::seconds(60))) {
+        kill(holder, SIGKILL);
+        waitpid(holder, nullptr, 0);
+        FAIL() << "the first copy did not tell within 60 s whether it holds the lock";
+    }
     EXPECT_EQ(result, 'F');
     {
         SingleInstance second(dir, "Zelq");
@@ -88,7 +95,6 @@ TEST(SingleInstance, LockEndsWithTheProcessThatHeldIt) {
     kill(holder, SIGKILL);
     waitpid(holder, nullptr, 0);
     close(ready[0]);
-    close(ready[1]);
 
     SingleInstance next(dir, "Zelq");
     ASSERT_EQ(next.Acquire(), SingleInstance::Result::First) << next.Error();

@@ -17,6 +17,7 @@
 #include "engine/graphics/DDImage.h"
 #include "engine/graphics/ImageFiles.h"
 #include "engine/graphics/MemoryImage.h"
+#include "platform/testing/ChildProcess.h"
 #include "platform/testing/MessageBoxRecorder.h"
 
 using namespace apptest;
@@ -294,6 +295,7 @@ TEST_F(AppFixture, SecondCopyHandsOverAndLeavesNoTrace) {
     // waits until the first holds the lock.
     int go[2];
     ASSERT_EQ(pipe(go), 0);
+    ASSERT_TRUE(platform::OtherThreads().empty()) << "a forked child would inherit their locks";
     std::fflush(nullptr);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -320,17 +322,11 @@ TEST_F(AppFixture, SecondCopyHandsOverAndLeavesNoTrace) {
     const bool locked = game->GetSingleInstance() != nullptr;
     EXPECT_EQ(write(go[1], "g", 1), 1);
     close(go[1]);
-    int status = 0;
-    for (int i = 0; i < 600 && waitpid(child, &status, WNOHANG) != child; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (kill(child, 0) == 0) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-        FAIL() << "the second copy did not end";
-    }
+    const platform::ChildEnd end = platform::WaitForChild(child, std::chrono::seconds(30));
+    ASSERT_FALSE(end.hung) << "the second copy did not end: " << end.text;
     ASSERT_TRUE(locked);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(end.exited) << end.text;
+    EXPECT_EQ(end.code, 0);
     EXPECT_TRUE(std::filesystem::exists("briskapp1.dmo"));
     EXPECT_FALSE(std::filesystem::exists("briskapp2.dmo"));
 

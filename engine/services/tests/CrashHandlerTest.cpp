@@ -25,6 +25,7 @@
 #include "engine/services/CrashReport.h"
 #include "engine/services/tests/DemoTickHost.h"
 #include "engine/audio/tests/AudioFixtures.h"
+#include "platform/testing/ChildProcess.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/FaultSignals.h"
 
@@ -99,32 +100,15 @@ struct TestHost : CrashHost {
     }
 };
 
-struct ChildEnd {
-    pid_t pid = -1;
-    bool ended = false;
-    int status = 0;
-};
+using platform::ChildEnd;
 
-// Runs `body` in a child process in the current directory and waits for it.
+// Runs `body` in a child process in the current directory and waits for it
+// (a minute at most: the handler must never leave a process hanging).
 ChildEnd RunChild(const std::function<void()>& body) {
-    const pid_t pid = fork();
-    if (pid == 0) {
+    return platform::RunInChild([&] {
         body();
-        _exit(0);  // no fault: the test sees a normal end
-    }
-    ChildEnd end;
-    end.pid = pid;
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < giveUp) {
-        if (waitpid(pid, &end.status, WNOHANG) == pid) {
-            end.ended = true;
-            return end;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &end.status, 0);
-    return end;
+        return 0;  // no fault: the test sees a normal end
+    });
 }
 
 class CrashHandlerTest : public ::testing::Test {
@@ -139,11 +123,8 @@ protected:
             CrashHandler::SetHost(host);
             fault();
         });
-        EXPECT_TRUE(end.ended) << "the child hung";
-        EXPECT_TRUE(WIFSIGNALED(end.status)) << "status " << end.status;
-        if (WIFSIGNALED(end.status)) {
-            EXPECT_EQ(WTERMSIG(end.status), expectedSignal);
-        }
+        EXPECT_FALSE(end.hung) << end.text;
+        EXPECT_EQ(end.signal, expectedSignal) << end.text;
         childPid = end.pid;
         return ReadFile("crash.txt");
     }
@@ -197,9 +178,8 @@ TEST_F(CrashHandlerTest, ThePreviousHandlersComeBackAtExit) {
         if (now.sa_handler == crashtest::PreviousHandler) _exit(5);  // not taken over at all
         std::exit(0);
     });
-    ASSERT_TRUE(end.ended);
-    ASSERT_TRUE(WIFEXITED(end.status)) << end.status;
-    EXPECT_EQ(WEXITSTATUS(end.status), 3);
+    ASSERT_TRUE(end.exited) << end.text;
+    EXPECT_EQ(end.code, 3);
 }
 
 TEST_F(CrashHandlerTest, FaultsOnOtherThreadsAndOfOtherKindsAreNamed) {

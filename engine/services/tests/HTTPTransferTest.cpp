@@ -11,6 +11,7 @@
 #include "engine/services/HTTPTransfer.h"
 #include "engine/services/tests/DemoTickHost.h"
 #include "engine/services/tests/LoopbackServer.h"
+#include "platform/testing/ChildProcess.h"
 
 namespace Brisk {
 namespace {
@@ -18,6 +19,41 @@ namespace {
 using httptest::LoopbackServer;
 using httptest::Script;
 using demotest::TickHost;
+
+// A listener on 127.0.0.1 whose queue of connections not yet accepted is
+// full: the system drops further connection requests unanswered, so a
+// connect to it stays in progress, and nothing leaves the machine.
+class FullListener {
+public:
+    FullListener() {
+        mListen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof a;
+        // A queue of length 0 holds one connection.
+        if (mListen < 0 || bind(mListen, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(mListen, 0) != 0 ||
+            getsockname(mListen, reinterpret_cast<sockaddr*>(&a), &size) != 0)
+            return;
+        mPort = ntohs(a.sin_port);
+        mQueued = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (mQueued < 0 || connect(mQueued, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return;
+        pollfd waiting{mListen, POLLIN, 0};  // the connection is in the queue
+        mReady = poll(&waiting, 1, 10000) == 1;
+    }
+    ~FullListener() {
+        if (mQueued >= 0) close(mQueued);
+        if (mListen >= 0) close(mListen);
+    }
+    bool Ready() const { return mReady; }
+    int Port() const { return mPort; }
+
+private:
+    int mListen = -1;
+    int mQueued = -1;
+    int mPort = 0;
+    bool mReady = false;
+};
 
 // Polls as an owner would, until the result is final; a generous cap turns
 // a hang into a failure.
@@ -122,6 +158,8 @@ std::vector<ServerCase> ServerCases() {
         {"garbage", Script{{"\x16\x03\x01 not a reply at all\r\n\r\n"}}, 4, ""},
         {"nothing", Script{{}}, 4, ""},
         {"huge", huge, 4, std::string(32767, 'h')},
+        {"length at the body limit", Script{{ok + "Content-Length: 32767\r\n\r\n" + std::string(32767, 'l')}, 0, false},
+         0, std::string(32767, 'l')},
         {"silent past the time limit", silent, 6, "", 200},
     };
 }
@@ -171,6 +209,17 @@ TEST(HTTPTransferTest, ConnectionAndLookupFailuresHaveTheirOwnResults) {
     EXPECT_EQ(t.Content(), "ok");
     server.Join();
     EXPECT_NE(server.Request().find("Host: scores.example.com\r\n"), std::string::npos);
+
+    // A connect that is never answered ends at the time limit with a socket
+    // error, not as a refused connection.
+    FullListener full;
+    ASSERT_TRUE(full.Ready());
+    HTTPTransfer unanswered;
+    HTTPTransfer::Limits limits;
+    limits.timeLimit = std::chrono::milliseconds(300);
+    unanswered.SetLimits(limits);
+    unanswered.PostForm("http://127.0.0.1:" + std::to_string(full.Port()) + "/", "x");
+    EXPECT_EQ(WaitForResult(unanswered), HTTPTransfer::kSocketError);
 }
 
 // A send the peer refuses, and a socket that cannot be made, have their own results.
@@ -185,8 +234,19 @@ TEST(HTTPTransferTest, AFailedSendAndNoSocketHaveTheirOwnResults) {
     EXPECT_EQ(t.Content(), "");
 
     // No descriptor left for the socket: the lowest free one becomes the
-    // limit. (The worker's thread has run once above, so the sanitizer's
-    // checks of it, which need descriptors of their own, are behind us.)
+    // limit. Both belong to the whole process, and an ending thread still
+    // opens descriptors: the sanitizers check its object's type with a pipe
+    // the first time they meet that type. So no other thread may run from
+    // the measuring on (the server's and the worker's are joined), and a
+    // worker's ending is checked once more just before, so that the one
+    // ending under the limit needs no pipe.
+    server.Join();
+    t.WaitUntilDone();
+    ASSERT_EQ(platform::OtherThreads(), std::vector<std::string>{});
+    t.SetResolver([](const std::string&, platform::Ipv4Address&) { return false; });
+    t.PostForm("http://nowhere/", "x");
+    t.WaitUntilDone();
+    ASSERT_EQ(t.ResultCode(), HTTPTransfer::kNoAddress);
     const int lowestFree = dup(0);
     ASSERT_GE(lowestFree, 0);
     close(lowestFree);
@@ -195,9 +255,9 @@ TEST(HTTPTransferTest, AFailedSendAndNoSocketHaveTheirOwnResults) {
     const rlimit none{rlim_t(lowestFree), saved.rlim_max};
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
     t.PostForm("http://127.0.0.1:9/", "x");
-    const int code = WaitForResult(t);
+    t.WaitUntilDone();
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
-    EXPECT_EQ(code, HTTPTransfer::kSocketError);
+    EXPECT_EQ(t.ResultCode(), HTTPTransfer::kSocketError);
 }
 
 TEST(HTTPTransferTest, AbortEndsARunningRequestWithAborted) {

@@ -39,6 +39,7 @@
 #include "game/core/CPlayer.h"
 #include "game/core/CProfileManager.h"
 #include "platform/UrlOpener.h"
+#include "platform/testing/ChildProcess.h"
 #include "platform/testing/FakeBackend.h"
 #include "platform/testing/MessageBoxRecorder.h"
 
@@ -764,6 +765,8 @@ TEST_F(ApplicationTest, SaveKilledWhileWritingLeavesAReadableSave) {
     for (int i = 0; i < 200; ++i) game->AddWidget(std::make_shared<k7::CLuaLayerWidget>("l" + std::to_string(i), 1));
     game->GetPlayer().SetCoins(-1);
     app->SaveState("saves\\1");
+    // The children save on after the fork: no other thread may hold a lock then.
+    ASSERT_TRUE(platform::OtherThreads().empty()) << "a forked child would inherit their locks";
     std::mt19937 random(20261214);
     for (int run = 0; run < 25; ++run) {
         const pid_t child = fork();

@@ -358,6 +358,11 @@ TEST(Records, FailedExchangesKeepEverything) {
         {"a chunk size that is not hexadecimal",
          Script{{"HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\n0\n0\n\r\nzz\r\n"}}},
         {"a status of four digits", Script{{"HTTP/1.0 2000 OK\r\n\r\n0\n0\n"}}},
+        {"a length of 0, then a body read to the close",
+         Script{{"HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n0\n0\n"}}},
+        {"a chunk not followed by CR LF",
+         Script{{"HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\n0\n0\nZZ0\r\n\r\n"}}},
+        {"two lengths", Script{{"HTTP/1.0 200 OK\r\nContent-Length: 100\r\nContent-Length: 4\r\n\r\n0\n0\n"}}},
     };
     for (const auto& c : cases) {
         LoopbackServer server(c.script);

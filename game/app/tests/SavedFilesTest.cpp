@@ -28,6 +28,7 @@
 #include "game/core/CProfileManager.h"
 #include "game/records/CRecords.h"
 #include "platform/DataPath.h"
+#include "platform/testing/ChildProcess.h"
 #include "platform/testing/ReadOnlyFolder.h"
 
 namespace gametest {
@@ -330,6 +331,7 @@ TEST_F(SavedFilesTest, KilledWhileSavingThroughMenuLeavesAWholePair) {
     // The child tells through a pipe when the save starts and when it is done.
     int pipeEnds[2];
     ASSERT_EQ(pipe(pipeEnds), 0);
+    ASSERT_TRUE(StopThreadsForFork());
     app->aroundSave = [&](bool starting) {
         const char mark = starting ? 's' : 'e';
         if (write(pipeEnds[1], &mark, 1) != 1) _exit(3);
@@ -337,6 +339,7 @@ TEST_F(SavedFilesTest, KilledWhileSavingThroughMenuLeavesAWholePair) {
     auto forkLeaving = [&](int generation) {
         const std::string g = std::to_string(generation);
         EXPECT_EQ(app->Run("g_player:SetGlobalScore(" + g + ") play.discards = " + g), "");
+        if (!platform::OtherThreads().empty()) return pid_t(-1);  // a child would inherit their locks
         const pid_t child = fork();
         if (child == 0) {
             PressMenu();
@@ -344,9 +347,12 @@ TEST_F(SavedFilesTest, KilledWhileSavingThroughMenuLeavesAWholePair) {
         }
         return child;
     };
-    auto awaitMark = [&](char expected) {
+    // A child that does not tell within a minute is killed: the test fails instead of hanging.
+    auto awaitMark = [&](pid_t child, char expected) {
         char mark = 0;
-        return read(pipeEnds[0], &mark, 1) == 1 && mark == expected;
+        if (platform::ReadByteWithin(pipeEnds[0], mark, std::chrono::seconds(60)) && mark == expected) return true;
+        kill(child, SIGKILL);
+        return false;
     };
     using Clock = std::chrono::steady_clock;
     auto micros = [](Clock::duration d) { return long(std::chrono::duration_cast<std::chrono::microseconds>(d).count()); };
@@ -358,12 +364,12 @@ TEST_F(SavedFilesTest, KilledWhileSavingThroughMenuLeavesAWholePair) {
     for (int i = 0; i < 3; ++i) {
         const pid_t timed = forkLeaving(0);
         ASSERT_GT(timed, 0);
-        ASSERT_TRUE(awaitMark('s'));
+        ASSERT_TRUE(awaitMark(timed, 's')) << "the save did not start within a minute";
         const Clock::time_point saveStarted = Clock::now();
-        ASSERT_TRUE(awaitMark('e'));
+        ASSERT_TRUE(awaitMark(timed, 'e')) << "the save did not end within a minute";
         saving = std::max(saving, micros(Clock::now() - saveStarted));
-        ASSERT_EQ(waitpid(timed, &status, 0), timed);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        const platform::ChildEnd end = platform::WaitForChild(timed, std::chrono::seconds(60));
+        ASSERT_TRUE(end.exited && end.code == 0) << end.text;
     }
     const int flags = fcntl(pipeEnds[0], F_GETFL);
     ASSERT_EQ(fcntl(pipeEnds[0], F_SETFL, flags | O_NONBLOCK), 0);
@@ -376,9 +382,7 @@ TEST_F(SavedFilesTest, KilledWhileSavingThroughMenuLeavesAWholePair) {
         SCOPED_TRACE("kill " + std::to_string(generation));
         const pid_t child = forkLeaving(generation);
         ASSERT_GT(child, 0);
-        ASSERT_EQ(fcntl(pipeEnds[0], F_SETFL, flags), 0);
-        ASSERT_TRUE(awaitMark('s'));
-        ASSERT_EQ(fcntl(pipeEnds[0], F_SETFL, flags | O_NONBLOCK), 0);
+        ASSERT_TRUE(awaitMark(child, 's')) << "the save did not start within a minute";
         std::this_thread::sleep_for(std::chrono::microseconds(random() % (window + 1)));
         kill(child, SIGKILL);
         ASSERT_EQ(waitpid(child, &status, 0), child);

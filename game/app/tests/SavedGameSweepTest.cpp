@@ -7,7 +7,10 @@
 // the game or raise a sanitizer report.
 //
 // The copies are loaded in child processes forked from the started game, so
-// that one that brings the game down is counted and the sweep goes on. The
+// that one that brings the game down is counted and the sweep goes on; the
+// game's other threads are stopped first, so that no child inherits a lock
+// that one of them held. A copy that keeps its child silent for two minutes
+// hung the game; the whole sweep ends after ten minutes whatever happens. The
 // test takes every ZELQ_SWEEP_STRIDE-th byte (397 unless set) in
 // ZELQ_SWEEP_JOBS children at a time (3 unless set); `make damage-sweep`
 // takes every byte.
@@ -28,6 +31,7 @@
 #include "game/app/AppArchive.h"
 #include "game/app/tests/PointerGameTest.h"
 #include "game/core/ArchiveFile.h"
+#include "platform/testing/ChildProcess.h"
 
 namespace gametest {
 namespace sweep {
@@ -112,11 +116,14 @@ public:
 
 // A copy that takes longer than this has hung the game.
 constexpr auto kHangTime = std::chrono::seconds(120);
+// The sweep's limit: the children still running then are killed.
+constexpr auto kSweepLimit = std::chrono::minutes(10);
 
 struct Worker {
     pid_t pid = -1;
     int in = -1;
     std::chrono::steady_clock::time_point heard;  // the last line
+    bool killed = false;          // for keeping silent too long
     std::string pending;          // a line not whole yet
     std::vector<size_t> indices;  // still to do, in order
 };
@@ -137,6 +144,7 @@ TEST_F(SavedGameSweepTest, EveryOneByteChangeOfAHeaderlessSaveIsRefusedOrPlays) 
     const std::string baseline = Fingerprint();
     ASSERT_EQ(Load("sweep", original, baseline), 'I');
     ExpectNoBoxes();
+    ASSERT_TRUE(StopThreadsForFork());
 
     // A copy's number: the byte times kChanges plus the change.
     std::vector<size_t> all;
@@ -147,7 +155,13 @@ TEST_F(SavedGameSweepTest, EveryOneByteChangeOfAHeaderlessSaveIsRefusedOrPlays) 
 
     auto start = [&](Worker& w, int slot) {
         int ends[2];
-        if (w.indices.empty() || pipe(ends) != 0) return;
+        if (w.indices.empty()) return;
+        const std::vector<std::string> others = platform::OtherThreads();
+        if (!others.empty()) {
+            ADD_FAILURE() << "not forked while " << others.front() << " runs: copies left undone";
+            return;
+        }
+        if (pipe(ends) != 0) return;
         std::fflush(nullptr);
         const pid_t pid = fork();
         if (pid == 0) {
@@ -158,6 +172,7 @@ TEST_F(SavedGameSweepTest, EveryOneByteChangeOfAHeaderlessSaveIsRefusedOrPlays) 
         w.pid = pid;
         w.in = ends[0];
         w.pending.clear();
+        w.killed = false;
         w.heard = std::chrono::steady_clock::now();
     };
     for (size_t k = 0; k < workers.size(); ++k) start(workers[k], int(k));
@@ -171,13 +186,28 @@ TEST_F(SavedGameSweepTest, EveryOneByteChangeOfAHeaderlessSaveIsRefusedOrPlays) 
         for (const Worker& w : workers)
             if (w.in >= 0) fds.push_back({w.in, POLLIN, 0});
         if (fds.empty()) break;
+        if (std::chrono::steady_clock::now() - began > kSweepLimit) {
+            for (Worker& w : workers) {
+                if (w.in < 0) continue;
+                kill(w.pid, SIGKILL);
+                waitpid(w.pid, nullptr, 0);
+                close(w.in);
+                w.in = -1;
+                ADD_FAILURE() << "the sweep was stopped after " << kSweepLimit.count() << " min with "
+                              << w.indices.size() << " copies of worker " << &w - workers.data() << " undone";
+            }
+            break;
+        }
         ASSERT_GE(poll(fds.data(), fds.size(), 1000), 0);
         for (size_t k = 0; k < workers.size(); ++k) {
             Worker& w = workers[k];
             if (w.in < 0) continue;
             pollfd ready{w.in, POLLIN, 0};
             if (poll(&ready, 1, 0) <= 0) {
-                if (std::chrono::steady_clock::now() - w.heard > kHangTime) kill(w.pid, SIGKILL);
+                if (!w.killed && std::chrono::steady_clock::now() - w.heard > kHangTime) {
+                    kill(w.pid, SIGKILL);
+                    w.killed = true;
+                }
                 continue;
             }
             char buffer[4096];
@@ -204,7 +234,10 @@ TEST_F(SavedGameSweepTest, EveryOneByteChangeOfAHeaderlessSaveIsRefusedOrPlays) 
             if (!w.indices.empty()) {
                 crashed.push_back(w.indices.front());
                 ADD_FAILURE() << "the copy with change " << w.indices.front() % kChanges << " at byte "
-                              << w.indices.front() / kChanges << " ended or hung the game (status " << status << ")";
+                              << w.indices.front() / kChanges
+                              << (w.killed ? " hung the game: no word from its child for " +
+                                                 std::to_string(kHangTime.count()) + " s"
+                                           : " ended the game (status " + std::to_string(status) + ")");
                 w.indices.erase(w.indices.begin());
                 start(w, int(k));
             } else {

@@ -6,10 +6,13 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "framework/data/CStringTable.h"
 #include "game/app/tests/GameTestSupport.h"
 #include "platform/sdl/SdlBackend.h"
+#include "platform/testing/ChildProcess.h"
 #include "platform/testing/MessageBoxRecorder.h"
 
 namespace gametest {
@@ -29,6 +32,23 @@ protected:
         app = std::make_unique<TestApplication>(std::make_unique<GameFactory>(backend, folder.Text()));
         app->Configure();
         app->mSingleInstance = false;
+    }
+
+    // Makes the started game fit to be forked into children that play on. A
+    // child has only the forking thread: a lock another thread held at the
+    // fork stays locked there for ever (the sound output's thread holds the
+    // mixer's lock while it mixes, and the child's next sound waits on it).
+    // So the sound output, whose thread is the only one a started game runs
+    // here, is closed and its thread joined; the game plays on into a mixer
+    // that nothing pulls. Fails, naming them, when other threads still run.
+    ::testing::AssertionResult StopThreadsForFork() {
+        backend.GetAudioOutput().Close();
+        const std::vector<std::string> others = platform::OtherThreads();
+        if (others.empty()) return ::testing::AssertionSuccess();
+        ::testing::AssertionResult failure = ::testing::AssertionFailure();
+        failure << "threads still running, whose locks a forked child would inherit:";
+        for (const std::string& other : others) failure << " " << other;
+        return failure;
     }
 
     platform::MessageBoxRecorder boxes;
