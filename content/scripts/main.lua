@@ -208,7 +208,10 @@ end
 
 -- A dialog dims the whole screen behind it: a shade of the screen's size
 -- lies right under it, on its layer, named after it, and takes the presses
--- that miss the dialog. It shows while the dialog shows.
+-- that miss the dialog. It shows while the dialog shows. When a dialog comes
+-- or goes, what then lies under the pointer takes it at once, without a move
+-- of the mouse: the button under it lights, and once the dialog has gone, a
+-- button left lit behind it (the one that opened it) goes dark.
 function dialog_shade_id(dialog)
     return dialog:GetId() .. "_shade"
 end
@@ -220,18 +223,21 @@ function add_dialog(parent, dialog)
     shade:Hide(not dialog:IsVisible())
     parent:AddWidget(shade)
     parent:AddWidget(dialog)
+    application:RefreshPointer()
 end
 
 function show_dialog(parent, dialog, show)
     local shade = parent:GetWidget(dialog_shade_id(dialog))
     if shade then shade:Hide(not show) end
     dialog:Hide(not show)
+    application:RefreshPointer()
 end
 
 function remove_dialog(parent, dialog)
     local shade = parent:GetWidget(dialog_shade_id(dialog))
     if shade then parent:RemoveWidget(shade) end
     parent:RemoveWidget(dialog)
+    application:RefreshPointer()
 end
 
 -- ---------------------------------------------------------------- binding
