@@ -328,6 +328,9 @@ function lua_load(file, root)
         bind(game, g_player)
         g_cursor:UpdateCoords()
         update_labels()
+        -- A banner's time is not kept with the game: one that showed when
+        -- the game was left goes, or it would stay over the well for good.
+        hide_banner()
         if restore_shop then restore_shop(root, play.shop_open) end
     end
     if on_game_loaded_progress then on_game_loaded_progress(file) end

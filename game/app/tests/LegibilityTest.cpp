@@ -221,6 +221,37 @@ TEST_F(LegibilityTest, TheBannersReadOverAFullWell) {
     ExpectNoBoxes();
 }
 
+// A banner shows for its time and goes. Its time is not kept with a saved
+// game: a banner that showed (its band behind the level's name) when the
+// game was left goes when the game comes back, and does not stay over the
+// well for good.
+TEST_F(LegibilityTest, ABannerShowingWhenTheGameIsLeftDoesNotStayAfterContinue) {
+    StartToMenu();
+    PressPlay();
+    ASSERT_TRUE(StepUntil(
+        [&] { return StateWidget<k7::CStripeArea>("stripes")->GetState() == k7::CStripeArea::kPlaying; }));
+    auto shows = [&](const std::string& id) {
+        auto widget = StateWidget<wv::gui::CBaseWidget>(id);
+        return widget && widget->IsVisible();
+    };
+    for (const char* start : {"show_banner(text_of(208), 1500)", "level_started(g_player:GetLevel())"}) {
+        SCOPED_TRACE(start);
+        Run(start);
+        Step();
+        ASSERT_TRUE(shows("banner") || shows("banner_back")) << "no banner shows";
+        PressMenu();
+        ASSERT_TRUE(StepUntil([&] { return app->GetRootAgent()->FindWidget("main_menu") != nullptr; }));
+        ASSERT_TRUE(ContinueEnabled());
+        Click(400, 343);
+        ASSERT_TRUE(StepUntil([&] { return Game() != nullptr; })) << "Continue did not bring the game back";
+        StepFor(3000);
+        EXPECT_FALSE(shows("banner")) << "the banner stayed";
+        EXPECT_FALSE(shows("banner_back")) << "the banner's band stayed";
+    }
+    app->ShutdownGame();
+    ExpectNoBoxes();
+}
+
 // The level column shows the level a player knows from the game ("Level 4"
 // in the side panel) under its heading "Level", not the record's
 // "level - stripe" ("4 - 1"); a level of another form, as a score server
