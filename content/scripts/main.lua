@@ -208,7 +208,10 @@ end
 
 -- A dialog dims the whole screen behind it: a shade of the screen's size
 -- lies right under it, on its layer, named after it, and takes the presses
--- that miss the dialog. It shows while the dialog shows.
+-- that miss the dialog. It shows while the dialog shows. When a dialog comes
+-- or goes, what then lies under the pointer takes it at once, without a move
+-- of the mouse: the button under it lights, and once the dialog has gone, a
+-- button left lit behind it (the one that opened it) goes dark.
 function dialog_shade_id(dialog)
     return dialog:GetId() .. "_shade"
 end
@@ -220,18 +223,21 @@ function add_dialog(parent, dialog)
     shade:Hide(not dialog:IsVisible())
     parent:AddWidget(shade)
     parent:AddWidget(dialog)
+    application:RefreshPointer()
 end
 
 function show_dialog(parent, dialog, show)
     local shade = parent:GetWidget(dialog_shade_id(dialog))
     if shade then shade:Hide(not show) end
     dialog:Hide(not show)
+    application:RefreshPointer()
 end
 
 function remove_dialog(parent, dialog)
     local shade = parent:GetWidget(dialog_shade_id(dialog))
     if shade then parent:RemoveWidget(shade) end
     parent:RemoveWidget(dialog)
+    application:RefreshPointer()
 end
 
 -- ---------------------------------------------------------------- binding
@@ -322,6 +328,9 @@ function lua_load(file, root)
         bind(game, g_player)
         g_cursor:UpdateCoords()
         update_labels()
+        -- A banner's time is not kept with the game: one that showed when
+        -- the game was left goes, or it would stay over the well for good.
+        hide_banner()
         if restore_shop then restore_shop(root, play.shop_open) end
     end
     if on_game_loaded_progress then on_game_loaded_progress(file) end
@@ -419,6 +428,41 @@ function add_score(points)
     update_labels()
 end
 
+-- The banner's gold letters stand on a dark band ("banner_back"), as wide as
+-- the text with a margin at each end and as tall as the banner's box, so
+-- that they read over any board. Both fade out over the banner's last
+-- BANNER_FADE ms. A game saved before the band came has none: its banner
+-- shows without one.
+BANNER_MARGIN = 40
+BANNER_FADE = 300
+
+function banner_back()
+    local widget = g_game and g_game:GetWidget("banner_back")
+    return widget and ConvertToCImageWidget(widget)
+end
+
+-- The band for a text `width` pixels wide, centred on the banner's box.
+function fit_banner_back(width)
+    local back, banner = banner_back(), label(g_game, "banner")
+    if not back or not banner then return end
+    local r = banner:GetRect()
+    local w = math.floor(math.min(r.mWidth, width + 2 * BANNER_MARGIN))
+    back:Resize(w, r.mHeight)
+    back:MoveTo(r.mX + math.floor((r.mWidth - w) / 2), r.mY)
+end
+
+function set_banner_alpha(alpha)
+    local a = math.max(0, math.min(255, math.floor(alpha * 255 + 0.5)))
+    local banner, back = label(g_game, "banner"), banner_back()
+    if banner then banner:SetColor(CColor(255, 255, 255, a)) end
+    if back then back:GetImage():SetColor(CColor(255, 255, 255, a)) end
+end
+
+function banner_text_width(text)
+    local font = CFont("FONT_TITLE"):GetFont()
+    return font and font:StringWidth(text) or 0
+end
+
 function show_banner(text, ms)
     local banner = label(g_game, "banner")
     if not banner then return end
@@ -426,6 +470,17 @@ function show_banner(text, ms)
     banner:Hide(false)
     play.banner_timer = ms
     place_banner()
+    fit_banner_back(banner_text_width(text))
+    local back = banner_back()
+    if back then back:Hide(false) end
+    set_banner_alpha(1)
+end
+
+function hide_banner()
+    local banner, back = label(g_game, "banner"), banner_back()
+    if banner then banner:Hide(true) end
+    if back then back:Hide(true) end
+    set_banner_alpha(1)
 end
 
 -- The banner lies across the middle of the well, unless a hint bubble (with
@@ -454,6 +509,8 @@ function place_banner()
         end
     end
     banner:MoveTo(home.mX, y)
+    local back = banner_back()
+    if back then back:MoveTo(back:GetRect().mX, y) end
 end
 
 function game_update(window, elapsed)
@@ -463,8 +520,9 @@ function game_update(window, elapsed)
     if play.banner_timer > 0 then
         play.banner_timer = play.banner_timer - elapsed
         if play.banner_timer <= 0 then
-            local banner = label(g_game, "banner")
-            if banner then banner:Hide(true) end
+            hide_banner()
+        elseif play.banner_timer < BANNER_FADE then
+            set_banner_alpha(play.banner_timer / BANNER_FADE)
         end
     end
     if play.wrong_timer > 0 then play.wrong_timer = play.wrong_timer - elapsed end

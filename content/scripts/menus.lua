@@ -373,6 +373,14 @@ function menus_scores(table_number)
     return scores
 end
 
+-- A record keeps the level as "level - stripe" (the stripe the player was
+-- working on), which is also what the score server is sent and sends back.
+-- The table shows the level alone, as the game names levels; a text of
+-- another form (from the server) shows as it stands.
+function level_as_shown(level)
+    return string.match(level or "", "^%s*(%d+)%s*%-%s*%d+%s*$") or level or ""
+end
+
 function show_score_table(table_number)
     local screen = menus.screen
     if not screen or not menus.rows then return end
@@ -394,7 +402,7 @@ function show_score_table(table_number)
         if score then
             local record = score.record
             local texts = {place = tostring(r) .. ".", name = record.name, score = tostring(record.score),
-                           level = record.level}
+                           level = level_as_shown(record.level)}
             for _, column in ipairs(MENUS_COLUMNS) do
                 row[column.key]:SetText(fit_to_width(menus.row_font, texts[column.key], column.width))
             end

@@ -116,15 +116,24 @@ function particles_stripe_burst(stripe)
     launch(widget)
 end
 
+-- The level's text grows to this scale while it shows in full.
+LEVEL_TEXT_GROWTH = 1.3
+
 function particles_level_celebration(level)
     if not g_game then return end
     local x, y = 304, 240
     local widget = particle_widget("level_particles")
     -- The level's number grows out of the banner's place and fades; the
-    -- banner itself steps aside for it.
+    -- banner's text steps aside for it, its band stays behind it, widened
+    -- for the text as it grows.
+    local caption = text_of(51) .. " " .. level
     local banner = label(g_game, "banner")
-    if banner then banner:Hide(true) end
-    local text = CTextParticleNode(text_of(51) .. " " .. level, "FONT_TITLE")
+    if banner then
+        banner:Hide(true)
+        x, y = centre(banner)
+        if fit_banner_back then fit_banner_back(banner_text_width(caption) * LEVEL_TEXT_GROWTH) end
+    end
+    local text = CTextParticleNode(caption, "FONT_TITLE")
     text:SetPosition(vec(x, y))
     text:SetLifetime(1800)
     text:SetDrawMode(false)

@@ -105,6 +105,10 @@ public:
     void ChangeState(std::shared_ptr<CAppState> state);
     // The current state's SetPause; nothing without one.
     void PauseState(bool pause);
+    // What lies under the pointer changed without a change of state (a
+    // dialog came or went): the next update lets the widgets there take the
+    // pointer where it is, so that the hover follows without a move.
+    void RefreshPointer() { mPointerStale = true; }
     // Remember the file; the next update saves / loads it.
     void Save(const std::string& file) { mPendingSaveFile = file; }
     void Load(const std::string& file) { mPendingLoadFile = file; }

@@ -58,6 +58,7 @@ void RegisterApplicationLuaApi(lua_State* L) {
         luabind::class_<CApplication, Brisk::BriskAppBase>("CApplication")
             .def("ChangeState", &ChangeStateFromLua)
             .def("PauseState", &CApplication::PauseState)
+            .def("RefreshPointer", &CApplication::RefreshPointer)
             .def("Shutdown", &CApplication::Shutdown)
             .def("Minimize", &CApplication::Minimize)
             .def("Save", &CApplication::Save)

@@ -7,8 +7,8 @@ namespace k7 {
 // the rest of the game's (GameLuaApi.cpp). The classes, in this order:
 // "CLuaLayerWidget", "CGlowGodWidget", "CPlayer", "CRecords",
 // "CRecordsRecord", "CProfile", "CProfileManager", "CApplication" (base
-// "BriskBriskAppBase": ChangeState, PauseState, Shutdown, Minimize, Save,
-// Load, IsCheatsEnabled), "CIntVector" (made from nothing or from x and y),
+// "BriskBriskAppBase": ChangeState, PauseState, RefreshPointer, Shutdown,
+// Minimize, Save, Load, IsCheatsEnabled), "CIntVector" (made from nothing or from x and y),
 // "CGameplayConfigCConfig", "CGameplayConfig", "CCursor", "CSceneLoader",
 // "CSceneDefinition", "CLifeScene", "CGodPlace"; then the functions
 // "ShellExecute", "records_manager", "profile_manager", "play_sound" (by

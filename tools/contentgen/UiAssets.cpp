@@ -174,6 +174,43 @@ Canvas Panel(int w, int h) {
     return c;
 }
 
+Canvas BannerBack() {
+    const int w = kBannerBackWidth, h = kBannerBackHeight;
+    Canvas c(w, h);
+    // The ribbon leaves room for its shadow below; its rounded ends lie in
+    // the end thirds, which are drawn at their size.
+    const float top = 3, bottom = h - 6.0f, radius = (bottom - top) / 2;
+    const Mask band = RoundedBox(w, h, 3, top, w - 6.0f, bottom - top, radius);
+    DropShadow(c, band, 0, 3, 2.0f, Color::Hex(0x000000, 0.5f));
+    Fill(c, Dilate(band, 1.0f), style::kInk.WithAlpha(0.9f));
+    Fill(c, band, style::kGoldMid);
+    const Mask field = RoundedBox(w, h, 6, top + 3, w - 12.0f, bottom - top - 6, radius - 3);
+    Fill(c, field, style::kGoldDark);
+    const Mask floor = RoundedBox(w, h, 7, top + 4, w - 14.0f, bottom - top - 8, radius - 4);
+    // The floor is cleared first, so that it is as see-through as its own
+    // paint says and no more.
+    Fill(c, floor, Color::Hex(0x000000), BlendMode::Erase);
+    Fill(c, floor, LinearGradient({0, top + 4}, {0, bottom - 4},
+                                  {{0.0f, style::kLapisDark.WithAlpha(0.9f)},
+                                   {0.5f, style::kLapisDeep.WithAlpha(0.93f)},
+                                   {1.0f, style::kLapisDeep.WithAlpha(0.95f)}}));
+    Mask rim = band;
+    rim.Subtract(floor);
+    ApplyBevel(c, rim, 1.5f, 1.0f, BevelProfile::Dome, Color::Hex(0xFFFFFF, 0.6f), style::kGoldDark.WithAlpha(0.7f));
+    // A turquoise gem in a gold setting at each end.
+    for (const float gx : {3 + radius, w - 3 - radius}) {
+        const float gy = (top + bottom) / 2;
+        const Mask setting = Rasterize(Path().AddCircle(gx, gy, 7), w, h);
+        const Mask gem = Rasterize(Path().AddCircle(gx, gy, 5), w, h);
+        Fill(c, Dilate(setting, 1.0f), style::kInk);
+        Fill(c, setting, style::kGold);
+        Fill(c, gem, RadialGradient({gx - 1.5f, gy - 1.5f}, 6, 6,
+                                    {{0.0f, style::kTurquoiseHigh}, {0.6f, style::kTurquoise}, {1.0f, style::kTurquoiseDark}}));
+        Fill(c, Rasterize(Path().AddCircle(gx - 1.6f, gy - 1.8f, 1.3f), w, h), Color::Hex(0xFFFFFF, 0.85f));
+    }
+    return c;
+}
+
 Canvas CursorArrow() {
     const int n = kCursorSize;
     const float c = n / 2.0f;
@@ -226,6 +263,8 @@ void MakeInterface(AssetSet& set) {
     Canvas dim(48, 48);
     FillAll(dim, Solid(Color::Hex(0x0B0816, 0.62f)));
     set.AddPicture("images/dim.png", dim, "the shade behind a dialog, stretched over the screen");
+    set.AddPicture("images/banner_back.png", BannerBack(),
+                   "the band behind a banner over the well, nine-part (ends of a third, the middle tiles)");
     const std::string hot = "hot spot " + std::to_string(kCursorSize / 2) + ", " + std::to_string(kCursorSize / 2) +
                             " (drawn centred on the pointer)";
     set.AddPicture("images/cursor_normal.png", CursorArrow(), "arrow; " + hot);

@@ -18,6 +18,14 @@ Canvas TabSheet(int width, int height);
 // third) stretches to any size without seams.
 Canvas Panel(int width, int height);
 
+// The band behind a banner over the well: a translucent deep-lapis ribbon
+// with gold edges and a gem at each end, drawn as a nine-part frame (the
+// middle third is the same in every column, so it tiles to any width; the
+// ends keep their size). Whatever the well holds behind it, the banner's
+// gold letters stand on dark.
+constexpr int kBannerBackWidth = 168, kBannerBackHeight = 64;
+Canvas BannerBack();
+
 // Cursors are drawn centred on the pointer, so each picture's hot spot is its
 // centre.
 constexpr int kCursorSize = 48;

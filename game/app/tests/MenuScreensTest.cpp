@@ -513,7 +513,7 @@ TEST_F(MenuScreensTest, WithoutAScoreServerTheScreenSaysOnlineScoresAreOff) {
     EXPECT_EQ(chosenTab(), "local");
     EXPECT_EQ(shown(), "1");
     EXPECT_EQ(Label("row_1_place") + " " + Label("row_1_name") + " " + Label("row_1_score") + " " + Label("row_1_level"),
-              "1. Ann 500 2 - 1");
+              "1. Ann 500 2");
     app->GetRootAgent()->KeyDown(27, 0);
     WaitForScreen("main_menu");
     EXPECT_FALSE(k7::CRecords::Instance().IsExchangeRunning());
@@ -540,7 +540,7 @@ TEST_F(MenuScreensTest, LongNamesAreCutToTheirColumn) {
         EXPECT_LE(font->StringWidth(text), label->GetRect().width) << id;
     }
     EXPECT_EQ(Label("row_2_name"), "Ann");
-    EXPECT_EQ(Label("row_2_level"), "2 - 1");
+    EXPECT_EQ(Label("row_2_level"), "2");
     app->ShutdownGame();
     ExpectNoBoxes();
 }

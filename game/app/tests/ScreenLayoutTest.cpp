@@ -5,7 +5,9 @@
 // backgrounds (the loading bar's trough, the menu screens' title cartouche,
 // the game's side panel with the gifts strip). Text wholly inside a frame's
 // field, or wholly outside the frame, is fine; inside a dialog's back it also
-// keeps a margin from the border, so that it does not crowd the frame.
+// keeps a margin from the border, so that it does not crowd the frame. The
+// lines of a list count too: a line the list shows lies wholly inside its
+// line area, never cut by the edge where the list's frame clips it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +21,8 @@
 #include "framework/gui/widgets/CBaseWindow.h"
 #include "framework/gui/widgets/CImageWidget.h"
 #include "framework/gui/widgets/CLabelWidget.h"
+#include "framework/gui/widgets/CListWidget.h"
+#include "framework/gui/widgets/CScrollWidget.h"
 #include "game/app/tests/PointerGameTest.h"
 
 namespace gametest {
@@ -54,6 +58,21 @@ constexpr int kDialogMargin = 12;
 // A pixel of text counts from half opacity: the faint edge of a glyph's
 // glow may spill over.
 constexpr uint32_t kInkAlpha = 128;
+// The border band of a list's back (list_back.png: the floor lies 5 px in,
+// with its dark edge).
+constexpr int kListBorder = 6;
+
+// A text on the screen: a label, where its own rectangle lies on the
+// screen (exactly, and as whole pixels), and the box it is clipped to (the
+// whole screen but for a list's lines, which the list clips to its line area).
+struct Text {
+    const wv::gui::CLabelWidget* label;
+    std::string name;
+    Brisk::BriskVector2 at;
+    Box box;
+    Box clip{0, 0, 800, 600};
+    std::string clipName = "the screen";
+};
 
 // Frames painted into the backgrounds, by the window that shows them.
 struct PaintedFrame {
@@ -78,18 +97,17 @@ Box ScreenBox(const wv::gui::CBaseWidget& widget) {
 
 class ScreenLayoutTest : public PointerGameTest {
 protected:
-    // The pixels a label's text covers on the screen: the label drawn alone
-    // into a clear picture of the screen's size.
-    static Box InkBox(const wv::gui::CLabelWidget& label) {
+    // The pixels a text covers on the screen, clip or not: its label drawn
+    // alone, at its place, into a clear picture of the screen's size.
+    static Box InkBox(const Text& text) {
         Brisk::MemoryImage picture(nullptr);
         std::vector<uint32_t> clear(800 * 600, 0);
         if (!picture.SetBits(clear.data(), 800, 600)) return {};
         {
             Brisk::Graphics g(&picture);
-            const Brisk::BriskVector2 at = label.GetAbsPos();
-            const Brisk::FRect r = label.GetRect();
-            g.TranslateF(at.x - r.x, at.y - r.y);
-            const_cast<wv::gui::CLabelWidget&>(label).Draw(&g);
+            const Brisk::FRect r = text.label->GetRect();
+            g.TranslateF(text.at.x - r.x, text.at.y - r.y);
+            const_cast<wv::gui::CLabelWidget*>(text.label)->Draw(&g);
         }
         Box ink{800, 600, 0, 0};
         const uint32_t* px = picture.PixelData();
@@ -104,19 +122,42 @@ protected:
         return ink;
     }
 
-    // The visible labels and frames under a widget.
-    static void Walk(const wv::gui::CBaseWidget& widget, std::vector<const wv::gui::CLabelWidget*>& labels,
-                     std::vector<Frame>& frames) {
+    // A list's lines at their places on the screen (scrolled by its
+    // offset), clipped to its line area, and its back as a frame.
+    static void WalkList(const wv::gui::CListWidget& list, std::vector<Text>& texts, std::vector<Frame>& frames) {
+        const Brisk::BriskVector2 at = list.GetAbsPos();
+        const wv::gui::CInsets& insets = list.GetInsets();
+        const Brisk::FRect r = list.GetRect();
+        if (const auto& back = list.GetBack()) frames.push_back({list.GetId() + "'s frame", ScreenBox(*back), kListBorder});
+        const Box area{int(at.x + insets.left), int(at.y + insets.top), int(at.x + r.width - insets.right),
+                       int(at.y + r.height - insets.bottom)};
+        for (unsigned i = 0; i < list.EnumLines(); ++i) {
+            const wv::gui::CLabelWidget* line = list.GetLineLabel(i).get();
+            if (line->GetText().empty()) continue;
+            const Brisk::FRect l = line->GetRect();
+            const Brisk::BriskVector2 place(at.x + insets.left + l.x, at.y + insets.top + l.y - list.GetOffset());
+            const Box box{int(place.x), int(place.y), int(place.x + l.width), int(place.y + l.height)};
+            texts.push_back({line, "line " + std::to_string(i), place, box, area, list.GetId() + "'s line area"});
+        }
+    }
+
+    // The visible texts and frames under a widget.
+    static void Walk(const wv::gui::CBaseWidget& widget, std::vector<Text>& texts, std::vector<Frame>& frames) {
         if (!widget.IsVisible()) return;
         if (auto* label = dynamic_cast<const wv::gui::CLabelWidget*>(&widget)) {
-            if (!label->GetText().empty()) labels.push_back(label);
+            if (!label->GetText().empty())
+                texts.push_back({label, label->GetId(), label->GetAbsPos(), ScreenBox(*label)});
+            return;
+        }
+        if (auto* list = dynamic_cast<const wv::gui::CListWidget*>(&widget)) {
+            WalkList(*list, texts, frames);
             return;
         }
         if (auto* image = dynamic_cast<const wv::gui::CImageWidget*>(&widget)) {
             frames.push_back({image->GetId().empty() ? "a picture" : image->GetId(), ScreenBox(*image), kPanelBorder});
             return;
         }
-        // Buttons, lists and the like place their own text; windows are walked.
+        // Buttons and the like place their own text; windows are walked.
         auto* window = dynamic_cast<const wv::gui::CBaseWindow*>(&widget);
         if (!window) return;
         const std::shared_ptr<wv::gui::CImageWidget>& back = window->GetBackImage();
@@ -126,23 +167,27 @@ protected:
         for (const PaintedFrame& painted : kPaintedFrames)
             if (window->GetId() == painted.window) frames.push_back(painted.frame);
         for (const auto& child : window->GetChildren())
-            if (child && child != back) Walk(*child, labels, frames);
+            if (child && child != back) Walk(*child, texts, frames);
     }
 
     // Every fault of a window's labels, one line each.
     static std::vector<std::string> Faults(const wv::gui::CBaseWidget& window) {
-        std::vector<const wv::gui::CLabelWidget*> labels;
+        std::vector<Text> texts;
         std::vector<Frame> frames;
-        Walk(window, labels, frames);
+        Walk(window, texts, frames);
         std::vector<std::string> faults;
-        for (const wv::gui::CLabelWidget* label : labels) {
-            const Box ink = InkBox(*label);
-            if (ink.Empty()) continue;
-            const std::string what = window.GetId() + ": \"" + label->GetText() + "\" (" + label->GetId() + ", text at " +
-                                     ink.Text() + ")";
+        for (const Text& text : texts) {
+            const Box ink = InkBox(text);
+            // Scrolled wholly out of its area, a line is not shown.
+            if (ink.Empty() || !ink.Meets(text.clip)) continue;
+            const std::string what = window.GetId() + ": \"" + text.label->GetText() + "\" (" + text.name +
+                                     ", text at " + ink.Text() + ")";
+            if (!text.clip.Holds(ink)) {
+                faults.push_back(what + " is cut by the edge of " + text.clipName + " " + text.clip.Text());
+                continue;
+            }
             // A pixel's play is allowed for the rounding of the centring.
-            if (!ScreenBox(*label).Inset(-1).Holds(ink))
-                faults.push_back(what + " leaves its box " + ScreenBox(*label).Text());
+            if (!text.box.Inset(-1).Holds(ink)) faults.push_back(what + " leaves its box " + text.box.Text());
             for (const Frame& frame : frames) {
                 if (!ink.Meets(frame.outer)) continue;
                 const Box field = frame.outer.Inset(frame.border);
@@ -182,6 +227,16 @@ TEST_F(ScreenLayoutTest, NoTextLeavesItsBoxOrLiesOnAFrame) {
     ExpectStateClear("main_menu");
 
     Run("show_profiles() profiles_message(text_of(132):gsub('%%s', 'Somebody Longnamed'), 'delete')");
+    ExpectStateClear("profiles_screen");
+    // More players than the list holds: scrolled to a new player at its foot,
+    // then back to its head.
+    Run("for i = 1, 12 do profile_manager():CreateProfile('Player ' .. i) end fill_profiles('Player 12')");
+    auto players = std::dynamic_pointer_cast<wv::gui::CListWidget>(app->GetCurrentState()->FindWidget("players"));
+    ASSERT_TRUE(players && players->GetScroll() && players->GetScroll()->IsVisible()) << "the players all fit";
+    ASSERT_GT(players->GetOffset(), 0.0f);
+    ExpectStateClear("profiles_screen");
+    players->SelectLine(0);
+    ASSERT_EQ(players->GetOffset(), 0.0f);
     ExpectStateClear("profiles_screen");
     Run("show_options()");
     ExpectStateClear("options_screen");

@@ -137,7 +137,7 @@ TEST_F(ShopAndAmuletsTest, ShopSpendsTheCoinsOnAnAmuletAndSavedGamesKeepThem) {
     Press(*ShopItem(3));
     EXPECT_EQ(player.GetCoins(), 25);
     EXPECT_FALSE(player.IsBoughtAmulet(3));
-    EXPECT_EQ(label("status"), "Not enough coins");
+    EXPECT_EQ(label("status"), "Not enough coins.") << "the line above it ends with a full stop";
     Press(*ShopItem(4));
     EXPECT_EQ(player.GetCoins(), 25) << "a bought item is not sold twice";
     EXPECT_EQ(label("status"), "") << "the refusal was about the lotus, not the owned feather";

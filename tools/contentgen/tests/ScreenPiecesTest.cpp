@@ -1,6 +1,7 @@
 // The pieces of the menu screens keep what their widgets rely on: pictures
-// drawn as nine-part frames stretch without seams, the check box's two cells
-// differ by the mark, and the scroll bar's buttons are four-cell sheets.
+// drawn as nine-part frames (theirs, and the band behind the game's banner)
+// stretch without seams, the check box's two cells differ by the mark, and
+// the scroll bar's buttons are four-cell sheets.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 #include "platform/testing/TempFolder.h"
 #include "tools/contentgen/ScreenAssets.h"
+#include "tools/contentgen/UiAssets.h"
 #include "tools/contentgen/tests/ContentTestSupport.h"
 
 namespace contentgen {
@@ -18,6 +20,7 @@ protected:
     void SetUp() override {
         AssetSet set(folder.Path().string());
         MakeScreenPieces(set);
+        MakeInterface(set);
     }
     Picture Read(const std::string& path) { return ReadPicture((folder.Path() / path).string()); }
 
@@ -40,7 +43,10 @@ TEST_F(ScreenPiecesTest, FramesStretchWithoutSeams) {
     const struct {
         const char* path;
         bool down;
-    } frames[] = {{"images/list_back.png", true}, {"images/edit_back.png", false}, {"images/slider_track.png", false}};
+    } frames[] = {{"images/list_back.png", true},
+                  {"images/edit_back.png", false},
+                  {"images/slider_track.png", false},
+                  {"images/banner_back.png", false}};
     for (const auto& f : frames) {
         const Picture p = Read(f.path);
         ASSERT_GT(p.width, 0) << f.path;
