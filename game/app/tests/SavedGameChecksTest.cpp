@@ -97,18 +97,19 @@ protected:
 // with its delay.
 TEST_F(SavedGameChecksTest, AMenuButtonsPressDelayOutOfRangeIsRefused) {
     StartGame();
-    const std::shared_ptr<k7::CMenuButton> menu = StateWidget<k7::CMenuButton>("menu");
-    ASSERT_NE(menu, nullptr);
-    const float delay = menu->GetPressDelay();
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     for (float bad : {-2.0e8f, 2.0e12f, inf, -inf, nan}) {
         SCOPED_TRACE(bad);
+        const std::shared_ptr<k7::CMenuButton> menu = StateWidget<k7::CMenuButton>("menu");
+        ASSERT_NE(menu, nullptr);
+        const float delay = menu->GetPressDelay();
         menu->SetPressDelay(bad);
         app->SaveState(save);
         menu->SetPressDelay(delay);
         ASSERT_TRUE(fs::exists(platform::FilePath(save)));
         ExpectRefused("a menu button's press delay is out of range");
     }
+    const std::shared_ptr<k7::CMenuButton> menu = StateWidget<k7::CMenuButton>("menu");
     menu->SetPressDelay(250.0f);
     app->SaveState(save);
     const size_t before = boxes.Count();
