@@ -5,9 +5,7 @@
 // damaged file.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <filesystem>
-#include <functional>
 #include <limits>
 #include <list>
 #include <memory>
