@@ -245,9 +245,27 @@ const char* HoldingFault(const std::vector<wv::gui::CBaseWidget*>& widgets) {
     return nullptr;
 }
 
+// Lets every particle node the reader read go of its children, so that
+// nodes that hold each other do not keep themselves alive.
+void ReleaseParticles(const std::vector<wv::gui::CBaseWidget*>& widgets) {
+    std::vector<wv::graphics::ParticleNodePtr> walk;
+    for (const wv::gui::CBaseWidget* widget : widgets)
+        if (const auto* particles = dynamic_cast<const wv::gui::CParticleWidget*>(widget))
+            walk.insert(walk.end(), particles->GetParticleNodes().begin(), particles->GetParticleNodes().end());
+    std::set<const wv::graphics::CParticleNode*> seen;
+    while (!walk.empty()) {
+        const wv::graphics::ParticleNodePtr node = walk.back();
+        walk.pop_back();
+        if (!seen.insert(node.get()).second) continue;
+        walk.insert(walk.end(), node->GetChildren().begin(), node->GetChildren().end());
+        node->Destroy();
+    }
+}
+
 // Checks the links of every widget the reader read. A refusal first lets
-// every composition's children go (kept alive until all are cleared), so
-// that widgets that hold each other do not keep themselves alive.
+// every composition's children and every particle node's children go (kept
+// alive until all are cleared), so that widgets or particles that hold each
+// other do not keep themselves alive.
 void RequireLinks(const std::vector<wv::gui::CBaseWidget*>& widgets) {
     const WidgetSet read(widgets.begin(), widgets.end());
     const char* fault = HoldingFault(widgets);
@@ -270,6 +288,7 @@ void RequireLinks(const std::vector<wv::gui::CBaseWidget*>& widgets) {
         }
     }
     for (wv::gui::CWidgetComposition* holder : compositions) holder->ClearWidgets();
+    ReleaseParticles(widgets);
     throw Brisk::ArchiveDamaged(fault);
 }
 

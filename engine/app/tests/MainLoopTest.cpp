@@ -7,6 +7,7 @@
 #include <cstring>
 #include <thread>
 
+#include "engine/app/DeveloperTools.h"
 #include "engine/app/tests/AppTestSupport.h"
 #include "platform/testing/MessageBoxRecorder.h"
 
@@ -163,30 +164,66 @@ TEST_F(LoopFixture, ElapsedTimeIsCappedAt200Milliseconds) {
     EXPECT_LT(game->mAccumulatedTime, 10.0);
 }
 
-// Once loading is handled a draw is forced after ceil(10 x speed) updates
-// without one; before that, the updates run as long as time is owed.
+// Once loading is handled a draw is forced when ceil(10 x speed) timed
+// steps have passed without one: the step that draws counts among them, so
+// ceil(10 x speed) - 1 updates run first. Before loading is handled, the
+// updates run as long as time is owed.
 TEST_F(LoopFixture, DrawIsForcedAfterTenTimesSpeedUpdates) {
-    for (bool handled : {true, false}) {
-        SCOPED_TRACE(handled ? "loading handled" : "loading not handled");
+    const struct {
+        bool handled;
+        double speed;
+        int updates;  // before the first draw
+    } cases[] = {
+        {true, 2.0, 19}, {true, 1.55, 15}, {true, 0.25, 2}, {false, 2.0, 40},  // 200 ms owed: 40 updates at speed 2
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "speed " << c.speed << (c.handled ? "" : ", loading not handled"));
         TearDown();
         Start([](TestGame& g) {
             g.mPaceByRefresh = false;
             g.mIsWindowed = true;
         });
-        if (!handled) game->mLoadingDone = false;
-        game->mSpeed = 2.0;
+        if (!c.handled) game->mLoadingDone = false;
+        game->mSpeed = c.speed;
         game->UpdateElapsed();
-        world.clock.Advance(1000);  // 200 ms are owed: 40 updates at speed 2
+        world.clock.Advance(1000);  // 200 ms are owed
         bool updated = false;
         for (int i = 0; i < 1000 && game->mDrawCount == 0; ++i) game->RunLoopPass(updated);
         ASSERT_EQ(game->mDrawCount, 1);
-        if (handled) {
-            EXPECT_LE(game->mUpdateCount, 20);
-            EXPECT_GE(game->mUpdateCount, 19);
-        } else {
-            EXPECT_EQ(game->mUpdateCount, 40);
-        }
+        EXPECT_EQ(game->mUpdateCount, c.updates);
     }
+}
+
+// Single-step mode (the developer key F10) runs one update and one draw,
+// then waits; meanwhile the loop still pumps messages, so that the key that
+// ends the mode (Shift+F10) gets through.
+TEST_F(LoopFixture, SingleStepRunsOneUpdateAndKeepsPumpingMessages) {
+    Start([](TestGame& g) {
+        g.mPaceByRefresh = false;
+        g.mIsWindowed = true;
+    });
+    RunFor(100);
+    game->mSingleStepMode = TestGame::SingleStep::RunOne;
+    const int stepAt = game->mUpdateCount;
+    bool updated = false;
+    for (int pass = 0; pass < 200; ++pass) {
+        if (pass == 100)
+            world.windows.messages.push_back(
+                {platform::WindowRole::Main, platform::msg::kKeyDown, Brisk::DeveloperTools::KEY_F10, 0});
+        game->RunLoopPass(updated);
+    }
+    EXPECT_EQ(game->mUpdateCount, stepAt + 1) << "single-step mode did not run exactly one update";
+    EXPECT_EQ(game->mSingleStepMode, TestGame::SingleStep::Stepped);
+    EXPECT_TRUE(world.windows.messages.empty()) << "the loop pumps no messages";
+    EXPECT_EQ(world.log.Count("Message " + std::to_string(platform::msg::kKeyDown)), 1)
+        << "the key did not reach the application";
+
+    // The mode ended as Shift+F10 ends it, the game runs on.
+    game->mSingleStepMode = TestGame::SingleStep::Off;
+    game->RestartElapsed();
+    const int before = game->mUpdateCount;
+    RunFor(100);
+    EXPECT_NEAR(game->mUpdateCount - before, 10, 1);
 }
 
 TEST_F(LoopFixture, PresentRules) {

@@ -151,12 +151,17 @@ TEST(StagedGameCopy, HoldsTheShippedFilesOnly) {
         content.Write(name, "source");
         staged.Write(std::string("game/") + name, "staged");
     }
+    // Entries that lead out of the game folder: up, and an absolute path
+    // (which names the same file on both sides of the copy).
+    const std::string absolute = (staged.Path() / "absolute.png").string();
+    staged.Write("absolute.png", "outside");
     staged.Write("game/assets.txt",
                  "# generated\n"
                  "images/menu/back.png             picture  800 x 600\n"
                  "fonts/title.txt                  metrics  95 glyphs\n"
                  "sounds/gone.wav                  sound    0.20 s\n"
-                 "../outside.png                   picture  1 x 1\n");
+                 "../outside.png                   picture  1 x 1\n" +
+                     absolute + "  picture  1 x 1\n");
     for (const char* name : {"xml.sig", "images/menu/back.png", "fonts/title.txt"})
         staged.Write(std::string("game/") + name, "staged");
     staged.Write("outside.png", "outside");
@@ -167,7 +172,8 @@ TEST(StagedGameCopy, HoldsTheShippedFilesOnly) {
         staged.Write(std::string("game/") + name, "played");
 
     std::filesystem::create_directory(copy.Path() / "game");
-    k7demo::CopyGameContent(staged.Path() / "game", copy.Path() / "game", content.Path());
+    EXPECT_NO_THROW(k7demo::CopyGameContent(staged.Path() / "game", copy.Path() / "game", content.Path()));
+    EXPECT_EQ(k7demo::ReadWholeFile(absolute), "outside");
 
     std::vector<std::string> copied;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(copy.Path())) {

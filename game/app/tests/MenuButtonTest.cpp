@@ -71,4 +71,33 @@ TEST_F(MenuButtonTest, APressInTheMomentAfterItShowsIsIgnored) {
     EXPECT_EQ(Presses(), 2);
 }
 
+// A button taken out and added again (to the same composition, before or
+// after the removal took effect, or to another one) shows anew: its moment
+// starts again.
+TEST_F(MenuButtonTest, AButtonAddedAgainStartsANewMoment) {
+    button->SetPressDelay(300);
+    auto other = std::make_shared<Listener>();
+    const struct {
+        const char* name;
+        std::shared_ptr<Listener> to;
+        bool removedFirst;  // an update took the removal into effect
+    } cases[] = {{"the same composition at once", parent, false},
+                 {"the same composition later", parent, true},
+                 {"another composition", other, true}};
+    std::shared_ptr<Listener> from = parent;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        from->Update(300);
+        ASSERT_TRUE(button->TakesPresses());
+        from->RemoveWidget(button);
+        if (c.removedFirst) from->Update(0);
+        c.to->AddWidget(button);
+        c.to->Update(290);
+        EXPECT_FALSE(button->TakesPresses()) << "takes presses 290 ms after it was added again";
+        c.to->Update(10);
+        EXPECT_TRUE(button->TakesPresses());
+        from = c.to;
+    }
+}
+
 }  // namespace

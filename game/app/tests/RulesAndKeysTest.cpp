@@ -115,7 +115,8 @@ protected:
 // Space stops the game and covers the well and the conveyor; the time to the
 // next stripe runs only while the board shows. With the well full, Space
 // pressed and let go every 0.3 s of game time for 60 s brings the game over
-// no later than the time it takes unpaused plus the time paused. Left for
+// at the time it takes unpaused plus the time paused: no later (the pauses
+// win no time) and no sooner (the pauses stop the clock). Left for
 // the menu while paused, the game is saved playing; a game closed while
 // paused comes back under its pause screen.
 TEST_F(RulesAndKeysTest, ThePauseCoversTheBoardAndWinsNoTime) {
@@ -151,6 +152,9 @@ TEST_F(RulesAndKeysTest, ThePauseCoversTheBoardAndWinsNoTime) {
     EXPECT_LE(overAt, unpausedMs + pausedMs + kTick)
         << "the game over came at " << overAt << " ms, after " << unpausedMs << " ms unpaused and " << pausedMs
         << " ms paused";
+    EXPECT_GE(overAt, unpausedMs + pausedMs - kTick)
+        << "the game over came at " << overAt << " ms, before " << unpausedMs << " ms unpaused and " << pausedMs
+        << " ms paused: the time ran on while paused";
     EXPECT_LT(overAt, kTapping) << "the game went on while the player kept tapping";
     EXPECT_EQ(Lua("label(g_game, 'banner'):GetText()"), Text(53));
     app->ShutdownGame();
@@ -280,6 +284,31 @@ TEST_F(RulesAndKeysTest, TheStripeHintShowsAtItsStripe) {
     ASSERT_EQ(app->Run("stripe_filled(g_area:GetStripe(0))"), "");
     ASSERT_TRUE(Step());
     EXPECT_EQ(Lua("progress.hint_name"), "first_stripe") << "the stripe hint did not come with its stripe";
+    app->ShutdownGame();
+    ExpectNoBoxes();
+}
+
+// A level that ends at a stripe ends the moment of that stripe's hint: the
+// hint still waiting for it does not show when the next level starts, after
+// the life scene and the shop, where it would seem to be about something
+// else.
+TEST_F(RulesAndKeysTest, TheLevelsEndDropsTheHintsWaitingForItsEvents) {
+    StartToMenu();
+    PlayToLevel();
+    FinishLevel();
+    ASSERT_EQ(Lua("has_bit(progress.hints_seen, HINTS.first_stripe)"), "false") << "the case this guards against";
+    StepMs(400);
+    ClickOn("continue", Mouse::Left, GameWindow("life_scene_screen"));
+    ASSERT_TRUE(RootWindow("shop_window"));
+    StepMs(400);
+    ClickOn("back", Mouse::Left, RootWindow("shop_window"));
+    ASSERT_EQ(Lua("g_player:GetLevel()"), "2");
+    const int wait = std::stoi(Lua("get_number('progress', 'hint_event_wait')"));
+    for (int t = 0; t <= wait + 1000; t += 10) {
+        ASSERT_TRUE(Step());
+        ASSERT_NE(Lua("progress.hint_name"), "first_stripe")
+            << "the hint of the level's last stripe came " << t << " ms into the next level";
+    }
     app->ShutdownGame();
     ExpectNoBoxes();
 }

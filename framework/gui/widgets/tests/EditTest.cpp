@@ -206,6 +206,28 @@ TEST_F(EditTest, LimitCountsCharacters) {
     EXPECT_EQ(parent->Take(), Strings{"text_changed:"});
 }
 
+// SelectText orders and clamps its ends; a cursor at neither end goes to
+// the selection's end, one at either end stays.
+TEST_F(EditTest, SelectTextPutsAStrayCursorAtTheSelectionsEnd) {
+    const struct {
+        int cursor, a, b;
+        int selStart, selEnd, endCursor;
+    } cases[] = {
+        {5, 1, 3, 1, 3, 3}, {0, 1, 3, 1, 3, 3}, {5, 3, 1, 1, 3, 3}, {2, -4, 99, 0, 6, 6},
+        {1, 1, 4, 1, 4, 1}, {4, 1, 4, 1, 4, 4}, {4, 2, 2, 2, 2, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "cursor " << c.cursor << ", SelectText(" << c.a << ", " << c.b << ")");
+        edit->SetText("abcdef");
+        edit->SelectText(0, 0);
+        edit->SetCursorPos(c.cursor);
+        edit->SelectText(c.a, c.b);
+        EXPECT_EQ(edit->GetSelectionStart(), c.selStart);
+        EXPECT_EQ(edit->GetSelectionEnd(), c.selEnd);
+        EXPECT_EQ(edit->GetCursorPos(), c.endCursor);
+    }
+}
+
 TEST_F(EditTest, ShorterTextKeepsCursorAndSelectionInside) {
     // "bcd" selected, the cursor at its end; the new text cuts the selection.
     edit->SetText("abcde");
