@@ -172,7 +172,12 @@ TEST(HTTPTransferTest, RepliesOfEveryKindEndWithTheirResult) {
         limits.timeLimit = std::chrono::milliseconds(c.timeLimitMs);
         t.SetLimits(limits);
         t.PostFormURL(server.Url(), "a=1");
-        EXPECT_EQ(t.Content(), "") << c.name << ": no content while in progress";
+        // On a busy machine the transfer may have ended before this line
+        // runs; a result still in progress after the content was read was in
+        // progress while it was read.
+        const std::string early = t.Content();
+        if (t.ResultCode() == HTTPTransfer::kInProgress)
+            EXPECT_EQ(early, "") << c.name << ": no content while in progress";
         EXPECT_EQ(WaitForResult(t), c.result) << c.name;
         EXPECT_EQ(t.Content(), c.body) << c.name;
         EXPECT_TRUE(server.Accepted()) << c.name;
