@@ -2,7 +2,7 @@
 // level continues at that level's start, with the score and coins it began
 // with; a start save that cannot be written is told once while play goes on
 // and the previous saved game stays; a level start that meets the game's end
-// or its leaving saves nothing of its own.
+// saves nothing.
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 
 #include "game/app/tests/PointerGameTest.h"
@@ -30,10 +30,13 @@ protected:
     }
     int Level() { return std::atoi(Lua("g_player and g_player:GetLevel() or 0").c_str()); }
     // "level score coins" of the game in play.
-    std::string Standing() { return Lua("g_player:GetLevel() .. ' ' .. g_player:GetGlobalScore() .. ' ' .. g_player:GetCoins()"); }
+    std::string Standing() {
+        return Lua("g_player:GetLevel() .. ' ' .. g_player:GetGlobalScore() .. ' ' .. g_player:GetCoins()");
+    }
     bool LevelInPlay() {
         auto area = Game() ? StateWidget<k7::CStripeArea>("stripes") : nullptr;
-        return area && area->IsPlaying() && !area->IsPaused() && !Game()->IsPaused() && Lua("level_in_play()") == "true";
+        return area && area->IsPlaying() && !area->IsPaused() && !Game()->IsPaused() &&
+               Lua("level_in_play()") == "true";
     }
     // The level in play finished through the game's own rule (its last
     // stripe filled), then its life scene and the shop after it left with
@@ -44,8 +47,10 @@ protected:
             play.stripes_filled = level_row(g_player:GetLevel()).stripes - 1
             stripe_filled(g_area:GetStripe(0)))");
         if (!error.empty()) return error;
-        if (!PressButton(GameWindow("life_scene_screen"), "continue")) return "no life scene after level " + std::to_string(level);
-        if (!StepUntil([&] { return RootWindow("shop_window") != nullptr; }, 100)) return "no shop after the life scene";
+        if (!PressButton(GameWindow("life_scene_screen"), "continue"))
+            return "no life scene after level " + std::to_string(level);
+        if (!StepUntil([&] { return RootWindow("shop_window") != nullptr; }, 100))
+            return "no shop after the life scene";
         if (!PressButton(RootWindow("shop_window"), "back")) return "no Back in the shop";
         if (!StepUntil([&] { return Level() == level + 1 && LevelInPlay(); }, 100))
             return "level " + std::to_string(level + 1) + " did not start";
@@ -74,7 +79,9 @@ TEST_F(LevelStartSaveTest, AGameKilledInALevelContinuesAtThatLevelsStart) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        // Gone with the test, and never left to hang it.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
+        alarm(600);
         close(pipeEnds[0]);
         auto tell = [&](const std::string& text) {
             const std::string line = text + "\n";
@@ -147,7 +154,8 @@ TEST_F(LevelStartSaveTest, AStartSaveThatCannotBeWrittenIsToldOnceAndKeepsThePre
         ASSERT_TRUE(StepUntil([&] { return boxes.Count() > 0; }, 10)) << "the failed save was not told";
         EXPECT_EQ(boxes.Boxes()[0].caption, "Message");
         const std::string text = boxes.Boxes()[0].text;
-        EXPECT_EQ(text.rfind("The game could not be saved: cannot create a temporary file beside \"" + SavePath(), 0), 0u)
+        EXPECT_EQ(text.rfind("The game could not be saved: cannot create a temporary file beside \"" + SavePath(), 0),
+                  0u)
             << text;
         EXPECT_NE(text.find("The previous saved game is kept."), std::string::npos) << text;
         ASSERT_EQ(PlayThroughLevel(), "") << "play did not go on";
