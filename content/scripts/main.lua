@@ -126,6 +126,7 @@ function show_menu()
         local r = logo:GetRect()
         logo:MoveTo(math.floor(400 - r.mWidth / 2), math.floor(122 - r.mHeight / 2))
     end
+    drop_level_start_save()
     -- A game being left is saved by the state change: ask for the save after it.
     application:ChangeState(main_menu)
     local continue = ConvertToCButtonWidget(main_menu:GetWidget("continue"))
@@ -270,6 +271,7 @@ function init_and_start_game(game, player)
     g_area:StartPlay()
     update_labels()
     if on_game_start_progress then on_game_start_progress(game, player) end
+    save_at_level_start()
 end
 
 -- A game read back from a saved game: the widgets are there already.
@@ -278,6 +280,25 @@ function init_game(game, player)
 end
 
 -- ---------------------------------------------------------------- saving
+
+-- The game is saved as each level starts, not only when it is left: a kill,
+-- a crash or a power cut then loses at most the level in play. The program
+-- writes it after the next update, so the save holds the level as it stands
+-- once its start is done (the shop and the life scene gone, its first
+-- stripe in).
+function save_at_level_start()
+    local profile = profile_manager():GetCurrentProfile()
+    if not profile or not g_game then return end
+    profile:PrepareSave()
+    application:Save("saves\\" .. profile:GetSaveFileNum())
+end
+
+-- A level-start save still waiting is dropped when the game is left (the
+-- state change saves it as it stands then, and the save would otherwise
+-- write the screen that follows) or is over (its saved game is gone).
+function drop_level_start_save()
+    application:Save("")
+end
 
 -- The rules' state beside a saved game, as "key=value" lines. "shop_open"
 -- tells which shop showed when the game was saved (0 none, 1 the side
@@ -561,6 +582,7 @@ function game_over()
     show_banner(text_of(53), get_number("game", "over_time") + 1000)
     play.over_timer = get_number("game", "over_time")
     g_game:SetNeedSaving(false)
+    drop_level_start_save()
     local profile = profile_manager():GetCurrentProfile()
     if profile then profile:ClearSave() end
     if on_game_over_screens then on_game_over_screens() end
@@ -728,6 +750,7 @@ end
 function level_started(level)
     show_banner(text_of(51) .. " " .. level, 2000)
     if particles_level_celebration then particles_level_celebration(level) end
+    save_at_level_start()
 end
 
 -- A press on the discard door while a shape is carried and the door is

@@ -193,7 +193,13 @@ function on_profiles_create(window, action, sender)
     local edit = menus_widget(menus.screen, "name_edit", ConvertToCEditWidget)
     if not edit then return end
     local name = menus_trim(edit:GetText())
-    if name == "" then profiles_message(text_of(128), "name") return end
+    if name == "" then
+        -- Blanks left in the box would count towards its length and indent
+        -- the next name.
+        edit:SetText("")
+        profiles_message(text_of(128), "name")
+        return
+    end
     -- Names are how players are looked up: two of one name would be one.
     if profile_named(name) then profiles_message(text_of(127), "name") return end
     profile_manager():CreateProfile(name)
@@ -489,7 +495,7 @@ function on_game_over_screens()
     -- player was working on.
     local level = string.format("%d - %d", g_player:GetLevel(), (play.stripes_filled or 0) + 1)
     menus.entry = {window = entry, wait = wait, keys_wait = MENUS_ENTRY_KEY_DELAY, score = score, level = level,
-                   coins = g_player:GetCoins()}
+                   coins = g_player:GetCoins(), name = ""}
     local label = menus_label(entry, "score")
     if label then label:SetText(text_of(50) .. ": " .. score) end
     local edit = menus_widget(entry, "name_edit", ConvertToCEditWidget)
@@ -506,6 +512,31 @@ function on_game_over_screens()
     if edit then edit:Disable(true) end
     entry:Hide(true)
     add_dialog(root_agent, entry)
+end
+
+-- A name never starts with a blank: a blank typed in front of the name (Space
+-- tapped to pause as the game ended) is not taken, and one typed over the
+-- whole selected name leaves the name as it was, selected.
+function on_high_score_entry_name_changed(window, action, sender)
+    local entry = menus.entry
+    local edit = ConvertToCEditWidget(sender)
+    if not entry or entry.mending or not edit then return end
+    local text = edit:GetText()
+    local kept = string.gsub(text, "^%s+", "")
+    if kept ~= text then
+        entry.mending = true
+        if kept == "" and entry.name ~= "" then
+            kept = entry.name
+            edit:SetText(kept)
+            edit:SelectText(0, string.len(kept))
+        else
+            -- The blanks were in front: the cursor stood there.
+            edit:SetText(kept)
+            edit:SelectText(0, 0)
+        end
+        entry.mending = false
+    end
+    entry.name = kept
 end
 
 function high_score_entry_update(window, elapsed)

@@ -30,4 +30,5 @@ saved_game_functions = {
     high_score_entry_update = true,
     high_score_entry_key = true,
     on_high_score_entry_ok = true,
+    on_high_score_entry_name_changed = true,
 }

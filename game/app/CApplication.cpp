@@ -395,18 +395,29 @@ void CApplication::SaveState(const std::string& file) {
     SavedGame game{false, mRootAgent, mCurrentState};
     std::string archive, error;
     if (!BuildArchive([&game](Brisk::ArchiveWriter& ar) { WriteSavedGame(ar, game); }, archive, &error)) {
-        ShowFileMessage("The game could not be saved (" + error + ").");
+        TellGameSaveFailed("The game could not be saved (" + error + ").");
         return;
     }
     std::optional<std::string> companion;
     OnLuaEvent("lua_save");
     wv::lua::CallLuaFunctionForText(mLua, companion, "lua_save", file + ".lua");
     if (companion && !platform::WriteFileAtomically(platform::FilePath(file + ".lua"), *companion, &error)) {
-        ShowFileMessage("The game could not be saved: " + error + ". The previous saved game is kept.");
+        TellGameSaveFailed("The game could not be saved: " + error + ". The previous saved game is kept.");
         return;
     }
-    if (!WriteSealedFile(file, archive, companion, &error))
-        ShowFileMessage("The game could not be saved: " + error + ". The previous saved game is kept.");
+    if (!WriteSealedFile(file, archive, companion, &error)) {
+        TellGameSaveFailed("The game could not be saved: " + error + ". The previous saved game is kept.");
+        return;
+    }
+    mGameSaveError.clear();
+}
+
+// The game is saved at every level's start as well as when it is left: a
+// folder that cannot be written would otherwise say so at every level.
+void CApplication::TellGameSaveFailed(const std::string& message) {
+    if (message == mGameSaveError) return;
+    mGameSaveError = message;
+    ShowFileMessage(message);
 }
 
 // The saved game is read into temporaries: a damaged or foreign file leaves

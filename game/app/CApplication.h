@@ -127,8 +127,9 @@ public:
     // saved game too, and loading puts that copy back when the companion on
     // disk differs (a save cut off between the two files), so the scripts
     // always read the state saved with the game. A save that fails keeps the
-    // previous pair and is told in one box; so is a saved game that cannot be
-    // read, which is set aside as "<file>.damaged" while the game in play stays.
+    // previous pair and is told in one box (once while the same failure
+    // repeats: until a save works); so is a saved game that cannot be read,
+    // which is set aside as "<file>.damaged" while the game in play stays.
     virtual void SaveState(const std::string& file);
     virtual void LoadState(const std::string& file);
     // "saves\state": the profiles and the high scores. A save that fails is
@@ -174,6 +175,8 @@ private:
     // An address that is not usable turns online scores off, with a line on
     // standard error.
     void ConfigureScoreServer(CRecords& records);
+    // Shows the box of a failed saved game unless it was the last one shown.
+    void TellGameSaveFailed(const std::string& message);
 
     wv::lua::CLua mLua;
     LuaInterface mLuaInterface;
@@ -185,6 +188,8 @@ private:
     std::string mPendingLoadFile;
     // The reason last told of a failed save of "saves\state"; empty once one worked.
     std::string mStateSaveError;
+    // The message last told of a failed saved game; empty once one worked.
+    std::string mGameSaveError;
 
     bool mShowFrameRate = false;  // [debug] "fps"
     // A new screen came under the pointer: the next update lets it take the
