@@ -191,6 +191,12 @@ int CStripe::CountFreeHolesOfID(int id) const {
 
 // ---- The picture
 
+std::pair<double, double> CStripe::PictureSize() const {
+    const StripeCatalogue& catalogue = StripeCatalogueOnce();
+    if (mHoles.empty() || catalogue.parts.empty()) return {0.0, 0.0};
+    return {double(mHoles.size()) * catalogue.parts.front()->GetWidth(), double(catalogue.parts.front()->GetHeight())};
+}
+
 void CStripe::GenerateImage() {
     const StripeCatalogue& catalogue = StripeCatalogueOnce();
     if (mHoles.empty() || catalogue.parts.empty()) return;
