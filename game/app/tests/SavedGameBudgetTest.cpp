@@ -40,6 +40,7 @@
 #include "game/app/CApplication.h"
 #include "game/app/CLuaLayerWidget.h"
 #include "game/app/tests/PointerGameTest.h"
+#include "game/board/CHole.h"
 #include "game/board/CStripe.h"
 #include "game/board/CStripeArea.h"
 #include "game/core/ArchiveFile.h"
@@ -95,8 +96,8 @@ protected:
         const size_t before = boxes.Count();
         app->LoadState("saves\\crafted");
         for (int i = 0; i < 3; ++i) ASSERT_TRUE(Step());
-        EXPECT_EQ(Game(), game);
         ASSERT_EQ(boxes.Count(), before + 1) << "the saved game was not refused";
+        EXPECT_TRUE(Game() == game) << "the game in play was replaced";
         const std::string text = boxes.Boxes().back().text;
         EXPECT_NE(text.find("(the archive is damaged: " + fault + ")"), std::string::npos) << text;
         EXPECT_FALSE(fs::exists("saves/crafted"));
@@ -369,33 +370,69 @@ TEST(SavedGameReadsBack, EveryClassSeedPlayedAndSavedReadsBack) {
     EXPECT_GT(seeds, 30);
 }
 
-// Particles that run on and on, every value in range when read: their
-// motion carries them beyond the ranges (a fast fall, a spin, a spiral
-// about far points), and the game holds them within while it plays.
-TEST(SavedGameReadsBack, ParticlesMovedBeyondTheRangesWhilePlayedReadBack) {
+// Saved games that run on and on, every value in range when read, whose
+// motion carries them beyond the ranges: particles (a fast fall, a spin, a
+// spiral about far points) and stripes (one scrolling faster than its
+// picture is wide, one of holes so wide that the last ones ride far out).
+// The game holds them within the ranges while it plays.
+TEST(SavedGameReadsBack, WhatMovesBeyondTheRangesWhilePlayedReadsBack) {
     ASSERT_TRUE(fuzzgame::SetUpGameData(&k7::RegisterGameLuaApi));
     using namespace wv::graphics;
     const float edge = Brisk::saved::kMaxCoordinate;
+    // An eternal particle, started, with what `set` gives it.
+    auto particle = [](const std::function<void(CParticleNode&)>& set) {
+        auto node = std::make_shared<CParticleNode>(nullptr, true);
+        set(*node);
+        node->Start();
+        auto particles = std::make_shared<wv::gui::CParticleWidget>("sparks", 10);
+        particles->AddParticleNode(node);
+        return particles;
+    };
+    // A running stripe of `holes` holes of `holeWidth`, all placed at 0.
+    auto stripe = [](int speed, int holes, float holeWidth) {
+        auto made = std::make_shared<k7::CStripe>(speed);
+        made->Resize(800.0f, 60.0f);
+        for (int i = 0; i < holes; ++i) {
+            auto hole = std::make_shared<k7::CHole>(-1);
+            hole->Resize(holeWidth, 60.0f);
+            made->InsertHole(hole);
+            hole->MoveTo(0.0f, 0.0f);
+        }
+        made->SetRunning();
+        return made;
+    };
     const struct {
         const char* what;
-        std::function<void(CParticleNode&)> set;
+        std::function<WidgetPtr()> widget;
     } cases[] = {
         {"acceleration 1e8",
-         [](CParticleNode& node) {
-             node.SetAccel(BriskVector2(1.0e8f, 1.0e8f));
-             node.AddAction(std::make_shared<CMoveAction>());
+         [&] {
+             return particle([](CParticleNode& node) {
+                 node.SetAccel(BriskVector2(1.0e8f, 1.0e8f));
+                 node.AddAction(std::make_shared<CMoveAction>());
+             });
          }},
         {"the highest speed",
-         [](CParticleNode& node) {
-             node.SetSpeed(BriskVector2(-Brisk::saved::kMaxSpeed, Brisk::saved::kMaxSpeed));
-             node.AddAction(std::make_shared<CMoveAction>());
+         [&] {
+             return particle([](CParticleNode& node) {
+                 node.SetSpeed(BriskVector2(-Brisk::saved::kMaxSpeed, Brisk::saved::kMaxSpeed));
+                 node.AddAction(std::make_shared<CMoveAction>());
+             });
          }},
-        {"a fast spin", [](CParticleNode& node) { node.AddAction(std::make_shared<CRotateAction>(1.0e8f)); }},
+        {"a fast spin",
+         [&] { return particle([](CParticleNode& node) { node.AddAction(std::make_shared<CRotateAction>(1.0e8f)); }); }},
         {"a spiral about far points",
-         [&](CParticleNode& node) {
-             node.AddAction(std::make_shared<CSpiralMoveAction>(BriskVector2(edge, edge), BriskVector2(-edge, -edge),
-                                                                1.0e8f, true));
+         [&] {
+             return particle([&](CParticleNode& node) {
+                 // A long window: the particle stays far out from the centre.
+                 auto spiral = std::make_shared<CSpiralMoveAction>(BriskVector2(edge, edge),
+                                                                   BriskVector2(-edge, -edge), 1.0e8f, true);
+                 spiral->PeriodActionTime(0.0f, 0.0f, 1.0e9f);
+                 node.AddAction(spiral);
+             });
          }},
+        {"a stripe at the highest speed", [&] { return stripe(int(Brisk::saved::kMaxSpeed), 1, 60.0f); }},
+        {"a stripe of wide holes", [&] { return stripe(10, 6, 4000.0f); }},
     };
     wv::lua::CLua* machine = wv::lua::CLua::Find(k7::CApplication::kLuaMachineId);
     ASSERT_NE(machine, nullptr);
@@ -406,18 +443,14 @@ TEST(SavedGameReadsBack, ParticlesMovedBeyondTheRangesWhilePlayedReadBack) {
         auto screen = std::make_shared<k7::CAppState>(machine, "game", 0);
         game.root->AddWidget(screen);
         game.state = screen;
-        auto node = std::make_shared<CParticleNode>(nullptr, true);
-        c.set(*node);
-        node->Start();
-        auto particles = std::make_shared<wv::gui::CParticleWidget>("sparks", 10);
-        particles->AddParticleNode(node);
-        screen->AddWidget(particles);
+        screen->AddWidget(c.widget());
         std::ostringstream out;
         {
             Brisk::ArchiveWriter ar(out);
             k7::WriteSavedGame(ar, game);
         }
         game.root->ClearWidgets();
+        screen->ClearWidgets();
         EXPECT_EQ(PlayedSaveRefusal(out.str()), "");
     }
 }
