@@ -9,10 +9,14 @@
 // The files are made by the game's own writer from the game in play, with
 // the crafted widgets on its screen for the moment of the save.
 //
+// Honest saved games, written in each screen around a game, use a small
+// part of the budget.
+//
 // The other way round, every saved game the game can write reads back:
 // each crafted seed of the saved-game fuzz target (one per widget class),
-// and particles whose motion, every value in range, carries them beyond the
-// ranges while the game plays, are played, saved through Menu and read again.
+// and particles and stripes whose motion, every value in range, carries
+// them beyond the ranges while the game plays, are played, saved through
+// Menu and read again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,7 +52,6 @@
 #include "game/fuzz/SavedGamePlay.h"
 #include "game/lua/GameLuaApi.h"
 #include "game/progress/CLifeScene.h"
-#include "platform/DataPath.h"
 
 namespace gametest {
 namespace {
