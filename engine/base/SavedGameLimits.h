@@ -10,6 +10,7 @@
 // The limits leave room to spare for everything the game itself does (a
 // widget slid off the screen, a long-running timer, the highest score
 // played), so that no honest saved game is refused.
+#include <cmath>
 #include <cstddef>
 
 #include "engine/base/ArchiveReader.h"
@@ -86,6 +87,29 @@ void RequireRect(const TRect<T>& r, const char* what) {
 // Every channel within -255 .. 255 (a colour, or the difference of two).
 inline void RequireColor(const Color& c, const char* what) {
     for (int channel : {c.red, c.green, c.blue, c.alpha}) RequireIndex(channel, -kMaxChannel, kMaxChannel, what);
+}
+
+// Values that change while a game is played (a particle's place, motion,
+// size, scale and turn) are held to the same ranges as they change, so that
+// a game that was read, played for any time and saved again reads back. A
+// value beyond its range goes to the nearer end, NaN to 0 (every range
+// holds it).
+inline float Hold(float value, float low, float high) {
+    if (value >= low && value <= high) return value;
+    if (value > high) return high;
+    if (value < low) return low;
+    return 0.0f;
+}
+inline float HoldPosition(float value) { return Hold(value, -kMaxCoordinate, kMaxCoordinate); }
+inline float HoldSpeed(float value) { return Hold(value, -kMaxSpeed, kMaxSpeed); }
+inline float HoldMagnitude(float value) { return Hold(value, -kMaxMagnitude, kMaxMagnitude); }
+inline float HoldTime(float value) { return Hold(value, kMinTime, kMaxTime); }
+// An angle that has turned beyond the range is taken back by whole turns:
+// at that size a float holds no fraction of a turn, so nothing drawn changes.
+inline float HoldAngle(float radians) {
+    if (Within(radians, -kMaxMagnitude, kMaxMagnitude)) return radians;
+    if (!std::isfinite(radians)) return 0.0f;
+    return float(std::remainder(double(radians), 6.283185307179586));
 }
 
 }  // namespace saved

@@ -81,28 +81,28 @@ std::string CStringTable::GetString(int id) const {
     return missing;
 }
 
-std::string CStringTable::FormatByStringsID(const std::string& source) const {
-    std::string out;
+template <class Text>
+void CStringTable::Format(const std::string& source, Text text) const {
     bool inReference = false;
     uint32_t id = 0;  // wraps like 32-bit arithmetic on every target
     auto expand = [&] {
         auto it = strings_.find(int32_t(id));
-        if (it != strings_.end()) out += it->second;
+        if (it != strings_.end()) text(it->second.data(), it->second.size());
     };
     for (size_t i = 0; i < source.size(); ++i) {
-        const char c = source[i];
+        const char* c = &source[i];
         if (inReference) {
-            if (c >= '0' && c <= '9') {
-                id = id * 10 + uint32_t(c - '0');
+            if (*c >= '0' && *c <= '9') {
+                id = id * 10 + uint32_t(*c - '0');
                 continue;
             }
             inReference = false;
             expand();
-            out += c;
-        } else if (c != '$') {
-            out += c;
+            text(c, 1);
+        } else if (*c != '$') {
+            text(c, 1);
         } else if (i + 1 < source.size() && source[i + 1] == '$') {
-            out += '$';
+            text(c, 1);
             ++i;
         } else {
             inReference = true;
@@ -110,7 +110,18 @@ std::string CStringTable::FormatByStringsID(const std::string& source) const {
         }
     }
     if (inReference) expand();
+}
+
+std::string CStringTable::FormatByStringsID(const std::string& source) const {
+    std::string out;
+    Format(source, [&out](const char* piece, size_t length) { out.append(piece, length); });
     return out;
+}
+
+size_t CStringTable::FormattedLength(const std::string& source) const {
+    size_t length = 0;
+    Format(source, [&length](const char*, size_t pieceLength) { length += pieceLength; });
+    return length;
 }
 
 void CStringTable::CheckChanges() {

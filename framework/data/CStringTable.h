@@ -53,6 +53,8 @@ public:
     // none; "$" not followed by a digit means string 0); "$$" gives "$". The
     // character that ends a reference is copied unchanged, even a "$".
     std::string FormatByStringsID(const std::string& source) const;
+    // The length of FormatByStringsID(source), found without making it.
+    size_t FormattedLength(const std::string& source) const;
     // When a loaded file has changed on disk: loads it again, then marks every
     // localized text changed and expands it anew.
     void CheckChanges();
@@ -67,6 +69,9 @@ private:
 
     void Register(CLocalString* text) { localized_.insert(text); }
     void Unregister(CLocalString* text) { localized_.erase(text); }
+    // Walks the expansion of `source`: `text(pointer, length)` for each piece.
+    template <class Text>
+    void Format(const std::string& source, Text text) const;
 
     std::map<int32_t, std::string> strings_;
     std::set<CLocalString*> localized_;

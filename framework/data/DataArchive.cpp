@@ -7,15 +7,24 @@
 #include <boost/serialization/string.hpp>
 
 #include "engine/base/ArchiveReader.h"
+#include "engine/base/SavedGameBudget.h"
+#include "framework/data/CStringTable.h"
 
 namespace wv {
 namespace gui {
 
-// The source; reading expands it again through the string table.
+// The source; reading expands it again through the string table. Both texts
+// count in the saved game's budget, the expansion before it is made.
 template <class Archive>
 void CLocalString::serialize(Archive& ar, unsigned /*version*/) {
     ar & source_;
-    if constexpr (Archive::is_loading::value) Update();
+    if constexpr (Archive::is_loading::value) {
+        using Brisk::saved::Budget;
+        Budget& budget = Brisk::saved::BudgetOf(ar);
+        budget.Charge(Budget::kText, source_.size());
+        budget.Charge(Budget::kText, CStringTable::Instance().FormattedLength(source_));
+        Update();
+    }
 }
 
 BRISK_ARCHIVE_MEMBER(CLocalString);

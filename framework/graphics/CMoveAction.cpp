@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/base/SavedGameLimits.h"
 #include "framework/graphics/CParticleNode.h"
 
 namespace wv {
@@ -46,7 +47,8 @@ CSpiralMoveAction::CSpiralMoveAction(const Brisk::BriskVector2& p0_, const Brisk
 
 void CSpiralMoveAction::Do(CParticleNode& node, float elapsed) {
     if (!Advance(elapsed)) return;
-    angle += elapsed * speed * 0.001f;
+    // Held to the saved range: a fast spiral turns for as long as it runs.
+    angle = Brisk::saved::HoldAngle(angle + elapsed * speed * 0.001f);
     const float t = Progress();
     const float c = std::cos(angle), n = std::sin(angle);
     if (inward) {

@@ -1,9 +1,11 @@
 #include "framework/graphics/CParticleNode.h"
 
+#include <algorithm>
 #include <iterator>
 #include <stdexcept>
 #include <utility>
 
+#include "engine/base/SavedGameLimits.h"
 #include "engine/base/TruncToInt.h"
 #include "engine/graphics/DDImage.h"
 #include "engine/graphics/Graphics.h"
@@ -12,6 +14,8 @@
 
 namespace wv {
 namespace graphics {
+
+namespace saved = Brisk::saved;
 
 namespace {
 
@@ -172,30 +176,39 @@ bool CParticleNode::Contains(const CParticleNode* node) const {
 }
 
 void CParticleNode::SetLifetime(float ms) {
-    if (lifetime >= 0.0f) lifetime = ms;
+    if (lifetime >= 0.0f) lifetime = saved::HoldTime(ms);
 }
 
 void CParticleNode::SetAngle(float radians) {
-    angle = radians;
-    image.SetAngle(radians);
+    angle = saved::HoldAngle(radians);
+    image.SetAngle(angle);
 }
 
 void CParticleNode::SetSize(const Brisk::BriskVector2& value) {
     if (!(value.x > 0.0f && value.y > 0.0f)) return;
-    size = value;
-    image.Resize(Brisk::TruncToInt(value.x), Brisk::TruncToInt(value.y));
+    size = Brisk::BriskVector2(std::min(value.x, saved::kMaxSide), std::min(value.y, saved::kMaxSide));
+    image.Resize(Brisk::TruncToInt(size.x), Brisk::TruncToInt(size.y));
 }
 
 void CParticleNode::SetScale(float value) {
     if (!(value > 0.0f)) return;
-    scale = value;
-    image.SetScale(value);
+    scale = std::min(value, saved::kMaxScale);
+    image.SetScale(scale);
 }
 
 void CParticleNode::SetPosition(const Brisk::BriskVector2& value) {
-    if (startPosition.x == 0.0f && startPosition.y == 0.0f) startPosition = value;
+    const Brisk::BriskVector2 held(saved::HoldPosition(value.x), saved::HoldPosition(value.y));
+    if (startPosition.x == 0.0f && startPosition.y == 0.0f) startPosition = held;
     prevPosition = position;
-    position = value;
+    position = held;
+}
+
+void CParticleNode::SetSpeed(const Brisk::BriskVector2& value) {
+    speed = Brisk::BriskVector2(saved::HoldSpeed(value.x), saved::HoldSpeed(value.y));
+}
+
+void CParticleNode::SetAccel(const Brisk::BriskVector2& value) {
+    acceleration = Brisk::BriskVector2(saved::HoldMagnitude(value.x), saved::HoldMagnitude(value.y));
 }
 
 void CParticleNode::SetImage(const std::string& imageId) {

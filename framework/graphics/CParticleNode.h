@@ -80,6 +80,11 @@ public:
     // Whether `node` is this node or lies below it.
     bool Contains(const CParticleNode* node) const;
 
+    // The setters below hold what they are given to the ranges of a saved
+    // game (engine/base/SavedGameLimits.h): actions and scripts move a node
+    // for as long as it runs, and a node far beyond any screen must still
+    // save as one that reads back.
+
     // Only while the lifetime is not negative (not after Destroy).
     void SetLifetime(float ms);
     float GetLifetime() const { return lifetime; }
@@ -98,9 +103,9 @@ public:
     const Brisk::BriskVector2& GetPosition() const { return position; }
     const Brisk::BriskVector2& GetPrevPosition() const { return prevPosition; }
     const Brisk::BriskVector2& GetStartPosition() const { return startPosition; }
-    void SetSpeed(const Brisk::BriskVector2& value) { speed = value; }
+    void SetSpeed(const Brisk::BriskVector2& value);
     const Brisk::BriskVector2& GetSpeed() const { return speed; }
-    void SetAccel(const Brisk::BriskVector2& value) { acceleration = value; }
+    void SetAccel(const Brisk::BriskVector2& value);
     const Brisk::BriskVector2& GetAccel() const { return acceleration; }
     // The picture from the resource manager, centred on the position.
     void SetImage(const std::string& imageId);

@@ -24,11 +24,18 @@ CShapeParticleNode::CShapeParticleNode(ParticleEmitterPtr emitter_, int shapeId_
 
 CShapeParticleNode::~CShapeParticleNode() = default;
 
-void CShapeParticleNode::RebuildImage() {
-    if (shapeId == -1 || shapeColor == Brisk::Color()) return;
+bool CShapeParticleNode::FindPiece(gui::CImage& piece) const {
+    if (shapeId == -1 || shapeColor == Brisk::Color()) return false;
     CGameServices* services = GetGameServices();
+    return services && services->GetShapeImage(shapeId, shapeColor, piece);
+}
+
+void CShapeParticleNode::RebuildImage() {
     gui::CImage piece;
-    if (!services || !services->GetShapeImage(shapeId, shapeColor, piece)) return;
+    if (FindPiece(piece)) Render(piece);
+}
+
+void CShapeParticleNode::Render(const gui::CImage& piece) {
     if (rendered) return;
     const gui::CIntVector frame = piece.GetImageSize();
     std::unique_ptr<Brisk::DDImage> picture = NewRenderTarget(frame.x, frame.y);

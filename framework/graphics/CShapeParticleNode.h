@@ -34,6 +34,11 @@ public:
     const Brisk::DDImage* GetRenderedImage() const { return rendered.get(); }
 
 private:
+    // The game's picture of the piece, when RebuildImage would render one.
+    bool FindPiece(gui::CImage& piece) const;
+    // Renders `piece` into the node's own picture.
+    void Render(const gui::CImage& piece);
+
     friend class boost::serialization::access;
     template <class Archive>
     void serialize(Archive& ar, unsigned version);

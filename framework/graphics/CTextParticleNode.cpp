@@ -26,12 +26,19 @@ CTextParticleNode::CTextParticleNode(ParticleEmitterPtr emitter_, const std::str
 
 CTextParticleNode::~CTextParticleNode() = default;
 
+Brisk::ImageFont* CTextParticleNode::RenderFont() const {
+    if (text.empty() || fontId.empty()) return nullptr;
+    return gui::RequireResourceManager().GetFont(fontId);
+}
+
+std::pair<int, int> CTextParticleNode::RenderSize(Brisk::ImageFont& font) const {
+    return {font.StringWidth(" " + text + " "), font.GetHeight()};
+}
+
 void CTextParticleNode::RebuildImage() {
-    if (text.empty() || fontId.empty()) return;
-    Brisk::ImageFont* font = gui::RequireResourceManager().GetFont(fontId);
+    Brisk::ImageFont* font = RenderFont();
     if (!font) return;
-    const int height = font->GetHeight();
-    const int width = font->StringWidth(" " + text + " ");
+    const auto [width, height] = RenderSize(*font);
     if (rendered) return;
     std::unique_ptr<Brisk::DDImage> picture = NewRenderTarget(width, height);
     if (!picture) return;

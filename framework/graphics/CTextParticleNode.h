@@ -4,12 +4,14 @@
 // either side) and then drawn like any other picture, centred on the position.
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/base/ArchiveAccess.h"
 #include "framework/graphics/CParticleNode.h"
 
 namespace Brisk {
 class DDImage;
+class ImageFont;
 }
 
 namespace wv {
@@ -32,6 +34,12 @@ public:
     const Brisk::DDImage* GetRenderedImage() const { return rendered.get(); }
 
 private:
+    // The font the text is rendered in: none without a text, a font id or a
+    // font of that id.
+    Brisk::ImageFont* RenderFont() const;
+    // The size of the text's picture in `font`, from the font's top.
+    std::pair<int, int> RenderSize(Brisk::ImageFont& font) const;
+
     friend class boost::serialization::access;
     template <class Archive>
     void serialize(Archive& ar, unsigned version);

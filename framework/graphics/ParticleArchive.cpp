@@ -11,8 +11,10 @@
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/vector.hpp>
 
+#include "engine/base/SavedGameBudget.h"
 #include "engine/base/SavedGameLimits.h"
 #include "engine/graphics/DDImage.h"
+#include "engine/graphics/ImageFont.h"
 #include "framework/lua/CLuaRefSerializator.h"
 
 namespace wv {
@@ -20,6 +22,8 @@ namespace graphics {
 
 using boost::serialization::base_object;
 using Brisk::RequireArchive;
+using Brisk::saved::Budget;
+using Brisk::saved::BudgetOf;
 
 namespace {
 
@@ -56,13 +60,22 @@ void RequireParticleValues(const CParticleNode& node) {
     RequireTime(node.GetLifeCounter(), "a particle's lifetime is out of range");
 }
 
+// A point an action moves a particle to or through: a position.
+void RequirePoint(const Brisk::BriskVector2& point, const char* what) {
+    Brisk::saved::RequirePosition(point.x, what);
+    Brisk::saved::RequirePosition(point.y, what);
+}
+
 }  // namespace
 
 template <class Archive>
 void CParticleNode::serialize(Archive& ar, unsigned /*version*/) {
     // A failed read lets the children go: a crafted file can make nodes hold
     // each other.
-    if constexpr (Archive::is_loading::value) ar.OnFailure([this] { std::list<ParticleNodePtr>().swap(children); });
+    if constexpr (Archive::is_loading::value) {
+        ar.OnFailure([this] { std::list<ParticleNodePtr>().swap(children); });
+        BudgetOf(ar).Charge(Budget::kParticles, 1);
+    }
     ar & actions & children;
     gui::ArchiveIndex(ar, state, stopped, destroyed, "a particle state is out of range");
     ar & lifetime & lifeCounter & angle & speed & acceleration & size & scale & position & prevPosition &
@@ -80,6 +93,12 @@ template <class Archive>
 void CTextParticleNode::serialize(Archive& ar, unsigned /*version*/) {
     ar & base_object<CParticleNode>(*this) & text & fontId;
     if constexpr (Archive::is_loading::value) {
+        Budget& budget = BudgetOf(ar);
+        budget.Charge(Budget::kText, text.size());
+        if (Brisk::ImageFont* font = RenderFont()) {
+            const auto [width, height] = RenderSize(*font);
+            budget.ChargePictures(width, height);
+        }
         rendered.reset();
         RebuildImage();
     }
@@ -90,13 +109,20 @@ template <class Archive>
 void CShapeParticleNode::serialize(Archive& ar, unsigned /*version*/) {
     ar & base_object<CParticleNode>(*this) & shapeId & shapeColor;
     if constexpr (Archive::is_loading::value) {
+        Brisk::saved::RequireIndex(shapeId, -1, Brisk::saved::kMaxCount, "a particle's shape is out of range");
         rendered.reset();
-        RebuildImage();
+        gui::CImage piece;
+        if (FindPiece(piece)) {
+            const gui::CIntVector frame = piece.GetImageSize();
+            BudgetOf(ar).ChargePictures(frame.x, frame.y);
+            Render(piece);
+        }
     }
 }
 
 template <class Archive>
 void CParticleEmitter::serialize(Archive& ar, unsigned /*version*/) {
+    if constexpr (Archive::is_loading::value) BudgetOf(ar).Charge(Budget::kParticles, 1);
     ar & active;
 }
 
@@ -108,7 +134,11 @@ void CLuaEmitter::serialize(Archive& ar, unsigned /*version*/) {
     ar & base_object<CParticleEmitter>(*this);
     ArchiveMachine(ar, machine);
     ar & function & interval & time;
-    if constexpr (Archive::is_loading::value) listedOnly = !ar.TrustsCode();
+    if constexpr (Archive::is_loading::value) {
+        Brisk::saved::RequireTime(interval, "a particle emitter's interval is out of range");
+        Brisk::saved::RequireTime(time, "a particle emitter's time is out of range");
+        listedOnly = !ar.TrustsCode();
+    }
 }
 
 template <class Archive>
@@ -116,14 +146,23 @@ void CLuaParamStringEmitter::serialize(Archive& ar, unsigned /*version*/) {
     ar & base_object<CParticleEmitter>(*this);
     ArchiveMachine(ar, machine);
     ar & function & parameter & interval & time;
-    if constexpr (Archive::is_loading::value) listedOnly = !ar.TrustsCode();
+    if constexpr (Archive::is_loading::value) {
+        Brisk::saved::RequireTime(interval, "a particle emitter's interval is out of range");
+        Brisk::saved::RequireTime(time, "a particle emitter's time is out of range");
+        listedOnly = !ar.TrustsCode();
+    }
 }
 
 template <class Archive>
 void CParticleAction::serialize(Archive& ar, unsigned /*version*/) {
+    if constexpr (Archive::is_loading::value) BudgetOf(ar).Charge(Budget::kParticles, 1);
     ar & time & start & end;
     gui::ArchiveIndex(ar, mode, no_window, period, "a particle action mode is out of range");
     ar & spare & fired;
+    if constexpr (Archive::is_loading::value) {
+        for (float at : {time, start, end}) Brisk::saved::RequireTime(at, "a particle action's time is out of range");
+        Brisk::saved::RequireMagnitude(spare, "a particle action's number is out of range");
+    }
 }
 
 template <class Archive>
@@ -139,56 +178,93 @@ void CDieOnChildDiesAction::serialize(Archive& ar, unsigned /*version*/) {
 template <class Archive>
 void CLineMoveAction::serialize(Archive& ar, unsigned /*version*/) {
     ar & base_object<CParticleAction>(*this) & from & to;
+    if constexpr (Archive::is_loading::value) {
+        RequirePoint(from, "a line move's end is out of range");
+        RequirePoint(to, "a line move's end is out of range");
+    }
 }
 
 template <class Archive>
 void CChangeSizeAction::serialize(Archive& ar, unsigned /*version*/) {
     ar & base_object<CParticleAction>(*this) & from & to;
+    if constexpr (Archive::is_loading::value) {
+        using Brisk::saved::kMaxSide;
+        for (float side : {from.x, from.y, to.x, to.y})
+            RequireArchive(Brisk::saved::Within(side, -kMaxSide, kMaxSide), "a size change's size is out of range");
+    }
 }
 
 template <class Archive>
 void CRotateAction::serialize(Archive& ar, unsigned /*version*/) {
     ar & base_object<CParticleAction>(*this) & speed;
+    if constexpr (Archive::is_loading::value) Brisk::saved::RequireMagnitude(speed, "a rotation's speed is out of range");
 }
 
 template <class Archive>
 void CMaskMoveAction::serialize(Archive& ar, unsigned /*version*/) {
     ar & base_object<CParticleAction>(*this) & shapeId;
+    if constexpr (Archive::is_loading::value)
+        Brisk::saved::RequireIndex(shapeId, -1, Brisk::saved::kMaxCount, "a mask move's shape is out of range");
 }
 
 template <class Archive>
 void CFadeAction::serialize(Archive& ar, unsigned /*version*/) {
     ar & base_object<CParticleAction>(*this) & from & to & finished;
+    if constexpr (Archive::is_loading::value) {
+        using Brisk::saved::kMaxChannel;
+        for (int alpha : {from, to})
+            Brisk::saved::RequireIndex(alpha, -kMaxChannel, kMaxChannel, "a fade's alpha is out of range");
+    }
 }
 
 template <class Archive>
 void CCycleFadeAction::serialize(Archive& ar, unsigned /*version*/) {
     ar & base_object<CParticleAction>(*this) & edge & middle;
+    if constexpr (Archive::is_loading::value) {
+        const float channel = float(Brisk::saved::kMaxChannel);
+        for (float alpha : {edge, middle})
+            RequireArchive(Brisk::saved::Within(alpha, -channel, channel), "a fade's alpha is out of range");
+    }
 }
 
 template <class Archive>
 void CScaleAction::serialize(Archive& ar, unsigned /*version*/) {
     ar & base_object<CParticleAction>(*this) & from & to;
+    if constexpr (Archive::is_loading::value) {
+        Brisk::saved::RequireScale(from, "a scaling's scale is out of range");
+        Brisk::saved::RequireScale(to, "a scaling's scale is out of range");
+    }
 }
 
 template <class Archive>
 void CColorAction::serialize(Archive& ar, unsigned /*version*/) {
     ar & base_object<CParticleAction>(*this) & cycle & from & to;
+    if constexpr (Archive::is_loading::value) Brisk::saved::RequireTime(cycle, "a colour change's cycle is out of range");
 }
 
 template <class Archive>
 void CBezierMoveAction::serialize(Archive& ar, unsigned /*version*/) {
     ar & base_object<CParticleAction>(*this) & p0 & p1 & p2 & p3;
+    if constexpr (Archive::is_loading::value)
+        for (const auto* point : {&p0, &p1, &p2, &p3}) RequirePoint(*point, "a curve's point is out of range");
 }
 
 template <class Archive>
 void CShapeAmuletMoveAction::serialize(Archive& ar, unsigned /*version*/) {
     ar & base_object<CParticleAction>(*this) & p0 & p1 & p2 & p3;
+    if constexpr (Archive::is_loading::value)
+        for (const auto* point : {&p0, &p1, &p2, &p3}) RequirePoint(*point, "a curve's point is out of range");
 }
 
 template <class Archive>
 void CSpiralMoveAction::serialize(Archive& ar, unsigned /*version*/) {
     ar & base_object<CParticleAction>(*this) & p0 & p1 & angle & inward & speed;
+    if constexpr (Archive::is_loading::value) {
+        RequirePoint(p0, "a spiral's point is out of range");
+        RequirePoint(p1, "a spiral's point is out of range");
+        Brisk::saved::RequireMagnitude(angle, "a spiral's angle is out of range");
+        Brisk::saved::RequireMagnitude(speed, "a spiral's speed is out of range");
+    }
 }
 
 template <class Archive>

@@ -10,6 +10,7 @@
 #include <boost/serialization/shared_ptr.hpp>
 #include <boost/serialization/string.hpp>
 
+#include "engine/base/SavedGameBudget.h"
 #include "engine/graphics/ImageFont.h"
 #include "engine/graphics/MemoryImage.h"
 #include "engine/graphics/ResourceManager.h"
@@ -63,7 +64,10 @@ void CImage::serialize(Archive& ar, unsigned /*version*/) {
 template <class Archive>
 void CBaseWidget::serialize(Archive& ar, unsigned /*version*/) {
     Brisk::FRect rect = GetRect();
-    if constexpr (Archive::is_loading::value) ReadWidgets(ar).push_back(this);
+    if constexpr (Archive::is_loading::value) {
+        ReadWidgets(ar).push_back(this);
+        Brisk::saved::BudgetOf(ar).Charge(Brisk::saved::Budget::kWidgets, 1);
+    }
     ar & id & layer & parent & rect & disabled & visible & modal & clip;
     x = rect.x;
     y = rect.y;

@@ -13,6 +13,7 @@
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/vector.hpp>
 
+#include "engine/base/SavedGameBudget.h"
 #include "engine/base/SavedGameLimits.h"
 #include "framework/lua/CLuaRefSerializator.h"
 #include "game/board/CShapeLoader.h"
@@ -75,6 +76,7 @@ void CShape::serialize(Archive& ar, unsigned /*version*/) {
     if constexpr (Archive::is_loading::value) {
         RequireShapeId(mShapeID, CFillShape::kShapeID, "a shape's id is not in the shapes catalogue");
         RequireMagnitude(mBonusScore, "a shape's bonus score is out of range");
+        BudgetOf(ar).Charge(Budget::kPixels, uint64_t(ShapeImagePixelsToMake(mShapeID, mColor)));
         BuildImage();
     }
     ar & base_object<wv::gui::CWidgetComposition>(*this);
@@ -102,6 +104,7 @@ void CFillShape::serialize(Archive& ar, unsigned /*version*/) {
                      "a fill shape's current colour is out of range");
         RequireTime(mPeriod, "a fill shape's period is out of range");
         RequireTime(mElapsed, "a fill shape's time is out of range");
+        BudgetOf(ar).Charge(Budget::kPixels, uint64_t(GemPixels()) * mColors.size());
         RestoreGemImages();
     }
 }
@@ -194,6 +197,11 @@ void CStripe::serialize(Archive& ar, unsigned /*version*/) {
         RequirePosition(mScrollOffset, "a stripe's scroll offset is out of range");
         for (float time : {mRampDuration, mRampTime, mGrayTime, mGrayDuration})
             RequireTime(time, "a stripe's time is out of range");
+        Budget& budget = BudgetOf(ar);
+        budget.Charge(Budget::kStripes, 1);
+        const auto [pictureWidth, pictureHeight] = PictureSize();
+        budget.ChargePictures(pictureWidth, pictureHeight);
+        if (mGrayStarted) budget.ChargePictures(width, height, 2);
         GenerateImage();
         if (mGrayStarted) TakeSnapshots();
     }

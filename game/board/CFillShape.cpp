@@ -129,6 +129,11 @@ void CFillShape::AddColor(const Brisk::Color& color) {
     MakeGem(color);
 }
 
+int64_t CFillShape::GemPixels() {
+    const Brisk::Image* gem = Pictures().gem;
+    return gem ? int64_t(gem->GetWidth()) * gem->GetHeight() : 0;
+}
+
 void CFillShape::RestoreGemImages() {
     if (!Pictures().gem) {
         ShowBoardMessage("Gem image not loaded!");

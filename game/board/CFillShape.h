@@ -53,6 +53,8 @@ public:
     // Makes the tinted gems that the colours of a shape read back from a
     // saved game lack.
     void RestoreGemImages();
+    // The pixels of one tinted gem (0 without the gem picture).
+    static int64_t GemPixels();
 
     const std::vector<Brisk::Color>& GetColors() const { return mColors; }
     bool IsCarried() const { return mCarried; }

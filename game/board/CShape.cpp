@@ -37,17 +37,23 @@ std::shared_ptr<Brisk::Image> FindCached(int shapeId, const Brisk::Color& color)
     return nullptr;
 }
 
-// A new tinted copy of the id's picture; empty when the id has no picture
-// name, the resource manager has no such image, there is no application or
-// the image is no memory image.
-std::shared_ptr<Brisk::Image> MakeTinted(int shapeId, const Brisk::Color& color) {
+// The picture of the id that tinted copies are made of; none when the id has
+// no picture name, there is no application or the resource manager has no
+// such image.
+Brisk::Image* TintSource(int shapeId) {
     const std::string name = ShapeLoader_GetImage(shapeId);
     if (name.empty()) return nullptr;
     Brisk::BriskAppBase* app = Brisk::gBriskApp.load();
     if (!app || !app->mResourceManager) return nullptr;
-    Brisk::Image* source = app->mResourceManager->GetImage(name);
+    return app->mResourceManager->GetImage(name);
+}
+
+// A new tinted copy of the id's picture; empty without a picture to tint or
+// when the image is no memory image.
+std::shared_ptr<Brisk::Image> MakeTinted(int shapeId, const Brisk::Color& color) {
+    Brisk::Image* source = TintSource(shapeId);
     if (!source) return nullptr;
-    return std::shared_ptr<Brisk::Image>(app->CloneToDisplayImage(source, color));
+    return std::shared_ptr<Brisk::Image>(Brisk::gBriskApp.load()->CloneToDisplayImage(source, color));
 }
 
 }  // namespace
@@ -57,6 +63,12 @@ std::shared_ptr<Brisk::Image> GetShapeImage(int shapeId, const Brisk::Color& col
     std::shared_ptr<Brisk::Image> made = MakeTinted(shapeId, color);
     if (made) Cache()[shapeId].push_back({color, made});
     return made;
+}
+
+int64_t ShapeImagePixelsToMake(int shapeId, const Brisk::Color& color) {
+    if (FindCached(shapeId, color)) return 0;
+    Brisk::Image* source = TintSource(shapeId);
+    return source ? int64_t(source->GetWidth()) * source->GetHeight() : 0;
 }
 
 void PurgeShapes() {

@@ -9,6 +9,7 @@
 // gets one tinted copy (BriskAppBase::CloneToDisplayImage), kept in a
 // process-wide cache and shared by every shape of that pair. The source is the
 // resource image that the shape definitions name as the id's "image".
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -86,6 +87,9 @@ private:
 // (made and cached on the first request of the pair); empty when the id has
 // no picture. The particle system draws shapes with it.
 std::shared_ptr<Brisk::Image> GetShapeImage(int shapeId, const Brisk::Color& color);
+// The pixels the first request of the pair makes: 0 once it is cached, or
+// when the id has no picture.
+int64_t ShapeImagePixelsToMake(int shapeId, const Brisk::Color& color);
 
 // Empties the shape image cache. Pictures still held by shapes stay alive with
 // them; the next shape of a pair makes a fresh copy.

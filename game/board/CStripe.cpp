@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <exception>
 #include <stdexcept>
 #include <vector>
 
 #include "engine/app/BriskAppBase.h"
+#include "engine/base/SavedGameLimits.h"
 #include "engine/base/TruncToInt.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/ResourceManager.h"
@@ -191,6 +193,12 @@ int CStripe::CountFreeHolesOfID(int id) const {
 
 // ---- The picture
 
+std::pair<double, double> CStripe::PictureSize() const {
+    const StripeCatalogue& catalogue = StripeCatalogueOnce();
+    if (mHoles.empty() || catalogue.parts.empty()) return {0.0, 0.0};
+    return {double(mHoles.size()) * catalogue.parts.front()->GetWidth(), double(catalogue.parts.front()->GetHeight())};
+}
+
 void CStripe::GenerateImage() {
     const StripeCatalogue& catalogue = StripeCatalogueOnce();
     if (mHoles.empty() || catalogue.parts.empty()) return;
@@ -329,7 +337,8 @@ void CStripe::PlaceHoles() {
         // stripe's right edge; then it rides on the left copy.
         float hx = right + float(i) * first.width;
         if (hx > width) hx = left + float(i) * first.width;
-        hole->MoveTo(hx, first.y);
+        // Holes far beyond any screen stay within the saved range.
+        hole->MoveTo(Brisk::saved::HoldPosition(hx), first.y);
         ++i;
     }
 }
@@ -389,6 +398,11 @@ void CStripe::UpdateF(float elapsed) {
     mScrollOffset += float(v) * elapsed * 0.001f;
     if (mScrollOffset >= w && mSpeed > 0) mScrollOffset -= w;
     else if (mScrollOffset < -w && mSpeed < 0) mScrollOffset += w;
+    // A stripe that scrolls more than its picture's width in an update keeps
+    // whole pictures over, and one without a picture never wraps: the offset
+    // is held to the saved range, so that the stripe saves as one that reads.
+    if (w > 0.0f && std::fabs(mScrollOffset) > w) mScrollOffset = std::fmod(mScrollOffset, w);
+    mScrollOffset = Brisk::saved::HoldPosition(mScrollOffset);
     PlaceHoles();
 }
 

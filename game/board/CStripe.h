@@ -20,6 +20,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/base/ArchiveAccess.h"
 #include "engine/base/Color.h"
@@ -133,6 +134,9 @@ private:
     // Draws the picture as it shows now into the colour snapshot and a grey
     // copy of it into the grey one.
     void TakeSnapshots();
+    // The size GenerateImage gives the picture: a cell of the first part's
+    // size per hole (nothing without holes or parts).
+    std::pair<double, double> PictureSize() const;
     // Tells the scripts about an unmarked hole under the point.
     void ReportClick(int px, int py, int button);
     int PictureWidth() { return mPicture.GetWidth(); }

@@ -64,7 +64,8 @@ public:
 }  // namespace
 
 bool SetUpGameData(void (*registerApi)(wv::lua::CLua&)) {
-    static const bool ready = [registerApi] {
+    static QuietMachine* machine = nullptr;
+    static const bool ready = [] {
         platform::SetMessageBoxSink([](const platform::BoxRequest& box) { return platform::DefaultAnswer(box.buttons); });
         std::error_code error;
         std::filesystem::current_path(BRISK_CONTENT_DIR, error);
@@ -81,11 +82,18 @@ bool SetUpGameData(void (*registerApi)(wv::lua::CLua&)) {
         // The game's machine, under its name, with only the list of the
         // functions a saved game may name: windows read back find it, and
         // the handlers they call are missing (reported once each).
-        static QuietMachine machine;
-        if (registerApi) registerApi(machine);
-        machine.LoadScript("scripts\\saved_functions.lua");
+        static QuietMachine quiet;
+        quiet.LoadScript("scripts\\saved_functions.lua");
+        machine = &quiet;
         return true;
     }();
+    // The interface comes with the first call that asks for it, so that a
+    // test program whose tests set up in any order gets it once.
+    static bool registered = false;
+    if (ready && registerApi && !registered) {
+        registerApi(*machine);
+        registered = true;
+    }
     return ready;
 }
 

@@ -20,9 +20,9 @@ class CLua;
 namespace fuzzgame {
 
 // Sets the above up; false, with the reason on standard error, when the
-// content cannot be read. Safe to call more than once: the first call's
-// `registerApi` (the game's Lua interface, for targets that call into the
-// machine) is run on the machine before the list is loaded.
+// content cannot be read. Safe to call more than once: the first call that
+// gives a `registerApi` (the game's Lua interface, for targets that call
+// into the machine) runs it on the machine.
 bool SetUpGameData(void (*registerApi)(wv::lua::CLua&) = nullptr);
 
 }  // namespace fuzzgame

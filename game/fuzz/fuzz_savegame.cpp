@@ -27,10 +27,9 @@
 #include "engine/graphics/MemoryImage.h"
 #include "game/app/AppArchive.h"
 #include "game/fuzz/FuzzGameData.h"
+#include "game/fuzz/SavedGamePlay.h"
 #include "game/lua/GameLuaApi.h"
 
-// Reads a saved game's archive as the game does; throws what the reader
-// throws, leaving nothing behind.
 void ReadSavedGameBytes(const std::string& bytes, k7::SavedGame& game) {
     std::istringstream in(bytes);
     Brisk::ArchiveReader ar(in);
@@ -64,10 +63,13 @@ void ForEachWidget(const std::shared_ptr<wv::gui::CBaseWidget>& widget,
     }
 }
 
-// The game in play on an 800 x 600 screen: `steps` updates of 10 ms, each
-// with the fractional update the main loop gives, a frame drawn every tenth,
-// the pointer moving over the screen and pressing now and then, and a key.
-void Play(k7::SavedGame& game, int steps) {
+}  // namespace
+
+namespace fuzzgame {
+
+// Each update comes with the fractional update the main loop gives; the
+// pointer moves over the screen and presses now and then.
+void PlaySavedGame(k7::SavedGame& game, int steps) {
     wv::gui::CBriskWidgetAgent& root = *game.root;
     // The game comes back in front: the agent's pause ends with the focus.
     while (root.IsPaused()) root.Pause(false);
@@ -96,24 +98,21 @@ void Play(k7::SavedGame& game, int steps) {
     }
 }
 
-// The screen mode changes: every widget works out where it lies on the
-// screen through its parents, as the cursor does then.
+// As the cursor does then.
 void SwitchScreenMode(k7::SavedGame& game) {
     ForEachWidget(game.root, [](wv::gui::CBaseWidget& widget) { (void)widget.GetAbsPos(); });
 }
 
-// Menu: the game is saved, then leaves the screen (the removal is carried
-// out by the next updates). Returns the save.
+// The removal is carried out by the next updates.
 std::string LeaveToMenu(k7::SavedGame& game) {
     const std::string saved = WriteSavedGameBytes(game);
     if (game.state && game.state->GetParent() == game.root.get()) game.root->RemoveWidget(game.state.get());
-    Play(game, 5);
+    PlaySavedGame(game, 5);
     return saved;
 }
 
-// Every composition lets its children go (those removed but not purged yet
-// too), so that nothing that holds itself is left behind.
-void Release(k7::SavedGame& game) {
+// Those removed but not purged yet too.
+void ReleaseSavedGame(k7::SavedGame& game) {
     std::vector<std::shared_ptr<wv::gui::CBaseWidget>> compositions;
     for (const std::shared_ptr<wv::gui::CBaseWidget>& top :
          {std::shared_ptr<wv::gui::CBaseWidget>(game.root), std::shared_ptr<wv::gui::CBaseWidget>(game.state)}) {
@@ -126,7 +125,7 @@ void Release(k7::SavedGame& game) {
         static_cast<wv::gui::CWidgetComposition&>(*composition).ClearWidgets();
 }
 
-}  // namespace
+}  // namespace fuzzgame
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (!fuzzgame::SetUpGameData(&k7::RegisterGameLuaApi)) std::abort();
@@ -140,11 +139,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const std::exception&) {
         return 0;
     }
-    Play(game, 150);
+    using namespace fuzzgame;
+    PlaySavedGame(game, 150);
     SwitchScreenMode(game);
-    Play(game, 150);
+    PlaySavedGame(game, 150);
     const std::string saved = LeaveToMenu(game);
-    Release(game);
+    ReleaseSavedGame(game);
 
     // Continue: what the game saved reads back, and plays on.
     k7::SavedGame again;
@@ -153,8 +153,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const std::exception&) {
         __builtin_trap();
     }
-    Play(again, 100);
+    PlaySavedGame(again, 100);
     SwitchScreenMode(again);
-    Release(again);
+    ReleaseSavedGame(again);
     return 0;
 }

@@ -12,9 +12,12 @@
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/vector.hpp>
 
+#include "engine/base/SavedGameBudget.h"
 #include "engine/base/SavedGameLimits.h"
+#include "engine/graphics/Image.h"
 #include "framework/gui/widgets/CImageWidget.h"
 #include "game/progress/CSceneLoader.h"
+#include "game/progress/ProgressPictures.h"
 
 namespace k7 {
 
@@ -45,6 +48,11 @@ void CShopButton::serialize(Archive& ar, unsigned /*version*/) {
     if constexpr (Archive::is_loading::value) {
         RequireTime(mFadeTime, "a shop button's fade is out of range");
         RequireTime(mFadeDuration, "a shop button's fade is out of range");
+        // The front picture in colour and in grey, of the size of the first.
+        if (mFrontPictures[0] && mFrontPictures[1]) {
+            const Brisk::FRect front = mFrontPictures[0]->GetRect();
+            BudgetOf(ar).ChargePictures(front.width, front.height, 2);
+        }
         SetFrontImage(mFrontImageId);
     }
 }
@@ -65,6 +73,8 @@ void CAmuletPlace::serialize(Archive& ar, unsigned /*version*/) {
         RequirePictureSide(mBarHeight, "an amulet bar is too large");
         for (float time : {mFlashDuration, mFlashElapsed, mRevealTimer})
             RequireTime(time, "an amulet place's time is out of range");
+        // The back in colour and in grey, and the amulet too when it has a picture.
+        BudgetOf(ar).ChargePictures(BarWidth(), BarHeight(), FindProgressPicture(mAmulet.GetImage()) ? 4 : 2);
         PrepareAmuletImages();
         PrepareBackImages();
     }
@@ -87,6 +97,9 @@ void CGodPlace::serialize(Archive& ar, unsigned /*version*/) {
         for (float time :
              {mShowTime, mHideTime, mFlashTime, mTimer, mHighlightDuration, mHighlightElapsed, mFlashPeriod})
             RequireTime(time, "a god's time is out of range");
+        // The god in colour and in grey.
+        if (const Brisk::Image* god = FindProgressPicture(mGodImageId))
+            BudgetOf(ar).ChargePictures(god->GetWidth(), god->GetHeight(), 2);
         PrepareGodImages();
     }
 }
@@ -105,6 +118,9 @@ void CLifeScene::serialize(Archive& ar, unsigned /*version*/) {
         RequireCount(mFloors.size(), "a life scene has too many floors");
         RequireIndex(mMeltCount, 0, kMaxCount, "a life scene's melted floors are out of range");
         RequireTime(mTimer, "a life scene's time is out of range");
+        Budget& budget = BudgetOf(ar);
+        budget.Charge(Budget::kScenes, 1);
+        if (mCached) budget.ChargePictures(width, height);
         mScene = nullptr;
         if (!sceneId.empty()) {
             try {

@@ -47,6 +47,19 @@ void CLabelWidget::UpdateShown() {
     }
 }
 
+size_t CLabelWidget::WrappedLineCount() const {
+    Brisk::Font* f = font.GetFont();
+    if (!f || !(flags & wrap_text)) return 0;
+    Brisk::Graphics measure(nullptr);
+    measure.SetFont(f);
+    // The wrapped height grows by the line spacing once for every line after
+    // the first: measured with spacings 1 and 0, the difference counts them.
+    const int w = TruncateToInt(width);
+    const int64_t apart = measure.GetWrappedStringHeight(w, shown, 1);
+    const int64_t together = measure.GetWrappedStringHeight(w, shown, 0);
+    return size_t(std::max<int64_t>(apart - together + 1, 0));
+}
+
 void CLabelWidget::Layout() {
     lines.clear();
     const float w = width, h = height;

@@ -70,6 +70,9 @@ private:
     void Layout();
     // The text as drawn: the expansion, cut at its first line break for one line.
     void UpdateShown();
+    // The number of lines that wrapping the shown text at the label's width
+    // makes (0 without wrap_text or a font): what drawing it costs.
+    size_t WrappedLineCount() const;
 
     friend class boost::serialization::access;
     template <class Archive>

@@ -39,6 +39,7 @@
 
 #include <algorithm>
 
+#include "engine/base/SavedGameBudget.h"
 #include "framework/lua/CLuaRefSerializator.h"
 
 namespace wv {
@@ -75,7 +76,13 @@ void CLabelWidget::serialize(Archive& ar, unsigned /*version*/) {
     ArchiveJustification(ar, justification);
     if constexpr (Archive::is_loading::value) {
         RequireCount(lines.size(), "a label has too many lines");
+        // Its lines are drawn at every frame: wrapped ones as they wrap at
+        // the label's width, the others as held.
+        Budget& budget = BudgetOf(ar);
+        budget.Charge(Budget::kLines, lines.size());
+        for (const std::string& line : lines) budget.Charge(Budget::kText, line.size());
         UpdateShown();
+        budget.Charge(Budget::kLines, WrappedLineCount());
     }
 }
 
@@ -116,6 +123,8 @@ void CEditWidget::serialize(Archive& ar, unsigned /*version*/) {
         RequirePosition(float(textOffset.y), "an edit box's text is out of range");
         RequireTime(blinkTime, "an edit box's blink time is out of range");
         RequireIndex(maxChars, 0, kMaxCount, "an edit box's length is out of range");
+        RequireCount(colors.size(), "an edit box has too many colours");
+        BudgetOf(ar).Charge(Budget::kText, text.size());
         textX = textOffset.x;
         textY = textOffset.y;
         // Positions past the text would index outside it.
@@ -167,6 +176,7 @@ void CListWidget::serialize(Archive& ar, unsigned /*version*/) {
     if constexpr (Archive::is_loading::value) {
         for (const auto& line : lines) RequireArchive(line != nullptr, "a list holds an empty line");
         RequireCount(lines.size(), "a list has too many lines");
+        RequireCount(colors.size(), "a list has too many colours");
         const long long last = static_cast<long long>(lines.size()) - 1;
         RequireIndex(selected, -1, last, "a list's selected line is out of range");
         RequireIndex(hovered, -1, last, "a list's pointed line is out of range");

@@ -1,0 +1,462 @@
+// What a saved game may make, and what the game saves reading back.
+//
+// Saved games written on purpose, every value in its range, that ask for
+// more than a game holds (life scenes of the largest size with their
+// snapshots, stripes with their grey copies, a long text wrapped at a width
+// of one pixel, more widgets and particles than any screen has), and
+// particle actions whose own values lie out of range: each is refused like a
+// damaged file, with one box, the file set aside and the game in play kept.
+// The files are made by the game's own writer from the game in play, with
+// the crafted widgets on its screen for the moment of the save.
+//
+// Honest saved games, written in each screen around a game, use a small
+// part of the budget.
+//
+// The other way round, every saved game the game can write reads back:
+// each crafted seed of the saved-game fuzz target (one per widget class),
+// and particles and stripes whose motion, every value in range, carries
+// them beyond the ranges while the game plays, are played, saved through
+// Menu and read again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/base/SavedGameBudget.h"
+#include "framework/graphics/CFadeAction.h"
+#include "framework/graphics/CLuaEmitter.h"
+#include "framework/graphics/CMaskMoveAction.h"
+#include "framework/graphics/CMoveAction.h"
+#include "framework/graphics/CParticleNode.h"
+#include "framework/graphics/CParticleWidget.h"
+#include "framework/graphics/CRotateAction.h"
+#include "framework/graphics/CShapeAmuletMoveAction.h"
+#include "framework/gui/widgets/CLabelWidget.h"
+#include "framework/lua/CLua.h"
+#include "game/app/CAppState.h"
+#include "game/app/CApplication.h"
+#include "game/app/CLuaLayerWidget.h"
+#include "game/app/tests/PointerGameTest.h"
+#include "game/board/CHole.h"
+#include "game/board/CStripe.h"
+#include "game/board/CStripeArea.h"
+#include "game/core/ArchiveFile.h"
+#include "game/fuzz/FuzzGameData.h"
+#include "game/fuzz/SavedGamePlay.h"
+#include "game/lua/GameLuaApi.h"
+#include "game/progress/CLifeScene.h"
+
+namespace gametest {
+namespace {
+
+namespace fs = std::filesystem;
+using Brisk::saved::Budget;
+using WidgetPtr = std::shared_ptr<wv::gui::CBaseWidget>;
+using Brisk::BriskVector2;
+
+const fs::path kSeedDir = fs::path(BRISK_SOURCE_DIR) / "game/fuzz/corpus/savegame";
+
+std::string SeedBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// A particle widget whose one node holds `action` (not started: it only has
+// to be saved).
+std::shared_ptr<wv::gui::CParticleWidget> ParticlesWith(const wv::graphics::ParticleActionPtr& action) {
+    auto node = std::make_shared<wv::graphics::CParticleNode>();
+    node->AddAction(action);
+    auto particles = std::make_shared<wv::gui::CParticleWidget>("crafted", 10);
+    particles->AddParticleNode(node);
+    return particles;
+}
+
+class SavedGameBudgetTest : public PointerGameTest {
+protected:
+    // Saves the game in play as "saves\crafted" with `widgets` on its
+    // screen, then takes them off again.
+    void SaveWith(const std::vector<WidgetPtr>& widgets) {
+        const std::shared_ptr<k7::CGame> game = Game();
+        for (const WidgetPtr& widget : widgets) game->AddWidget(widget);
+        app->SaveState("saves\\crafted");
+        for (const WidgetPtr& widget : widgets) game->RemoveWidget(widget.get());
+        ASSERT_TRUE(Step());
+        ASSERT_TRUE(fs::exists("saves/crafted"));
+    }
+    // Loads "saves\crafted" as Continue does: one box naming `fault`, the
+    // file set aside, the game in play kept and going on.
+    void ExpectRefused(const std::string& fault) {
+        const std::shared_ptr<k7::CGame> game = Game();
+        const size_t before = boxes.Count();
+        app->LoadState("saves\\crafted");
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(Step());
+        ASSERT_EQ(boxes.Count(), before + 1) << "the saved game was not refused";
+        EXPECT_TRUE(Game() == game) << "the game in play was replaced";
+        const std::string text = boxes.Boxes().back().text;
+        EXPECT_NE(text.find("(the archive is damaged: " + fault + ")"), std::string::npos) << text;
+        EXPECT_FALSE(fs::exists("saves/crafted"));
+        EXPECT_TRUE(fs::exists("saves/crafted.damaged"));
+        fs::remove("saves/crafted.damaged");
+    }
+    static std::string Beyond(Budget::Kind kind, const char* what) {
+        return "the saved game makes more than a game holds (more than " + std::to_string(Budget::kLimits[kind]) +
+               " " + what + ")";
+    }
+};
+
+// More than a game holds, every value in its range: the reading stops at the
+// budget, before the pictures are made or the text is laid out.
+TEST_F(SavedGameBudgetTest, SavedGamesBeyondTheBudgetAreRefused) {
+    StartToMenu();
+    PressPlay();
+    // Snapshots are asked for by the flags, taken at a size of 0 here: the
+    // crafted file asks for them at the largest size.
+    auto cachedScene = [] {
+        auto scene = std::make_shared<k7::CLifeScene>();
+        scene->CacheImage(true);
+        scene->Resize(4096.0f, 4096.0f);
+        return scene;
+    };
+    auto greyStripe = [] {
+        auto stripe = std::make_shared<k7::CStripe>(100);
+        stripe->StartGrayEffect(1000.0f);
+        stripe->Resize(2048.0f, 2048.0f);
+        return stripe;
+    };
+    auto label = [](size_t length, int flags, float width) {
+        auto text = std::make_shared<wv::gui::CLabelWidget>(wv::gui::CFont("FONT_BODY"), std::string(length, 'x'),
+                                                            flags, "long", 0);
+        text->Resize(width, 600.0f);
+        return text;
+    };
+    // Widgets in boxes of a hundred, as a screen holds them.
+    auto manyWidgets = [](size_t count) {
+        std::vector<WidgetPtr> boxes;
+        for (size_t made = 0; made < count; made += 100) {
+            auto box = std::make_shared<wv::gui::CWidgetComposition>("box", 0);
+            for (int i = 0; i < 100; ++i) box->AddWidget(std::make_shared<k7::CLuaLayerWidget>("layer", 0));
+            boxes.push_back(box);
+        }
+        return boxes;
+    };
+    auto manyActions = [](size_t count) {
+        auto node = std::make_shared<wv::graphics::CParticleNode>();
+        for (size_t i = 0; i < count; ++i) node->AddAction(std::make_shared<wv::graphics::CMoveAction>());
+        auto particles = std::make_shared<wv::gui::CParticleWidget>("crafted", 10);
+        particles->AddParticleNode(node);
+        return std::vector<WidgetPtr>{particles};
+    };
+    const struct {
+        const char* what;
+        std::function<std::vector<WidgetPtr>()> widgets;
+        std::string fault;
+    } cases[] = {
+        {"two life scenes of 4096 x 4096 with their snapshots", [&] { return std::vector<WidgetPtr>{cachedScene(), cachedScene()}; },
+         Beyond(Budget::kPixels, "pixels of pictures")},
+        {"more life scenes than a game shows",
+         [&] {
+             std::vector<WidgetPtr> scenes;
+             for (uint64_t i = 0; i <= Budget::kLimits[Budget::kScenes]; ++i)
+                 scenes.push_back(std::make_shared<k7::CLifeScene>());
+             return scenes;
+         },
+         Beyond(Budget::kScenes, "life scenes")},
+        {"four stripes of 2048 x 2048 turning grey",
+         [&] { return std::vector<WidgetPtr>{greyStripe(), greyStripe(), greyStripe(), greyStripe()}; },
+         Beyond(Budget::kPixels, "pixels of pictures")},
+        {"more stripes than a well holds",
+         [&] {
+             std::vector<WidgetPtr> stripes;
+             for (uint64_t i = 0; i <= Budget::kLimits[Budget::kStripes]; ++i)
+                 stripes.push_back(std::make_shared<k7::CStripe>(100));
+             return stripes;
+         },
+         Beyond(Budget::kStripes, "stripes")},
+        {"a label wrapped at a width of one pixel",
+         [&] { return std::vector<WidgetPtr>{label(20000, wv::gui::CLabelWidget::wrap_text, 1.0f)}; },
+         Beyond(Budget::kLines, "lines of text")},
+        {"a label of 2 MB", [&] { return std::vector<WidgetPtr>{label(2 << 20, 0, 400.0f)}; },
+         Beyond(Budget::kText, "bytes of text")},
+        {"more widgets than a screen holds", [&] { return manyWidgets(Budget::kLimits[Budget::kWidgets]); },
+         Beyond(Budget::kWidgets, "widgets")},
+        {"more particle actions than a screen runs", [&] { return manyActions(Budget::kLimits[Budget::kParticles]); },
+         Beyond(Budget::kParticles, "particles")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveWith(c.widgets());
+        ExpectRefused(c.fault);
+    }
+    app->ShutdownGame();
+}
+
+// What honest saved games use of the budget: the game saved in play, paused,
+// in the shop, in the life scene and at the name entry, the shipped demo's
+// saved game and the seeds of every widget class. Each stays within a
+// quarter of every limit, so that a game that grows a little never meets it.
+TEST_F(SavedGameBudgetTest, HonestSavedGamesStayWellWithinTheBudget) {
+    uint64_t most[Budget::kKinds] = {};
+    auto note = [&](const std::string& where, const Budget& used) {
+        std::string line = "budget used by " + where + ":";
+        for (int kind = 0; kind < Budget::kKinds; ++kind) {
+            most[kind] = std::max(most[kind], used.Used(Budget::Kind(kind)));
+            line += " " + std::to_string(used.Used(Budget::Kind(kind)));
+        }
+        std::printf("%s\n", line.c_str());
+    };
+    // Reads a saved game as the game does and notes what it used.
+    auto readArchive = [&](const std::string& where, Brisk::ArchiveReader& ar) {
+        k7::SavedGame game;
+        k7::ReadSavedGame(ar, game);
+        note(where, Brisk::saved::BudgetOf(ar));
+        fuzzgame::ReleaseSavedGame(game);
+    };
+    auto saveHere = [&](const std::string& where) {
+        app->SaveState("saves\\honest");
+        std::string error;
+        EXPECT_EQ(k7::ReadArchiveFile("saves\\honest", k7::kMaxSavedGameBytes,
+                                      [&](Brisk::ArchiveReader& ar) { readArchive(where, ar); }, &error),
+                  k7::ArchiveReadResult::Read)
+            << where << ": " << error;
+    };
+    auto StepFor = [&](int steps) {
+        for (int i = 0; i < steps; ++i) ASSERT_TRUE(Step());
+    };
+    auto area = [&] { return StateWidget<k7::CStripeArea>("stripes"); };
+    auto playing = [&] { return area() && area()->GetState() == k7::CStripeArea::kPlaying; };
+
+    StartToMenu();
+    PressPlay();
+    ASSERT_TRUE(StepUntil(playing));
+    StepFor(500);
+    saveHere("the game in play");
+    ASSERT_EQ(app->Run("pause_game()"), "");
+    ASSERT_TRUE(Step());
+    ASSERT_TRUE(RootWindow("pause_screen"));
+    saveHere("the pause");
+    ASSERT_EQ(app->Run("resume_game() open_shop()"), "");
+    StepFor(50);
+    ASSERT_TRUE(RootWindow("shop_window"));
+    saveHere("the shop");
+    ASSERT_EQ(app->Run(R"(
+        close_shop()
+        play.stripes_filled = level_row(g_player:GetLevel()).stripes - 1
+        stripe_filled(g_area:GetStripe(0)))"),
+              "");
+    StepFor(200);
+    ASSERT_TRUE(GameWindow("life_scene_screen"));
+    saveHere("the life scene");
+    ASSERT_TRUE(PressButton(GameWindow("life_scene_screen"), "continue"));
+    ASSERT_TRUE(StepUntil([&] { return RootWindow("shop_window") != nullptr; }));
+    ASSERT_TRUE(PressButton(RootWindow("shop_window"), "back"));
+    ASSERT_TRUE(StepUntil(playing));
+    ASSERT_EQ(app->Run(R"(
+        g_player:SetGlobalScore(1234)
+        while g_area:EnumStripes() < get_number("game", "max_stripes") do add_stripe() end
+        play.spawn_timer = level_row(g_player:GetLevel()).interval)"),
+              "");
+    ASSERT_TRUE(StepUntil([&] {
+        auto entry = RootWindow("high_score_entry");
+        return entry && entry->IsVisible();
+    }));
+    saveHere("the name entry");
+
+    for (const auto& entry : fs::directory_iterator(kSeedDir)) {
+        std::istringstream in(SeedBytes(entry.path()));
+        Brisk::ArchiveReader ar(in);
+        readArchive(entry.path().filename().string(), ar);
+    }
+    for (int kind = 0; kind < Budget::kKinds; ++kind)
+        EXPECT_LE(most[kind] * 4, Budget::kLimits[kind]) << "kind " << kind << ": " << most[kind];
+    app->ShutdownGame();
+}
+
+// A particle action whose own values lie beyond the ranges: reading refuses
+// it, as it refuses such values of the particle itself.
+TEST_F(SavedGameBudgetTest, ParticleActionsBeyondTheirRangesAreRefused) {
+    StartToMenu();
+    PressPlay();
+    using namespace wv::graphics;
+    const BriskVector2 far(1.0e6f, 0.0f), near(10.0f, 10.0f);
+    auto windowed = [](ParticleActionPtr action, float start, float end) {
+        action->PeriodActionTime(0.0f, start, end);
+        return action;
+    };
+    const struct {
+        const char* what;
+        std::function<ParticleActionPtr()> action;
+        const char* fault;
+    } cases[] = {
+        {"line move", [&] { return std::make_shared<CLineMoveAction>(near, far); }, "a line move's end is out of range"},
+        {"size change", [&] { return std::make_shared<CChangeSizeAction>(near, BriskVector2(1.0e5f, 1.0e5f)); },
+         "a size change's size is out of range"},
+        {"scaling", [&] { return std::make_shared<CScaleAction>(1.0f, 1.0e4f); }, "a scaling's scale is out of range"},
+        {"cubic curve", [&] { return std::make_shared<CBezierMoveAction>(near, near, far, near); },
+         "a curve's point is out of range"},
+        {"amulet curve", [&] { return std::make_shared<CShapeAmuletMoveAction>(far, near, near, near); },
+         "a curve's point is out of range"},
+        {"spiral", [&] { return std::make_shared<CSpiralMoveAction>(near, far, 1.0f, true); },
+         "a spiral's point is out of range"},
+        {"spiral speed", [&] { return std::make_shared<CSpiralMoveAction>(near, near, 1.0e30f, true); },
+         "a spiral's speed is out of range"},
+        {"rotation", [&] { return std::make_shared<CRotateAction>(1.0e30f); }, "a rotation's speed is out of range"},
+        {"fade", [&] { return std::make_shared<CFadeAction>(1000000, 0); }, "a fade's alpha is out of range"},
+        {"cycle fade", [&] { return std::make_shared<CCycleFadeAction>(0.0f, 1.0e9f); }, "a fade's alpha is out of range"},
+        {"colour cycle",
+         [&] { return std::make_shared<CColorAction>(Brisk::Color(0, 0, 0), Brisk::Color(255, 0, 0), 1.0e20f); },
+         "a colour change's cycle is out of range"},
+        {"mask move", [&] { return std::make_shared<CMaskMoveAction>(1 << 30); }, "a mask move's shape is out of range"},
+        {"window", [&] { return windowed(std::make_shared<CMoveAction>(), 0.0f, 1.0e20f); },
+         "a particle action's time is out of range"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveWith({ParticlesWith(c.action())});
+        ExpectRefused(c.fault);
+    }
+    // An emitter's interval.
+    auto node = std::make_shared<CParticleNode>(
+        std::make_shared<CLuaEmitter>(wv::lua::CLua::Find(k7::CApplication::kLuaMachineId), "game_update", 1.0e20f),
+        false);
+    auto particles = std::make_shared<wv::gui::CParticleWidget>("crafted", 10);
+    particles->AddParticleNode(node);
+    SaveWith({particles});
+    ExpectRefused("a particle emitter's interval is out of range");
+    app->ShutdownGame();
+}
+
+// ---- What the game saves, it reads
+
+// Reads `bytes`, plays them as the fuzz target does (3 s of play with a
+// switch of the screen mode), leaves through Menu and reads that save back,
+// playing it a second. Returns what refused the save, or "" when it read.
+std::string PlayedSaveRefusal(const std::string& bytes) {
+    k7::SavedGame game;
+    try {
+        ReadSavedGameBytes(bytes, game);
+    } catch (const std::exception& e) {
+        return std::string("not even the first reading: ") + e.what();
+    }
+    fuzzgame::PlaySavedGame(game, 150);
+    fuzzgame::SwitchScreenMode(game);
+    fuzzgame::PlaySavedGame(game, 150);
+    const std::string saved = fuzzgame::LeaveToMenu(game);
+    fuzzgame::ReleaseSavedGame(game);
+    k7::SavedGame again;
+    try {
+        ReadSavedGameBytes(saved, again);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    fuzzgame::PlaySavedGame(again, 100);
+    fuzzgame::ReleaseSavedGame(again);
+    return "";
+}
+
+TEST(SavedGameReadsBack, EveryClassSeedPlayedAndSavedReadsBack) {
+    ASSERT_TRUE(fuzzgame::SetUpGameData(&k7::RegisterGameLuaApi));
+    int seeds = 0;
+    for (const auto& entry : fs::directory_iterator(kSeedDir)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        EXPECT_EQ(PlayedSaveRefusal(SeedBytes(entry.path())), "");
+        ++seeds;
+    }
+    EXPECT_GT(seeds, 30);
+}
+
+// Saved games that run on and on, every value in range when read, whose
+// motion carries them beyond the ranges: particles (a fast fall, a spin, a
+// spiral about far points) and stripes (one scrolling faster than its
+// picture is wide, one of holes so wide that the last ones ride far out).
+// The game holds them within the ranges while it plays.
+TEST(SavedGameReadsBack, WhatMovesBeyondTheRangesWhilePlayedReadsBack) {
+    ASSERT_TRUE(fuzzgame::SetUpGameData(&k7::RegisterGameLuaApi));
+    using namespace wv::graphics;
+    const float edge = Brisk::saved::kMaxCoordinate;
+    // An eternal particle, started, with what `set` gives it.
+    auto particle = [](const std::function<void(CParticleNode&)>& set) {
+        auto node = std::make_shared<CParticleNode>(nullptr, true);
+        set(*node);
+        node->Start();
+        auto particles = std::make_shared<wv::gui::CParticleWidget>("sparks", 10);
+        particles->AddParticleNode(node);
+        return particles;
+    };
+    // A running stripe of `holes` holes of `holeWidth`, all placed at 0.
+    auto stripe = [](int speed, int holes, float holeWidth) {
+        auto made = std::make_shared<k7::CStripe>(speed);
+        made->Resize(800.0f, 60.0f);
+        for (int i = 0; i < holes; ++i) {
+            auto hole = std::make_shared<k7::CHole>(-1);
+            hole->Resize(holeWidth, 60.0f);
+            made->InsertHole(hole);
+            hole->MoveTo(0.0f, 0.0f);
+        }
+        made->SetRunning();
+        return made;
+    };
+    const struct {
+        const char* what;
+        std::function<WidgetPtr()> widget;
+    } cases[] = {
+        {"acceleration 1e8",
+         [&] {
+             return particle([](CParticleNode& node) {
+                 node.SetAccel(BriskVector2(1.0e8f, 1.0e8f));
+                 node.AddAction(std::make_shared<CMoveAction>());
+             });
+         }},
+        {"the highest speed",
+         [&] {
+             return particle([](CParticleNode& node) {
+                 node.SetSpeed(BriskVector2(-Brisk::saved::kMaxSpeed, Brisk::saved::kMaxSpeed));
+                 node.AddAction(std::make_shared<CMoveAction>());
+             });
+         }},
+        {"a fast spin",
+         [&] { return particle([](CParticleNode& node) { node.AddAction(std::make_shared<CRotateAction>(1.0e8f)); }); }},
+        {"a spiral about far points",
+         [&] {
+             return particle([&](CParticleNode& node) {
+                 // A long window: the particle stays far out from the centre.
+                 auto spiral = std::make_shared<CSpiralMoveAction>(BriskVector2(edge, edge),
+                                                                   BriskVector2(-edge, -edge), 1.0e8f, true);
+                 spiral->PeriodActionTime(0.0f, 0.0f, 1.0e9f);
+                 node.AddAction(spiral);
+             });
+         }},
+        {"a stripe at the highest speed", [&] { return stripe(int(Brisk::saved::kMaxSpeed), 1, 60.0f); }},
+        {"a stripe of wide holes", [&] { return stripe(10, 6, 4000.0f); }},
+    };
+    wv::lua::CLua* machine = wv::lua::CLua::Find(k7::CApplication::kLuaMachineId);
+    ASSERT_NE(machine, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        k7::SavedGame game;
+        game.root = std::make_shared<wv::gui::CBriskWidgetAgent>();
+        auto screen = std::make_shared<k7::CAppState>(machine, "game", 0);
+        game.root->AddWidget(screen);
+        game.state = screen;
+        screen->AddWidget(c.widget());
+        std::ostringstream out;
+        {
+            Brisk::ArchiveWriter ar(out);
+            k7::WriteSavedGame(ar, game);
+        }
+        game.root->ClearWidgets();
+        screen->ClearWidgets();
+        EXPECT_EQ(PlayedSaveRefusal(out.str()), "");
+    }
+}
+
+}  // namespace
+}  // namespace gametest

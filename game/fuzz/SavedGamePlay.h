@@ -1,0 +1,29 @@
+#pragma once
+// The saved-game fuzz target's play (fuzz_savegame.cpp), for the tests that
+// feed it saved games of their own: a saved game is read as the game reads
+// the archive of "saves\<number>", played as after Continue, and left
+// through Menu, whose save must read back.
+#include <string>
+
+#include "game/app/AppArchive.h"
+
+// Reads a saved game's archive as the game does; throws what the reader
+// throws, leaving nothing behind.
+void ReadSavedGameBytes(const std::string& bytes, k7::SavedGame& game);
+
+namespace fuzzgame {
+
+// Plays a saved game that was read as the game would after Continue, on an
+// 800 x 600 screen, for `steps` updates of 10 ms (with pointer presses, a
+// key, a frame drawn every tenth update).
+void PlaySavedGame(k7::SavedGame& game, int steps);
+// The screen mode changes: every widget works out where it lies on the
+// screen through its parents.
+void SwitchScreenMode(k7::SavedGame& game);
+// Menu: the game is saved, then leaves the screen. Returns the save.
+std::string LeaveToMenu(k7::SavedGame& game);
+// Lets every composition's children go, so that nothing that holds itself
+// is left behind.
+void ReleaseSavedGame(k7::SavedGame& game);
+
+}  // namespace fuzzgame
