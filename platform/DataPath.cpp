@@ -136,6 +136,8 @@ FileRead ReadRegularFile(const std::string& dataPath, size_t maxBytes, std::stri
     if (::stat(path.c_str(), &st) != 0) {
         const int err = errno;
         if (err == ENOENT || err == ENOTDIR) return FileRead::Missing;
+        if (err == ELOOP)
+            return ReadFailure(FileRead::Refused, "it is a symbolic link that leads back to itself", error);
         return ReadFailure(FileRead::Failed, std::strerror(err), error);
     }
     if (S_ISDIR(st.st_mode)) return ReadFailure(FileRead::Refused, "it is a folder, not a file", error);
@@ -183,7 +185,8 @@ bool ReadWholeFile(const std::string& dataPath, std::string& out) {
 
 bool PathExists(const std::string& dataPath) {
     const std::string path = FilePath(dataPath);
-    return !path.empty() && Exists(path);
+    struct stat st;
+    return !path.empty() && (::stat(path.c_str(), &st) == 0 || errno == ELOOP);
 }
 
 }  // namespace platform

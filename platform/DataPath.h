@@ -26,7 +26,8 @@ enum class FileRead {
     Read,     // the whole file is in `out`
     Missing,  // nothing stands at the path
     Refused,  // something stands there that is no file of its kind: not a
-              // regular file (a folder, a FIFO, a device) or larger than allowed
+              // regular file (a folder, a FIFO, a device, a symbolic link that
+              // leads back to itself) or larger than allowed
     Failed,   // a file is there but could not be read (no permission, an input error)
 };
 
@@ -44,7 +45,9 @@ constexpr size_t kMaxWholeFileBytes = size_t(256) << 20;
 // file cannot be read whole.
 bool ReadWholeFile(const std::string& dataPath, std::string& out);
 
-// True when the path names an existing file or folder (through FilePath).
+// True when the path names an existing file or folder (through FilePath), or
+// a symbolic link that leads back to itself (something stands there that
+// reading refuses).
 bool PathExists(const std::string& dataPath);
 
 }  // namespace platform

@@ -248,12 +248,17 @@ ReadResult ReadWholeFile(const SettingsStore::FileCalls& calls, const std::strin
 SettingsStore::SettingsStore(std::string file) : mFile(std::move(file)) {
     mCalls.open = [](const char* path, int flags) { return ::open(path, flags); };
     mCalls.rename = [](const char* from, const char* to) { return ::rename(from, to); };
+    // Settings are the user's own: the file is readable by its owner only.
+    mCalls.write = [](const std::string& path, const std::string& text, std::string* error) {
+        return WriteFileAtomically(path, text, error, 0600);
+    };
 }
 
 void SettingsStore::SetFileCalls(FileCalls calls) {
     std::lock_guard<std::mutex> lock(mMutex);
     if (calls.open) mCalls.open = std::move(calls.open);
     if (calls.rename) mCalls.rename = std::move(calls.rename);
+    if (calls.write) mCalls.write = std::move(calls.write);
 }
 
 // Each warning once while its cause lasts: the store is loaded before every
@@ -452,8 +457,7 @@ bool SettingsStore::Save() const {
         }
     }
 
-    // Settings are the user's own: the file is readable by its owner only.
-    return WriteFileAtomically(target.string(), text, &mSaveError, 0600);
+    return mCalls.write(target.string(), text, &mSaveError);
 }
 
 bool SettingsStore::ReadValue(const std::string& key, const std::string& name, Value& out) const {

@@ -51,10 +51,13 @@ public:
     static std::string DefaultFile(const std::string& key);
 
     // The calls the store makes on its file; tests replace them to make them
-    // fail as a read-only folder or a foreign file does, for any user.
+    // fail as a read-only folder or a foreign file does, for any user, or to
+    // count the saves. `write` replaces the whole file atomically (by default
+    // WriteFileAtomically, readable by its owner only).
     struct FileCalls {
         std::function<int(const char* path, int flags)> open;
         std::function<int(const char* from, const char* to)> rename;
+        std::function<bool(const std::string& path, const std::string& text, std::string* error)> write;
     };
     void SetFileCalls(FileCalls calls);
 

@@ -588,13 +588,22 @@ function game_over()
     if on_game_over_screens then on_game_over_screens() end
 end
 
+-- A game over whose score asks for the player's name (scripts\menus.lua):
+-- the screen stays until the name is given, also while the banner still
+-- shows and the name entry waits hidden.
+function name_entry_pending()
+    return menus ~= nil and menus.entry ~= nil
+end
+
 function on_game_menu(window, action, sender)
+    if name_entry_pending() then return end
     play_sound("SOUND_CLICK")
     show_menu()
 end
 
 function game_key(window, key, modifiers)
     if g_game and g_game:IsPaused() then return end
+    if name_entry_pending() then return end
     if key == keycodes.KEYCODE_SPACE then
         if space_pressed() then pause_game() end
     elseif key == keycodes.KEYCODE_ESCAPE then

@@ -1,34 +1,56 @@
--- The functions a saved game may name, as keys with the value true: the
--- handlers of the windows that can be on the screen while a game is saved
--- (the game screen, its pause screen, the shop, the life scene, the hint
--- bubble, the name entry at the end of a game) and of the particles over the board. A saved
--- game is outside input: a window or particle read back from it that names
--- any other function is not loaded, so that a file cannot make the menu's
--- Quit or Play run by itself. A handler added to one of these windows is
--- listed here too; the menu's own handlers never are.
-saved_game_functions = {
+-- What a saved game may hold: the windows that can be on the screen while a
+-- game is saved (the game screen, its pause screen, the shop, the life
+-- scene, a hint bubble, and the shades behind the dialogs), where each of
+-- them stands, and the functions each may name in each role. A saved game
+-- is outside input: one that holds any other window, a window in another
+-- place, or a window or particle naming any other function (or a listed one
+-- in another role) is not loaded, so that a file cannot make the menu's
+-- Quit or Play run by itself, nor lock the player in a screen without a way
+-- out. A handler added to one of these windows is listed here too; the
+-- menus' own handlers never are.
+--
+-- Each window is listed by its id, in the place where it stands:
+--   class = "CLuaWindow"      the class it is made with (CLuaWindow when left out)
+--   update = "function"       its update handler
+--   key = "function"          its key handler
+--   generic = "function"      its generic action handler
+--   actions = {pressed = {"function", ...}}   the handlers of each action
+--   windows = {...}           the windows that stand in it, in the same form
+-- The entries at the top stand in the root, over the whole screen.
+saved_game_windows = {
     -- the game screen
-    game_update = true,
-    game_key = true,
-    on_god_pressed = true,
-    on_game_shop = true,
-    on_use_amulet = true,
-    on_game_menu = true,
-    -- the pause screen over the game
-    pause_key = true,
-    on_pause_go_on = true,
-    -- the shop over the game
-    shop_key = true,
-    on_shop_back = true,
-    on_shop_item = true,
-    on_shop_item_over = true,
-    on_shop_item_refused = true,
-    -- the life scene between levels
-    life_scene_update = true,
-    on_scene_continue = true,
-    -- the name entry when the game is over
-    high_score_entry_update = true,
-    high_score_entry_key = true,
-    on_high_score_entry_ok = true,
-    on_high_score_entry_name_changed = true,
+    game = {
+        class = "CGame",
+        update = "game_update",
+        key = "game_key",
+        actions = {pressed = {"on_god_pressed", "on_game_shop", "on_use_amulet", "on_game_menu"}},
+        windows = {
+            -- the life scene between levels, over its shade
+            life_scene_screen = {update = "life_scene_update", actions = {pressed = "on_scene_continue"}},
+            life_scene_screen_shade = {},
+            -- a hint bubble over the board
+            hint_bubble = {class = "CFlashHintWidget"},
+        },
+    },
+    -- the pause screen over the game, over its shade
+    pause_screen = {key = "pause_key", actions = {pressed = "on_pause_go_on"}},
+    pause_screen_shade = {},
+    -- the shop over the game, over its shade
+    shop_window = {
+        key = "shop_key",
+        actions = {
+            pressed = {"on_shop_back", "on_shop_item"},
+            over = "on_shop_item_over",
+            disabled = "on_shop_item_refused",
+        },
+    },
+    shop_window_shade = {},
+}
+
+-- The functions that particles read back from a saved game may call: those
+-- of a particle's Lua action and of a Lua emitter. The effects of
+-- scripts\particles.lua call none.
+saved_particle_functions = {
+    actions = {},
+    emitters = {},
 }

@@ -29,8 +29,13 @@ bool StoreSettingsBackend::Read(const std::string& key, const std::string& name,
     return mStore.ReadValue(key, name, out);
 }
 
+// A value the file holds already is not written again: the start-up and
+// the end of a run write every setting, most of them unchanged, and each
+// save replaces the whole file on disk.
 bool StoreSettingsBackend::Write(const std::string& key, const std::string& name, const Value& value) {
     mStore.Load();
+    Value stored;
+    if (mStore.ReadValue(key, name, stored) && stored == value) return true;
     mStore.WriteValue(key, name, value);
     return Saved(mStore.Save());
 }

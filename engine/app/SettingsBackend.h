@@ -18,9 +18,10 @@ public:
     virtual bool Erase(const std::string& key, const std::string& name) = 0;
 };
 
-// The settings file of the platform layer. Every write is saved at once, so a
-// failed save is reported by the write that caused it, and once on standard
-// error: a second failure is told again only after a save went through.
+// The settings file of the platform layer. Every write that changes a value
+// is saved at once (one that leaves it as it is writes nothing), so a failed
+// save is reported by the write that caused it, and once on standard error:
+// a second failure is told again only after a save went through.
 // Making the backend removes what earlier saves stopped by a crash left.
 class StoreSettingsBackend : public SettingsBackend {
 public:

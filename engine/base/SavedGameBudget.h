@@ -11,15 +11,16 @@
 //
 // The limits are those of an honest game with a wide margin. The most an
 // honest saved game of the shipped content was measured to use (over games
-// saved in play, paused, in the shop, in the life scene and at the name
-// entry, the shipped demo's saved game and the fuzz seeds of every widget
-// class; game/app/tests/SavedGameBudgetTest.cpp measures them again):
-//   pictures     296 224 pixels (seven stripes at the name entry; a cached
-//                life scene of the whole screen would add 480 000)
-//   widgets      242
+// saved in play, paused, in the shop, in the life scene and with the well
+// one stripe short of full, the shipped demo's saved game and the fuzz
+// seeds of every widget class; game/app/tests/SavedGameBudgetTest.cpp
+// measures them again):
+//   pictures     266 860 pixels (six stripes in the well; a cached life
+//                scene of the whole screen would add 480 000)
+//   widgets      211
 //   particles    99
 //   life scenes  1
-//   stripes      7
+//   stripes      6
 //   text         451 bytes (the shop's captions, held and expanded)
 //   lines        28
 // Each limit is more than ten times that.

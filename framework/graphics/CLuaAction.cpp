@@ -10,7 +10,7 @@ void CLuaAction::Do(CParticleNode& node, float elapsed) {
     if (refused || function.empty()) return;
     lua::CLua* lua = machine.Get();
     if (!CanCall(lua)) return;
-    if (listedOnly && !MayCallFromArchive(lua, function, "A particle's Lua action")) {
+    if (listedOnly && !MayCallFromArchive(lua, function, lua::ParticleRole::Action, "A particle's Lua action")) {
         refused = true;
         return;
     }

@@ -13,7 +13,7 @@ void CLuaEmitter::Emit(CParticleNode& node) {
     time = 0.0f;
     lua::CLua* lua = machine.Get();
     if (refused || function.empty() || !CanCall(lua)) return;
-    if (listedOnly && !MayCallFromArchive(lua, function, "A particle's Lua emitter")) {
+    if (listedOnly && !MayCallFromArchive(lua, function, lua::ParticleRole::Emitter, "A particle's Lua emitter")) {
         refused = true;
         return;
     }
@@ -26,7 +26,7 @@ void CLuaParamStringEmitter::Emit(CParticleNode& node) {
     lua::CLua* lua = machine.Get();
     if (refused || !lua || lua != lua::CLua::Find(kGeneralMachineId)) return;
     if (function.empty() || parameter.empty() || !CanCall(lua)) return;
-    if (listedOnly && !MayCallFromArchive(lua, function, "A particle's Lua emitter")) {
+    if (listedOnly && !MayCallFromArchive(lua, function, lua::ParticleRole::Emitter, "A particle's Lua emitter")) {
         refused = true;
         return;
     }

@@ -197,8 +197,9 @@ void CWidgetComposition::WalkInput(Fn fn) {
     for (auto it = children.begin(); it != children.end(); ++it) {
         WidgetPtr child = *it;
         // A child removed during this walk or an earlier one (no longer
-        // attached here) gets no more input.
-        if (child->disabled || child->parent != this) continue;
+        // attached here) gets no more input, nor does one that cannot be
+        // seen: a hidden modal child would end every walk unseen.
+        if (child->disabled || !child->visible || child->parent != this) continue;
         const bool taken = fn(*child);
         if (taken || child->modal) break;
     }

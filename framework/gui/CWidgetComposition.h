@@ -10,7 +10,9 @@
 // visited by it), while removal, clearing and re-sorting only mark the list
 // and are carried out at the start of the next Update or UpdateF that runs
 // while no walk of this composition is under way. A removed child therefore
-// stays in the list and is drawn until then, but gets no more input.
+// stays in the list and is drawn until then, but gets no more input. Hidden
+// children get no input either, like disabled ones: a hidden modal window
+// would otherwise take every key and press from the widgets below it.
 #include <list>
 #include <memory>
 #include <set>
@@ -93,6 +95,9 @@ public:
     bool IsResortPending() const { return resortNeeded; }
     // Whether a walk over the children is under way.
     bool IsWalking() const { return walkDepth > 0; }
+    // Unlinks the removed children and re-sorts the list when that is due and
+    // no walk is under way (the first step of every update).
+    void Tidy();
 
     static const std::string kTypeId;
 
@@ -109,11 +114,8 @@ protected:
         CWidgetComposition* composition;
     };
 
-    // Unlinks the removed children and re-sorts the list when that is due and
-    // no walk is under way.
-    void Tidy();
-    // Calls `fn` on every enabled, attached child from first to last until it
-    // returns true or the child is modal.
+    // Calls `fn` on every enabled, visible, attached child from first to last
+    // until it returns true or the child is modal.
     template <typename Fn>
     void WalkInput(Fn fn);
 

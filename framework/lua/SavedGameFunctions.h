@@ -1,27 +1,79 @@
 #pragma once
-// The Lua functions that objects read from a saved game may call. A saved
-// game names functions of the scripts (a window's update, key and action
+// What a saved game may hold and the Lua functions it may name. A saved game
+// names functions of the scripts (a window's update, key and action
 // handlers, a particle's Lua action or emitter), and it is outside input:
 // its names would otherwise reach any function of the scripts (one that
-// quits the game, one that deletes the saved game). The content lists the
-// functions a saved game may name in the global table "saved_game_functions"
-// of the machine, as keys with a true value:
-//     saved_game_functions = { game_update = true, on_game_menu = true }
-// The table of the older name "particle_functions" counts as well. What a
-// script or a template names itself is called as it stands.
+// quits the game, one that deletes the saved game), and a window put where
+// the game puts none could stand over the screen and take every press. The
+// content lists, in globals of the machine, the windows a saved game may
+// hold, where each stands, and which function each may name in which role:
+//
+//     saved_game_windows = {
+//         game = {                        -- a window of the root, by id
+//             class = "CGame",            -- as scripts make it (default "CLuaWindow")
+//             update = "game_update",     -- its update handler
+//             key = "game_key",           -- its key handler
+//             generic = "on_anything",    -- its generic action handler
+//             actions = {pressed = {"on_game_menu", "on_game_shop"}},  -- by action
+//             windows = {                 -- the windows that may stand in it
+//                 hint_bubble = {class = "CFlashHintWidget"},
+//             },
+//         },
+//     }
+//     saved_particle_functions = {
+//         actions = {"sparkle_trail"},    -- what a particle's Lua action may call
+//         emitters = {"spawn_sparks"},    -- what a particle's Lua emitter may call
+//     }
+//
+// A handler may be given as one name or a list of names. The older table
+// "particle_functions" (names as keys with a true value) counts for both
+// particle roles. What a script or a template names itself is called as it
+// stands.
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace wv {
 namespace lua {
 
 class CLua;
 
-extern const char* const kSavedGameFunctionsTable;  // "saved_game_functions"
-extern const char* const kParticleFunctionsTable;   // "particle_functions"
+extern const char* const kSavedGameWindowsTable;       // "saved_game_windows"
+extern const char* const kSavedParticleFunctionsTable;  // "saved_particle_functions"
+extern const char* const kParticleFunctionsTable;       // "particle_functions"
 
-// Whether one of the machine's two tables lists `function` (compared byte
-// for byte); false without a machine.
-bool IsSavedGameFunction(CLua* machine, const std::string& function);
+// One window a saved game may hold, and what it may name.
+struct SavedWindow {
+    std::string id;
+    std::string className = "CLuaWindow";
+    std::string update, key, generic;
+    std::map<std::string, std::set<std::string>> actions;  // action name -> its handlers
+    std::vector<SavedWindow> windows;                        // the windows that may stand in it
+
+    // The window of that id that may stand in this one; null when none.
+    const SavedWindow* Find(const std::string& childId) const;
+};
+
+struct SavedGameList {
+    std::vector<SavedWindow> windows;  // those that may stand in the root
+    std::set<std::string> particleActions, particleEmitters;
+    // Parts of the tables that could not be read ("saved_game_windows.game.update
+    // is not a function name"); what could be read counts.
+    std::vector<std::string> problems;
+
+    // The window of that id that may stand in the root; null when none.
+    const SavedWindow* Find(const std::string& id) const;
+};
+
+// The machine's lists; empty without a machine or without the tables.
+SavedGameList ReadSavedGameList(CLua* machine);
+
+enum class ParticleRole { Action, Emitter };
+
+// Whether the machine lists `function` (compared byte for byte) for that
+// role of a particle; false without a machine.
+bool IsSavedParticleFunction(CLua* machine, const std::string& function, ParticleRole role);
 
 }  // namespace lua
 }  // namespace wv

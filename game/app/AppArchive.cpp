@@ -7,9 +7,12 @@
 #include "game/app/AppArchive.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <set>
+#include <typeinfo>
 #include <unordered_set>
 
 // The container headers of this Boost lack this include of their own.
@@ -20,9 +23,17 @@
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/vector.hpp>
 
+#include "framework/graphics/CLuaAction.h"
+#include "framework/graphics/CLuaEmitter.h"
 #include "framework/graphics/CParticleNode.h"
 #include "framework/graphics/CParticleWidget.h"
+#include "framework/gui/widgets/WidgetArchive.h"
 #include "framework/lua/SavedGameFunctions.h"
+#include "game/app/CApplication.h"
+#include "game/progress/CGodPlace.h"
+#include "game/progress/CLifeScene.h"
+#include "game/progress/CSatisfactionView.h"
+#include "game/progress/CShopButton.h"
 
 namespace k7 {
 
@@ -122,11 +133,22 @@ void RequireTree(wv::gui::CWidgetComposition& root) {
 //    is one it is removing (it has left, or joined the other one);
 //  - no widget holds itself through child lists, nor a particle node itself
 //    through its children (the updates would never end);
-//  - a check box's caption names as its owner the check box whose caption
-//    it is, or none (the owner clears the link only when it goes itself);
-//  - the functions a Lua window calls (its update, key and action handlers)
-//    are the ones the scripts list for saved games; the particles' own Lua
-//    functions are held to the same list when they are called.
+//  - a widget a class keeps in a field of its own (a button's caption and
+//    pictures, a scroll bar's buttons, a list's scroll bar, a window's
+//    background, the board's pictures) is one of its own children, so that
+//    it can neither hold its holder (a loop of owners that is never freed)
+//    nor reach up the tree; a part that holds no widgets (a picture, a
+//    caption) may also stand nowhere yet, and a list's lines always do; a
+//    check box's caption names it as its owner and stands beside it, in its
+//    parent (the owner clears the link only when it goes itself);
+//  - the current screen is a window of the root, not one being removed, and
+//    the root and the windows in it hold only the windows the scripts list
+//    for saved games, each in its place, once, of its class; each names a
+//    function only in the role the scripts list it for (a window's update,
+//    key and action handlers), and so does each particle (its Lua actions
+//    and emitters), on the game's Lua machine. A file cannot so make the
+//    menu's Quit or Play run by itself, nor leave the player in a screen
+//    that draws nothing, takes every press or has no way out.
 // The other pointers a saved game restores are shared pointers, which keep
 // their objects alive, or names looked up again (Lua machines, pictures,
 // fonts, scenes). A file that breaks one of these rules is refused as damaged.
@@ -172,16 +194,191 @@ const char* CheckboxCaptionFault(const wv::gui::CBaseWidget& widget, const Widge
     return nullptr;
 }
 
-const char* HandlerFault(const wv::gui::CBaseWidget& widget) {
-    const auto* window = dynamic_cast<const wv::gui::CLuaWindow*>(&widget);
-    if (!window) return nullptr;
-    std::vector<const std::string*> names{&window->GetUpdateHandler(), &window->GetKeyHandler(),
-                                          &window->GetGenericHandler()};
-    for (const auto& action : window->GetHandlers())
-        for (const auto& handler : action.second) names.push_back(&handler.function);
-    for (const std::string* name : names)
-        if (!name->empty() && !wv::lua::IsSavedGameFunction(window->GetLuaMachine(), *name))
-            return "a window names a function the scripts do not list for saved games";
+// ---- Parts: the widgets a class keeps in fields of its own
+
+// Whether every part (null ones aside) is a child `holder` holds and keeps,
+// or, when it cannot hold widgets itself (a picture, a caption), a part of
+// its own that stands nowhere (one made and not shown yet, one taken off).
+bool OwnParts(const wv::gui::CWidgetComposition& holder, std::initializer_list<const wv::gui::CBaseWidget*> parts) {
+    for (const wv::gui::CBaseWidget* part : parts) {
+        if (!part) continue;
+        if (part->GetParent() == &holder && Holds(holder, part) && !Removing(holder, part)) continue;
+        if (!part->GetParent() && !dynamic_cast<const wv::gui::CWidgetComposition*>(part)) continue;
+        return false;
+    }
+    return true;
+}
+
+template <class Container>
+bool AllOwnParts(const wv::gui::CWidgetComposition& holder, const Container& parts) {
+    for (const auto& part : parts)
+        if (!OwnParts(holder, {part.get()})) return false;
+    return true;
+}
+
+template <class T>
+const wv::gui::CBaseWidget* Raw(const std::shared_ptr<T>& part) {
+    return part.get();
+}
+
+const char* FrameworkPartFault(const wv::gui::CBaseWidget& widget, std::set<const wv::gui::CBaseWidget*>& lines) {
+    using namespace wv::gui;
+    if (const auto* button = dynamic_cast<const CButtonWidget*>(&widget)) {
+        bool own = OwnParts(*button, {Raw(button->GetLabel())});
+        for (int state = 0; state < CButtonWidget::state_count; ++state)
+            own = own && OwnParts(*button, {Raw(button->GetStateImage(state))});
+        if (!own) return "a button's caption or picture is not its own";
+    } else if (const auto* link = dynamic_cast<const CHyperlinkWidget*>(&widget)) {
+        if (!OwnParts(*link, {Raw(link->GetLabel())})) return "a hyperlink's caption is not its own";
+    } else if (const auto* edit = dynamic_cast<const CEditWidget*>(&widget)) {
+        if (!OwnParts(*edit, {Raw(edit->GetBackground())})) return "an edit box's background is not its own";
+    } else if (const auto* slider = dynamic_cast<const CSliderWidget*>(&widget)) {
+        if (!OwnParts(*slider, {Raw(slider->GetLabel()), Raw(slider->GetThumb()), Raw(slider->GetTrack())}))
+            return "a slider's caption, thumb or track is not its own";
+    } else if (const auto* scroll = dynamic_cast<const CScrollWidget*>(&widget)) {
+        if (!OwnParts(*scroll, {Raw(scroll->GetThumb()), Raw(scroll->GetTopButton()), Raw(scroll->GetBottomButton()),
+                                Raw(scroll->GetBack())}))
+            return "a scroll bar's thumb, button or back is not its own";
+    } else if (const auto* list = dynamic_cast<const CListWidget*>(&widget)) {
+        if (!OwnParts(*list, {Raw(list->GetScroll()), Raw(list->GetBack())}))
+            return "a list's scroll bar or back is not its own";
+        for (unsigned i = 0; i < list->EnumLines(); ++i) {
+            const CBaseWidget* line = list->GetLineLabel(i).get();
+            if (line->GetParent() || !lines.insert(line).second) return "a list's line is not its own";
+        }
+    } else if (const auto* box = dynamic_cast<const CCheckboxWidget*>(&widget)) {
+        if (!OwnParts(*box, {Raw(box->GetImage(0)), Raw(box->GetImage(1))}))
+            return "a check box's picture is not its own";
+        const CCheckboxWidget::CCheckboxLabel* caption = box->GetLabel().get();
+        if (caption && (caption->GetOwner() != box || caption->GetParent() != box->GetParent()))
+            return "a check box's caption is not its own";
+    } else if (const auto* hint = dynamic_cast<const CFlashHintWidget*>(&widget)) {
+        if (!OwnParts(*hint, {Raw(hint->GetBackImage()), Raw(hint->GetFlash()), Raw(hint->GetUpArrow()),
+                              Raw(hint->GetDownArrow())}))
+            return "a hint's picture, movie or arrow is not its own";
+    } else if (const auto* window = dynamic_cast<const CBaseWindow*>(&widget)) {
+        if (!OwnParts(*window, {Raw(window->GetBackImage())})) return "a window's background is not its own";
+    }
+    return nullptr;
+}
+
+// The board's own lists (pipeline, stripes, holes, cursor, discard) are held
+// to their children as they are read.
+const char* GamePartFault(const wv::gui::CBaseWidget& widget) {
+    if (const auto* hole = dynamic_cast<const CHole*>(&widget)) {
+        if (!OwnParts(*hole, {hole->GetBonus()})) return "a hole's bonus is not its own";
+    } else if (const auto* button = dynamic_cast<const CShopButton*>(&widget)) {
+        bool own = OwnParts(*button, {Raw(button->GetFrontPicture(0)), Raw(button->GetFrontPicture(1))});
+        for (int state = 0; state < CShopButton::kStateCount; ++state)
+            own = own && OwnParts(*button, {Raw(button->GetStatePicture(state))});
+        if (!own) return "a shop button's picture is not its own";
+    } else if (const auto* god = dynamic_cast<const CGodPlace*>(&widget)) {
+        if (!OwnParts(*god, {Raw(god->GetSky())})) return "a god's sky is not its own";
+    } else if (const auto* scene = dynamic_cast<const CLifeScene*>(&widget)) {
+        if (!AllOwnParts(*scene, scene->GetFloors()) || !OwnParts(*scene, {Raw(scene->GetMeltingPiece())}))
+            return "a life scene's floor is not its own";
+    } else if (const auto* view = dynamic_cast<const CSatisfactionView*>(&widget)) {
+        if (!OwnParts(*view, {Raw(view->GetBack()), Raw(view->GetSlider()), Raw(view->GetGlow()), Raw(view->GetBlue()),
+                              Raw(view->GetRed())}))
+            return "a satisfaction meter's picture is not its own";
+    }
+    return nullptr;
+}
+
+// ---- Places: the windows the game makes, and the functions they name
+
+// The classes a list entry may give, as the scripts make them.
+bool IsOfClass(const wv::gui::CBaseWidget& widget, const std::string& name) {
+    const std::type_info& type = typeid(widget);
+    if (name == "CLuaWindow") return type == typeid(wv::gui::CLuaWindow);
+    if (name == "CFlashHintWidget") return type == typeid(wv::gui::CFlashHintWidget);
+    if (name == "CGame") return type == typeid(CGame);
+    if (name == "CMainMenu") return type == typeid(CMainMenu);
+    return false;
+}
+
+const char* HandlerFault(const wv::gui::CLuaWindow& window, const wv::lua::SavedWindow& entry,
+                         const wv::lua::CLua* game) {
+    const bool names = !window.GetUpdateHandler().empty() || !window.GetKeyHandler().empty() ||
+                       !window.GetGenericHandler().empty() || !window.GetHandlers().empty();
+    if (names && window.GetLuaMachine() && window.GetLuaMachine() != game)
+        return "a window calls its functions on another Lua machine than the game's";
+    auto as = [](const std::string& named, const std::string& listed) { return named.empty() || named == listed; };
+    if (!as(window.GetUpdateHandler(), entry.update) || !as(window.GetKeyHandler(), entry.key) ||
+        !as(window.GetGenericHandler(), entry.generic))
+        return "a window names a function the scripts do not list for it in that role";
+    for (const auto& [action, handlers] : window.GetHandlers()) {
+        const auto listed = entry.actions.find(action);
+        for (const auto& handler : handlers)
+            if (!handler.function.empty() && (listed == entry.actions.end() || !listed->second.count(handler.function)))
+                return "a window names a function the scripts do not list for it in that role";
+    }
+    return nullptr;
+}
+
+// The held children of `holder` (those it is removing go before anything
+// runs): the Lua windows among them must be listed in `place` (none when
+// null), once each, of their class, naming what their entry lists; the root
+// holds nothing else. Their children are walked in the same way.
+const char* PlaceFault(const wv::gui::CWidgetComposition& holder, const std::vector<wv::lua::SavedWindow>* place,
+                       bool isRoot, const wv::lua::CLua* game) {
+    std::set<std::string> ids;
+    for (const auto& child : holder.GetChildren()) {
+        if (Removing(holder, child.get())) continue;
+        const auto* window = dynamic_cast<const wv::gui::CLuaWindow*>(child.get());
+        const wv::lua::SavedWindow* entry = nullptr;
+        if (window) {
+            if (place)
+                for (const wv::lua::SavedWindow& listed : *place)
+                    if (listed.id == window->GetId()) entry = &listed;
+            if (!entry || !IsOfClass(*window, entry->className))
+                return isRoot ? "the root holds a window the scripts do not list there"
+                              : "a window stands where the scripts list none";
+            if (!ids.insert(window->GetId()).second) return "a window stands twice in one place";
+            if (const char* fault = HandlerFault(*window, *entry, game)) return fault;
+        } else if (isRoot) {
+            return "the root holds a widget that is not one of the game's windows";
+        }
+        if (const auto* composition = dynamic_cast<const wv::gui::CWidgetComposition*>(child.get()))
+            if (const char* fault = PlaceFault(*composition, entry ? &entry->windows : nullptr, false, game))
+                return fault;
+    }
+    return nullptr;
+}
+
+// After the parent links were checked: a state whose link names the root is
+// held there and not being removed.
+const char* StateFault(const SavedGame& game) {
+    if (!game.state) return "a saved game holds no current screen";
+    if (game.state->GetParent() != game.root.get()) return "the current screen is not one of the root's windows";
+    return nullptr;
+}
+
+// The Lua functions of the particles, each held to its role.
+const char* ParticleFunctionFault(const wv::gui::CParticleWidget& widget, const wv::lua::SavedGameList& list,
+                                  const wv::lua::CLua* game) {
+    auto fault = [&](const wv::graphics::CLuaMachineRef& machine, const std::string& function,
+                     const std::set<std::string>& listed) -> const char* {
+        if (function.empty()) return nullptr;
+        if (machine.Get() && machine.Get() != game) return "a particle calls a function on another Lua machine";
+        return listed.count(function) ? nullptr : "a particle names a function the scripts do not list for it";
+    };
+    std::vector<const wv::graphics::CParticleNode*> walk;
+    std::set<const wv::graphics::CParticleNode*> seen;
+    for (const auto& node : widget.GetParticleNodes()) walk.push_back(node.get());
+    while (!walk.empty()) {
+        const wv::graphics::CParticleNode* node = walk.back();
+        walk.pop_back();
+        if (!seen.insert(node).second) continue;
+        for (const auto& action : node->GetActions())
+            if (const auto* call = dynamic_cast<const wv::graphics::CLuaAction*>(action.get()))
+                if (const char* found = fault(call->machine, call->function, list.particleActions)) return found;
+        if (const auto* emitter = dynamic_cast<const wv::graphics::CLuaEmitter*>(node->GetEmitter().get()))
+            if (const char* found = fault(emitter->machine, emitter->function, list.particleEmitters)) return found;
+        if (const auto* emitter = dynamic_cast<const wv::graphics::CLuaParamStringEmitter*>(node->GetEmitter().get()))
+            if (const char* found = fault(emitter->machine, emitter->function, list.particleEmitters)) return found;
+        for (const auto& child : node->GetChildren()) walk.push_back(child.get());
+    }
     return nullptr;
 }
 
@@ -262,21 +459,38 @@ void ReleaseParticles(const std::vector<wv::gui::CBaseWidget*>& widgets) {
     }
 }
 
+// The first rule the saved game breaks; null when it keeps them all.
+const char* LinkFault(const std::vector<wv::gui::CBaseWidget*>& widgets, const SavedGame& game) {
+    const WidgetSet read(widgets.begin(), widgets.end());
+    if (const char* fault = HoldingFault(widgets)) return fault;
+    std::set<const wv::gui::CBaseWidget*> lines;
+    for (const wv::gui::CBaseWidget* widget : widgets) {
+        const char* fault = ParentFault(*widget, read);
+        if (!fault) fault = CheckboxCaptionFault(*widget, read);
+        if (!fault) fault = FrameworkPartFault(*widget, lines);
+        if (!fault) fault = GamePartFault(*widget);
+        if (const auto* holder = dynamic_cast<const wv::gui::CWidgetComposition*>(widget); holder && !fault)
+            fault = ChildListFault(*holder);
+        if (fault) return fault;
+    }
+    if (const char* fault = StateFault(game)) return fault;
+    wv::lua::CLua* machine = wv::lua::CLua::Find(CApplication::kLuaMachineId);
+    const wv::lua::SavedGameList list = wv::lua::ReadSavedGameList(machine);
+    for (const std::string& problem : list.problems)
+        std::fprintf(stderr, "The scripts' list of what a saved game may hold: %s.\n", problem.c_str());
+    if (const char* fault = PlaceFault(*game.root, &list.windows, true, machine)) return fault;
+    for (const wv::gui::CBaseWidget* widget : widgets)
+        if (const auto* particles = dynamic_cast<const wv::gui::CParticleWidget*>(widget))
+            if (const char* fault = ParticleFunctionFault(*particles, list, machine)) return fault;
+    return nullptr;
+}
+
 // Checks the links of every widget the reader read. A refusal first lets
 // every composition's children and every particle node's children go (kept
 // alive until all are cleared), so that widgets or particles that hold each
 // other do not keep themselves alive.
-void RequireLinks(const std::vector<wv::gui::CBaseWidget*>& widgets) {
-    const WidgetSet read(widgets.begin(), widgets.end());
-    const char* fault = HoldingFault(widgets);
-    for (auto it = widgets.begin(); it != widgets.end() && !fault; ++it) {
-        const wv::gui::CBaseWidget& widget = **it;
-        fault = ParentFault(widget, read);
-        if (!fault) fault = CheckboxCaptionFault(widget, read);
-        if (!fault) fault = HandlerFault(widget);
-        if (const auto* holder = dynamic_cast<const wv::gui::CWidgetComposition*>(&widget); holder && !fault)
-            fault = ChildListFault(*holder);
-    }
+void RequireLinks(const std::vector<wv::gui::CBaseWidget*>& widgets, const SavedGame& game) {
+    const char* fault = LinkFault(widgets, game);
     if (!fault) return;
     std::vector<wv::gui::CWidgetComposition::WidgetPtr> keep;
     std::vector<wv::gui::CWidgetComposition*> compositions;
@@ -298,8 +512,13 @@ void ReadSavedGame(Brisk::ArchiveReader& ar, SavedGame& game) {
     ar >> game.archiveFlag >> game.root >> game.state;
     Brisk::RequireArchive(game.root != nullptr, "a saved game holds no root agent");
     Brisk::RequireArchive(!ar.HasUnownedObjects(), "a saved game holds widgets outside its tree");
-    RequireLinks(wv::gui::WidgetsRead(ar));
+    const std::vector<wv::gui::CBaseWidget*>& widgets = wv::gui::WidgetsRead(ar);
+    RequireLinks(widgets, game);
     RequireTree(*game.root);
+    // What was being removed when the game was saved goes now, as the next
+    // update would let it go: no script finds it, and nothing of it runs.
+    for (wv::gui::CBaseWidget* widget : widgets)
+        if (auto* holder = dynamic_cast<wv::gui::CWidgetComposition*>(widget)) holder->Tidy();
 }
 
 std::vector<std::shared_ptr<CGame>> GamesReadBack(const SavedGame& game) {

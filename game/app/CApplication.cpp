@@ -433,12 +433,13 @@ void CApplication::LoadState(const std::string& file) {
     SavedGame game;
     std::string error;
     std::optional<std::string> companion;
+    FileFault fault = FileFault::Damaged;
     const ArchiveReadResult result = ReadArchiveFile(
         file, kMaxSavedGameBytes, [&game](Brisk::ArchiveReader& ar) { ReadSavedGame(ar, game); }, &error,
-        &companion);
+        &companion, &fault);
     if (result == ArchiveReadResult::Missing) return;
     if (result == ArchiveReadResult::Damaged) {
-        ReportDamagedFile("The saved game", path, error);
+        ReportDamagedFile("The saved game", path, error, fault);
         return;
     }
     // A saved game without a copy of its companion (one without the header,

@@ -56,6 +56,7 @@ StateFileLoad LoadStateFile(const std::string& file) {
     CRecords records;
     bool hasRecords = false;
     std::string error;
+    FileFault fault = FileFault::Damaged;
     const ArchiveReadResult result = ReadArchiveFile(
         file, kMaxStateFileBytes,
         [&](Brisk::ArchiveReader& ar) {
@@ -63,14 +64,15 @@ StateFileLoad LoadStateFile(const std::string& file) {
             ar >> contents;
             hasRecords = contents.hasRecords;
         },
-        &error);
+        &error, nullptr, &fault);
     if (result == ArchiveReadResult::Missing) return StateFileLoad::Missing;
     if (result == ArchiveReadResult::Read) {
         CProfileManager::Instance().ReplaceProfiles(profiles);
         if (hasRecords) CRecords::Instance().ReplaceRecords(records);
         return StateFileLoad::Loaded;
     }
-    ReportDamagedFile("The profiles and high scores in", path, error, " The game starts without them.");
+    ReportDamagedFile("The file of players and high scores", path, error, fault,
+                      "the game starts without players and high scores");
     return StateFileLoad::SetAside;
 }
 

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "platform/Checksum.h"
 
 namespace k7 {
@@ -10,6 +12,8 @@ namespace k7 {
 namespace {
 
 constexpr char kMagic[8] = {'Z', 'E', 'L', 'Q', 'A', 'R', 'C', '\x1A'};
+// Raised with every class version raised in an archive (see ArchiveFile.h):
+// an older game then tells the newer game's files from damaged ones.
 constexpr uint32_t kFormatVersion = 1;
 constexpr size_t kVersionAt = 8;
 constexpr size_t kChecksumAt = 12;
@@ -49,10 +53,21 @@ std::string SealArchive(const std::string& archive, const std::optional<std::str
     return file;
 }
 
+bool IsSealed(const std::string& file) {
+    return file.size() >= sizeof kMagic && std::memcmp(file.data(), kMagic, sizeof kMagic) == 0;
+}
+
+bool IsRegularFileAt(const std::string& dataPath) {
+    struct stat st;
+    const std::string path = platform::FilePath(dataPath);
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool UnsealArchive(const std::string& file, std::string& archive, std::optional<std::string>& attachment,
-                   std::string& error) {
+                   std::string& error, bool* newer) {
     attachment.reset();
-    if (file.size() < sizeof kMagic || std::memcmp(file.data(), kMagic, sizeof kMagic) != 0) {
+    if (newer) *newer = false;
+    if (!IsSealed(file)) {
         archive = file;
         return true;
     }
@@ -75,6 +90,7 @@ bool UnsealArchive(const std::string& file, std::string& archive, std::optional<
         return false;
     }
     if (version != kFormatVersion) {
+        if (newer) *newer = version > kFormatVersion;
         error = "the file was written by another version of the game (format " + std::to_string(version) + ")";
         return false;
     }

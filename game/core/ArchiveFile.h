@@ -27,6 +27,7 @@
 #include <string>
 
 #include "engine/base/ArchiveReader.h"
+#include "game/core/DamagedFile.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/DataPath.h"
 
@@ -45,10 +46,17 @@ enum class ArchiveReadResult { Read, Missing, Damaged };
 std::string SealArchive(const std::string& archive, const std::optional<std::string>& attachment);
 
 // Takes a file's bytes apart. False, with the reason in `error`, when the file
-// has the header but does not match it. A file without the magic is the
-// archive alone.
+// has the header but does not match it; `*newer` tells whether it is whole
+// (its checksum matches) and of a format newer than this game's. A file
+// without the magic is the archive alone.
 bool UnsealArchive(const std::string& file, std::string& archive, std::optional<std::string>& attachment,
-                   std::string& error);
+                   std::string& error, bool* newer = nullptr);
+
+// Whether the file's bytes start with the header's magic.
+bool IsSealed(const std::string& file);
+
+// Whether a regular file stands at the data path (a link followed).
+bool IsRegularFileAt(const std::string& dataPath);
 
 // Runs `write(archive)` on a new archive; its bytes go to `bytes`. False, with
 // the reason in `*error`, when writing threw.
@@ -84,24 +92,35 @@ bool WriteArchiveFile(const std::string& dataPath, Write&& write, std::string* e
 // Damaged, with the reason in `*error`, when what stands there is no regular
 // file, is larger than `maxBytes`, cannot be read, does not match its header
 // or is not a whole archive of what `read` expects. The file's attachment
-// goes to `*attachment` (none for a file without one).
+// goes to `*attachment` (none for a file without one). `*fault` tells the
+// player's side of a refusal: a file that cannot be read as a file, a
+// damaged one, or one a newer game wrote. Newer is known only from the
+// header: a file whose checksum shows it whole and whose format is newer
+// than this game's. A class version beyond this game's inside the archive
+// is damage: a whole file of another kind reads as such just as well (a
+// later game that adds a field to an archived class raises the format too).
 template <class Read>
 ArchiveReadResult ReadArchiveFile(const std::string& dataPath, size_t maxBytes, Read&& read,
-                                  std::string* error = nullptr, std::optional<std::string>* attachment = nullptr) {
+                                  std::string* error = nullptr, std::optional<std::string>* attachment = nullptr,
+                                  FileFault* fault = nullptr) {
+    auto refuse = [&](const std::string& why, FileFault kind) {
+        if (error) *error = why;
+        if (fault) *fault = kind;
+        return ArchiveReadResult::Damaged;
+    };
     std::string bytes, why;
     switch (platform::ReadRegularFile(dataPath, maxBytes, bytes, &why)) {
     case platform::FileRead::Missing: return ArchiveReadResult::Missing;
     case platform::FileRead::Read: break;
-    default:
-        if (error) *error = why;
-        return ArchiveReadResult::Damaged;
+    case platform::FileRead::Refused:
+        return refuse(why, IsRegularFileAt(dataPath) ? FileFault::Damaged : FileFault::Unreadable);
+    default: return refuse(why, FileFault::Unreadable);
     }
     std::string archive;
     std::optional<std::string> attached;
-    if (!UnsealArchive(bytes, archive, attached, why)) {
-        if (error) *error = why;
-        return ArchiveReadResult::Damaged;
-    }
+    bool newer = false;
+    if (!UnsealArchive(bytes, archive, attached, why, &newer))
+        return refuse(why, newer ? FileFault::TooNew : FileFault::Damaged);
     bytes.clear();
     std::istringstream in(archive);
     try {
@@ -117,8 +136,7 @@ ArchiveReadResult ReadArchiveFile(const std::string& dataPath, size_t maxBytes, 
             throw;
         }
     } catch (const std::exception& e) {
-        if (error) *error = e.what();
-        return ArchiveReadResult::Damaged;
+        return refuse(e.what(), FileFault::Damaged);
     }
     if (attachment) *attachment = std::move(attached);
     return ArchiveReadResult::Read;

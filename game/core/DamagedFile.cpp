@@ -6,6 +6,7 @@
 
 #include "engine/app/BriskAppBase.h"
 #include "platform/MessageBox.h"
+#include "platform/TerminalText.h"
 
 namespace k7 {
 
@@ -20,12 +21,31 @@ std::string SetDamagedFileAside(const std::string& path) {
     return std::rename(path.c_str(), name.c_str()) == 0 ? name : std::string();
 }
 
+namespace {
+
+const char* Told(FileFault fault) {
+    switch (fault) {
+    case FileFault::Unreadable: return "cannot be read";
+    case FileFault::TooNew: return "was written by a newer version of the game";
+    case FileFault::Damaged: break;
+    }
+    return "is damaged";
+}
+
+}  // namespace
+
 std::string ReportDamagedFile(const std::string& what, const std::string& path, const std::string& why,
-                              const std::string& afterwards) {
+                              FileFault fault, const std::string& without) {
     const std::string aside = SetDamagedFileAside(path);
-    std::string text = what + " \"" + path + "\" cannot be read (" + why + ").";
-    if (!aside.empty()) text += " The file was kept as \"" + aside + "\".";
-    ShowFileMessage(text + afterwards);
+    const std::string named = what + " \"" + path + "\" " + Told(fault);
+    const std::string kept = aside.empty() ? "it could not be set aside" : "it was set aside as \"" + aside + "\"";
+    const std::string detail = platform::SafeTextForTerminal(named + ": " + why + "; " + kept);
+    std::fprintf(stderr, "%s\n", detail.c_str());
+    std::fflush(stderr);
+    if (aside.empty())
+        ShowFileMessage(named + " and could not be set aside; " + without + ".");
+    else
+        ShowFileMessage(named + ". It was set aside as \"" + aside + "\"; " + without + ".");
     return aside;
 }
 

@@ -6,7 +6,7 @@
 // fonts of fixed metrics, sounds that load silently), installed as the
 // framework's resource manager. Objects that rebuild pictures after reading
 // (text particles) then run as in the game. The game's Lua machine exists
-// under its name with the scripts' list of the functions a saved game may
+// under its name with the scripts' list of what a saved game may hold and
 // name (scripts\saved_functions.lua), and nothing else. No application exists: what the
 // board draws through it is skipped, and boxes are answered at once.
 #include <string>

@@ -12,8 +12,8 @@
 // the cursor does when the screen mode changes); then Menu saves the game
 // and removes it from the screen, and Continue reads the save back, which
 // must read, and plays on. The game's Lua interface is registered on its
-// machine, but no script is loaded beyond the list of the functions a saved
-// game may name: the handlers are missing, and what the widgets do by
+// machine, but no script is loaded beyond the list of what a saved game may
+// hold and name: the handlers are missing, and what the widgets do by
 // themselves is what runs.
 #include <cstddef>
 #include <cstdint>

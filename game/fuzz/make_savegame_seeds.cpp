@@ -2,12 +2,14 @@
 // command line: one well-formed saved game (the archive, as the target is
 // fed it) per class of widget, each holding one widget of that class, made
 // as the game makes it, on a game screen of its own. Every widget carries a
-// parent link, the windows their handlers and the particles their Lua
-// functions (all listed for saved games), so that the fuzzer starts from
-// each of them. The framework's widgets come from the shipped templates of
-// the menus, the shop and the scenes; the board and the progress widgets
-// from the saved game of the shipped demo (the corpus's "menu_save"), each
-// with the widgets that hold it up to the game screen.
+// parent link and the windows their template's handlers, each standing
+// where the scripts list it for saved games (a Lua window as the life scene,
+// a hint as the hint bubble), so that the fuzzer starts from each of them
+// and the seed reads. The framework's widgets come from the shipped
+// templates of the menus, the shop and the scenes; the board and the
+// progress widgets from the saved game of the shipped demo (the corpus's
+// "menu_save"), each with the widgets that hold it up to the game screen.
+// The particles name no Lua function: the scripts list none for them.
 //
 // usage: make_savegame_seeds SEED_FOLDER
 #include <cxxabi.h>
@@ -63,27 +65,18 @@ void ForEach(const WidgetPtr& widget, const std::function<void(const WidgetPtr&)
     }
 }
 
-// The window's handlers, as the game screen's: names a saved game may carry.
-void UseListedHandlers(wv::gui::CLuaWindow& window) {
-    window.SetUpdateHandler("game_update");
-    window.SetKeyHandler("game_key");
-    for (const auto& action : window.GetHandlers())
-        for (const auto& handler : std::vector<wv::gui::CLuaWindow::CHandler>(action.second))
-            window.SetActionHandler("on_game_menu", handler.widgetId, action.first);
-}
-
-// A saved game: the root agent with a game screen (a Lua state window of
-// the game's machine) that holds `widget`.
-std::string SavedGameHolding(const WidgetPtr& widget, wv::lua::CLua& machine) {
+// A saved game: the root agent with a game screen (the game's state, named
+// as the scripts list it, with the game screen's handlers) that holds `widget`.
+std::string SavedGameHolding(const WidgetPtr& widget) {
     k7::SavedGame game;
     game.root = std::make_shared<wv::gui::CBriskWidgetAgent>();
-    auto screen = std::make_shared<k7::CAppState>(&machine, "game", 0);
+    auto screen = std::make_shared<k7::CGame>();
+    screen->SetId("game");
     screen->SetActionHandler("on_game_menu", "menu", "pressed");
     screen->SetUpdateHandler("game_update");
     screen->SetKeyHandler("game_key");
     game.root->AddWidget(screen);
     game.state = screen;
-    if (auto* window = dynamic_cast<wv::gui::CLuaWindow*>(widget.get())) UseListedHandlers(*window);
     screen->AddWidget(widget);
     std::ostringstream out;
     {
@@ -145,8 +138,8 @@ int main(int argc, char** argv) {
     // A particle widget with a picture, a text, a Lua action and a Lua emitter.
     auto particles = std::make_shared<wv::gui::CParticleWidget>("sparks", 10);
     auto spark = std::make_shared<wv::graphics::CParticleNode>(
-        std::make_shared<wv::graphics::CLuaEmitter>(&machine, "game_update", 50.0f), false);
-    spark->AddAction(std::make_shared<wv::graphics::CLuaAction>(&machine, "on_game_menu"));
+        std::make_shared<wv::graphics::CLuaEmitter>(&machine, "", 50.0f), false);
+    spark->AddAction(std::make_shared<wv::graphics::CLuaAction>(&machine, ""));
     spark->InsertParticle(std::make_shared<wv::graphics::CTextParticleNode>("+25", "FONT_BODY"));
     particles->AddParticleNode(spark);
     found[ClassName(*particles)] = particles;
@@ -162,11 +155,9 @@ int main(int argc, char** argv) {
              std::make_shared<k7::CSwitchShape>(500.0f, Brisk::Color(200, 80, 60)),
              std::make_shared<k7::CFillShape>(500.0f)})
         found[ClassName(*extra)] = extra;
-    if (const wv::gui::CLoader::CTemplate* t = templates.GetTemplate("main_menu")) {
-        auto menu = std::make_shared<k7::CMainMenu>(t, &machine);
-        windows.push_back(menu);
-        found[ClassName(*menu)] = menu;
-    }
+    // A Lua window as the one a saved game may hold over the board.
+    for (const WidgetPtr& window : windows)
+        if (window->GetId() == "life_scene_screen") found[ClassName(*window)] = window;
 
     int written = 0;
     for (auto& [name, found_widget] : found) {
@@ -184,7 +175,7 @@ int main(int argc, char** argv) {
             parent->RemoveWidget(widget.get());
             parent->Update(0.0f);
         }
-        const std::string seed = SavedGameHolding(widget, machine);
+        const std::string seed = SavedGameHolding(widget);
         k7::SavedGame check;
         try {
             ReadSavedGameBytes(seed, check);

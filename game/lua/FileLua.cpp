@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "game/core/ArchiveFile.h"
 #include "game/core/DamagedFile.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/DataPath.h"
@@ -72,7 +73,9 @@ int ReadTextFile(lua_State* L) {
         platform::FileRead result = platform::FileRead::Failed;
         try {
             result = platform::ReadRegularFile(dataPath, size_t(limit), text, &why);
-            if (result == platform::FileRead::Refused) ReportDamagedFile("The file", platform::FilePath(dataPath), why);
+            if (result == platform::FileRead::Refused)
+                ReportDamagedFile("The file", platform::FilePath(dataPath), why,
+                                  IsRegularFileAt(dataPath) ? FileFault::Damaged : FileFault::Unreadable);
         } catch (const std::exception& e) {
             why = e.what();
         }

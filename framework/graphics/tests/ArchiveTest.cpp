@@ -446,13 +446,16 @@ TEST_F(ArchivedTree, LuaTextFromAnArchiveRunsOnlyWhenTrusted) {
 }
 
 // A saved game may name any function of the scripts in its Lua actions and
-// emitters; read from it, they call only what the scripts list for particles.
+// emitters; read from it, they call only what the scripts list for that role
+// of a particle (the older list counts for both).
 TEST_F(ArchivedTree, FunctionsNamedByAnArchiveAreCalledOnlyWhenListedForParticles) {
     luabind::module(general->GetState())[luabind::class_<CParticleNode, ParticleNodePtr>("CParticleNode")];
     ASSERT_TRUE(general->RunString("quits, sparkles = 0, 0\n"
                                    "function on_menu_quit() quits = quits + 1 end\n"
                                    "function sparkle() sparkles = sparkles + 1 end\n"
-                                   "particle_functions = { sparkle = true, on_menu_play = false }"));
+                                   "function old_sparkle() sparkles = sparkles + 1 end\n"
+                                   "saved_particle_functions = { actions = {'sparkle'} }\n"
+                                   "particle_functions = { old_sparkle = true, on_menu_play = false }"));
     auto count = [this](const char* name) {
         lua_getglobal(general->GetState(), name);
         const double v = lua_tonumber(general->GetState(), -1);
@@ -479,6 +482,12 @@ TEST_F(ArchivedTree, FunctionsNamedByAnArchiveAreCalledOnlyWhenListedForParticle
          false},
         {"a listed name with more after a zero byte", withAction(std::string("sparkle\0x", 9)), false},
         {"a listed action", withAction("sparkle"), true},
+        {"an action's name as an emitter",
+         std::make_shared<CParticleNode>(std::make_shared<CLuaEmitter>(general.get(), "sparkle", 0.0f), true), false},
+        {"a name of the older list", withAction("old_sparkle"), true},
+        {"a name of the older list as an emitter",
+         std::make_shared<CParticleNode>(std::make_shared<CLuaEmitter>(general.get(), "old_sparkle", 0.0f), true),
+         true},
     };
     for (const Case& c : cases) {
         for (const bool trusted : {false, true}) {
@@ -498,8 +507,9 @@ TEST_F(ArchivedTree, FunctionsNamedByAnArchiveAreCalledOnlyWhenListedForParticle
             EXPECT_EQ(boxes.Count(), boxesBefore);  // no call failed
             if (!calls) {
                 EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;  // told once
-                EXPECT_NE(said.find("is not one of the functions the scripts list in saved_game_functions"),
-                          std::string::npos)
+                EXPECT_NE(
+                    said.find("is not one of the functions the scripts list for it in saved_particle_functions"),
+                    std::string::npos)
                     << said;
             }
         }

@@ -237,11 +237,14 @@ TEST(Composition, ModalAndTakenChildrenStopTheInputWalk) {
         const char* name;
         bool disabled, modal, takes;
         std::vector<std::string> reached;  // of "first", "second"
+        bool hidden = false;
     } cases[] = {
         {"plain", false, false, false, {"first", "second"}},
         {"modal", false, true, false, {"first"}},
         {"taken", false, false, true, {"first"}},
         {"disabled modal", true, true, true, {"second"}},
+        // Unseen, a modal child would take every key and press from below.
+        {"hidden modal", false, true, true, {"second"}, true},
     };
     for (const Case& c : cases) {
         Log log;
@@ -251,6 +254,7 @@ TEST(Composition, ModalAndTakenChildrenStopTheInputWalk) {
         root->AddWidget(second);
         root->AddWidget(first);
         first->Disable(c.disabled);
+        first->Hide(c.hidden);
         first->SetModal(c.modal);
         first->takePress = c.takes;
         EXPECT_FALSE(root->MouseDown(1, 1, 0, 0)) << c.name;
@@ -264,7 +268,7 @@ TEST(Composition, ModalAndTakenChildrenStopTheInputWalk) {
         root->MouseUp(1, 1, 0);
         root->MouseWheel(120);
         std::vector<std::string> expected{"first", "second"};
-        if (c.disabled) {
+        if (c.disabled || c.hidden) {
             expected = {"second"};
         } else if (c.modal) {
             expected = {"first"};

@@ -560,9 +560,11 @@ TEST_F(ApplicationTest, ShellExecuteHandsOneArgumentToTheDesktopHandler) {
 // A playing screen on the general machine whose scripts note "init_game".
 std::shared_ptr<k7::CGame> StartPlaying(TestApplication& app) {
     EXPECT_EQ(app.Run("function init_game(game, player) note('init_game ' .. player:GetCoins()) end "
-                      "function init_and_start_game() end"),
+                      "function init_and_start_game() end "
+                      "saved_game_windows = {game = {class = 'CGame'}}"),
               "");
     auto game = std::make_shared<k7::CGame>(nullptr, &app.GetLua());
+    game->SetId("game");
     game->GetPlayer().SetCoins(42);
     game->SetPause(true);
     game->AddWidget(std::make_shared<k7::CLuaLayerWidget>("layer", 2));
@@ -706,26 +708,31 @@ TEST_F(ApplicationTest, PlayerFilesChangedInTheLastByteOrOfAnotherKindAreRefused
         std::function<std::string(const std::string&)> read;
     };
     size_t told = 0;
-    auto box = [&] {
+    // The box shown (then what was said on standard error, which has the
+    // reason); empty when there was none.
+    auto box = [&](const std::string& said) {
         const std::vector<platform::BoxRequest> shown = boxes.Boxes();
-        return shown.size() > told ? shown[told++].text : std::string();
+        return shown.size() > told ? shown[told++].text + "\n" + said : std::string();
     };
     const Kind kinds[] = {
         {"a saved game", ReadFile(saves / "1"),
          [&](const std::string& bytes) {
              folder.Write("saves/2", bytes);
              const auto before = app->GetCurrentState();
+             ::testing::internal::CaptureStderr();
              app->LoadState("saves\\2");
-             const std::string text = box();
+             const std::string text = box(::testing::internal::GetCapturedStderr());
              if (!text.empty()) EXPECT_EQ(app->GetCurrentState(), before);
              return text;
          }},
         {"the players and high scores", ReadFile(saves / "state"),
          [&](const std::string& bytes) {
              folder.Write("saves/state2", bytes);
+             ::testing::internal::CaptureStderr();
              const k7::StateFileLoad loaded = k7::LoadStateFile("saves\\state2");
+             const std::string said = ::testing::internal::GetCapturedStderr();
              EXPECT_EQ(profiles.EnumProfiles(), players);
-             return loaded == k7::StateFileLoad::Loaded ? std::string() : box();
+             return loaded == k7::StateFileLoad::Loaded ? std::string() : box(said);
          }},
         {"a player file", ReadFile(saves / "player"),
          [&](const std::string& bytes) {

@@ -295,8 +295,12 @@ TEST_F(StateFileTest, DamagedCopiesAreSetAsideWithOneBoxEach) {
     std::filesystem::create_symlink("/dev/zero", file);
     expectSetAside("the zero device");
     std::filesystem::create_directories(file + "/inner");
+    ::testing::internal::CaptureStderr();
     expectSetAside("a folder");
-    EXPECT_NE(boxes.Boxes().back().text.find("it is a folder"), std::string::npos) << boxes.Boxes().back().text;
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(boxes.Boxes().back().text.find("\" cannot be read. It was set aside as "), std::string::npos)
+        << boxes.Boxes().back().text;
+    EXPECT_NE(said.find("it is a folder"), std::string::npos) << said;
 }
 
 }  // namespace

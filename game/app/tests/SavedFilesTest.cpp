@@ -134,24 +134,27 @@ TEST_F(SavedFilesTest, DamagedSavedGamesAreSetAsideWhilePlayGoesOn) {
     cases.push_back({"a block zeroed", zeroed});
 
     size_t told = 0;
-    // The box's text; the file is gone from its place.
+    // The box's text, then what was said on standard error; the file is gone
+    // from its place.
     auto refused = [&](const std::string& name) {
         EXPECT_EQ(app->Run("calls = 0 function lua_load() calls = calls + 1 end"), "");
+        ::testing::internal::CaptureStderr();
         app->LoadState("saves\\1");
+        const std::string said = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(Game(), game) << name;
         EXPECT_EQ(app->Global("calls"), "0") << name;
         const std::vector<platform::BoxRequest> shown = boxes.Boxes();
         EXPECT_EQ(shown.size(), ++told) << name;
         const std::string text = shown.empty() ? "" : shown.back().text;
-        EXPECT_NE(text.find("The saved game \"saves/1\" cannot be read ("), std::string::npos) << text;
+        EXPECT_EQ(text.find("The saved game \"saves/1\" "), 0u) << text;
         EXPECT_FALSE(fs::exists(fs::symlink_status("saves/1"))) << name;
         EXPECT_TRUE(Step()) << name;
-        return text;
+        return text + "\n" + said;
     };
     for (const Case& c : cases) {
         WriteFile("saves/1", c.bytes);
         const std::string text = refused(c.name);
-        const size_t from = text.find("kept as \"") + 9;
+        const size_t from = text.find("set aside as \"") + 14;
         EXPECT_EQ(ReadSavedFile(text.substr(from, text.find('"', from) - from)), c.bytes) << c.name;
     }
     fs::create_directories("saves/1/inner");
@@ -171,7 +174,7 @@ TEST_F(SavedFilesTest, ASavedGameSetAsideStaysAndContinueGoesOff) {
     ASSERT_TRUE(ContinueEnabled());
     Click(400, 343);
     ASSERT_TRUE(StepUntil([&] { return boxes.Count() > 0; }, 10));
-    EXPECT_NE(boxes.Boxes()[0].text.find("The file was kept as \"saves/1.damaged\"."), std::string::npos)
+    EXPECT_NE(boxes.Boxes()[0].text.find("It was set aside as \"saves/1.damaged\";"), std::string::npos)
         << boxes.Boxes()[0].text;
     EXPECT_TRUE(Step());
     EXPECT_FALSE(Game());
@@ -186,7 +189,7 @@ TEST_F(SavedFilesTest, ASavedGameSetAsideStaysAndContinueGoesOff) {
     WriteFile("saves/1", "damaged again");
     Click(400, 343);
     ASSERT_TRUE(StepUntil([&] { return boxes.Count() > 1; }, 10));
-    EXPECT_NE(boxes.Boxes()[1].text.find("The file was kept as \"saves/1.damaged-2\"."), std::string::npos)
+    EXPECT_NE(boxes.Boxes()[1].text.find("It was set aside as \"saves/1.damaged-2\";"), std::string::npos)
         << boxes.Boxes()[1].text;
     EXPECT_EQ(ReadSavedFile("saves/1.damaged"), "not a saved game");
     EXPECT_EQ(ReadSavedFile("saves/1.damaged-2"), "damaged again");
@@ -229,11 +232,12 @@ TEST_F(SavedFilesTest, SavedValuesBeyondWhatCanBeDrawnAreRefused) {
         c.undo();
         ASSERT_EQ(ReadSavedFile("saves/crafted").compare(0, 8, "ZELQARC\x1A"), 0) << c.what;
         const size_t before = boxes.Count();
+        ::testing::internal::CaptureStderr();
         app->LoadState("saves\\crafted");
+        const std::string said = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(Game(), game) << c.what;
         ASSERT_EQ(boxes.Count(), before + 1) << c.what << " was not refused";
-        const std::string text = boxes.Boxes().back().text;
-        EXPECT_NE(text.find(std::string("(the archive is damaged: ") + c.refusal + ")"), std::string::npos) << text;
+        EXPECT_NE(said.find(std::string("the archive is damaged: ") + c.refusal + ";"), std::string::npos) << said;
         EXPECT_FALSE(fs::exists("saves/crafted")) << c.what;
         EXPECT_TRUE(fs::exists("saves/crafted.damaged")) << c.what;
         fs::remove("saves/crafted.damaged");

@@ -97,12 +97,15 @@ protected:
     void ExpectRefused(const std::string& fault) {
         const std::shared_ptr<k7::CGame> game = Game();
         const size_t before = boxes.Count();
+        ::testing::internal::CaptureStderr();
         app->LoadState("saves\\crafted");
+        const std::string said = ::testing::internal::GetCapturedStderr();
         for (int i = 0; i < 3; ++i) ASSERT_TRUE(Step());
         ASSERT_EQ(boxes.Count(), before + 1) << "the saved game was not refused";
         EXPECT_TRUE(Game() == game) << "the game in play was replaced";
-        const std::string text = boxes.Boxes().back().text;
-        EXPECT_NE(text.find("(the archive is damaged: " + fault + ")"), std::string::npos) << text;
+        EXPECT_EQ(boxes.Boxes().back().text.find("The saved game \"saves/crafted\" is damaged."), 0u)
+            << boxes.Boxes().back().text;
+        EXPECT_NE(said.find("the archive is damaged: " + fault + ";"), std::string::npos) << said;
         EXPECT_FALSE(fs::exists("saves/crafted"));
         EXPECT_TRUE(fs::exists("saves/crafted.damaged"));
         fs::remove("saves/crafted.damaged");
@@ -200,7 +203,7 @@ TEST_F(SavedGameBudgetTest, SavedGamesBeyondTheBudgetAreRefused) {
 }
 
 // What honest saved games use of the budget: the game saved in play, paused,
-// in the shop, in the life scene and at the name entry, the shipped demo's
+// in the shop, in the life scene and with the well nearly full, the shipped demo's
 // saved game and the seeds of every widget class. Each stays within a
 // quarter of every limit, so that a game that grows a little never meets it.
 TEST_F(SavedGameBudgetTest, HonestSavedGamesStayWellWithinTheBudget) {
@@ -259,16 +262,14 @@ TEST_F(SavedGameBudgetTest, HonestSavedGamesStayWellWithinTheBudget) {
     ASSERT_TRUE(StepUntil([&] { return RootWindow("shop_window") != nullptr; }));
     ASSERT_TRUE(PressButton(RootWindow("shop_window"), "back"));
     ASSERT_TRUE(StepUntil(playing));
+    // The fullest well a game is saved with: one stripe short of the end
+    // (a game that is over is not saved).
     ASSERT_EQ(app->Run(R"(
         g_player:SetGlobalScore(1234)
-        while g_area:EnumStripes() < get_number("game", "max_stripes") do add_stripe() end
-        play.spawn_timer = level_row(g_player:GetLevel()).interval)"),
+        while g_area:EnumStripes() < get_number("game", "max_stripes") - 1 do add_stripe() end)"),
               "");
-    ASSERT_TRUE(StepUntil([&] {
-        auto entry = RootWindow("high_score_entry");
-        return entry && entry->IsVisible();
-    }));
-    saveHere("the name entry");
+    ASSERT_TRUE(Step());
+    saveHere("a well one stripe short of full");
 
     for (const auto& entry : fs::directory_iterator(kSeedDir)) {
         std::istringstream in(SeedBytes(entry.path()));
@@ -443,7 +444,9 @@ TEST(SavedGameReadsBack, WhatMovesBeyondTheRangesWhilePlayedReadsBack) {
         SCOPED_TRACE(c.what);
         k7::SavedGame game;
         game.root = std::make_shared<wv::gui::CBriskWidgetAgent>();
-        auto screen = std::make_shared<k7::CAppState>(machine, "game", 0);
+        // The game screen as the scripts list it in a saved game.
+        auto screen = std::make_shared<k7::CGame>();
+        screen->SetId("game");
         game.root->AddWidget(screen);
         game.state = screen;
         screen->AddWidget(c.widget());

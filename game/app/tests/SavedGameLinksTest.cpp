@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <regex>
 #include <set>
@@ -19,6 +20,7 @@
 
 #include "framework/graphics/CParticleWidget.h"
 #include "framework/gui/widgets/CLuaWindow.h"
+#include "framework/lua/SavedGameFunctions.h"
 #include "game/app/tests/PointerGameTest.h"
 #include "game/core/CProfileManager.h"
 
@@ -52,19 +54,22 @@ protected:
         ASSERT_TRUE(fs::exists(platform::FilePath(save)));
     }
     // Loads the saved game as Continue does and steps on: it must be refused
-    // with one box naming `fault`, set aside, with the game in play kept.
+    // with one box, set aside, with the game in play kept, and `fault` said
+    // on standard error.
     void ExpectRefused(const std::string& fault) {
         const std::shared_ptr<k7::CGame> game = Game();
         const size_t before = boxes.Count();
+        ::testing::internal::CaptureStderr();
         app->LoadState(save);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("the archive is damaged: " + fault + ";"), std::string::npos) << said;
         for (int i = 0; i < 5; ++i) ASSERT_TRUE(Step());
         // What the scripts do on a switch of the screen mode: the cursor
         // takes the pointer's place in its parent's frame.
         ASSERT_EQ(app->Run("on_switch_screen_mode()"), "");
         ASSERT_EQ(boxes.Count(), before + 1) << "the saved game was not refused";
         const std::string text = boxes.Boxes().back().text;
-        EXPECT_NE(text.find("cannot be read (the archive is damaged: " + fault + ")"), std::string::npos) << text;
-        EXPECT_NE(text.find(".damaged"), std::string::npos) << text;
+        EXPECT_NE(text.find(" is damaged. It was set aside as \""), std::string::npos) << text;
         EXPECT_FALSE(fs::exists(platform::FilePath(save)));
         EXPECT_EQ(Game(), game);
     }
@@ -146,7 +151,7 @@ TEST_F(SavedGameLinksTest, AWindowNamingAnUnlistedFunctionIsRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SaveBent([&] { c.bend(*game); }, [&] { c.mend(*game); });
-        ExpectRefused("a window names a function the scripts do not list for saved games");
+        ExpectRefused("a window names a function the scripts do not list for it in that role");
         ASSERT_FALSE(app->IsShuttingDown());
     }
     // Put right, the game saves and loads again without a word.
@@ -158,15 +163,37 @@ TEST_F(SavedGameLinksTest, AWindowNamingAnUnlistedFunctionIsRefused) {
     app->ShutdownGame();
 }
 
-// The handlers of the windows that can be on the screen while a game is
-// saved are listed for saved games, and those of the menus, which a saved
-// game never holds, are not.
-TEST_F(SavedGameLinksTest, TheListedFunctionsAreThoseOfTheWindowsAroundAGame) {
+// The windows that can be on the screen while a game is saved are listed
+// for saved games, each with the handlers its template names, in their roles;
+// those of the menus, which a saved game never holds, are not, nor is any
+// function they name.
+TEST_F(SavedGameLinksTest, TheListedWindowsAreThoseAroundAGameWithTheirHandlers) {
     StartToMenu();
-    const std::set<std::string> aroundAGame = {"game", "pause_screen", "shop_screen", "life_scene_screen", "hint_bubble",
-                                               "high_score_entry"};
-    const std::regex window(R"re(<(\w+) lua="[^"]*"[^>]*?(/>|>[\s\S]*?</\1>))re");
-    const std::regex handlerAttribute(R"re((update|on_key_handler|generic_handler|function)="([^"]*)")re");
+    const wv::lua::SavedGameList list = wv::lua::ReadSavedGameList(&app->GetLua());
+    EXPECT_TRUE(list.problems.empty()) << list.problems.front();
+    std::set<std::string> namedAnywhere;
+    std::function<const wv::lua::SavedWindow*(const std::vector<wv::lua::SavedWindow>&, const std::string&)> find =
+        [&](const std::vector<wv::lua::SavedWindow>& windows, const std::string& id) -> const wv::lua::SavedWindow* {
+        for (const wv::lua::SavedWindow& window : windows) {
+            if (window.id == id) return &window;
+            if (const wv::lua::SavedWindow* inner = find(window.windows, id)) return inner;
+        }
+        return nullptr;
+    };
+    std::function<void(const std::vector<wv::lua::SavedWindow>&)> collect = [&](const auto& windows) {
+        for (const wv::lua::SavedWindow& window : windows) {
+            namedAnywhere.insert({window.update, window.key, window.generic});
+            for (const auto& action : window.actions) namedAnywhere.insert(action.second.begin(), action.second.end());
+            collect(window.windows);
+        }
+    };
+    collect(list.windows);
+
+    const std::set<std::string> aroundAGame = {"game", "pause_screen", "shop_screen", "life_scene_screen",
+                                               "hint_bubble"};
+    const std::regex window(R"re(<(\w+) (lua="[^"]*"[^>]*?)(/>|>[\s\S]*?</\1>))re");
+    const std::regex attribute(R"re(\b(id|update|on_key_handler|generic_handler)="([^"]*)")re");
+    const std::regex handler(R"re(<handler action="([^"]*)" widget_id="[^"]*" function="([^"]*)")re");
     int listed = 0, unlisted = 0;
     for (const auto& entry : fs::directory_iterator("properties/templates")) {
         std::ifstream in(entry.path());
@@ -174,18 +201,36 @@ TEST_F(SavedGameLinksTest, TheListedFunctionsAreThoseOfTheWindowsAroundAGame) {
         text << in.rdbuf();
         const std::string xml = text.str();
         for (std::sregex_iterator w(xml.begin(), xml.end(), window), end; w != end; ++w) {
-            const std::string name = (*w)[1], body = (*w)[0];
-            for (std::sregex_iterator f(body.begin(), body.end(), handlerAttribute); f != end; ++f) {
-                const std::string handler = (*f)[2];
-                ASSERT_EQ(app->Run("probe = tostring(saved_game_functions['" + handler + "'] == true)"), "");
-                const bool expected = aroundAGame.count(name) != 0;
-                EXPECT_EQ(app->Global("probe"), expected ? "true" : "false") << name << ": " << handler;
-                ++(expected ? listed : unlisted);
+            const std::string name = (*w)[1], tag = (*w)[2], body = (*w)[0];
+            std::map<std::string, std::string> keys;
+            for (std::sregex_iterator a(tag.begin(), tag.end(), attribute); a != end; ++a) keys[(*a)[1]] = (*a)[2];
+            std::vector<std::pair<std::string, std::string>> handlers;  // action, function
+            for (std::sregex_iterator h(body.begin(), body.end(), handler); h != end; ++h)
+                handlers.emplace_back((*h)[1], (*h)[2]);
+            const wv::lua::SavedWindow* listedWindow = find(list.windows, keys["id"]);
+            SCOPED_TRACE(name);
+            if (aroundAGame.count(name)) {
+                ASSERT_NE(listedWindow, nullptr) << keys["id"];
+                EXPECT_EQ(listedWindow->update, keys["update"]);
+                EXPECT_EQ(listedWindow->key, keys["on_key_handler"]);
+                EXPECT_EQ(listedWindow->generic, keys["generic_handler"]);
+                for (const auto& [action, function] : handlers) {
+                    const auto roles = listedWindow->actions.find(action);
+                    EXPECT_TRUE(roles != listedWindow->actions.end() && roles->second.count(function))
+                        << action << ": " << function;
+                }
+                ++listed;
+            } else {
+                EXPECT_EQ(listedWindow, nullptr) << keys["id"];
+                for (const char* key : {"update", "on_key_handler", "generic_handler"})
+                    EXPECT_FALSE(!keys[key].empty() && namedAnywhere.count(keys[key])) << keys[key];
+                for (const auto& named : handlers) EXPECT_FALSE(namedAnywhere.count(named.second)) << named.second;
+                ++unlisted;
             }
         }
     }
-    EXPECT_GT(listed, 10);
-    EXPECT_GT(unlisted, 10);
+    EXPECT_EQ(listed, 5);
+    EXPECT_GT(unlisted, 5);
     app->ShutdownGame();
 }
 

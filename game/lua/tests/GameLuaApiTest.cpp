@@ -185,10 +185,8 @@ TEST_F(GameLuaApiTest, PlayerTextFilesAsScriptsUseThem) {
         fails(function() write_text_file("a\0b", "x") end, "holds a zero byte"))"),
               "");
     ASSERT_EQ(boxes.Count(), 2u);  // the file too large, then the FIFO
-    EXPECT_NE(boxes.Boxes()[1].text.find("The file \"saves/pipe\" cannot be read (it is not a regular file). "
-                                         "The file was kept as \"saves/pipe.damaged\"."),
-              std::string::npos)
-        << boxes.Boxes()[1].text;
+    EXPECT_EQ(boxes.Boxes()[1].text, "The file \"saves/pipe\" cannot be read. It was set aside as "
+                                     "\"saves/pipe.damaged\"; the game goes on without it.");
     EXPECT_TRUE(std::filesystem::is_fifo("saves/pipe.damaged"));
     EXPECT_TRUE(std::filesystem::exists("saves/hints.txt.damaged"));
 }
