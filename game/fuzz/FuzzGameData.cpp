@@ -63,6 +63,8 @@ public:
 
 }  // namespace
 
+std::unique_ptr<Brisk::ResourceManager> MakeStandInResources() { return std::make_unique<StandInResources>(); }
+
 bool SetUpGameData(void (*registerApi)(wv::lua::CLua&)) {
     static const bool ready = [registerApi] {
         platform::SetMessageBoxSink([](const platform::BoxRequest& box) { return platform::DefaultAnswer(box.buttons); });
