@@ -110,7 +110,11 @@ void RemoveSetAside() {
 
 void StartGame() {
     std::error_code error;
-    gFolder = fs::temp_directory_path() / ("fuzz_companion_" + std::to_string(::getpid()));
+    // In memory where there is such a folder: the game writes its saves
+    // through to the disk, which would take most of the time of an input.
+    const fs::path memory = "/dev/shm";
+    gFolder = (fs::is_directory(memory, error) ? memory : fs::temp_directory_path()) /
+              ("fuzz_companion_" + std::to_string(::getpid()));
     fs::remove_all(gFolder, error);
     fs::copy(BRISK_CONTENT_DIR, gFolder, fs::copy_options::recursive, error);
     if (error) Fault("cannot copy the content: " + error.message());
