@@ -310,28 +310,42 @@ SAVED_RANGES = {
     shop_open = {0, 2, true},
 }
 
--- The value text of a saved key as a number in the key's range; else nil and
--- why not. Only the decimals lua_save writes are numbers here (no "inf", no
--- exponent); a value longer than any of them is not looked into.
+-- How the value text of a saved key reads: the number, when it is one in the
+-- key's range; nil when the text is no number at all (the line is passed
+-- over, as any other text); false and why when it is a number (as Lua reads
+-- them, or a word C writes for infinities and NaN) that is not finite or not
+-- in the range. Text longer than any number in a range is not read through.
 function saved_number(key, text)
     local range = SAVED_RANGES[key] or {-math.huge, math.huge, false}
-    local value = #text <= 40 and string.match(text, "^%s*(-?%d+%.?%d*)%s*$")
-    value = value and tonumber(value)
-    if value and value > -math.huge and value < math.huge and value >= range[1] and value <= range[2] and
+    local value
+    if #text <= 40 then
+        value = tonumber(text)
+        local word = not value and string.match(text, "^%s*[+-]?(%a+)%s*$")
+        word = word and string.lower(word)
+        if word == "inf" or word == "infinity" then
+            value = math.huge
+        elseif word == "nan" then
+            value = 0 / 0
+        end
+    elseif string.match(string.sub(text, 1, 40), "^%s*[+-]?%.?%d") then
+        value = math.huge
+    end
+    if value == nil then return nil end
+    if value > -math.huge and value < math.huge and value >= range[1] and value <= range[2] and
        (not range[3] or value == math.floor(value)) then
         return value
     end
     local shown = #text > 24 and string.sub(text, 1, 24) .. "..." or text
-    return nil, string.format("%s=%s, not %s from %s to %s", key, shown, range[3] and "a whole number" or "a number",
-                              tostring(range[1]), tostring(range[2]))
+    return false, string.format("%s=%s, not %s from %s to %s", key, shown, range[3] and "a whole number" or "a number",
+                                tostring(range[1]), tostring(range[2]))
 end
 
 -- Reads "key = number" lines of a saved game's companion file as data: the
--- keys of `keys` found there are set in `into`; nothing in the file runs,
--- other lines are passed over. True; nil and why when a value of those keys
--- is not a number in its range (then `into` is left as it was). A line is
--- cut at its first "=" and only short parts of it are matched, so that no
--- line takes long, however long it is.
+-- keys of `keys` found there with numbers are set in `into`; nothing in the
+-- file runs, other lines are passed over. True; nil and why when a number of
+-- those keys is not finite or not in its range (then `into` is left as it
+-- was). A line is cut at its first "=" and only short parts of it are
+-- matched, so that no line takes long, however long it is.
 function read_saved_numbers(file, keys, into)
     local text = read_text_file(file)
     if not text then return true end
@@ -342,8 +356,8 @@ function read_saved_numbers(file, keys, into)
         local key = equals and equals <= 64 and string.match(string.sub(line, 1, equals - 1), "^%s*([%w_]+)%s*$")
         if key and wanted[key] then
             local value, why = saved_number(key, string.sub(line, equals + 1))
-            if not value then return nil, why end
-            found[key] = value
+            if value == false then return nil, why end
+            if value then found[key] = value end
         end
     end
     for key, value in pairs(found) do into[key] = value end
