@@ -64,13 +64,15 @@ void CScriptBudget::Hook(lua_State* L, lua_Debug*) {
         lua_sethook(L, nullptr, 0, 0);
         return;
     }
+    budget->mUsed += lua_gethookcount(L);
+    if (budget->mUsed <= budget->mLimit && !budget->mExceeded) return;
     if (!budget->mExceeded) {
-        budget->mUsed += kStep;
-        if (budget->mUsed <= budget->mLimit) return;
         budget->mExceeded = true;
+        // From now on every instruction fails, in this thread and in the
+        // one the bound was set in: a script that caught the error goes no
+        // further than its next instruction.
+        lua_sethook(budget->mState, &CScriptBudget::Hook, LUA_MASKCOUNT, 1);
     }
-    // From now on every instruction of this thread fails: a script that
-    // caught the error goes no further than its next instruction.
     lua_sethook(L, &CScriptBudget::Hook, LUA_MASKCOUNT, 1);
     const int limit = budget->mLimit > INT_MAX ? INT_MAX : int(budget->mLimit);
     luaL_error(L, "the script was stopped: it ran past %d instructions", limit);

@@ -37,7 +37,8 @@ public:
 
     // Whether the scripts ran past the bound (and were stopped).
     bool Exceeded() const { return mExceeded; }
-    // Instructions counted so far, in steps of kStep.
+    // Instructions counted so far: in steps of kStep up to the bound, one by
+    // one past it.
     int64_t Used() const { return mUsed; }
     int64_t Limit() const { return mLimit; }
 

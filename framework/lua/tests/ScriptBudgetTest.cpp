@@ -56,8 +56,9 @@ protected:
         ASSERT_TRUE(lua.RunString(R"(
             function spin() while true do end end
             function count_to(n) local i = 0 while i < n do i = i + 1 end done = i end
-            -- A script that catches every error and goes on.
-            function stubborn() while true do pcall(spin) end end
+            -- A script that catches every error and goes on (for long enough
+            -- to fail the test, not for ever, should the bound not stop it).
+            function stubborn() for round = 1, 100000 do pcall(spin) end end
             function spin_in_coroutine() coroutine.resume(coroutine.create(spin)) while true do end end
             function spin_through_program() call_back("spin") while true do end end
             function nested_program_calls() call_back("spin_through_program") while true do end end
@@ -79,7 +80,8 @@ TEST_F(ScriptBudgetTest, EndlessScriptsAreStoppedWhateverCalledThem) {
         EXPECT_FALSE(CallLuaFunction(lua, name)) << name;
         EXPECT_TRUE(budget.Exceeded()) << name;
         EXPECT_GE(budget.Used(), budget.Limit()) << name;
-        EXPECT_LE(budget.Used(), budget.Limit() + CScriptBudget::kStep) << name;
+        // Past the bound, each script up the stack goes no further than its next instruction.
+        EXPECT_LE(budget.Used(), budget.Limit() + CScriptBudget::kStep + 100) << name;
         EXPECT_EQ(lua_gettop(L), depth) << name;
         EXPECT_EQ(gLiveTokens, 0) << name;
     }
