@@ -13,8 +13,9 @@
 #                         make_savegame_seeds game/fuzz/corpus/savegame)
 #   statefile             the reader of "saves\state" (profiles, then high scores),
 #                         from the state file the shipped demo leaves (game/fuzz/corpus/statefile/)
-#   companion             the scripts' reader of a saved game's ".lua" companion
-#                         (game/fuzz/corpus/companion/)
+#   companion             a saved game's ".lua" companion (the scripts' state), loaded
+#                         with a saved game of the shipped game and played, on the fake
+#                         backend (game/fuzz/corpus/companion/)
 # The last three need the whole game: they are built by CMake with clang
 # (BRISK_FUZZ) in build/fuzz/cmake/.
 #

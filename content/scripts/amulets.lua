@@ -26,6 +26,9 @@ for _, key in ipairs({"amulets_used", "lotus"}) do
     for _, saved in ipairs(SAVED_KEYS) do known = known or saved == key end
     if not known then SAVED_KEYS[#SAVED_KEYS + 1] = key end
 end
+-- A bit per amulet slot; a lotus waits or not.
+SAVED_RANGES.amulets_used = {0, 2 ^ AMULET_SLOTS - 1, true}
+SAVED_RANGES.lotus = {0, 1, true}
 
 -- Called by main.lua's bind: the place and the slots of the new screen.
 function amulets_bind(game, player)

@@ -322,21 +322,83 @@ function lua_save(file)
     return table.concat(lines)
 end
 
--- Reads "key = number" lines of a saved game's companion file as data: the
--- keys of `keys` found there are set in `into`; nothing in the file runs.
-function read_saved_numbers(file, keys, into)
-    local text = read_text_file(file)
-    if not text then return end
-    for line in string.gmatch(text, "[^\n]+") do
-        local key, value = string.match(line, "^%s*([%w_]+)%s*=%s*(-?%d+%.?%d*)%s*$")
-        for _, known in ipairs(keys) do
-            if key == known then into[key] = tonumber(value) end
+-- What each number beside a saved game may be: {lowest, highest, whole}.
+-- The script that saves a key gives its range here. Counts and levels are
+-- whole numbers the program can hold (32 bits); a number outside its range
+-- is one no game reaches, and the file holding it is damaged.
+COUNT_MAX = 2147483647
+SAVED_RANGES = {
+    stripes_filled = {0, COUNT_MAX, true},
+    -- ms towards the next stripe: a level's interval is seconds, an hour is far beyond any.
+    spawn_timer = {0, 3600000, false},
+    discards = {0, COUNT_MAX, true},
+    bonuses = {0, COUNT_MAX, true},
+    inserted = {0, COUNT_MAX, true},
+    shop_open = {0, 2, true},
+}
+
+-- How the value text of a saved key reads: the number, when it is one in the
+-- key's range; nil when the text is no number at all (the line is passed
+-- over, as any other text); false and why when it is a number (as Lua reads
+-- them, or a word C writes for infinities and NaN) that is not finite or not
+-- in the range. Text longer than any number in a range is not read through.
+function saved_number(key, text)
+    local range = SAVED_RANGES[key] or {-math.huge, math.huge, false}
+    local value
+    if #text <= 40 then
+        value = tonumber(text)
+        local word = not value and string.match(text, "^%s*[+-]?(%a+)%s*$")
+        word = word and string.lower(word)
+        if word == "inf" or word == "infinity" then
+            value = math.huge
+        elseif word == "nan" then
+            value = 0 / 0
         end
+    elseif string.match(string.sub(text, 1, 40), "^%s*[+-]?%.?%d") then
+        value = math.huge
     end
+    if value == nil then return nil end
+    if value > -math.huge and value < math.huge and value >= range[1] and value <= range[2] and
+       (not range[3] or value == math.floor(value)) then
+        return value
+    end
+    local shown = #text > 24 and string.sub(text, 1, 24) .. "..." or text
+    return false, string.format("%s=%s, not %s from %s to %s", key, shown, range[3] and "a whole number" or "a number",
+                                tostring(range[1]), tostring(range[2]))
 end
 
--- Read as data: only known keys with numbers are taken.
+-- Reads "key = number" lines of a saved game's companion file as data: the
+-- keys of `keys` found there with numbers are set in `into`; nothing in the
+-- file runs, other lines are passed over. True; nil and why when a number of
+-- those keys is not finite or not in its range (then `into` is left as it
+-- was). A line is cut at its first "=" and only short parts of it are
+-- matched, so that no line takes long, however long it is.
+function read_saved_numbers(file, keys, into)
+    local text = read_text_file(file)
+    if not text then return true end
+    local wanted, found = {}, {}
+    for _, key in ipairs(keys) do wanted[key] = true end
+    for line in string.gmatch(text, "[^\n]+") do
+        local equals = string.find(line, "=", 1, true)
+        local key = equals and equals <= 64 and string.match(string.sub(line, 1, equals - 1), "^%s*([%w_]+)%s*$")
+        if key and wanted[key] then
+            local value, why = saved_number(key, string.sub(line, equals + 1))
+            if value == false then return nil, why end
+            if value then found[key] = value end
+        end
+    end
+    for key, value in pairs(found) do into[key] = value end
+    return true
+end
+
+-- Read as data: only known keys with numbers are taken. A number out of its
+-- range refuses the saved game before anything changes: the answer tells
+-- why, and the program puts back the game before the load.
 function lua_load(file, root)
+    local keys = {}
+    for key in pairs(SAVED_RANGES) do keys[#keys + 1] = key end
+    local fine, why = read_saved_numbers(file, keys, {})
+    if not fine then return why end
     main_menu = nil
     play_music("game")
     play = {stripes_filled = 0, spawn_timer = 0, over_timer = -1, banner_timer = 0, wrong_timer = 0,
@@ -355,6 +417,15 @@ function lua_load(file, root)
         if restore_shop then restore_shop(root, play.shop_open) end
     end
     if on_game_loaded_progress then on_game_loaded_progress(file) end
+end
+
+-- The saved game was refused and set aside, and the program put back the
+-- screen shown before the load (`root`): what the scripts took of the
+-- refused game goes, and the menu shows, with nothing left to continue.
+function lua_load_refused(file, root)
+    root_agent = root
+    pause_window, shop, progress = nil, nil, nil
+    show_menu()
 end
 
 function shutdown()

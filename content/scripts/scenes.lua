@@ -29,11 +29,30 @@ GIFT_NAMES = {[0] = 205, [1] = 206, [2] = 207}
 
 local function number(name) return get_number("progress", name) end
 
--- Hint sets are numbers of bits (the saved game's values are numbers).
-function has_bit(set, bit) return math.floor(set / bit) % 2 == 1 end
+HINTS_ALL = 0
+for _, bit in pairs(HINTS) do HINTS_ALL = HINTS_ALL + bit end
+
+-- What the saved game's keys may be (scripts\main.lua reads them): the
+-- meter runs from 0 to 100; gifts add tens a level; a life scene is pending
+-- or not; levels are counts.
+SAVED_RANGES.sat_level = {0, 100, false}
+SAVED_RANGES.sat_added = {0, 1000000, false}
+SAVED_RANGES.scene_reached = {0, COUNT_MAX, true}
+SAVED_RANGES.hints_seen = {0, HINTS_ALL, true}
+SAVED_RANGES.scene_pending = {0, 1, true}
+SAVED_RANGES.scene_level = {0, COUNT_MAX, true}
+
+-- Hint sets are numbers of bits (the saved game's values are numbers). Only
+-- the bits of whole numbers from 0 to 2^53 count (a double holds no others),
+-- so that every call ends, whatever it is given.
+local function bits_of(set)
+    if not (set >= 0 and set < 2 ^ 53) then return 0 end
+    return math.floor(set)
+end
+function has_bit(set, bit) return math.floor(bits_of(set) / bit) % 2 == 1 end
 function with_bits(set, other)
     local result, bit = 0, 1
-    set, other = math.floor(set), math.floor(other)
+    set, other = bits_of(set), bits_of(other)
     while set > 0 or other > 0 do
         if set % 2 == 1 or other % 2 == 1 then result = result + bit end
         set, other, bit = math.floor(set / 2), math.floor(other / 2), bit * 2
@@ -407,14 +426,24 @@ function close_hint()
     progress.hint_gap = number("hint_gap")
 end
 
--- The hints file, read as data: "<bits><TAB><player name>" a line.
+-- The hints file, read as data: "<bits><TAB><player name>" a line, the bits
+-- a whole number from 0 to HINTS_ALL. Any other line is dropped with a word
+-- on standard error: that player sees the hints again, and the next hint
+-- shown writes the file without it.
 function read_hints_file()
     local rows = {}
     local text = read_text_file(HINTS_FILE)
     if not text then return rows end
     for line in string.gmatch(text, "[^\n]+") do
-        local bits, name = string.match(line, "^(%d+)\t(.*)$")
-        if bits then rows[#rows + 1] = {bits = tonumber(bits), name = name} end
+        local digits, name = string.match(line, "^(%d+)\t(.*)$")
+        local bits = digits and tonumber(digits)
+        if bits and bits <= HINTS_ALL then
+            rows[#rows + 1] = {bits = bits, name = name}
+        else
+            local shown = #line > 40 and string.sub(line, 1, 40) .. "..." or line
+            io.stderr:write(string.format("%s: the line \"%s\" is not hints from 0 to %d and a name; dropped\n",
+                                          HINTS_FILE, shown, HINTS_ALL))
+        end
     end
     return rows
 end

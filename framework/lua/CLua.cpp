@@ -1,5 +1,6 @@
 #include "framework/lua/CLua.h"
 
+#include "framework/lua/CScriptBudget.h"
 #include "framework/lua/CallLuaFunction.h"
 #include "framework/lua/LuaFileAccess.h"
 #include "framework/lua/LuabindInclude.h"
@@ -147,6 +148,10 @@ std::string CLua::GetErrorMessage() const {
 
 void CLua::ReportError(int base, bool hasMessage, const std::exception* exception) {
     lua_State* L = mState;
+    if (mBudget && mBudget->Exceeded()) {
+        if (L) lua_settop(L, base);
+        return;
+    }
     const int saved = mErrorIndex;  // OnError may call into Lua, which may report again
     mErrorIndex = hasMessage && L && lua_gettop(L) > base ? base + 1 : 0;
     // The message (if any) is left alone on top of the caller's stack.

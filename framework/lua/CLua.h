@@ -9,6 +9,8 @@ struct lua_State;
 namespace wv {
 namespace lua {
 
+class CScriptBudget;
+
 // A named Lua machine: one Lua state with the binding layer and the standard
 // libraries base, package, coroutine, string, table, math, io and os opened,
 // script loading with error reporting, and optional reloading of script files
@@ -63,7 +65,9 @@ public:
 
     // Calls OnError for a failure of a call that began at stack depth `base`:
     // Lua's message, if `hasMessage`, lies at base + 1. Afterwards the stack
-    // is back at `base`, whatever the failure and OnError left there.
+    // is back at `base`, whatever the failure and OnError left there. While a
+    // CScriptBudget in force has stopped the scripts, failures are not
+    // reported: they follow from the stop, which its owner tells.
     void ReportError(int base, bool hasMessage, const std::exception* exception);
 
 protected:
@@ -71,12 +75,15 @@ protected:
     virtual void OnOpen(lua_State* state);
 
 private:
+    friend class CScriptBudget;
+
     lua_State* mState = nullptr;
     bool mOpenedHookDone = false;
     const std::string mId;
     const bool mTrackFileChanges;
     CFileWatcher mWatcher;
     int mErrorIndex = 0;  // stack index of the message being reported, 0 for none
+    CScriptBudget* mBudget = nullptr;  // the bound in force, if any
 };
 
 }  // namespace lua

@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "engine/app/DeveloperTools.h"
 #include "engine/app/WidgetManager.h"
@@ -14,6 +15,7 @@
 #include "framework/gui/ResourceManagerAccess.h"
 #include "framework/gui/widgets/WidgetOutlines.h"
 #include "framework/lua/CFileWatcher.h"
+#include "framework/lua/CScriptBudget.h"
 #include "framework/lua/CallLuaFunction.h"
 #include "framework/lua/Persistence.h"
 #include "game/app/AppArchive.h"
@@ -422,8 +424,6 @@ void CApplication::TellGameSaveFailed(const std::string& message) {
 
 // The saved game is read into temporaries: a damaged or foreign file leaves
 // the game as it is, is set aside under another name and is told in one box.
-// Scripts hear "init_game" only once the whole tree has been read, then
-// "lua_load" once it is attached.
 void CApplication::LoadState(const std::string& file) {
     if (!mLoadingDone) return;
     const std::string path = platform::FilePath(file);
@@ -451,19 +451,60 @@ void CApplication::LoadState(const std::string& file) {
                         "\" could not be put back (" + error + ").");
         return;
     }
+    TakeLoadedGame(file, game);
+}
 
-    if (mRootAgent) {
-        mRootAgent->ClearWidgetManager();
-        mRootAgent->ClearWidgets();
-    }
-    mRootAgent = game.root;
-    // Like a state change: scripts that kept the state in play can no longer use it.
-    if (mCurrentState) mCurrentState->EndLifetime();
-    mCurrentState = game.state;
-    mArchiveFlag = game.archiveFlag;
-    for (const std::shared_ptr<CGame>& read : GamesReadBack(game)) read->FireInitGame();
+// Scripts hear "init_game" only once the whole tree has been read, then
+// "lua_load" once it is attached. The scripts may refuse what the file holds
+// ("lua_load" answers with the reason), and their work is bounded: either way
+// the pair goes as a damaged file, and the game before the load comes back.
+void CApplication::TakeLoadedGame(const std::string& file, const SavedGame& game) {
+    const std::string path = platform::FilePath(file);
+    const std::string companionPath = platform::FilePath(file + ".lua");
+    std::optional<wv::lua::CScriptBudget> budget(std::in_place, mLua, kLoadScriptBudget);
+    // The game before the load stays whole until the scripts have taken the new one.
+    const std::shared_ptr<wv::gui::CBriskWidgetAgent> previousRoot = std::exchange(mRootAgent, game.root);
+    const std::shared_ptr<CAppState> previousState = std::exchange(mCurrentState, game.state);
+    if (previousRoot) previousRoot->ClearWidgetManager();
+    const std::vector<std::shared_ptr<CGame>> games = GamesReadBack(game);
+    for (const std::shared_ptr<CGame>& read : games) read->FireInitGame();
     mRootAgent->SetWidgetManager(GetWidgetManager());
-    FireLuaEvent("lua_load", file + ".lua", mRootAgent);
+    std::optional<std::string> refusal;
+    if (!budget->Exceeded()) {
+        OnLuaEvent("lua_load");
+        wv::lua::CallLuaFunctionForText(mLua, refusal, "lua_load", file + ".lua", mRootAgent);
+    }
+    if (budget->Exceeded())
+        refusal = "its scripts were stopped after " + std::to_string(budget->Limit()) + " steps without finishing";
+    else if (refusal)
+        refusal = "its script state \"" + companionPath + "\" holds " + *refusal;
+    budget.reset();
+    if (!refusal) {
+        if (previousRoot) previousRoot->ClearWidgets();
+        // Like a state change: scripts that kept the state in play can no longer use it.
+        if (previousState && previousState != mCurrentState) previousState->EndLifetime();
+        mArchiveFlag = game.archiveFlag;
+        return;
+    }
+
+    // The refused game goes, and what scripts kept of it can no longer be used.
+    mRootAgent->ClearWidgetManager();
+    mRootAgent->ClearWidgets();
+    for (const std::shared_ptr<CGame>& read : games) read->EndLifetime();
+    if (mCurrentState) mCurrentState->EndLifetime();
+    mRootAgent = previousRoot;
+    mCurrentState = previousState;
+    if (mRootAgent) mRootAgent->SetWidgetManager(GetWidgetManager());
+    const std::string companionAside = SetDamagedFileAside(companionPath);
+    ReportDamagedFile("The saved game", path, *refusal, FileFault::Damaged,
+                      companionAside.empty() ? "the game goes on without it"
+                                             : "its script state was set aside as \"" + companionAside +
+                                                   "\", and the game goes on without them");
+    // The scripts let go of the refused game and take up the screen they
+    // had; they too are bounded.
+    wv::lua::CScriptBudget again(mLua, kLoadScriptBudget);
+    FireLuaEvent("lua_load_refused", file + ".lua", mRootAgent);
+    mPointerStale = true;
 }
 
 void CApplication::SaveProfiles(const std::string& file) {

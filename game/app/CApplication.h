@@ -13,10 +13,14 @@
 //
 // The scripts hear of it through global Lua functions called by name: "init"
 // (after init.lua, and again after main.lua), "init_loading", "shutdown",
-// "on_switch_screen_mode", "lua_save" and "lua_load". None of them runs before
-// loading has finished, except the first "init" and "init_loading".
+// "on_switch_screen_mode", "lua_save" and "lua_load", and "lua_load_refused"
+// (file, root agent) when the scripts' "lua_load" refused a saved game or
+// its scripts ran past their bound, after the game before the load was put
+// back. None of them runs before loading has finished, except the first
+// "init" and "init_loading".
 //
 // One application exists per process at a time; Get() finds it.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,6 +40,7 @@ namespace k7 {
 
 class CAppState;
 class CRecords;
+struct SavedGame;
 
 class CApplication : public Brisk::BriskAppBase {
 public:
@@ -52,6 +57,11 @@ public:
     static constexpr int kProductNameString = 45;
     // Milliseconds each update sleeps while the main window has no focus.
     static constexpr int kUnfocusedSleepMs = 100;
+    // The most Lua instructions the scripts may run while a saved game is
+    // taken in (its "init_game" and "lua_load"): an honest load runs a few
+    // thousand, and this many take a fifth of a second; a file that makes
+    // them loop is refused at this bound.
+    static constexpr int64_t kLoadScriptBudget = 50000000;
 
     // Registers the scripts' interface (the game's, the framework's and the
     // engine's) on the general Lua machine; InitGame runs it before the
@@ -130,6 +140,9 @@ public:
     // previous pair and is told in one box (once while the same failure
     // repeats: until a save works); so is a saved game that cannot be read,
     // which is set aside as "<file>.damaged" while the game in play stays.
+    // A saved game whose scripts refuse it ("lua_load" answers with the
+    // reason, a text) or run past kLoadScriptBudget goes the same way with
+    // its companion, once the game before the load has been put back.
     virtual void SaveState(const std::string& file);
     virtual void LoadState(const std::string& file);
     // "saves\state": the profiles and the high scores. A save that fails is
@@ -177,6 +190,11 @@ private:
     void ConfigureScoreServer(CRecords& records);
     // Shows the box of a failed saved game unless it was the last one shown.
     void TellGameSaveFailed(const std::string& message);
+    // LoadState's last step: the saved game read becomes the one in play and
+    // the scripts take it in, within kLoadScriptBudget; when they refuse it
+    // or run past the bound, the game before the load comes back and the
+    // pair is set aside with one box.
+    void TakeLoadedGame(const std::string& file, const SavedGame& game);
 
     wv::lua::CLua mLua;
     LuaInterface mLuaInterface;

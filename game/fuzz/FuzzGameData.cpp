@@ -63,6 +63,8 @@ public:
 
 }  // namespace
 
+std::unique_ptr<Brisk::ResourceManager> MakeStandInResources() { return std::make_unique<StandInResources>(); }
+
 bool SetUpGameData(void (*registerApi)(wv::lua::CLua&)) {
     static QuietMachine* machine = nullptr;
     static const bool ready = [] {

@@ -9,7 +9,12 @@
 // under its name with the scripts' list of what a saved game may hold and
 // name (scripts\saved_functions.lua), and nothing else. No application exists: what the
 // board draws through it is skipped, and boxes are answered at once.
+#include <memory>
 #include <string>
+
+namespace Brisk {
+class ResourceManager;
+}
 
 namespace wv {
 namespace lua {
@@ -24,5 +29,9 @@ namespace fuzzgame {
 // gives a `registerApi` (the game's Lua interface, for targets that call
 // into the machine) runs it on the machine.
 bool SetUpGameData(void (*registerApi)(wv::lua::CLua&) = nullptr);
+
+// A resource manager like the one above, for an application of a target's
+// own (which then reads the declarations itself).
+std::unique_ptr<Brisk::ResourceManager> MakeStandInResources();
 
 }  // namespace fuzzgame

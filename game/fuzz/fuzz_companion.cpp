@@ -1,93 +1,228 @@
-// libFuzzer target: the scripts' reader of a saved game's ".lua" companion on
-// arbitrary text. The companion has no C++ reader: the shipped scripts read
-// it with `read_saved_numbers` (content/scripts/main.lua), which this target
-// takes from the script and runs in a framework Lua machine (file names go
-// through the game's file funnel, as in the game) over the text, written to a
-// file as the game leaves it beside the saved game. It is fed the text
-// itself, past anything that pairs the companion with its saved game. A Lua
-// error, a value that is not a number or a key that was not asked for is a
-// fault.
+// libFuzzer target: a saved game's ".lua" companion (the scripts' state
+// beside it) on arbitrary text, taken in as Continue takes it and played.
+//
+// The game as it ships runs once per process: the real application on the
+// fake backend, in a copy of the content folder (the shipped scripts, data
+// files and templates; stand-ins for the pictures, fonts and sounds the build
+// generates). A game is started, played a little and saved without a copy of
+// its companion inside, so that the text beside it is what the scripts read.
+// Each input is written as that companion and the saved game is loaded
+// (CApplication::LoadState: "init_game", then "lua_load" with all it calls).
+// A game it takes is played for a while, so that the scripts use what they
+// read (the timers, the satisfaction, a pending life scene, the hints), then
+// left for the menu, which saves it, and loaded again.
+//
+// A file refused with one box, whose reason on standard error tells what its
+// script state holds, is fine.
+// A fault: any other box (a script error, "Lua Error!"; the scripts stopped
+// at their bound, which means they would have hung), a box while a taken
+// game plays, or a game the game saved itself being refused.
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
-#include <lua.hpp>
-
-#include "framework/lua/CLua.h"
+#include "engine/app/AppFactory.h"
+#include "engine/audio/MusicInterface.h"
+#include "engine/graphics/ResourceManager.h"
+#include "framework/gui/CBriskWidgetAgent.h"
+#include "game/app/CApplication.h"
+#include "game/app/CGame.h"
+#include "game/core/CProfileManager.h"
 #include "game/fuzz/FuzzGameData.h"
-#include "game/lua/FileLua.h"
+#include "game/lua/GameLuaApi.h"
+#include "platform/MessageBox.h"
+#include "platform/testing/FakeBackend.h"
 
 namespace {
 
-class FuzzMachine : public wv::lua::CLua {
+namespace fs = std::filesystem;
+
+class CompanionFactory : public Brisk::AppFactory {
 public:
-    FuzzMachine() : CLua("", false) {}
-    void OnError(lua_State*, const std::exception*) override { __builtin_trap(); }
+    CompanionFactory(platform::Backend& backend, std::string folder) : AppFactory(backend), mFolder(std::move(folder)) {}
+    std::string ProgramFolder() override { return mFolder; }
+    void DebugOutput(const std::string&) override {}
+    std::unique_ptr<Brisk::ResourceManager> MakeResourceManager(Brisk::BriskAppBase&) override {
+        return fuzzgame::MakeStandInResources();
+    }
+    // No music: the build generates it, and each missing piece would be
+    // reported at every input.
+    std::unique_ptr<Brisk::MusicInterface> MakeMusicInterface(Brisk::BriskAppBase&) override { return nullptr; }
+
+private:
+    std::string mFolder;
 };
 
-// The function's text, from its first line to the first "end" that starts a line.
-std::string ScriptFunction(const std::string& script, const std::string& name) {
-    const size_t start = script.find("\nfunction " + name + "(");
-    if (start == std::string::npos) return "";
-    const size_t end = script.find("\nend", start + 1);
-    if (end == std::string::npos) return "";
-    return script.substr(start + 1, end + 4 - start - 1);
+// Kept until the process ends: the application goes with the process.
+k7::CApplication* gApp = nullptr;
+std::vector<platform::BoxRequest> gBoxes;
+fs::path gFolder;
+std::string gSave;       // "saves\<n>"
+std::string gSavePath;   // "saves/<n>"
+std::string gSavedGame;  // its archive, without a copy of its companion
+
+[[noreturn]] void Fault(const std::string& what) {
+    std::fprintf(stderr, "fuzz_companion: %s\n", what.c_str());
+    for (const platform::BoxRequest& box : gBoxes) std::fprintf(stderr, "  box %s: %s\n", box.caption.c_str(), box.text.c_str());
+    __builtin_trap();
 }
 
-const char* const kCheck = R"(
-    local keys = {"stripes_filled", "spawn_timer", "discards", "bonuses", "inserted", "amulets_used", "lotus",
-                  "sat_level", "sat_added", "scene_reached", "hints_seen", "scene_pending", "scene_level"}
-    function fuzz_read(file)
-        local into = {}
-        read_saved_numbers(file, keys, into)
-        for key, value in pairs(into) do
-            local known = false
-            for _, k in ipairs(keys) do known = known or k == key end
-            if not known or type(value) ~= "number" then error("read " .. tostring(key)) end
-        end
-    end
-)";
+void Write(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    if (!out) Fault("cannot write " + path.string());
+}
 
-std::unique_ptr<FuzzMachine> gMachine;
-std::string gFile;
+std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void Run(const std::string& chunk) {
+    if (!gApp->GetLua().RunString(chunk)) Fault("the harness's chunk failed: " + chunk);
+}
+
+void Steps(int count) {
+    for (int i = 0; i < count; ++i) {
+        if (!gApp->UpdateStep()) Fault("the game stopped");
+        gApp->UpdateFraction(1.0f);
+    }
+}
+
+std::shared_ptr<k7::CGame> Game() { return std::dynamic_pointer_cast<k7::CGame>(gApp->GetCurrentState()); }
+
+bool MenuShows() { return gApp->GetRootAgent()->FindWidget("main_menu") && !Game(); }
+
+void RemoveSetAside() {
+    for (const auto& entry : fs::directory_iterator(gFolder / "saves"))
+        if (entry.path().filename().string().find(".damaged") != std::string::npos) fs::remove(entry.path());
+}
+
+void StartGame() {
+    std::error_code error;
+    // In memory where there is such a folder: the game writes its saves
+    // through to the disk, which would take most of the time of an input.
+    const fs::path memory = "/dev/shm";
+    gFolder = (fs::is_directory(memory, error) ? memory : fs::temp_directory_path()) /
+              ("fuzz_companion_" + std::to_string(::getpid()));
+    fs::remove_all(gFolder, error);
+    fs::copy(BRISK_CONTENT_DIR, gFolder, fs::copy_options::recursive, error);
+    if (error) Fault("cannot copy the content: " + error.message());
+    std::atexit([] {
+        std::error_code ignored;
+        fs::remove_all(gFolder, ignored);
+    });
+    Write(gFolder / "game.ini", "[debug]\nno_check=1\n");
+    fs::create_directories(gFolder / "config");
+    setenv("XDG_CONFIG_HOME", (gFolder / "config").c_str(), 1);
+    fs::current_path(gFolder);
+    platform::SetMessageBoxSink([](const platform::BoxRequest& box) {
+        gBoxes.push_back(box);
+        return platform::DefaultAnswer(box.buttons);
+    });
+
+    static platform::FakeBackend backend;
+    gApp = new k7::CApplication(std::make_unique<CompanionFactory>(backend, gFolder.string()), &k7::RegisterGameLuaApi);
+    gApp->Configure();
+    gApp->mSingleInstance = false;
+    gApp->mIsWindowed = true;
+    gApp->StartUp();
+    if (!gApp->mInitialized) Fault("the game did not start");
+    gApp->LaunchLoadingThread();
+    gApp->JoinLoadingThread();
+    for (int i = 0; i < 100 && !MenuShows(); ++i) Steps(1);
+    if (!MenuShows()) Fault("no menu");
+
+    // A game played for three seconds, saved without its companion inside.
+    Run("on_menu_play(main_menu, 'pressed', nil)");
+    Steps(300);
+    if (!Game()) Fault("Play did not start a game");
+    gSave = "saves\\" + std::to_string(k7::CProfileManager::Instance().GetCurrentProfile()->GetSaveFileNum());
+    gSavePath = "saves/" + gSave.substr(6);
+    Run("shipped_lua_save = lua_save  function lua_save(file) end");
+    gApp->SaveState(gSave);
+    Run("lua_save = shipped_lua_save  g_game:SetNeedSaving(false)  show_menu()");
+    Steps(3);
+    gSavedGame = Read(gSavePath);
+    if (gSavedGame.empty() || !MenuShows() || !gBoxes.empty()) Fault("the game could not be saved");
+}
+
+// What `body` writes on standard error (the reasons of refused files go
+// there; the box only tells what became of the file).
+template <typename Body>
+std::string StandardErrorOf(Body&& body) {
+    std::fflush(stderr);
+    const int saved = dup(2);
+    std::FILE* capture = std::tmpfile();
+    if (saved < 0 || !capture) {
+        body();
+        return "";
+    }
+    dup2(fileno(capture), 2);
+    body();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::string said;
+    std::rewind(capture);
+    for (int c; (c = std::fgetc(capture)) != EOF;) said += char(c);
+    std::fclose(capture);
+    return said;
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (!fuzzgame::SetUpGameData()) std::abort();
-    std::ifstream in("scripts/main.lua", std::ios::binary);
-    std::stringstream script;
-    script << in.rdbuf();
-    const std::string function = ScriptFunction(script.str(), "read_saved_numbers");
-    if (function.empty()) {
-        std::fprintf(stderr, "fuzz: scripts/main.lua has no read_saved_numbers\n");
-        std::abort();
-    }
-    gMachine = std::make_unique<FuzzMachine>();
-    gMachine->Open();
-    // The reader reads through the game's whole-file function, as in the game.
-    k7::RegisterFileLua(gMachine->GetState());
-    if (!gMachine->RunString(function) || !gMachine->RunString(kCheck)) std::abort();
-    gFile = "/tmp/fuzz_companion_" + std::to_string(::getpid()) + ".lua";
-    std::atexit([] { std::remove(gFile.c_str()); });
+    StartGame();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    {
-        std::ofstream out(gFile, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    const std::string companion(reinterpret_cast<const char*>(data), size);
+    std::srand(1);
+    std::error_code ignored;
+    fs::remove("saves/hints.txt", ignored);
+    Write(gSavePath, gSavedGame);
+    Write(gSavePath + ".lua", companion);
+    gBoxes.clear();
+
+    const std::string said = StandardErrorOf([] { gApp->LoadState(gSave); });
+    if (!Game()) {
+        if (gBoxes.size() != 1 || gBoxes[0].caption != "Message" ||
+            gBoxes[0].text.find("The saved game \"" + gSavePath + "\" is damaged.") != 0 ||
+            said.find("its script state \"" + gSavePath + ".lua\" holds ") == std::string::npos)
+            Fault("the saved game was not taken, and not refused for what its script state holds");
+        if (fs::exists(gSavePath) || !MenuShows()) Fault("a refused saved game stayed, or the menu did not come back");
+        RemoveSetAside();
+        Steps(2);
+        if (gBoxes.size() != 1) Fault("a box after the refusal");
+        return 0;
     }
-    lua_State* L = gMachine->GetState();
-    lua_getglobal(L, "fuzz_read");
-    lua_pushstring(L, gFile.c_str());
-    if (lua_pcall(L, 1, 0, 0) != LUA_OK) __builtin_trap();
+    if (!gBoxes.empty()) Fault("a box while the saved game was taken");
+
+    // The scripts use what they read; Menu saves the game.
+    Steps(60);
+    Run("show_menu()");
+    Steps(2);
+    if (!gBoxes.empty() || !MenuShows()) Fault("a box while the game played or was saved");
+
+    // What the game saved itself reads back.
+    gApp->LoadState(gSave);
+    if (!Game() || !gBoxes.empty()) Fault("the game's own save of what it took was refused");
+    Steps(5);
+    Run("g_game:SetNeedSaving(false)  show_menu()");
+    Steps(2);
+    if (!gBoxes.empty() || !MenuShows()) Fault("a box after the game's own save was taken");
     return 0;
 }

@@ -1,0 +1,2 @@
+sat_level=+inf
+scene_level=1e300

@@ -1,0 +1,14 @@
+stripes_filled=2
+spawn_timer=13999.5
+discards=3
+bonuses=1
+inserted=40
+shop_open=2
+amulets_used=31
+lotus=1
+sat_level=100.000
+sat_added=35.000
+scene_reached=3.000
+hints_seen=31.000
+scene_pending=1.000
+scene_level=3.000
