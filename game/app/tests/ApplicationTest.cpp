@@ -722,7 +722,9 @@ TEST_F(ApplicationTest, PlayerFilesChangedInTheLastByteOrOfAnotherKindAreRefused
              ::testing::internal::CaptureStderr();
              app->LoadState("saves\\2");
              const std::string text = box(::testing::internal::GetCapturedStderr());
-             if (!text.empty()) EXPECT_EQ(app->GetCurrentState(), before);
+             if (!text.empty()) {
+                 EXPECT_EQ(app->GetCurrentState(), before);
+             }
              return text;
          }},
         {"the players and high scores", ReadFile(saves / "state"),
@@ -757,7 +759,9 @@ TEST_F(ApplicationTest, PlayerFilesChangedInTheLastByteOrOfAnotherKindAreRefused
         EXPECT_NE(reason.find("its checksum does not match its content"), std::string::npos)
             << (reason.empty() ? "the file was taken" : reason);
         for (const Kind& other : kinds)
-            if (&other != &kind) EXPECT_NE(kind.read(other.bytes), "") << other.name << " was taken";
+            if (&other != &kind) {
+                EXPECT_NE(kind.read(other.bytes), "") << other.name << " was taken";
+            }
     }
     EXPECT_EQ(told, boxes.Count());
 }

@@ -214,10 +214,6 @@ protected:
         for (const platform::BoxRequest& box : boxes.Boxes()) status += "; box: " + box.text;
         return status;
     }
-    std::string Lua(const std::string& expression) {
-        const std::string error = app->Run("lua_value = tostring(" + expression + ")");
-        return error.empty() ? app->Global("lua_value") : error;
-    }
 };
 
 // The autopilot plays level 1 to its end: three stripes filled, one shape

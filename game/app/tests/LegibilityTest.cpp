@@ -120,14 +120,6 @@ std::vector<uint32_t> DrawnAlone(Draw draw) {
 
 class LegibilityTest : public PointerGameTest {
 protected:
-    std::string Lua(const std::string& expression) {
-        const std::string error = app->Run("lua_value = tostring(" + expression + ")");
-        return error.empty() ? app->Global("lua_value") : error;
-    }
-    void Run(const std::string& chunk) { ASSERT_EQ(app->Run(chunk), "") << chunk; }
-    void StepFor(int ms) {
-        for (int i = 0; i < ms / 10; ++i) ASSERT_TRUE(Step());
-    }
     // The banner label drawn alone, where it lies on the screen.
     std::vector<uint32_t> BannerAlone() {
         auto banner = StateWidget<wv::gui::CLabelWidget>("banner");

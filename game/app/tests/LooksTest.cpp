@@ -58,14 +58,6 @@ double Detail(const std::vector<uint32_t>& frame, const Area& a) {
 
 class LooksTest : public PointerGameTest {
 protected:
-    std::string Lua(const std::string& expression) {
-        const std::string error = app->Run("lua_value = tostring(" + expression + ")");
-        return error.empty() ? app->Global("lua_value") : error;
-    }
-    void Run(const std::string& chunk) { ASSERT_EQ(app->Run(chunk), "") << chunk; }
-    void StepFor(int ms) {
-        for (int i = 0; i < ms / 10; ++i) ASSERT_TRUE(Step());
-    }
     // A level in play with its god shown, no hint showing or to come.
     void PlayWithoutHints() {
         StartToMenu();

@@ -5,6 +5,7 @@
 // through the root agent, and photographed frame by frame.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "game/app/CGame.h"
 #include "game/app/CMenuButton.h"
 #include "game/app/tests/StagedGameTest.h"
+#include "platform/DataPath.h"
 #include "platform/testing/MessageBoxRecorder.h"
 
 namespace gametest {
@@ -42,6 +44,18 @@ protected:
         app->UpdateFraction(1.0f);
         return true;
     }
+    // Updates for `ms` of game time.
+    void StepFor(int ms) {
+        for (int i = 0; i < ms / 10; ++i) ASSERT_TRUE(Step());
+    }
+    // The value of a Lua expression of the game's machine as text, or the
+    // error when it fails.
+    std::string Lua(const std::string& expression) {
+        const std::string error = app->Run("lua_value = tostring(" + expression + ")");
+        return error.empty() ? app->Global("lua_value") : error;
+    }
+    // Runs a chunk of Lua on the game's machine; it must not fail.
+    void Run(const std::string& chunk) { ASSERT_EQ(app->Run(chunk), "") << chunk; }
     template <class Done>
     bool StepUntil(Done done, int maxSteps = kMaxSteps) {
         for (int i = 0; i < maxSteps; ++i) {
@@ -109,6 +123,26 @@ protected:
         if (auto question = GameWindow("new_game_question")) PressButton(question, "yes");
         ASSERT_TRUE(StepUntil([&] { return std::dynamic_pointer_cast<k7::CGame>(app->GetCurrentState()) != nullptr; }))
             << "Play did not start a game";
+    }
+    // Loads the saved game `file` ("saves\\<name>") as Continue does and
+    // steps on: it must be refused with one box in plain words, set aside as
+    // "<name>.damaged" (removed again here), with `fault` said on standard
+    // error and the game in play kept.
+    void ExpectSavedGameRefused(const std::string& file, const std::string& fault) {
+        const std::shared_ptr<k7::CGame> game = Game();
+        const size_t before = boxes.Count();
+        const std::string path = platform::FilePath(file);
+        ::testing::internal::CaptureStderr();
+        app->LoadState(file);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        for (int i = 0; i < 5; ++i) ASSERT_TRUE(Step());
+        ASSERT_EQ(boxes.Count(), before + 1) << "the saved game was not refused";
+        EXPECT_EQ(boxes.Boxes().back().text, "The saved game \"" + path + "\" is damaged. It was set aside as \"" +
+                                                 path + ".damaged\"; the game goes on without it.");
+        EXPECT_NE(said.find("the archive is damaged: " + fault + ";"), std::string::npos) << said;
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_TRUE(std::filesystem::remove(path + ".damaged"));
+        EXPECT_EQ(Game(), game) << "the game in play was left";
     }
     bool ContinueEnabled() {
         auto menu = std::dynamic_pointer_cast<wv::gui::CWidgetComposition>(app->GetCurrentState());

@@ -40,13 +40,6 @@ protected:
         const std::shared_ptr<wv::gui::CWidgetComposition> scene = Scene();
         return scene ? std::dynamic_pointer_cast<T>(scene->FindWidget(id)) : nullptr;
     }
-    std::string Lua(const std::string& expression) {
-        const std::string error = app->Run("lua_value = tostring(" + expression + ")");
-        return error.empty() ? app->Global("lua_value") : error;
-    }
-    void StepFor(int ms) {
-        for (int i = 0; i < ms / 10; ++i) ASSERT_TRUE(Step());
-    }
     // Menu (the game is saved as it is left), then Continue, with the pointer.
     void SaveAndContinue() {
         ASSERT_EQ(app->Run("show_menu()"), "");

@@ -82,10 +82,6 @@ protected:
     void StepMs(int ms) {
         for (int i = 0; i < ms / 10; ++i) ASSERT_TRUE(Step());
     }
-    std::string Lua(const std::string& expression) {
-        const std::string error = app->Run("lua_value = tostring(" + expression + ")");
-        return error.empty() ? app->Global("lua_value") : error;
-    }
     bool InMenu(const std::string& screen) { return app->GetRootAgent()->FindWidget(screen) != nullptr; }
     std::shared_ptr<k7::CStripeArea> Area() { return StateWidget<k7::CStripeArea>("stripes"); }
     void PlayToLevel() {

@@ -92,24 +92,7 @@ protected:
         ASSERT_TRUE(Step());
         ASSERT_TRUE(fs::exists("saves/crafted"));
     }
-    // Loads "saves\crafted" as Continue does: one box naming `fault`, the
-    // file set aside, the game in play kept and going on.
-    void ExpectRefused(const std::string& fault) {
-        const std::shared_ptr<k7::CGame> game = Game();
-        const size_t before = boxes.Count();
-        ::testing::internal::CaptureStderr();
-        app->LoadState("saves\\crafted");
-        const std::string said = ::testing::internal::GetCapturedStderr();
-        for (int i = 0; i < 3; ++i) ASSERT_TRUE(Step());
-        ASSERT_EQ(boxes.Count(), before + 1) << "the saved game was not refused";
-        EXPECT_TRUE(Game() == game) << "the game in play was replaced";
-        EXPECT_EQ(boxes.Boxes().back().text.find("The saved game \"saves/crafted\" is damaged."), 0u)
-            << boxes.Boxes().back().text;
-        EXPECT_NE(said.find("the archive is damaged: " + fault + ";"), std::string::npos) << said;
-        EXPECT_FALSE(fs::exists("saves/crafted"));
-        EXPECT_TRUE(fs::exists("saves/crafted.damaged"));
-        fs::remove("saves/crafted.damaged");
-    }
+    void ExpectRefused(const std::string& fault) { ExpectSavedGameRefused("saves\\crafted", fault); }
     static std::string Beyond(Budget::Kind kind, const char* what) {
         return "the saved game makes more than a game holds (more than " + std::to_string(Budget::kLimits[kind]) +
                " " + what + ")";

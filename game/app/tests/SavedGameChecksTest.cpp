@@ -73,22 +73,7 @@ protected:
         PressPlay();
         save = "saves\\" + std::to_string(k7::CProfileManager::Instance().GetCurrentProfile()->GetSaveFileNum());
     }
-    // Loads the saved game as Continue does: it must be refused with one box
-    // naming `fault` and set aside, with the game in play kept.
-    void ExpectRefused(const std::string& fault) {
-        const std::shared_ptr<k7::CGame> game = Game();
-        const size_t before = boxes.Count();
-        ::testing::internal::CaptureStderr();
-        app->LoadState(save);
-        const std::string said = ::testing::internal::GetCapturedStderr();
-        ASSERT_EQ(boxes.Count(), before + 1) << "the saved game was not refused";
-        EXPECT_NE(boxes.Boxes().back().text.find(" is damaged. It was set aside as "), std::string::npos)
-            << boxes.Boxes().back().text;
-        EXPECT_NE(said.find("the archive is damaged: " + fault + ";"), std::string::npos) << said;
-        EXPECT_FALSE(fs::exists(platform::FilePath(save)));
-        EXPECT_EQ(Game(), game);
-        for (int i = 0; i < 5; ++i) ASSERT_TRUE(Step());
-    }
+    void ExpectRefused(const std::string& fault) { ExpectSavedGameRefused(save, fault); }
 
     std::string save;
 };

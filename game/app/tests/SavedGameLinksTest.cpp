@@ -53,25 +53,13 @@ protected:
         mend();
         ASSERT_TRUE(fs::exists(platform::FilePath(save)));
     }
-    // Loads the saved game as Continue does and steps on: it must be refused
-    // with one box, set aside, with the game in play kept, and `fault` said
-    // on standard error.
+    // Refused as any damaged saved game; then what the scripts do on a switch
+    // of the screen mode (the cursor takes the pointer's place in its
+    // parent's frame) finds nothing of the refused game.
     void ExpectRefused(const std::string& fault) {
-        const std::shared_ptr<k7::CGame> game = Game();
-        const size_t before = boxes.Count();
-        ::testing::internal::CaptureStderr();
-        app->LoadState(save);
-        const std::string said = ::testing::internal::GetCapturedStderr();
-        EXPECT_NE(said.find("the archive is damaged: " + fault + ";"), std::string::npos) << said;
-        for (int i = 0; i < 5; ++i) ASSERT_TRUE(Step());
-        // What the scripts do on a switch of the screen mode: the cursor
-        // takes the pointer's place in its parent's frame.
+        ExpectSavedGameRefused(save, fault);
         ASSERT_EQ(app->Run("on_switch_screen_mode()"), "");
-        ASSERT_EQ(boxes.Count(), before + 1) << "the saved game was not refused";
-        const std::string text = boxes.Boxes().back().text;
-        EXPECT_NE(text.find(" is damaged. It was set aside as \""), std::string::npos) << text;
-        EXPECT_FALSE(fs::exists(platform::FilePath(save)));
-        EXPECT_EQ(Game(), game);
+        ASSERT_TRUE(Step());
     }
 
     std::string save;

@@ -47,24 +47,7 @@ protected:
         mend();
         ASSERT_TRUE(fs::exists("saves/" + number));
     }
-    // Loads the saved game as Continue does and plays on: refused with one
-    // box in plain words, the file set aside, `reason` on standard error, and
-    // the game in play kept.
-    void ExpectRefused(const std::string& reason) {
-        const size_t before = boxes.Count();
-        ::testing::internal::CaptureStderr();
-        app->LoadState("saves\\" + number);
-        const std::string said = ::testing::internal::GetCapturedStderr();
-        for (int i = 0; i < 5; ++i) ASSERT_TRUE(Step());
-        ASSERT_EQ(boxes.Count(), before + 1) << "the saved game was not refused";
-        const std::string aside = "saves/" + number + ".damaged";
-        EXPECT_EQ(boxes.Boxes().back().text, "The saved game \"saves/" + number + "\" is damaged. It was set aside as \"" +
-                                                 aside + "\"; the game goes on without it.");
-        EXPECT_NE(said.find("the archive is damaged: " + reason + ";"), std::string::npos) << said;
-        EXPECT_FALSE(fs::exists("saves/" + number));
-        EXPECT_TRUE(fs::remove(aside));
-        EXPECT_EQ(Game(), game) << "the game in play was left";
-    }
+    void ExpectRefused(const std::string& reason) { ExpectSavedGameRefused("saves\\" + number, reason); }
     wv::gui::CBriskWidgetAgent& Root() { return *app->GetRootAgent(); }
 
     std::shared_ptr<k7::CGame> game;

@@ -210,7 +210,6 @@ protected:
         ASSERT_TRUE(state && state->GetId() == id) << "not on " << id;
         ExpectClear(state, id);
     }
-    void Run(const std::string& chunk) { ASSERT_EQ(app->Run(chunk), "") << chunk; }
 };
 
 // The loading screen, the main menu and its screens, the game screen and
