@@ -466,6 +466,10 @@ void CApplication::TakeLoadedGame(const std::string& file, const SavedGame& game
     const std::shared_ptr<wv::gui::CBriskWidgetAgent> previousRoot = std::exchange(mRootAgent, game.root);
     const std::shared_ptr<CAppState> previousState = std::exchange(mCurrentState, game.state);
     if (previousRoot) previousRoot->ClearWidgetManager();
+    // The root stands still while the window has no focus: a pause of the
+    // window as it is now, not of the window the game was saved from.
+    while (mRootAgent->IsPaused()) mRootAgent->Pause(false);
+    for (int i = previousRoot ? previousRoot->GetPauseCounter() : 0; i > 0; --i) mRootAgent->Pause(true);
     const std::vector<std::shared_ptr<CGame>> games = GamesReadBack(game);
     for (const std::shared_ptr<CGame>& read : games) read->FireInitGame();
     mRootAgent->SetWidgetManager(GetWidgetManager());

@@ -196,5 +196,30 @@ TEST_F(SavedGameLockOutTest, AHiddenWindowOverTheGameTakesNoInput) {
     app->ShutdownGame();
 }
 
+// The root stands still while the window has no focus. A game saved then
+// (the window closed from the task bar, the session ended) comes back
+// running in a window that has the focus, and standing still in one that
+// has not: the pause belongs to the window, not to the saved game.
+TEST_F(SavedGameLockOutTest, AGameSavedWithoutTheFocusRunsWhenContinuedWithIt) {
+    StartGame();
+    app->LostFocus();
+    ASSERT_TRUE(Root().IsPaused());
+    app->SaveState("saves\\" + number);
+    app->GotFocus();
+    app->LoadState("saves\\" + number);
+    ExpectNoBoxes();
+    ASSERT_TRUE(Game());
+    EXPECT_FALSE(Root().IsPaused()) << "the continued game stands still in a window that has the focus";
+
+    app->SaveState("saves\\" + number);
+    app->LostFocus();
+    app->LoadState("saves\\" + number);
+    ExpectNoBoxes();
+    EXPECT_TRUE(Root().IsPaused()) << "the continued game runs in a window without the focus";
+    app->GotFocus();
+    EXPECT_FALSE(Root().IsPaused());
+    app->ShutdownGame();
+}
+
 }  // namespace
 }  // namespace gametest
