@@ -141,9 +141,10 @@ void RequireTree(wv::gui::CWidgetComposition& root) {
 //    caption) may also stand nowhere yet, and a list's lines always do; a
 //    check box's caption names it as its owner and stands beside it, in its
 //    parent (the owner clears the link only when it goes itself);
-//  - the current screen is a window of the root, not one being removed, and
-//    the root and the windows in it hold only the windows the scripts list
-//    for saved games, each in its place, once, of its class; each names a
+//  - the root is enabled and shown; the current screen is a window of the
+//    root, not one being removed, and the root and the windows in it hold
+//    only the windows the scripts list for saved games, each in its place,
+//    once, of its class; each names a
 //    function only in the role the scripts list it for (a window's update,
 //    key and action handlers), and so does each particle (its Lua actions
 //    and emitters), on the game's Lua machine. A file cannot so make the
@@ -347,8 +348,10 @@ const char* PlaceFault(const wv::gui::CWidgetComposition& holder, const std::vec
 }
 
 // After the parent links were checked: a state whose link names the root is
-// held there and not being removed.
+// held there and not being removed. The game never disables or hides the
+// root: one that is would take no input or draw nothing.
 const char* StateFault(const SavedGame& game) {
+    if (!game.root->IsEnabled() || !game.root->IsVisible()) return "the root is disabled or hidden";
     if (!game.state) return "a saved game holds no current screen";
     if (game.state->GetParent() != game.root.get()) return "the current screen is not one of the root's windows";
     return nullptr;

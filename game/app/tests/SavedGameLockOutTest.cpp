@@ -103,8 +103,8 @@ TEST_F(SavedGameLockOutTest, APartThatHoldsItsOwnerIsRefused) {
     app->ShutdownGame();
 }
 
-// Loaded, each would leave the player without a way out: a screen that is
-// not drawn and hears no key, a window over everything that takes every
+// Loaded, each would leave the player without a way out: a root or a
+// screen that is not drawn or hears no key, a window over everything that takes every
 // press and key unseen, a window that stays through Menu and Play and goes
 // into the next game's save, or Continue going straight back to the menu.
 TEST_F(SavedGameLockOutTest, ASavedGameThatLocksThePlayerInIsRefused) {
@@ -143,6 +143,9 @@ TEST_F(SavedGameLockOutTest, ASavedGameThatLocksThePlayerInIsRefused) {
              Root().Tidy();
          },
          [&] { Root().AddWidget(game); }, "the current screen is not one of the root's windows"},
+        {"a disabled root", [&] { Root().Disable(true); }, [&] { Root().Disable(false); },
+         "the root is disabled or hidden"},
+        {"a hidden root", [&] { Root().Hide(true); }, [&] { Root().Hide(false); }, "the root is disabled or hidden"},
         {"a hidden modal window over the screen", [&] { Root().AddWidget(veil); },
          [&] { Root().RemoveWidget(veil.get()); }, "the root holds a window the scripts do not list there"},
         {"a window that survives Menu and Play", [&] { Root().AddWidget(banner); },
