@@ -144,12 +144,12 @@ void RequireTree(wv::gui::CWidgetComposition& root) {
 //  - the root is enabled and shown; the current screen is a window of the
 //    root, not one being removed, and the root and the windows in it hold
 //    only the windows the scripts list for saved games, each in its place,
-//    once, of its class; each names a
-//    function only in the role the scripts list it for (a window's update,
-//    key and action handlers), and so does each particle (its Lua actions
-//    and emitters), on the game's Lua machine. A file cannot so make the
-//    menu's Quit or Play run by itself, nor leave the player in a screen
-//    that draws nothing, takes every press or has no way out.
+//    once, of its class; each names a function only in the role the scripts
+//    list it for (a window's update, key and action handlers), and so does
+//    each particle (its Lua actions and emitters), on the game's Lua
+//    machine. A file cannot so make the menu's Quit or Play run by itself,
+//    nor leave the player in a screen that draws nothing, takes every press
+//    or has no way out.
 // The other pointers a saved game restores are shared pointers, which keep
 // their objects alive, or names looked up again (Lua machines, pictures,
 // fonts, scenes). A file that breaks one of these rules is refused as damaged.
