@@ -7,6 +7,7 @@
 
 #include <loki/Singleton.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace wv {
@@ -70,7 +71,12 @@ void CStringTable::Load(const std::string& path) {
         platform::ShowMessageBox({reason, "Error", platform::BoxButtons::Ok, platform::BoxIcon::None});
         return;
     }
+    if (std::find(loaded_.begin(), loaded_.end(), path) == loaded_.end()) loaded_.push_back(path);
     watcher_.AddFile(path);
+}
+
+void CStringTable::WatchLoadedFiles() {
+    for (const std::string& path : loaded_) watcher_.AddFile(path);
 }
 
 std::string CStringTable::GetString(int id) const {

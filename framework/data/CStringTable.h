@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace wv {
 namespace gui {
@@ -58,6 +59,10 @@ public:
     // When a loaded file has changed on disk: loads it again, then marks every
     // localized text changed and expands it anew.
     void CheckChanges();
+    // Hands every file the table has read to its watcher again. The game reads
+    // its strings before it reads whether file watching is on; once it is on,
+    // this makes the strings file watched like every other.
+    void WatchLoadedFiles();
 
     CFileWatcher& GetWatcher() { return watcher_; }
 
@@ -75,6 +80,7 @@ private:
 
     std::map<int32_t, std::string> strings_;
     std::set<CLocalString*> localized_;
+    std::vector<std::string> loaded_;  // files read without error, in order
     CFileWatcher watcher_;
 
     static CStringTable* s_instance;

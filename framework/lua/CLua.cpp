@@ -23,6 +23,26 @@ std::map<std::string, CLua*>& Registry() {
     return *registry;
 }
 
+// Scripts load no native code: package.loadlib goes, package.cpath is empty
+// and require keeps only its searchers of preloaded and Lua modules, so a
+// script (or a file a player put beside the game) cannot bring in a shared
+// library. Lua modules along package.path still load.
+void RemoveNativeLoading(lua_State* L) {
+    lua_getglobal(L, LUA_LOADLIBNAME);
+    lua_pushnil(L);
+    lua_setfield(L, -2, "loadlib");
+    lua_pushliteral(L, "");
+    lua_setfield(L, -2, "cpath");
+    // package.searchers (and package.loaders, the same table): preload, Lua
+    // file, C file, C root; the last two go.
+    lua_getfield(L, -1, "searchers");
+    for (int i = int(lua_rawlen(L, -1)); i > 2; --i) {
+        lua_pushnil(L);
+        lua_rawseti(L, -2, i);
+    }
+    lua_pop(L, 2);
+}
+
 void ShowBox(const std::string& text, const char* caption) {
     platform::BoxRequest request;
     request.text = text;
@@ -64,6 +84,7 @@ void CLua::Open() {
         luaL_requiref(L, lib.name, lib.func, 1);
         lua_pop(L, 1);
     }
+    RemoveNativeLoading(L);
     try {
         InstallFileAccess(L);
     } catch (...) {

@@ -144,6 +144,8 @@ void CApplication::Configure() {
     CProfileManager::Instance().SetChangeListener([this] { SaveProfiles(kStateFile); });
     ConfigureRecords();
     ReadDebugSwitches();
+    // The strings were read above, before watching could be on.
+    wv::gui::CStringTable::Instance().WatchLoadedFiles();
     if (mCheckDataFiles) CheckDataFiles(kSignatureFile);
 }
 

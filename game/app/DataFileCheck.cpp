@@ -49,18 +49,19 @@ uint32_t Crc32Update(size_t length, const void* bytes, uint32_t crc) {
 }
 
 bool CheckFileCrc(const std::string& path, uint32_t expected) {
-    FILE* file = platform::OpenFile(path, "rb");
-    struct stat st;
-    if (!file || ::fstat(::fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) {
-        if (file) std::fclose(file);
-        Print("crc: file not found \"" + path + "\"");
-        return false;
-    }
-    std::string bytes(size_t(st.st_size), '\0');
-    const size_t got = bytes.empty() ? 0 : std::fread(&bytes[0], 1, bytes.size(), file);
-    std::fclose(file);
-    if (got < bytes.size()) {
-        Print("crc: file \"" + path + "\" was not read properly");
+    std::string bytes;
+    const platform::FileRead read = platform::ReadRegularFile(path, kMaxDataFileBytes, bytes);
+    if (read != platform::FileRead::Read) {
+        // What is not a regular file (a folder, a FIFO, a device, a link to
+        // nothing) is no data file: it is not found. A regular file that is
+        // too large, or that failed while it was read, was not read properly.
+        struct stat st;
+        const std::string file = platform::FilePath(path);
+        const bool regular = !file.empty() && ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        if (read == platform::FileRead::Missing || !regular)
+            Print("crc: file not found \"" + path + "\"");
+        else
+            Print("crc: file \"" + path + "\" was not read properly");
         return false;
     }
     const uint32_t crc = Crc32Update(bytes.size(), bytes.data());
@@ -75,8 +76,10 @@ std::vector<std::string> ListCheckedDataFiles(const std::string& folder) {
     if (!d) return names;
     while (dirent* e = ::readdir(d)) {
         const std::string name = e->d_name;
+        // Only folders are passed over: an entry that cannot be looked at
+        // (a link to nothing) is listed, and its check finds no file.
         struct stat st;
-        if (::stat((dir + "/" + name).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
+        if (::stat((dir + "/" + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
         if (platform::EqualsNoCaseAscii(name, "strings.xml")) continue;
         names.push_back(name);
     }
@@ -108,7 +111,7 @@ bool MakeSignatureText(const std::string& gameFolder, std::string& text, std::st
     for (const std::string& name : ListCheckedDataFiles(gameFolder + kPropertiesFolder)) {
         const std::string path = gameFolder + kPropertiesFolder + "/" + name;
         std::string bytes;
-        if (!platform::ReadWholeFile(path, bytes)) {
+        if (platform::ReadRegularFile(path, kMaxDataFileBytes, bytes) != platform::FileRead::Read) {
             error = "cannot read " + path;
             return false;
         }

@@ -4,7 +4,8 @@
 // must have its checksum recorded in the signature file "xml.sig", an ini file
 // with one key per file name in section [crc] and the checksum as a decimal
 // integer (read as a 32-bit pattern, so "4294967295" and "-1" are the same).
-// Sub-folders are not checked. Without a "properties" folder nothing is checked.
+// Sub-folders are not checked; every other entry is, a link to nothing too.
+// Without a "properties" folder nothing is checked.
 //
 // The checksum is the table-driven reflected CRC-32 of polynomial 0xEDB88320
 // with the register starting at 0 and no final inversion ("abc" gives
@@ -20,10 +21,15 @@ namespace k7 {
 // The checksum of `length` bytes, continuing from `crc` (0 to start).
 uint32_t Crc32Update(size_t length, const void* bytes, uint32_t crc = 0);
 
-// Checks one file (a data path) against the expected checksum. Each failure
-// prints one line without a line end to standard output:
-//   crc: file not found "<path>"
-//   crc: file "<path>" was not read properly
+// The largest data file the check reads: the shipped ones are a few KiB.
+constexpr size_t kMaxDataFileBytes = size_t(16) << 20;
+
+// Checks one file (a data path) against the expected checksum. Only a regular
+// file is read, without waiting (a FIFO or a device is never opened for
+// reading, so it cannot stall the start), and only up to kMaxDataFileBytes.
+// Each failure prints one line without a line end to standard output:
+//   crc: file not found "<path>"            nothing there, or no regular file
+//   crc: file "<path>" was not read properly   too large, or a read error
 //   crc: "<path>" file crc is not valid
 bool CheckFileCrc(const std::string& path, uint32_t expected);
 

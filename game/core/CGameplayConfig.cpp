@@ -69,8 +69,12 @@ void CGameplayConfig::LoadConfig(const std::string& file) {
                 column = number > INT_MIN ? number - 1 : -1;
             }
             const TiXmlElement* data = CellData(cell);
-            if (data && data->FirstChild() && column >= 0 && column < mColumns)
-                AppendText(data, config.mParameters[size_t(column)]);
+            // A cell that lands on a column written already replaces it.
+            if (data && data->FirstChild() && column >= 0 && column < mColumns) {
+                std::string& text = config.mParameters[size_t(column)];
+                text.clear();
+                AppendText(data, text);
+            }
         }
         mRows.push_back(std::move(config));
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/TruncToInt.h"
 #include "engine/graphics/Graphics.h"
 #include "framework/gui/CCursorManager.h"
 
@@ -46,6 +47,9 @@ void CGlowGodWidget::Resize(float newWidth, float newHeight) {
 }
 
 void CGlowGodWidget::Flash(float period, bool eternal) {
+    // An infinite period would hold the god in a flash that never ends and
+    // never shows; NaN would stand for no flash and spoil the timer.
+    if (!std::isfinite(period)) return;
     if (!(mFlashPeriod > 0.0f)) {
         mFlashTimer = period;
         mFlashPeriod = period;
@@ -74,7 +78,7 @@ void CGlowGodWidget::UpdateF(float elapsed) {
         if (mOverGlowTime > 0.0f) {
             mGlowLevel += rising ? elapsed : -elapsed;
             mGlowLevel = std::clamp(mGlowLevel, 0.0f, mOverGlowTime);
-            alpha = int(std::floor(mGlowLevel / mOverGlowTime * 255.0f));
+            alpha = Brisk::TruncToInt(std::floor(mGlowLevel / mOverGlowTime * 255.0f));
         } else {
             // No rising time: the glow follows the pointer at once.
             mGlowLevel = 0.0f;
@@ -96,7 +100,7 @@ void CGlowGodWidget::UpdateF(float elapsed) {
             mFlashPeriod = 0.0f;
         } else {
             const float wave = std::sin(mFlashTimer / mFlashPeriod * kHalfTurn);
-            alpha = std::clamp(int(std::floor(wave * 255.0f)), 0, 255);
+            alpha = std::clamp(Brisk::TruncToInt(std::floor(wave * 255.0f)), 0, 255);
         }
     }
     mGlow.GetImage().SetColor(Brisk::Color(255, 255, 255, alpha));

@@ -33,7 +33,8 @@ public:
 
     // Starts a flash of `period` ms when none runs. While one runs, an
     // eternal request turns it eternal at the same phase with the new period,
-    // and a single one is ignored.
+    // and a single one is ignored. A period that is not a finite number
+    // starts nothing and changes nothing.
     void Flash(float period, bool eternal);
     // The eternal flash falls back over half its period.
     void RemoveEternalFlash() { mEternal = false; }

@@ -305,6 +305,36 @@ TEST_F(LuaTest, ScriptFileNamesAreDataPaths) {
     EXPECT_NE(mBoxes.Boxes()[0].text.find("no file '"), std::string::npos) << mBoxes.Boxes()[0].text;
 }
 
+// No native code comes in through the package library: not through require,
+// even along a native path a script sets itself, and not through loadlib.
+// Lua modules still load.
+TEST_F(LuaTest, RequireLoadsLuaModulesButNoNativeCode) {
+    Write("native.so", "a file a player put beside the game");
+    Write("mods/plain.lua", "return 'a Lua module'");
+    CLua lua("", false);
+    ASSERT_TRUE(lua.RunString(
+        "function check(dir)\n"
+        "  initial_cpath = package.cpath\n"
+        "  searchers = #package.searchers\n"
+        "  package.path = dir .. '/mods/?.lua'\n"
+        "  package.cpath = dir .. '/?.so'\n"
+        "  plain = require('plain')\n"
+        "  local ok\n"
+        "  ok, required = pcall(require, 'native')\n"
+        "  ok, loaded = pcall(function() return package.loadlib(dir .. '/native.so', '*') end)\n"
+        "end"));
+    EXPECT_TRUE(CallLuaFunction(lua, "check", mDir.string()));
+    for (const auto& box : mBoxes.Boxes()) ADD_FAILURE() << box.text;
+    EXPECT_EQ(Global(lua, "initial_cpath"), "");
+    EXPECT_EQ(Global(lua, "searchers"), "2");  // preloaded and Lua modules
+    EXPECT_EQ(Global(lua, "plain"), "a Lua module");
+    const std::string required = Global(lua, "required");
+    EXPECT_NE(required.find("module 'native' not found"), std::string::npos) << required;
+    EXPECT_EQ(required.find(".so"), std::string::npos) << required;
+    EXPECT_NE(Global(lua, "loaded").find("attempt to call field 'loadlib' (a nil value)"), std::string::npos)
+        << Global(lua, "loaded");
+}
+
 TEST_F(LuaTest, FileNamesWithAZeroByteAreRefused) {
     Write("Data/keep.txt", "kept");
     CLua lua("", false);

@@ -4,7 +4,9 @@
 // and loads, screen states, failures at each stage, sounds and the shell.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "engine/graphics/ImageFiles.h"
+#include "framework/data/CLocalString.h"
 #include "framework/data/CStringTable.h"
 #include "framework/gui/CBriskWidgetAgent.h"
 #include "framework/gui/widgets/WidgetOutlines.h"
@@ -202,6 +205,33 @@ TEST_F(ApplicationTest, ConfigurationFollowsGameIniAndTheDesktop) {
 // A failed check shows the box and shuts the engine down at once: start-up
 // and the main loop do nothing, no window is made, and the game's own
 // shutdown still writes "saves\state".
+// The strings are read before game.ini says whether files are watched; with
+// "monitor_files" on, the strings file is watched all the same, and a script
+// asking the table for changes gets an edited file read again, with the texts
+// that refer to it expanded anew.
+TEST_F(ApplicationTest, WithMonitorFilesAnEditedStringsFileIsReadAgain) {
+    folder.Write("game.ini", "[debug]\nmonitor_files=1\n");
+    Start();
+    wv::gui::CStringTable& table = wv::gui::CStringTable::Instance();
+    ASSERT_EQ(table.GetWatcher().GetFileCount(), 1u) << "the strings file is not watched";
+    wv::gui::CLocalString title("$45!");
+    ASSERT_EQ(title.GetText(), "Mini!");
+
+    folder.Write("properties/strings.xml", R"(<data><string id="45" text="Maxi"/></data>)");
+    const timespec later[2] = {{2000000000, 0}, {2000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, "properties/strings.xml", later, 0), 0);
+    // The watcher looks once a second; the limit only guards against a hang.
+    for (int i = 0; i < 1000 && !table.GetWatcher().HasChanges(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(table.GetWatcher().HasChanges());
+    EXPECT_EQ(app->Run("string_table():CheckChanges()"), "");
+    EXPECT_EQ(table.GetString(45), "Maxi");
+    EXPECT_TRUE(title.IsChanged());
+    EXPECT_EQ(title.GetText(), "Maxi!");
+    EXPECT_FALSE(table.GetWatcher().HasChanges());
+    wv::CFileWatcher::SetDisabled(true);
+}
+
 TEST_F(ApplicationTest, FailedDataCheckEndsBeforeTheWindowOpens) {
     std::vector<std::string> windowCalls;
     backend.windows.onCall = [&](const std::string& call) { windowCalls.push_back(call); };

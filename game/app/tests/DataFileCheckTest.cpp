@@ -2,7 +2,17 @@
 // and what a changed, unlisted or skipped file does.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
 #include <string>
+#include <thread>
 
 #include "game/app/DataFileCheck.h"
 #include "platform/testing/MessageBoxRecorder.h"
@@ -106,6 +116,54 @@ TEST(DataFileCheck, NoPropertiesFolderPassesSilently) {
     EXPECT_TRUE(k7::CheckDataFiles("xml.sig", nullptr, dir.Path().string() + "/"));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(boxes.Count(), 0u);
+}
+
+// Entries of "properties" that are no data file a player could have: a FIFO
+// (opened for reading it would wait for a writer, before the window opens),
+// a link to nothing, and a file larger than any data file (read whole, it
+// would take its size in memory). Each fails the check at once with its
+// line, also when "xml.sig" lists it.
+TEST(DataFileCheck, FifosDanglingLinksAndHugeFilesFailAtOnce) {
+    const size_t huge = k7::kMaxDataFileBytes + 1;
+    const struct {
+        const char* what;
+        const char* name;
+        std::function<void(const std::string& path)> make;
+        uint32_t listed;  // the checksum "xml.sig" gives it
+        const char* line;
+    } cases[] = {
+        {"a FIFO", "pipe.xml", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, 0,
+         "crc: file not found \"%\""},
+        {"a link to nothing", "gone.xml",
+         [](const std::string& p) { ASSERT_EQ(::symlink("nowhere.xml", p.c_str()), 0); }, 0,
+         "crc: file not found \"%\""},
+        {"a file beyond the bound", "huge.xml",
+         [&](const std::string& p) {
+             std::ofstream{p};
+             std::filesystem::resize_file(p, huge);
+         },
+         k7::Crc32Update(huge, std::string(huge, '\0').data()), "crc: file \"%\" was not read properly"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameFolder game;
+        const std::string file = game.base + "properties/" + c.name;
+        c.make(file);
+        std::ofstream(game.base + "xml.sig", std::ios::app) << c.name << "=" << c.listed << "\r\n";
+        testing::internal::CaptureStdout();
+        std::future<bool> intact = std::async(std::launch::async, [&] { return k7::DataFilesIntact("xml.sig", game.base); });
+        // A check that waits on the FIFO fails here and is then let go by a
+        // writer; the limit only guards a loaded machine.
+        const bool ended = intact.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+        if (!ended) ::close(::open(file.c_str(), O_WRONLY | O_NONBLOCK));
+        const bool passed = intact.get();
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(ended) << "the check waited on the entry";
+        EXPECT_FALSE(passed);
+        std::string line = c.line;
+        line.replace(line.find('%'), 1, game.base + "properties\\" + c.name);
+        EXPECT_EQ(printed, line);
+    }
 }
 
 TEST(DataFileCheck, MissingFileIsReported) {

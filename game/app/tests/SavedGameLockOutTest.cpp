@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/graphics/CLuaAction.h"
 #include "framework/graphics/CLuaEmitter.h"
@@ -174,6 +175,72 @@ TEST_F(SavedGameLockOutTest, ASavedGameThatLocksThePlayerInIsRefused) {
     EXPECT_NE(Game(), game);
     Root().KeyDown(platform::vk::kEscape, 0);
     EXPECT_TRUE(StepUntil([&] { return Root().FindWidget("main_menu") && !Game(); }, 100));
+    app->ShutdownGame();
+}
+
+// The scripts list the functions particles may call for each role apart: a
+// function listed for Lua actions only is refused when an emitter (of either
+// kind) names it, and an emitter's function when an action names it, like a
+// function listed for nothing. Each in its own role loads, and is called.
+TEST_F(SavedGameLockOutTest, ParticleFunctionsAreHeldToTheirOwnRole) {
+    StartGame();
+    ASSERT_EQ(app->Run("function spark_step(node, elapsed) stepped = stepped + 1 end\n"
+                       "function spark_emit(node, parameter)\n"
+                       "  if parameter then with_parameter = with_parameter + 1 else emitted = emitted + 1 end\n"
+                       "end\n"
+                       "saved_particle_functions = {actions = {'spark_step'}, emitters = {'spark_emit'}}"),
+              "");
+    wv::lua::CLua* machine = &app->GetLua();
+    enum Role { kAction, kEmitter, kParameterEmitter };
+    auto node = [&](Role role, const char* function) {
+        std::shared_ptr<wv::graphics::CParticleEmitter> emits;
+        if (role == kEmitter)
+            emits = std::make_shared<wv::graphics::CLuaEmitter>(machine, function, 0.0f);
+        else if (role == kParameterEmitter)
+            emits = std::make_shared<wv::graphics::CLuaParamStringEmitter>(machine, function, "spark", 0.0f);
+        else
+            emits = std::make_shared<wv::graphics::CParticleEmitter>();
+        auto made = std::make_shared<wv::graphics::CParticleNode>(emits, true);
+        if (role == kAction) made->AddAction(std::make_shared<wv::graphics::CLuaAction>(machine, function));
+        return made;
+    };
+    auto sparks = [](const std::vector<std::shared_ptr<wv::graphics::CParticleNode>>& nodes) {
+        auto widget = std::make_shared<wv::gui::CParticleWidget>("sparks", 10);
+        for (const auto& n : nodes) widget->AddParticleNode(n);
+        widget->Start();
+        return widget;
+    };
+    const struct {
+        const char* name;
+        Role role;
+        const char* function;
+    } refused[] = {
+        {"an emitter naming an action's function", kEmitter, "spark_step"},
+        {"a parameter emitter naming an action's function", kParameterEmitter, "spark_step"},
+        {"an action naming an emitter's function", kAction, "spark_emit"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        game = Game();  // the one in play, also after a case that was wrongly let in
+        auto widget = sparks({node(c.role, c.function)});
+        SaveBent([&] { game->AddWidget(widget); }, [&] { game->RemoveWidget(widget.get()); });
+        ASSERT_TRUE(Step());
+        ExpectRefused("a particle names a function the scripts do not list for it");
+    }
+
+    game = Game();
+    auto own = sparks({node(kAction, "spark_step"), node(kEmitter, "spark_emit"), node(kParameterEmitter, "spark_emit")});
+    SaveBent([&] { game->AddWidget(own); }, [&] { game->RemoveWidget(own.get()); });
+    ASSERT_EQ(app->Run("stepped, emitted, with_parameter = 0, 0, 0"), "");
+    const size_t before = boxes.Count();
+    app->LoadState("saves\\" + number);
+    EXPECT_EQ(boxes.Count(), before);
+    ASSERT_TRUE(Game() && Game() != game);
+    ASSERT_TRUE(Game()->FindWidget("sparks"));
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(Step());
+    EXPECT_EQ(app->Run("assert(stepped > 0 and emitted > 0 and with_parameter > 0, "
+                       "stepped .. ' ' .. emitted .. ' ' .. with_parameter)"),
+              "");
     app->ShutdownGame();
 }
 

@@ -154,6 +154,12 @@ TEST_F(ScriptNumbersTest, NumbersOutOfRangeRefuseTheSavedGame) {
         {"a negative count", "discards=-1\n", "discards=-1, not a whole number from 0 to 2147483647"},
         {"half an amulet", "amulets_used=2.5\n", "amulets_used=2.5, not a whole number from 0 to 31"},
         {"a timer of a day", "spawn_timer=86400000\n", "spawn_timer=86400000, not a number from 0 to 3600000"},
+        // NaN compares false with every bound: the keys that allow fractions
+        // must refuse it as well as those that want whole numbers.
+        {"NaN for the timer", "spawn_timer=nan\n", "spawn_timer=nan, not a number from 0 to 3600000"},
+        {"NaN satisfaction", "sat_level=-NaN\n", "sat_level=-NaN, not a number from 0 to 100"},
+        {"NaN satisfaction added", "sat_added=nan\n", "sat_added=nan, not a number from 0 to 1000000"},
+        {"satisfaction just over its top", "sat_level=100.5\n", "sat_level=100.5, not a number from 0 to 100"},
     };
     StartToMenu();
     for (const auto& c : cases) {
@@ -179,6 +185,46 @@ TEST_F(ScriptNumbersTest, NumbersWithinRangeLoad) {
     EXPECT_EQ(Lua("play.discards .. ' ' .. play.amulets_used .. ' ' .. progress.hints_seen .. ' ' .. progress.sat_level"),
               "2147483647 31 31 100");
     EXPECT_TRUE(WatchedSteps(20));
+    app->ShutdownGame();
+    ExpectNoBoxes();
+}
+
+// Every range the scripts hold a saved number to, at both of its ends: the
+// end itself is taken, a step beyond it refused (half a step for the keys
+// that allow fractions).
+TEST_F(ScriptNumbersTest, EachRangeTakesItsEndsAndRefusesJustBeyond) {
+    const std::string countMax = "2147483647", beyondCount = "2147483648";
+    const struct {
+        const char* key;
+        std::string top, aboveTop, belowBottom;
+    } ranges[] = {
+        {"stripes_filled", countMax, beyondCount, "-1"},
+        {"spawn_timer", "3600000", "3600000.5", "-0.5"},
+        {"discards", countMax, beyondCount, "-1"},
+        {"bonuses", countMax, beyondCount, "-1"},
+        {"inserted", countMax, beyondCount, "-1"},
+        {"shop_open", "2", "3", "-1"},
+        {"sat_level", "100", "100.5", "-0.5"},
+        {"sat_added", "1000000", "1000000.5", "-0.5"},
+        {"scene_reached", countMax, beyondCount, "-1"},
+        {"hints_seen", "31", "32", "-1"},
+        {"scene_pending", "1", "2", "-1"},
+        {"scene_level", countMax, beyondCount, "-1"},
+        {"amulets_used", "31", "32", "-1"},
+        {"lotus", "1", "2", "-1"},
+    };
+    StartToMenu();
+    auto read = [&](const char* key, const std::string& text) {
+        return Lua("saved_number('" + std::string(key) + "', '" + text + "')");
+    };
+    for (const auto& r : ranges) {
+        SCOPED_TRACE(r.key);
+        ASSERT_EQ(Lua("SAVED_RANGES." + std::string(r.key) + " ~= nil"), "true");
+        EXPECT_EQ(read(r.key, "0"), "0");
+        EXPECT_EQ(read(r.key, r.top), r.top);
+        EXPECT_EQ(read(r.key, r.aboveTop), "false");
+        EXPECT_EQ(read(r.key, r.belowBottom), "false");
+    }
     app->ShutdownGame();
     ExpectNoBoxes();
 }

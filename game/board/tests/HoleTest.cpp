@@ -96,11 +96,27 @@ TEST_F(Hole, FlashStopsAtTheEndOfItsCycleAndKeepsItsColours) {
     CHole hole(kShape);
     hole.Flash(1000, kBlack, kWhite);
     hole.Flash(200, kWhite, kWhite);  // a running flash is kept as it is
-    for (int t = 10; t <= 1500; t += 10) hole.UpdateF(10);
+    // The first flash's period and colours, before the stop and after it
+    // until the end of the cycle: white-white or a 200 ms period differ at
+    // each of these times.
+    auto grey = [](int v) { return Brisk::Color(v, v, v, 255); };
+    const std::map<int, Brisk::Color> colors = {
+        {100, grey(25)}, {500, grey(253)}, {1500, grey(253)}, {1600, grey(229)}, {1990, grey(1)}};
+    auto expectColor = [&](int t) {
+        auto it = colors.find(t);
+        if (it != colors.end()) {
+            EXPECT_EQ(hole.GetFlashColor(), it->second) << t;
+        }
+    };
+    for (int t = 10; t <= 1500; t += 10) {
+        hole.UpdateF(10);
+        expectColor(t);
+    }
     hole.StopFlash(false);
     for (int t = 1510; t <= 1990; t += 10) {
         hole.UpdateF(10);
         ASSERT_TRUE(hole.IsFlashing()) << t;
+        expectColor(t);
     }
     hole.UpdateF(10);
     EXPECT_FALSE(hole.IsFlashing());

@@ -263,6 +263,81 @@ TEST_F(StripeArea, StateMachine) {
     }
 }
 
+// Leaving, the stripes slide out at the end speed and speed up sharply:
+// distance += (s + |end_speed - s| x W / (W - distance)) x seconds, with s the
+// back stripe's speed as an absolute value (here 100, end speed 400, W 800).
+// Even stripes leave to the right, odd ones to the left, each in its row.
+TEST_F(StripeArea, TheStripesSlideOutFasterAndFasterToBothSides) {
+    auto back = MakeStripe(-100), front = MakeStripe(100);
+    area->InsertStripe(back);
+    area->InsertStripe(front);
+    area->StartPlay();
+    for (int i = 0; i < 1000 && area->GetState() != CStripeArea::kPlaying; ++i) area->UpdateF(10);
+    ASSERT_EQ(area->GetState(), CStripeArea::kPlaying);
+    const float frontY = front->GetRect().y, backY = back->GetRect().y;
+    area->EndPlay();
+
+    struct Frame {
+        float ms, distance;
+        int state;
+    };
+    // 0 + (100 + 300 x 800 / 800) x 1 = 400; 400 + (100 + 300 x 800 / 400) x 1 = 1100.
+    for (const Frame& f : {Frame{1000, 400, CStripeArea::kLeaving}, Frame{1000, 1100, CStripeArea::kIdle}}) {
+        area->UpdateF(f.ms);
+        SCOPED_TRACE(f.distance);
+        EXPECT_FLOAT_EQ(area->GetSlideOutDistance(), f.distance);
+        EXPECT_EQ(area->GetState(), f.state);
+        EXPECT_FLOAT_EQ(front->GetRect().x, f.distance);
+        EXPECT_FLOAT_EQ(back->GetRect().x, -f.distance);
+        EXPECT_EQ(front->GetRect().y, frontY);
+        EXPECT_EQ(back->GetRect().y, backY);
+    }
+}
+
+// Presses and releases count only inside the area: a stripe that reaches
+// below the bottom edge (as a new one does) gets none there.
+TEST_F(StripeArea, PressesAndReleasesOutsideTheAreaAreNotTaken) {
+    struct Recorder : wv::gui::CWidgetComposition {
+        Recorder() : CWidgetComposition("recorder", 1) {}
+        bool MouseDown(int px, int py, int, int) override {
+            events.push_back("down " + std::to_string(px) + "," + std::to_string(py));
+            return true;
+        }
+        void MouseUp(int px, int py, int) override {
+            events.push_back("up " + std::to_string(px) + "," + std::to_string(py));
+        }
+        std::vector<std::string> events;
+    };
+    area->MoveTo(100, 50);
+    area->Resize(400, 300);
+    auto recorder = std::make_shared<Recorder>();
+    recorder->MoveTo(-50, 250);
+    recorder->Resize(500, 100);  // from x -50 to 450, y 250 to 350: past three edges
+    area->AddWidget(recorder);
+    const struct {
+        int x, y;
+        const char* seen;  // by the recorder, in the area's coordinates
+    } points[] = {
+        {150, 320, "50,270"},  // inside both
+        {100, 349, "0,299"},   // the area's first column, its last row
+        {499, 310, "399,260"}, // its last column
+        {99, 320, nullptr},    // left of the area
+        {500, 320, nullptr},   // right of it
+        {150, 350, nullptr},   // below it
+    };
+    for (const auto& p : points) {
+        SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+        recorder->events.clear();
+        EXPECT_FALSE(area->MouseDown(p.x, p.y, 0, 0));
+        area->MouseUp(p.x, p.y, 0);
+        if (p.seen)
+            EXPECT_EQ(recorder->events,
+                      (std::vector<std::string>{std::string("down ") + p.seen, std::string("up ") + p.seen}));
+        else
+            EXPECT_TRUE(recorder->events.empty()) << recorder->events.front();
+    }
+}
+
 TEST_F(StripeArea, EveryPauseLastsItsFullRampAndDuration) {
     auto stripe = MakeStripe(100);
     area->InsertStripe(stripe);

@@ -54,7 +54,10 @@ TEST(GameplayConfig, ReadsRowsWithIndexesGapsAndFormattedText) {
                  "<Cell><Data ss:Type=\"String\"><I>it</I>alic</Data></Cell></Row>\n" +
                  // An index beyond the columns is ignored and ends the row.
                  "<Row>" + Cell("first") + "<Cell ss:Index=\"9\"><Data>far</Data></Cell>" + Cell("lost") +
-                 "</Row>\n"));
+                 "</Row>\n" +
+                 // Two cells on one column: the later one replaces the earlier.
+                 "<Row><Cell ss:Index=\"2\"><Data>B</Data></Cell><Cell ss:Index=\"2\"><Data>C</Data></Cell>" +
+                 Cell("D") + "<Cell ss:Index=\"1\"><Data>E</Data></Cell></Row>\n"));
     CGameplayConfig config(5);
     config.LoadConfig(file);
     const std::vector<std::vector<std::string>> expected = {
@@ -63,6 +66,7 @@ TEST(GameplayConfig, ReadsRowsWithIndexesGapsAndFormattedText) {
         {"A", "Y", "third", "fourth", "V"},
         {"Bold tail", "italic", "third", "fourth", "V"},
         {"first", "italic", "third", "fourth", "V"},
+        {"E", "C", "D", "fourth", "V"},
     };
     EXPECT_EQ(Rows(config, 5), expected);
     EXPECT_THROW(config.GetConfig(0).GetParameter(5), std::out_of_range);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "framework/lua/CallLuaFunction.h"
 #include "framework/lua_api/WidgetHandles.h"
@@ -62,6 +63,44 @@ TEST_F(ProgressLuaTest, ScriptsCastAndDriveTheProgressWidgets) {
     EXPECT_EQ(place->GetState(), k7::CGodPlace::kHiding);
     EXPECT_EQ(place->GetTargetSatisfaction(), 100.0f);  // 150 is kept as 100
     EXPECT_TRUE(glow->IsGlowDisabled());
+}
+
+// Periods from a script that are no finite number start no flash and leave
+// a running one as it is: the god still glows under the pointer, and a flash
+// already running ends on its own.
+TEST_F(ProgressLuaTest, AGlowFlashOfNoFiniteLengthStartsNothing) {
+    gametest::ScriptMachine machine;
+    k7::RegisterGameLuaApi(machine);
+    auto glow = std::make_shared<k7::CGlowGodWidget>(Template("<god_glow id='glow' image='GLOW'/>", "god_glow"));
+    auto flash = [&](const std::string& period, bool eternal) {
+        ASSERT_TRUE(machine.RunString("function flash(glow, eternal) ConvertToCGlowGodWidget(glow):Flash(" + period +
+                                      ", eternal) end"));
+        EXPECT_TRUE(
+            wv::lua::CallLuaFunction(machine, "flash", wv::lua::WidgetToLua(machine.GetState(), glow.get()), eternal));
+    };
+    for (const char* period : {"math.huge", "-math.huge", "0/0"}) {
+        for (bool eternal : {false, true}) {
+            SCOPED_TRACE(std::string(period) + (eternal ? ", eternal" : ""));
+            flash(period, eternal);
+            glow->UpdateF(10);
+            EXPECT_EQ(glow->GetFlashPeriod(), 0.0f);
+            EXPECT_EQ(glow->GetFlashTimer(), 0.0f);
+            EXPECT_FALSE(glow->IsEternal());
+        }
+    }
+    glow->MouseMove(1, 1);
+    glow->UpdateF(50);
+    EXPECT_EQ(glow->GetGlowAlpha(), 127) << "the hover glow rises";
+
+    glow->Flash(100, false);
+    flash("math.huge", true);
+    EXPECT_EQ(glow->GetFlashPeriod(), 100.0f);
+    EXPECT_FALSE(glow->IsEternal());
+    glow->UpdateF(50);
+    EXPECT_EQ(glow->GetGlowAlpha(), 255);
+    glow->UpdateF(50);
+    EXPECT_EQ(glow->GetFlashPeriod(), 0.0f) << "the running flash ends";
+    EXPECT_EQ(machine.errors, "");
 }
 
 }  // namespace
