@@ -456,8 +456,8 @@ function read_hints_file()
     end
     if dropped > 0 then
         local shown = string.gsub(#first > 40 and string.sub(first, 1, 40) .. "..." or first, "%c", "?")
-        io.stderr:write(string.format("%s: %d line(s) not hints from 0 to %d and a name, dropped; the first: \"%s\"\n",
-                                      HINTS_FILE, dropped, HINTS_ALL, shown))
+        io.stderr:write(string.format("%s: %d %s not hints from 0 to %d and a name, dropped; the first: \"%s\"\n",
+                                      HINTS_FILE, dropped, dropped == 1 and "line" or "lines", HINTS_ALL, shown))
     end
     return rows
 end

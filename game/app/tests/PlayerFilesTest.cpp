@@ -75,7 +75,7 @@ TEST_F(PlayerFilesTest, DroppedHintLinesAreToldOnceWithTheirCount) {
     StepFor(200);
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(Lines(said), 1u) << said.substr(0, 400);
-    EXPECT_NE(said.find("saves/hints.txt: 1001 line(s) not hints from 0 to 31 and a name, dropped; the first: \"junk\""),
+    EXPECT_NE(said.find("saves/hints.txt: 1001 lines not hints from 0 to 31 and a name, dropped; the first: \"junk\""),
               std::string::npos)
         << said.substr(0, 400);
     EXPECT_EQ(Lua("progress.hints_seen"), "7");
