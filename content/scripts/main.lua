@@ -281,11 +281,11 @@ end
 
 -- ---------------------------------------------------------------- saving
 
--- The game is saved as each level starts, not only when it is left: a kill,
--- a crash or a power cut then loses at most the level in play. The program
--- writes it after the next update, so the save holds the level as it stands
--- once its start is done (the shop and the life scene gone, its first
--- stripe in).
+-- The game is saved as each level starts and as each is won, not only when
+-- it is left: a kill, a crash or a power cut then loses at most the level in
+-- play. The program writes it after the next update, so the save holds the
+-- level as it stands once its start is done (the shop and the life scene
+-- gone, its first stripe in), or the won level with its life scene up.
 function save_at_level_start()
     local profile = profile_manager():GetCurrentProfile()
     if not profile or not g_game then return end
@@ -429,6 +429,7 @@ function lua_load_refused(file, root)
 end
 
 function shutdown()
+    if close_high_score_entry then close_high_score_entry() end
     if application then application.mMusicInterface:StopAllMusic() end
 end
 
@@ -817,8 +818,14 @@ function stripe_filled(stripe)
         local level = g_player:GetLevel()
         if amulets_on_level_up then amulets_on_level_up(level) end
         -- With a life scene between the levels, the new level starts (and is
-        -- celebrated) once the scene and the shop after it are done.
-        if not (on_level_done_progress and on_level_done_progress(level)) then level_started(level) end
+        -- celebrated) once the scene and the shop after it are done; the
+        -- game is saved as it stands with the level won, so that a kill on
+        -- the scene does not take the level back.
+        if on_level_done_progress and on_level_done_progress(level) then
+            save_at_level_start()
+        else
+            level_started(level)
+        end
     end
     if g_area:EnumStripes() == 0 then
         add_stripe()

@@ -483,7 +483,10 @@ end
 -- ---------------------------------------------------------------- name entry
 
 -- Called by game_over: a score that enters the local table asks for the
--- name, once the game-over banner has shown; the menu then waits.
+-- name, once the game-over banner has shown; the menu then waits. The score
+-- goes into the table at once, under the name the box offers, so that
+-- nothing that ends the game before the player confirms (the window closed,
+-- the game killed) loses it; the name the player gives then replaces it.
 function on_game_over_screens()
     if not g_player or not play then return end
     local score = g_player:GetGlobalScore()
@@ -499,12 +502,13 @@ function on_game_over_screens()
     local label = menus_label(entry, "score")
     if label then label:SetText(text_of(50) .. ": " .. score) end
     local edit = menus_widget(entry, "name_edit", ConvertToCEditWidget)
-    local profile = profile_manager():GetCurrentProfile()
+    local name = high_score_default_name()
     if edit then
-        local name = profile and profile:GetName() or text_of(98)
         edit:SetText(name)
         edit:SelectText(0, string.len(name))
     end
+    local place = records_manager():AddRecord(name, score, level, menus.entry.coins, 0)
+    if place >= 0 then menus.entry.place = place end
     -- Until it shows, and for a moment after, its name field takes no keys:
     -- what the player pressed while the banner showed (Space to pause, say)
     -- must not replace the name, nor a key that arrives with the box's first
@@ -567,19 +571,39 @@ function high_score_entry_key(window, key, modifiers)
     end
 end
 
+-- The name a score is offered under: the player's.
+function high_score_default_name()
+    local profile = profile_manager():GetCurrentProfile()
+    return profile and profile:GetName() or text_of(98)
+end
+
+-- The score takes the name the box shows (the player's when it is empty).
+function name_high_score(entry)
+    local edit = menus_widget(entry.window, "name_edit", ConvertToCEditWidget)
+    local name = edit and menus_trim(edit:GetText()) or ""
+    if name == "" then name = high_score_default_name() end
+    local records = records_manager()
+    if entry.place and records:GetRecord(0, entry.place).name ~= name then
+        records:RenameRecord(entry.place, name)
+    end
+end
+
 function on_high_score_entry_ok(window, action, sender)
     local entry = menus.entry
     if not entry or entry.wait > 0 then return end
     play_sound("SOUND_CLICK")
     menus.entry = nil
-    local edit = menus_widget(entry.window, "name_edit", ConvertToCEditWidget)
-    local name = edit and menus_trim(edit:GetText()) or ""
-    if name == "" then
-        local profile = profile_manager():GetCurrentProfile()
-        name = profile and profile:GetName() or text_of(98)
-    end
-    local place = records_manager():AddRecord(name, entry.score, entry.level, entry.coins, 0)
+    name_high_score(entry)
     remove_dialog(root_agent, entry.window)
     play = nil
-    show_high_scores(place >= 0 and place or nil)
+    show_high_scores(entry.place)
+end
+
+-- The game ends while the name entry is up (the window closed): the score
+-- keeps the name the box shows, as if it had been confirmed.
+function close_high_score_entry()
+    local entry = menus.entry
+    if not entry then return end
+    menus.entry = nil
+    name_high_score(entry)
 end

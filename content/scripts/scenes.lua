@@ -426,24 +426,38 @@ function close_hint()
     progress.hint_gap = number("hint_gap")
 end
 
+-- The hints file holds one line for each player who has seen a hint, of at
+-- most 24 bytes (a name has at most 20 characters): its bound is room for
+-- some 680 players, many times what the players of one machine make. The
+-- game never writes more (write_hints_file), so a larger file is damage: it
+-- is refused whole (set aside as "saves/hints.txt.damaged" with one message)
+-- rather than read in part, since the next hint written would keep only the
+-- part read and drop the rest without a word.
+HINTS_MAX_BYTES = 16384
+
 -- The hints file, read as data: "<bits><TAB><player name>" a line, the bits
--- a whole number from 0 to HINTS_ALL. Any other line is dropped with a word
--- on standard error: that player sees the hints again, and the next hint
--- shown writes the file without it.
+-- a whole number from 0 to HINTS_ALL. Any other line is dropped, and the
+-- lines dropped are told in one line on standard error: their players see
+-- the hints again, and the next hint shown writes the file without them.
 function read_hints_file()
     local rows = {}
-    local text = read_text_file(HINTS_FILE)
+    local text = read_text_file(HINTS_FILE, HINTS_MAX_BYTES)
     if not text then return rows end
+    local dropped, first = 0, nil
     for line in string.gmatch(text, "[^\n]+") do
         local digits, name = string.match(line, "^(%d+)\t(.*)$")
         local bits = digits and tonumber(digits)
         if bits and bits <= HINTS_ALL then
             rows[#rows + 1] = {bits = bits, name = name}
         else
-            local shown = #line > 40 and string.sub(line, 1, 40) .. "..." or line
-            io.stderr:write(string.format("%s: the line \"%s\" is not hints from 0 to %d and a name; dropped\n",
-                                          HINTS_FILE, shown, HINTS_ALL))
+            dropped = dropped + 1
+            first = first or line
         end
+    end
+    if dropped > 0 then
+        local shown = string.gsub(#first > 40 and string.sub(first, 1, 40) .. "..." or first, "%c", "?")
+        io.stderr:write(string.format("%s: %d %s not hints from 0 to %d and a name, dropped; the first: \"%s\"\n",
+                                      HINTS_FILE, dropped, dropped == 1 and "line" or "lines", HINTS_ALL, shown))
     end
     return rows
 end
@@ -485,9 +499,19 @@ end
 
 -- The whole hints file, written at once (write_text_file): a crash leaves the
 -- old file or the new one. When it cannot be written, the hints of this game
--- stay known with its saved game.
+-- stay known with its saved game. It stays within HINTS_MAX_BYTES: past it,
+-- the current player's line and then the newest lines are kept.
 function write_hints_file(rows)
-    local lines = {}
-    for _, row in ipairs(rows) do lines[#lines + 1] = string.format("%d\t%s\n", row.bits, row.name) end
-    write_text_file(HINTS_FILE, table.concat(lines))
+    local current = current_player_name()
+    local lines, kept, size = {}, {}, 0
+    for i, row in ipairs(rows) do lines[i] = string.format("%d\t%s\n", row.bits, row.name) end
+    local function keep(i)
+        if kept[i] or size + #lines[i] > HINTS_MAX_BYTES then return end
+        kept[i], size = true, size + #lines[i]
+    end
+    for i, row in ipairs(rows) do if row.name == current then keep(i) end end
+    for i = #rows, 1, -1 do keep(i) end
+    local text = {}
+    for i = 1, #rows do if kept[i] then text[#text + 1] = lines[i] end end
+    write_text_file(HINTS_FILE, table.concat(text))
 end

@@ -14,6 +14,7 @@
 
 #include "engine/base/ArchiveReader.h"
 #include "engine/base/SavedGameLimits.h"
+#include "game/core/PlayerText.h"
 
 namespace k7 {
 
@@ -39,6 +40,14 @@ void CPlayer::serialize(Archive& ar, unsigned /*version*/) {
 template <class Archive>
 void CProfile::serialize(Archive& ar, unsigned /*version*/) {
     ar & mName & mSaveFileNum & mHintsEnabled & mGodImages;
+    if constexpr (Archive::is_loading::value) {
+        // What the game stores (PlayerText.h): a file holding more was not
+        // written by it.
+        Brisk::RequireArchive(IsPlayerName(mName), "a player's name is not one the name box takes");
+        Brisk::RequireArchive(mGodImages.size() == kGodImages, "a player does not have four god pictures");
+        for (const std::string& image : mGodImages)
+            Brisk::RequireArchive(IsHeldText(image, kMaxStoredTextBytes), "a player's god picture is no picture id");
+    }
 }
 
 template <class Archive>

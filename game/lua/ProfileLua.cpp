@@ -2,12 +2,21 @@
 
 #include "framework/lua/LuabindInclude.h"
 #include "game/core/CProfileManager.h"
+#include "game/core/PlayerText.h"
 
 namespace k7 {
 
 namespace {
 
 CProfileManager& ProfileManager() { return CProfileManager::Instance(); }
+
+// Names and picture ids are stored as the game keeps them (PlayerText.h), so
+// that "saves\state" never holds what reading it refuses.
+void HeldCreateProfile(CProfileManager& profiles, const std::string& name) { profiles.CreateProfile(PlayerName(name)); }
+void HeldSetName(CProfile& profile, const std::string& name) { profile.SetName(PlayerName(name)); }
+void HeldSetGodImage(CProfile& profile, unsigned index, const std::string& image) {
+    profile.SetGodImage(index, HoldText(image, kMaxStoredTextBytes));
+}
 
 }  // namespace
 
@@ -21,14 +30,14 @@ luabind::scope ProfileLuaClasses() {
             .def("IsSaved", &CProfile::IsSaved)
             .def("ClearSave", &CProfile::ClearSave)
             .def("GetSaveFileNum", &CProfile::GetSaveFileNum)
-            .def("SetName", &CProfile::SetName)
+            .def("SetName", &HeldSetName)
             .def("GetName", &CProfile::GetName)
             .def("IsHintsEnabled", &CProfile::IsHintsEnabled)
             .def("EnableHints", &CProfile::EnableHints)
-            .def("SetGodImage", &CProfile::SetGodImage)
+            .def("SetGodImage", &HeldSetGodImage)
             .def("GetGodImage", &CProfile::GetGodImage),
         luabind::class_<CProfileManager>("CProfileManager")
-            .def("CreateProfile", &CProfileManager::CreateProfile)
+            .def("CreateProfile", &HeldCreateProfile)
             .def("DeleteProfile", &CProfileManager::DeleteProfile)
             .def("EnumProfiles", &CProfileManager::EnumProfiles)
             .def("GetCurrentProfile", &CProfileManager::GetCurrentProfile)

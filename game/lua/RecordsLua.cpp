@@ -1,6 +1,7 @@
 #include "game/lua/RecordsLua.h"
 
 #include "framework/lua/LuabindInclude.h"
+#include "game/core/PlayerText.h"
 #include "game/records/CRecords.h"
 
 namespace k7 {
@@ -9,13 +10,25 @@ namespace {
 
 CRecords& RecordsManager() { return CRecords::Instance(); }
 
+// Names and levels are stored as the game keeps them (PlayerText.h), so that
+// "saves\state" never holds what reading it refuses.
+int HeldAddRecord(CRecords& records, const std::string& name, int score, const std::string& level, int gems,
+              float satisfaction) {
+    return records.AddRecord(PlayerName(name), score, HoldText(level, kMaxStoredTextBytes), gems, satisfaction);
+}
+
+bool HeldRenameRecord(CRecords& records, unsigned place, const std::string& name) {
+    return records.RenameRecord(place, PlayerName(name));
+}
+
 }  // namespace
 
 luabind::scope RecordsLuaClasses() {
     using luabind::value;
     using Record = CRecords::Record;
     return luabind::class_<CRecords>("CRecords")
-            .def("AddRecord", &CRecords::AddRecord)
+            .def("AddRecord", &HeldAddRecord)
+            .def("RenameRecord", &HeldRenameRecord)
             .def("GetRecord", &CRecords::GetRecord)
             .def("UpdateOnlineScores", &CRecords::UpdateOnlineScores)
             .def("IsUpdateComplete", &CRecords::IsUpdateComplete)

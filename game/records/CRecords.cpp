@@ -14,6 +14,7 @@
 #include "engine/services/HTTPTransfer.h"
 #include "framework/data/CStringTable.h"
 #include "framework/data/TextCodecs.h"
+#include "game/core/PlayerText.h"
 #include "platform/TerminalText.h"
 
 namespace k7 {
@@ -137,7 +138,7 @@ CRecords::~CRecords() = default;
 
 CRecords::Record CRecords::DefaultRecord() {
     Record r;
-    r.name = wv::gui::CStringTable::Instance().GetString(kPlaceholderNameString);
+    r.name = PlayerName(wv::gui::CStringTable::Instance().GetString(kPlaceholderNameString));
     r.level = "1 - 1";
     r.generated = true;
     r.sended = true;
@@ -177,6 +178,24 @@ int CRecords::AddRecord(const std::string& name, int score, const std::string& l
     return int(place);
 }
 
+bool CRecords::RenameRecord(unsigned place, const std::string& name) {
+    if (place >= mLocal.size()) return false;
+    Record& r = mLocal[place];
+    if (r.generated || r.sended) return false;
+    auto same = [&r](const SendRecord& s) {
+        const Record& q = s.record;
+        return q.name == r.name && q.score == r.score && q.level == r.level && q.gems == r.gems &&
+               q.satisfaction == r.satisfaction;
+    };
+    // The newest queued copy: an older score of the same figures under the
+    // same name is another game's.
+    const auto queued = std::find_if(mQueue.rbegin(), mQueue.rend(), same);
+    if (queued != mQueue.rend()) queued->record.name = name;
+    r.name = name;
+    Changed();
+    return true;
+}
+
 const CRecords::Record& CRecords::GetRecord(score_type table, unsigned place) const {
     const std::vector<Record>& t = table == 0 ? mLocal : table == 1 ? mOnline1 : mOnline2;
     if (place >= t.size()) throw std::out_of_range("Wrong place passed to function CRecords::GetRecord !");
@@ -195,7 +214,10 @@ std::string CRecords::UrlProblem(const std::string& url) {
 }
 
 void CRecords::SetUrl(const std::string& url) {
-    const std::string problem = UrlProblem(url);
+    // "saves\state" keeps the address: one longer than a file may hold is not taken.
+    const std::string problem =
+        url.size() > kMaxUrlBytes ? "the address is longer than " + std::to_string(kMaxUrlBytes) + " bytes"
+                                  : UrlProblem(url);
     if (!problem.empty()) throw std::invalid_argument("SetUrl: " + problem + "; the score server is not changed.");
     mUrl = url;
     Changed();

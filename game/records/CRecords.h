@@ -67,6 +67,8 @@ public:
     static constexpr uint8_t kDefaultScrambleByte = 0x5A;
     static constexpr const char* kScrambleSetting = "ScoreScrambleByte";
     static constexpr size_t kMaxReceivedText = 64;
+    // The longest address SetUrl takes.
+    static constexpr size_t kMaxUrlBytes = 2048;
 
     struct Record {
         std::string name;
@@ -100,6 +102,12 @@ public:
     // keep the older first) and queues it; returns its place. -1, with
     // nothing stored, when the table is empty or no entry is lower.
     int AddRecord(const std::string& name, int score, const std::string& level, int gems, float satisfaction);
+    // Gives the local table's score at `place`, and its queued copy, another
+    // name: a score is kept as soon as it is made, under the name the player
+    // is offered, and takes the name the player then gives. False, with
+    // nothing changed, when no score of the player's that has not been sent
+    // stands there.
+    bool RenameRecord(unsigned place, const std::string& name);
     // Throws std::out_of_range "Wrong place passed to function
     // CRecords::GetRecord !" for a place outside the table.
     const Record& GetRecord(score_type table, unsigned place) const;

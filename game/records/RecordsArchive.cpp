@@ -12,6 +12,7 @@
 #include <boost/serialization/vector.hpp>
 
 #include "engine/base/ArchiveReader.h"
+#include "game/core/PlayerText.h"
 
 namespace k7 {
 
@@ -24,6 +25,12 @@ void serialize(Archive& ar, FileTime& time, unsigned /*version*/) {
 template <class Archive>
 void serialize(Archive& ar, CRecords::Record& r, unsigned /*version*/) {
     ar & r.name & r.score & r.level & r.gems & r.satisfaction & r.generated & r.sended;
+    if constexpr (Archive::is_loading::value) {
+        // What the game stores (PlayerText.h): a file holding more was not
+        // written by it.
+        Brisk::RequireArchive(IsPlayerName(r.name), "a high score's name is not one the name box takes");
+        Brisk::RequireArchive(IsHeldText(r.level, kMaxStoredTextBytes), "a high score's level is no level");
+    }
 }
 
 template <class Archive>
@@ -35,6 +42,8 @@ void serialize(Archive& ar, CRecords::SendRecord& s, unsigned /*version*/) {
 template <class Archive>
 void CRecords::serialize(Archive& ar, unsigned /*version*/) {
     ar & mUrl & mLocal & mQueue;
+    if constexpr (Archive::is_loading::value)
+        Brisk::RequireArchive(IsHeldText(mUrl, kMaxUrlBytes), "the score server's address is no address");
 }
 
 BRISK_ARCHIVE_MEMBER(CRecords);

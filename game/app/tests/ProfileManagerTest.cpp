@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -301,6 +303,72 @@ TEST_F(StateFileTest, DamagedCopiesAreSetAsideWithOneBoxEach) {
     EXPECT_NE(boxes.Boxes().back().text.find("\" cannot be read. It was set aside as "), std::string::npos)
         << boxes.Boxes().back().text;
     EXPECT_NE(said.find("it is a folder"), std::string::npos) << said;
+}
+
+// Every text of "saves\state" is held to what the game stores: a name as the
+// name box takes it (at most 20 characters, no blanks around it, no control
+// characters), a level or a god picture within 64 bytes. A file written
+// with more (here by the game's own writer, given what the scripts never
+// store) is set aside with one box, and the game starts without players.
+TEST_F(StateFileTest, TextsBeyondWhatTheGameStoresAreRefused) {
+    CProfileManager& m = CProfileManager::Instance();
+    k7::CRecords& r = k7::CRecords::Instance();
+    const std::string huge(size_t(8) << 20, 'N');
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* reason;
+    } cases[] = {
+        {"a name of 8 MB", [&] { m.CreateProfile(huge); }, "a player's name is not one the name box takes"},
+        {"a name of 21 characters", [&] { m.CreateProfile(std::string(21, 'a')); }, "a player's name"},
+        {"a blank before the name", [&] { m.CreateProfile(" Ann"); }, "a player's name"},
+        {"a blank after the name", [&] { m.CreateProfile("Ann "); }, "a player's name"},
+        {"a line break in the name", [&] { m.CreateProfile("An\nn"); }, "a player's name"},
+        {"a god picture of 65 bytes", [&] { m.GetProfile(0u)->SetGodImage(1, std::string(65, 'G')); },
+         "a player's god picture"},
+        {"a high score's name of 1 MB", [&] { r.AddRecord(std::string(1 << 20, 'W'), 5, "1 - 1", 0, 0.f); },
+         "a high score's name"},
+        {"a high score's name with a tab", [&] { r.AddRecord("A\tB", 5, "1 - 1", 0, 0.f); }, "a high score's name"},
+        {"a high score's level of 65 bytes", [&] { r.AddRecord("Ann", 5, std::string(65, '1'), 0, 0.f); },
+         "a high score's level"},
+    };
+    platform::MessageBoxRecorder boxes;
+    for (const auto& c : cases) {
+        Reset();
+        m.CreateProfile("Ann");
+        c.make();
+        std::string error;
+        ASSERT_TRUE(k7::SaveStateFile(file, &error)) << c.what << ": " << error;
+        Reset();
+        m.CreateProfile("kept");
+        const size_t before = boxes.Count();
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(k7::LoadStateFile(file), k7::StateFileLoad::SetAside) << c.what;
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.reason), std::string::npos) << c.what << ": " << said.substr(0, 300);
+        EXPECT_EQ(boxes.Count(), before + 1) << c.what;
+        EXPECT_TRUE(std::filesystem::remove(file + ".damaged")) << c.what;
+        ASSERT_EQ(m.EnumProfiles(), 1) << c.what;
+        EXPECT_EQ(m.GetProfile(0u)->GetName(), "kept") << c.what;
+    }
+
+    // Texts at their bounds, with blanks inside and letters of the upper
+    // half of the code page, read back as they were.
+    Reset();
+    const std::string name = "Zo\xEB Ann-Marie Smith!";
+    ASSERT_EQ(name.size(), 20u);
+    m.CreateProfile(name);
+    m.GetProfile(0u)->SetGodImage(3, std::string(64, 'G'));
+    r.AddRecord(name, 5, std::string(64, '1'), 0, 0.f);
+    r.SetUrl("http://scores.test/" + std::string(k7::CRecords::kMaxUrlBytes - 19, 'u'));
+    EXPECT_THROW(r.SetUrl(r.GetUrl() + "u"), std::invalid_argument);
+    ASSERT_TRUE(k7::SaveStateFile(file));
+    Reset();
+    ASSERT_EQ(k7::LoadStateFile(file), k7::StateFileLoad::Loaded);
+    EXPECT_EQ(m.GetProfile(0u)->GetName(), name);
+    EXPECT_EQ(r.GetRecord(0, 0).level.size(), 64u);
+    EXPECT_EQ(r.GetUrl().size(), k7::CRecords::kMaxUrlBytes);
+    EXPECT_EQ(boxes.Count(), std::size(cases));
 }
 
 }  // namespace

@@ -270,8 +270,8 @@ TEST_F(ScriptNumbersTest, ABadHintsLineIsDroppedAndPlayGoesOn) {
     const std::string printed = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(shown) << "no hint showed";
     EXPECT_EQ(Lua("progress.hint_name"), "first_shape");
-    EXPECT_NE(printed.find("saves/hints.txt: the line \"" + std::string(40, '9') +
-                           "...\" is not hints from 0 to 31 and a name; dropped"),
+    EXPECT_NE(printed.find("saves/hints.txt: 1 line not hints from 0 to 31 and a name, dropped; the first: \"" +
+                           std::string(40, '9') + "...\""),
               std::string::npos)
         << printed;
     EXPECT_EQ(FileText("saves/hints.txt"), "3\tOther\n1\tPlayer\n");

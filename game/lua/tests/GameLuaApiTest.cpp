@@ -214,6 +214,37 @@ TEST_F(GameLuaApiTest, ProfilesAsScriptsUseThem) {
               "");
 }
 
+// What scripts store as names, levels and picture ids is held to what
+// "saves\state" may keep: a name as the name box leaves it (20 characters,
+// no blanks around it, control characters as blanks), other texts within
+// 64 bytes. A score offered under one name takes the one the player gives,
+// in the table and in the queue.
+TEST_F(GameLuaApiTest, TextsAreStoredAsTheGameKeepsThem) {
+    EXPECT_EQ(Run(R"(
+        local profiles = profile_manager()
+        profiles:CreateProfile("  \tAnn Marie Smith-Jones the Third  ")
+        local p = profiles:GetProfile(profiles:EnumProfiles() - 1)
+        eq(p:GetName(), "Ann Marie Smith-Jone", "cut to 20, the blank the cut left gone")
+        p:SetName("x\ny ")
+        eq(p:GetName(), "x y")
+        p:SetGodImage(0, string.rep("G", 100))
+        eq(p:GetGodImage(0), string.rep("G", 64))
+        profiles:DeleteProfile("x y")
+        local r = records_manager()
+        r:ClearRecords()
+        eq(r:AddRecord(string.rep("W", 30), 9, "1\n2" .. string.rep("9", 100), 0, 0), 0)
+        eq(r:GetRecord(0, 0).name, string.rep("W", 20))
+        eq(r:GetRecord(0, 0).level, "1 2" .. string.rep("9", 61))
+        eq(r:RenameRecord(0, "  Zed "), true)
+        eq(r:GetRecord(0, 0).name, "Zed")
+        eq(r:RenameRecord(1, "Zed"), false, "a placeholder keeps its name")
+        eq(r:RenameRecord(99, "Zed"), false, "no such place"))"),
+              "");
+    const auto& queue = k7::CRecords::Instance().GetSendQueue();
+    ASSERT_FALSE(queue.empty());
+    EXPECT_EQ(queue.back().record.name, "Zed");
+}
+
 // The process's one records manager, as scripts reach it: its constants, a
 // score added through one call seen through the next, entries read-only
 // through GetRecord, and the errors a script sees.
