@@ -363,6 +363,13 @@ TEST(Records, FailedExchangesKeepEverything) {
         {"a chunk not followed by CR LF",
          Script{{"HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\n0\n0\nZZ0\r\n\r\n"}}},
         {"two lengths", Script{{"HTTP/1.0 200 OK\r\nContent-Length: 100\r\nContent-Length: 4\r\n\r\n0\n0\n"}}},
+        {"a whole body in a coding that was not asked for",
+         Script{{"HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked, gzip\r\n\r\n4\r\n0\n0\n\r\n0\r\n\r\n"}}},
+        {"a whole body read to a reset, not a close", [] {
+             Script script{{Reply("0\n0\n")}};
+             script.resetAtEnd = true;
+             return script;
+         }()},
     };
     for (const auto& c : cases) {
         LoopbackServer server(c.script);
