@@ -623,6 +623,12 @@ TEST_F(MenuScreensTest, AServersReplyThatCannotBeUsedIsToldAsSuch) {
     EXPECT_EQ(records.GetUpdateFailure(), k7::CRecords::failure_bad_reply);
     ASSERT_EQ(records.GetSendQueue().size(), 1u);
     EXPECT_FALSE(records.GetRecord(0, 0).sended);
+    // Every text of the status line fits it.
+    Brisk::Font* font = wv::gui::CFont("FONT_BODY").GetFont();
+    auto status = Find<wv::gui::CLabelWidget>("status");
+    ASSERT_TRUE(font && status);
+    for (int id : {119, 120, 121, 122, 131, 240, 241})
+        EXPECT_LE(font->StringWidth(Text(id)), status->GetRect().width) << Text(id);
     app->ShutdownGame();
     ExpectNoBoxes();
 }
