@@ -441,6 +441,13 @@ function on_high_scores_online_2(window, action, sender)
     show_score_table(2)
 end
 
+-- What the status line says of an exchange that failed, by its kind.
+SCORE_FAILURE_TEXTS = {
+    [CRecords.failure_unreachable] = 121,
+    [CRecords.failure_bad_reply] = 240,
+    [CRecords.failure_aborted] = 241,
+}
+
 function high_scores_status(id)
     local label = menus_label(menus.screen, "status")
     if label then label:SetText(id and text_of(id) or "") end
@@ -476,7 +483,7 @@ function high_scores_update(window, elapsed)
         high_scores_status(122)
         show_score_table(menus.table)
     else
-        high_scores_status(121)
+        high_scores_status(SCORE_FAILURE_TEXTS[records:GetUpdateFailure()] or 240)
     end
 end
 

@@ -25,10 +25,25 @@ SettingsBackend* BriskAppBase::Settings() {
     std::string key = mRegistryKey;
     if (!key.empty() && (key.back() == '\\' || key.back() == '/')) key.pop_back();
     if (!mSettings || mSettingsKey != key) {
+        CloseSettingsBatch();
         mSettings = mFactory->MakeSettingsBackend(key);
         mSettingsKey = key;
     }
+    if (mSettingsBatchDepth > 0 && !mSettingsBatchOpen) {
+        mSettings->BeginBatch();
+        mSettingsBatchOpen = true;
+    }
     return mSettings.get();
+}
+
+BriskAppBase::SettingsBatch::~SettingsBatch() {
+    if (--mApp.mSettingsBatchDepth == 0) mApp.CloseSettingsBatch();
+}
+
+void BriskAppBase::CloseSettingsBatch() {
+    if (!mSettingsBatchOpen) return;
+    mSettingsBatchOpen = false;
+    mSettings->EndBatch();
 }
 
 void BriskAppBase::SplitSettingName(const std::string& name, std::string& key, std::string& value) const {
@@ -163,6 +178,7 @@ void BriskAppBase::WriteKeptSettings() {
 }
 
 void BriskAppBase::SaveSettings() {
+    SettingsBatch batch(*this);
     WriteSettingDword("MusicVolume", VolumeToSetting(mMusicVolume));
     WriteSettingDword("SfxVolume", VolumeToSetting(mSfxVolume));
     WriteSettingDword("Muted", mMuteCount - mAutoMuteCount > 0 ? 1 : 0);

@@ -251,21 +251,26 @@ void BriskAppBase::StartUp() {
     // a replayed demo draws the same numbers as the recorded run.
     EngineRandom().Seed(mRandomSeed);
 
-    PreLoadSettings();
-    std::srand(mRandomSeed);
-    LoadSettings();
+    {
+        // The mark that the game runs and what the display's set-up keeps
+        // (the 3D self-test's outcome) reach the settings file in one save.
+        SettingsBatch settingsBatch(*this);
+        PreLoadSettings();
+        std::srand(mRandomSeed);
+        LoadSettings();
 
-    mWindows->CreateInvisibleWindow(mTitle);
-    PreDisplayInit();
-    mWidgetManager->SetScreenSize(mWidth, mHeight);
+        mWindows->CreateInvisibleWindow(mTitle);
+        PreDisplayInit();
+        mWidgetManager->SetScreenSize(mWidth, mHeight);
 
-    if (mIsWindowed) {
-        int desktopWidth = 0, desktopHeight = 0;
-        mWindows->DesktopSize(desktopWidth, desktopHeight);
-        if (mWidth >= desktopWidth || mHeight >= desktopHeight) mIsWindowed = false;
+        if (mIsWindowed) {
+            int desktopWidth = 0, desktopHeight = 0;
+            mWindows->DesktopSize(desktopWidth, desktopHeight);
+            if (mWidth >= desktopWidth || mHeight >= desktopHeight) mIsWindowed = false;
+        }
+
+        CreateMainWindow();
     }
-
-    CreateMainWindow();
     if (mShuttingDown) return;
 
     if (mDemo->IsPlaying()) {
@@ -342,6 +347,7 @@ void BriskAppBase::ExitProgram(int code) {
         return;
     }
     StopWorkerThreads();
+    CloseSettingsBatch();
     mFactory->TerminateProcess(code);
 }
 

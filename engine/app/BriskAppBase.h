@@ -550,6 +550,21 @@ private:
     void LoadingThreadMain();
     void IdleSleep(bool maySleep);
     SettingsBackend* Settings();
+    // While one lives, the settings' saves are held back: what is written
+    // meanwhile goes to the file once, when the outermost one ends, so that a
+    // start and an end of the game each write the file once.
+    class SettingsBatch {
+    public:
+        explicit SettingsBatch(BriskAppBase& app) : mApp(app) { ++mApp.mSettingsBatchDepth; }
+        ~SettingsBatch();
+        SettingsBatch(const SettingsBatch&) = delete;
+        SettingsBatch& operator=(const SettingsBatch&) = delete;
+
+    private:
+        BriskAppBase& mApp;
+    };
+    // Saves what an open batch holds back now (the process is about to end).
+    void CloseSettingsBatch();
     void WriteKeptSettings();
     void KeepPendingSettings();
     // Shows a modal demo dialog with the focus on `focus` until it has a result.
@@ -573,6 +588,8 @@ private:
     std::unique_ptr<platform::SingleInstance> mInstance;
     CrashInfo mCrashInfo;  // what FillCrashInfo copies, prepared by StartUp
     std::unique_ptr<SettingsBackend> mSettings;
+    int mSettingsBatchDepth = 0;
+    bool mSettingsBatchOpen = false;  // mSettings holds a batch open for the depth above
     std::unique_ptr<class D3DTestStore> mTestStore;
     std::string mSettingsKey;
     // The player's settings as the file holds them (read or written), by name.

@@ -4,9 +4,10 @@
 
 namespace Brisk {
 
-// Every access reads the file again, so that values written meanwhile by
-// another user of the same file (the demo jump dialog keeps its own value
-// there) are neither missed nor overwritten.
+// Every access outside a batch reads the file again, so that values written
+// meanwhile by another user of the same file (the demo jump dialog keeps its
+// own value there) are neither missed nor overwritten. A batch reads it once:
+// its own changes are not saved yet, and reading would drop them.
 
 StoreSettingsBackend::StoreSettingsBackend(const std::string& file) : mStore(file) {
     mStore.RemoveStaleTemporaryFiles();
@@ -24,8 +25,30 @@ bool StoreSettingsBackend::Saved(bool ok) {
     return ok;
 }
 
-bool StoreSettingsBackend::Read(const std::string& key, const std::string& name, Value& out) {
+void StoreSettingsBackend::Refresh() {
+    if (mBatchDepth > 0 && mBatchRead) return;
     mStore.Load();
+    mBatchRead = mBatchDepth > 0;
+}
+
+bool StoreSettingsBackend::Changed() {
+    if (mBatchDepth == 0) return Saved(mStore.Save());
+    mBatchChanged = true;
+    return true;
+}
+
+void StoreSettingsBackend::BeginBatch() { ++mBatchDepth; }
+
+bool StoreSettingsBackend::EndBatch() {
+    if (mBatchDepth == 0 || --mBatchDepth > 0) return true;
+    const bool changed = mBatchChanged;
+    mBatchRead = false;
+    mBatchChanged = false;
+    return !changed || Saved(mStore.Save());
+}
+
+bool StoreSettingsBackend::Read(const std::string& key, const std::string& name, Value& out) {
+    Refresh();
     return mStore.ReadValue(key, name, out);
 }
 
@@ -33,17 +56,17 @@ bool StoreSettingsBackend::Read(const std::string& key, const std::string& name,
 // the end of a run write every setting, most of them unchanged, and each
 // save replaces the whole file on disk.
 bool StoreSettingsBackend::Write(const std::string& key, const std::string& name, const Value& value) {
-    mStore.Load();
+    Refresh();
     Value stored;
     if (mStore.ReadValue(key, name, stored) && stored == value) return true;
     mStore.WriteValue(key, name, value);
-    return Saved(mStore.Save());
+    return Changed();
 }
 
 bool StoreSettingsBackend::Erase(const std::string& key, const std::string& name) {
-    mStore.Load();
+    Refresh();
     if (!mStore.DeleteValue(key, name)) return false;
-    return Saved(mStore.Save());
+    return Changed();
 }
 
 }  // namespace Brisk

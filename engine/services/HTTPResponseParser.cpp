@@ -62,6 +62,11 @@ HTTPResponseParser::State HTTPResponseParser::Close() {
     return mPhase == Phase::UntilClose || mPhase == Phase::NoBody ? Finish() : Fail(kBadReply);
 }
 
+HTTPResponseParser::State HTTPResponseParser::ReceiveFailed() {
+    // Not even a reply that runs until the close is whole: it did not close.
+    return mState == State::More ? Fail(kBadReply) : mState;
+}
+
 HTTPResponseParser::State HTTPResponseParser::Parse() {
     std::string line;
     for (;;) {
@@ -164,7 +169,13 @@ void HTTPResponseParser::HeaderLine(const std::string& line) {
     const std::string name = line.substr(0, colon);
     const std::string value = Trimmed(line.substr(colon + 1));
     if (EqualsNoCase(name, "Transfer-Encoding")) {
-        if (!EqualsNoCase(value, "identity")) mChunked = true;
+        // Only "chunked" or none: a body in any other coding cannot be read.
+        if (mCodingGiven || !(EqualsNoCase(value, "chunked") || EqualsNoCase(value, "identity"))) {
+            Fail(kBadReply);
+            return;
+        }
+        mCodingGiven = true;
+        mChunked = EqualsNoCase(value, "chunked");
     } else if (EqualsNoCase(name, "Content-Length")) {
         // Only digits, and only once: a length that cannot be read, or a
         // second one that may differ, leaves the reply's end unknown.

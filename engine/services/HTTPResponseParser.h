@@ -9,11 +9,13 @@
 // - Status "404" ends with kNotFound, any other but "200" with kBadReply;
 //   the body is then empty.
 // - Header lines are "name:value"; names compare without case and blanks
-//   around the value are allowed. "Transfer-Encoding" with any value but
-//   "identity" means chunked; "Content-Length" gives the length; a length
-//   that is not a plain decimal number, or a second "Content-Length", is a
-//   bad reply. A length of 0 waits for the close like a reply without one,
-//   but any body byte then is a bad reply.
+//   around the value are allowed. "Transfer-Encoding" is "chunked" or
+//   "identity" (without case); any other coding ("gzip", "chunked, gzip"),
+//   or a second "Transfer-Encoding", is a bad reply: the request asks for no
+//   coding, and a body in one could not be read. "Content-Length" gives the
+//   length; a length that is not a plain decimal number, or a second
+//   "Content-Length", is a bad reply. A length of 0 waits for the close like
+//   a reply without one, but any body byte then is a bad reply.
 // - A chunk size line is hexadecimal digits between optional blanks, then
 //   perhaps an extension after ";"; size 0 ends the reply, any other line is
 //   a bad reply. Each chunk's data must be followed by CR LF, else the reply
@@ -22,7 +24,9 @@
 //   length reached, the chunk of size 0 read, or, without either, the
 //   connection closed after the headers. A reply the server cuts short
 //   (closed in the headers, before the length is reached or before the last
-//   chunk) is a bad reply, so that a cut reply is never taken for a whole one.
+//   chunk) is a bad reply, so that a cut reply is never taken for a whole one;
+//   so is any reply whose receiving failed (a reset connection) before it
+//   was whole, also one that runs until the close.
 // - A line longer than the line limit, lines around the body (the status
 //   line, the headers and the chunk size lines) longer than the header limit
 //   together, or a body (or a chunk or length announced) beyond the body
@@ -46,8 +50,10 @@ public:
 
     // Takes the next received bytes.
     State Feed(const char* data, size_t size);
-    // The connection has closed (or a receive failed).
+    // The server has closed the connection.
     State Close();
+    // Receiving failed (the connection was reset): the reply ends unread.
+    State ReceiveFailed();
 
     State Current() const { return mState; }
     // kNotFound or kBadReply once Failed.
@@ -86,6 +92,7 @@ private:
     bool mChunked = false;
     long long mLength = 0;
     bool mLengthGiven = false;  // a "Content-Length" header was read
+    bool mCodingGiven = false;  // a "Transfer-Encoding" header was read
     size_t mRemaining = 0;  // of the open chunk or of the announced length
     std::string mBody;
 };

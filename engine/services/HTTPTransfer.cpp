@@ -235,8 +235,10 @@ int HTTPTransfer::Exchange(platform::TcpConnection& connection, std::string& bod
         }
         const long n = connection.Receive(piece, sizeof piece);
         if (n == platform::TcpConnection::kWouldBlock) continue;
-        if (n <= 0)
-            reply.Close();  // closed, or a receive error: whole only when read until the close
+        if (n == 0)
+            reply.Close();  // whole only when read until the close
+        else if (n < 0)
+            reply.ReceiveFailed();
         else
             reply.Feed(piece, static_cast<size_t>(n));
     }

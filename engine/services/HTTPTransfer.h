@@ -18,9 +18,11 @@
 // ends with kBadReply, so a run and its recording always see the same bodies.
 // A reply counts as whole only when it ends as its framing says: one the
 // server cuts short (before its Content-Length is reached, before its last
-// chunk) ends with kBadReply too, and so does one whose framing contradicts
-// itself (two Content-Length headers, a body after a Content-Length of 0, a
-// chunk's data not followed by CR LF).
+// chunk) or whose connection fails (a reset, also in a reply that runs until
+// the close) ends with kBadReply too, and so does one whose framing
+// contradicts itself (two Content-Length headers, a body after a
+// Content-Length of 0, a chunk's data not followed by CR LF) or that comes in
+// a coding other than chunked (the request asks for none).
 //
 // Whatever the result, Content is the body received so far (nothing of it
 // after a status other than 200, which ends the reading at once). The

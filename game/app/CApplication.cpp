@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <system_error>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -402,15 +403,25 @@ void CApplication::SaveState(const std::string& file) {
         TellGameSaveFailed("The game could not be saved (" + error + ").");
         return;
     }
+    // What stands under the name now is what a failed save leaves: the box
+    // claims a previous saved game only when there is one (the name may be
+    // free, or taken by a folder).
+    std::error_code ec;
+    const bool hadSave = std::filesystem::is_regular_file(platform::FilePath(file), ec);
+    auto failed = [this, hadSave](const std::string& error) {
+        TellGameSaveFailed("The game could not be saved: " + error +
+                           (hadSave ? ". The previous saved game is kept."
+                                    : ". There is no earlier saved game to go back to."));
+    };
     std::optional<std::string> companion;
     OnLuaEvent("lua_save");
     wv::lua::CallLuaFunctionForText(mLua, companion, "lua_save", file + ".lua");
     if (companion && !platform::WriteFileAtomically(platform::FilePath(file + ".lua"), *companion, &error)) {
-        TellGameSaveFailed("The game could not be saved: " + error + ". The previous saved game is kept.");
+        failed(error);
         return;
     }
     if (!WriteSealedFile(file, archive, companion, &error)) {
-        TellGameSaveFailed("The game could not be saved: " + error + ". The previous saved game is kept.");
+        failed(error);
         return;
     }
     mGameSaveError.clear();

@@ -32,6 +32,7 @@ luabind::scope RecordsLuaClasses() {
             .def("GetRecord", &CRecords::GetRecord)
             .def("UpdateOnlineScores", &CRecords::UpdateOnlineScores)
             .def("IsUpdateComplete", &CRecords::IsUpdateComplete)
+            .def("GetUpdateFailure", &CRecords::GetUpdateFailure)
             .def("AbortOnlineUpdate", &CRecords::AbortOnlineUpdate)
             .def("ClearRecords", &CRecords::ClearRecords)
             .def("SetUrl", &CRecords::SetUrl)
@@ -41,7 +42,11 @@ luabind::scope RecordsLuaClasses() {
                                 value("not_started", CRecords::not_started),
                                 value("not_completed", CRecords::not_completed),
                                 value("complete_success", CRecords::complete_success),
-                                value("complete_failure", CRecords::complete_failure)],
+                                value("complete_failure", CRecords::complete_failure),
+                                value("failure_none", CRecords::failure_none),
+                                value("failure_unreachable", CRecords::failure_unreachable),
+                                value("failure_bad_reply", CRecords::failure_bad_reply),
+                                value("failure_aborted", CRecords::failure_aborted)],
         luabind::class_<Record>("CRecordsRecord")
             .def_readwrite("name", &Record::name)
             .def_readwrite("score", &Record::score)

@@ -327,7 +327,9 @@ int CRecords::IsUpdateComplete() {
     // The server's reply is outside text: its control characters are written out.
     std::printf("CONTENT IN BEGIN\n%sCONTENT IN END\n", platform::SafeTextForTerminal(body).c_str());
     std::vector<Record> table1, table2;
-    if (code != Brisk::HTTPTransfer::kFinished || !ReadReply(body, table1, table2)) {
+    mFailure = FailureOfResult(code);
+    if (mFailure == failure_none && !ReadReply(body, table1, table2)) mFailure = failure_bad_reply;
+    if (mFailure != failure_none) {
         ForgetRequestMarks();
         std::fflush(stdout);
         return complete_failure;
@@ -342,6 +344,17 @@ int CRecords::IsUpdateComplete() {
     Changed();
     std::fflush(stdout);
     return complete_success;
+}
+
+CRecords::UpdateFailure CRecords::FailureOfResult(int transferResult) {
+    using T = Brisk::HTTPTransfer;
+    switch (transferResult) {
+    case T::kFinished: return failure_none;
+    case T::kNotFound:
+    case T::kBadReply: return failure_bad_reply;
+    case T::kAborted: return failure_aborted;
+    default: return failure_unreachable;  // no socket, no address, no connection, no send, no answer in time
+    }
 }
 
 bool CRecords::ReadReply(const std::string& body, std::vector<Record>& table1, std::vector<Record>& table2) {

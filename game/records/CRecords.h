@@ -62,6 +62,14 @@ public:
     static constexpr int max_global = 100;
     // The results of IsUpdateComplete.
     enum UpdateResult { not_started = -1, not_completed = 0, complete_success = 1, complete_failure = 2 };
+    // What became of the last exchange that ended in complete_failure, so
+    // that the scripts can say it: the server was not reached (no address,
+    // no connection, sending failed, no answer in time), it answered with
+    // nothing the game can use (a status but 200, a reply that is cut short,
+    // malformed or not a score reply), or the exchange was aborted.
+    enum UpdateFailure { failure_none = 0, failure_unreachable = 1, failure_bad_reply = 2, failure_aborted = 3 };
+    // The kind of failure of a transfer's result code (failure_none for success).
+    static UpdateFailure FailureOfResult(int transferResult);
 
     static constexpr int kPlaceholderNameString = 98;
     static constexpr uint8_t kDefaultScrambleByte = 0x5A;
@@ -125,6 +133,9 @@ public:
     // transfer runs; then, once: complete_success when the reply was read,
     // complete_failure otherwise.
     int IsUpdateComplete();
+    // After IsUpdateComplete gave complete_failure, what failed; until the
+    // next exchange ends. failure_none before any failure and after a success.
+    UpdateFailure GetUpdateFailure() const { return mFailure; }
     // Hurries the transfer to its (failed) end.
     void AbortOnlineUpdate();
     // Queued scores 24 hours old or older leave the queue; one queued "in
@@ -177,6 +188,7 @@ private:
 
     std::string mUrl;
     bool mRunning = false;
+    UpdateFailure mFailure = failure_none;
     std::vector<Record> mLocal;
     std::list<SendRecord> mQueue;
     std::vector<Record> mOnline1;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/BoxTextWrap.h"
 #include "platform/CodePage.h"
 #include "platform/sdl/SdlWindow.h"
 
@@ -82,9 +83,7 @@ void SdlMessageBox::Install() {
 BoxAnswer SdlMessageBox::Show(const BoxRequest& request) {
     if (std::this_thread::get_id() != mThread) return PrintMessageBox(request);
 
-    std::string text = request.text;
-    for (size_t p; (p = text.find("\r\n")) != std::string::npos;) text.erase(p, 1);
-    const std::string message = GameTextToUtf8(text);
+    const std::string message = WrapBoxText(GameTextToUtf8(request.text));
     const std::string title = GameTextToUtf8(request.caption);
     BoxAnswer onEscape = BoxAnswer::Ok;
     const std::vector<Button> buttons = ButtonsOf(request.buttons, onEscape);

@@ -1,6 +1,7 @@
 #pragma once
 // Message boxes as SDL's own: modal, over the main window (their parent
-// while it is shown), answered by the button the player presses. Once
+// while it is shown), answered by the button the player presses. Their text
+// is wrapped to lines that keep the box inside the screen (WrapBoxText). Once
 // installed they are the process's graphical boxes (SetGraphicalMessageBox);
 // an installed sink (the tests' recorder) still comes first.
 //

@@ -224,6 +224,8 @@ struct TestWorld {
     platform::FakeWindowSystem& windows = backend.windows;
     platform::FakeDisplay& display = backend.display;
     SettingsData settings;
+    // When set, makes the settings backend in place of one on `settings`.
+    std::function<std::unique_ptr<Brisk::SettingsBackend>()> makeSettings;
     // The program's arguments, and a folder of this world's own for the
     // single-instance lock and the demos it records.
     std::vector<std::string> arguments;
@@ -324,6 +326,7 @@ public:
         return w.instanceFolder.empty() ? w.folder.Text() : w.instanceFolder;
     }
     std::unique_ptr<Brisk::SettingsBackend> MakeSettingsBackend(const std::string&) override {
+        if (w.makeSettings) return w.makeSettings();
         return std::make_unique<MemorySettings>(w.settings);
     }
     std::string ProgramFolder() override { return "/opt/zelq"; }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "engine/app/tests/AppTestSupport.h"
+#include "platform/AtomicFileWriter.h"
 #include "platform/testing/MessageBoxRecorder.h"
 #include "platform/testing/StaleTemporary.h"
 #include "platform/testing/TempFolder.h"
@@ -345,6 +346,105 @@ TEST(StoreSettingsBackend, KeepsTypedValuesAcrossInstancesAndReportsFailedSaves)
         Brisk::StoreSettingsBackend store(file);
         EXPECT_FALSE(std::filesystem::exists(stale));
     }
+}
+
+// The very first start (no settings file) writes the file once, with the
+// mark that the game runs and the 3D self-test's outcome; its end writes it
+// once more, with every setting. Reading a value that is not there, with
+// its default, writes nothing.
+TEST_F(SettingsFixture, AFirstStartAndItsEndWriteTheFileOnceEach) {
+    struct QuitAtOnce : TestGame {
+        using TestGame::TestGame;
+        void TickUpdate() override {
+            TestGame::TickUpdate();
+            Shutdown();
+        }
+    };
+    const std::string file = world.File("config/settings.ini");
+    std::vector<std::string> saves;
+    world.makeSettings = [&] {
+        auto backend = std::make_unique<Brisk::StoreSettingsBackend>(file);
+        platform::SettingsStore::FileCalls calls;
+        calls.write = [&saves](const std::string& path, const std::string& text, std::string* error) {
+            saves.push_back(text);
+            return platform::WriteFileAtomically(path, text, error);
+        };
+        backend->Store().SetFileCalls(calls);
+        return backend;
+    };
+    auto game = std::make_unique<QuitAtOnce>(world);
+    game->Configure();
+    game->StartUp();
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_THAT(saves[0], ::testing::HasSubstr("InProgress = dword:1"));
+    EXPECT_THAT(saves[0], ::testing::HasSubstr("[Veltrane Studio\\Zelq\\Test3D]"));
+    game->mLoadingDone = true;
+    game->RunMainLoop();
+    game.reset();
+    ASSERT_EQ(saves.size(), 2u);
+    EXPECT_THAT(saves[1], ::testing::HasSubstr("InProgress = dword:0"));
+    EXPECT_THAT(saves[1], ::testing::HasSubstr("MusicVolume = dword:85"));
+    EXPECT_THAT(saves[1], ::testing::HasSubstr("[Veltrane Studio\\Zelq\\Test3D]"));
+}
+
+// A batch reads the file once, sees its own writes, and saves once at the
+// end of the outermost batch, only when something changed; a save that
+// fails there is the batch's answer.
+TEST(StoreSettingsBackend, ABatchSavesOnceAtItsEnd) {
+    platform::TempFolder folder{"app-settings-batch-"};
+    const std::string file = (folder.Path() / "settings.ini").string();
+    Brisk::StoreSettingsBackend store(file);
+    int saves = 0;
+    bool writable = true;
+    platform::SettingsStore::FileCalls calls;
+    calls.write = [&](const std::string& path, const std::string& text, std::string* error) {
+        ++saves;
+        if (!writable) {
+            if (error) *error = "refused";
+            return false;
+        }
+        return platform::WriteFileAtomically(path, text, error);
+    };
+    store.Store().SetFileCalls(calls);
+    Value v;
+    v.type = platform::SettingsStore::Type::Dword;
+
+    store.BeginBatch();
+    store.BeginBatch();
+    v.dword = 1;
+    EXPECT_TRUE(store.Write(kKey, "InProgress", v));
+    v.dword = 85;
+    EXPECT_TRUE(store.Write(kKey, "MusicVolume", v));
+    EXPECT_TRUE(store.Erase(kKey, "MusicVolume"));
+    EXPECT_TRUE(store.Write(kKey, "SfxVolume", v));
+    EXPECT_TRUE(store.EndBatch());
+    Value read;
+    ASSERT_TRUE(store.Read(kKey, "SfxVolume", read));
+    EXPECT_EQ(read.dword, 85u);
+    EXPECT_EQ(saves, 0);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_TRUE(store.EndBatch());
+    EXPECT_EQ(saves, 1);
+    {
+        Brisk::StoreSettingsBackend other(file);
+        ASSERT_TRUE(other.Read(kKey, "InProgress", read));
+        EXPECT_EQ(read.dword, 1u);
+        EXPECT_FALSE(other.Read(kKey, "MusicVolume", read));
+    }
+
+    store.BeginBatch();  // nothing changes: nothing is saved
+    EXPECT_TRUE(store.Write(kKey, "SfxVolume", v));
+    EXPECT_TRUE(store.EndBatch());
+    EXPECT_EQ(saves, 1);
+
+    writable = false;
+    store.BeginBatch();
+    v.dword = 0;
+    EXPECT_TRUE(store.Write(kKey, "InProgress", v));
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(store.EndBatch());
+    EXPECT_THAT(::testing::internal::GetCapturedStderr(), ::testing::HasSubstr("could not be saved (refused)"));
+    EXPECT_EQ(saves, 2);
 }
 
 // Settings that were never read are not saved, at the end of the main loop

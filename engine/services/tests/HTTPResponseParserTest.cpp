@@ -45,10 +45,17 @@ TEST(HTTPResponseParserTest, RepliesEndAsTheirFramingSays) {
          false, State::Done, 0, "hello, world"},
         {"chunked, extension after the size", ok + "Transfer-Encoding: chunked\r\n\r\na;x=1\r\n0123456789\r\n0\r\n",
          false, State::Done, 0, "0123456789"},
-        {"chunked, any coding but identity", ok + "Transfer-Encoding: gzip\r\n\r\n2\r\nab\r\n0\r\n", false,
-         State::Done, 0, "ab"},
         {"identity is not chunked", ok + "Transfer-Encoding: Identity\r\n\r\n5\r\nab", true, State::Done, 0,
          "5\r\nab"},
+        {"coding names without case", ok + "Transfer-Encoding:  Chunked\r\n\r\n2\r\nab\r\n0\r\n", false,
+         State::Done, 0, "ab"},
+        // No coding was asked for: a body in any other cannot be read.
+        {"gzip", ok + "Transfer-Encoding: gzip\r\n\r\n2\r\nab\r\n0\r\n", true, State::Failed, 4, ""},
+        {"chunked over gzip", ok + "Transfer-Encoding: chunked, gzip\r\n\r\n2\r\nab\r\n0\r\n", true,
+         State::Failed, 4, ""},
+        {"an empty coding", ok + "Transfer-Encoding:\r\n\r\nab", true, State::Failed, 4, ""},
+        {"two codings in two headers", ok + "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n",
+         true, State::Failed, 4, ""},
         {"header names without case", ok + "transfer-encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n", true,
          State::Done, 0, "hello"},
         {"blanks around a value are optional", ok + "content-length:5 \t\r\n\r\nhello", false, State::Done, 0,
@@ -124,6 +131,36 @@ TEST(HTTPResponseParserTest, RepliesEndAsTheirFramingSays) {
             EXPECT_EQ(o.code, c.code) << c.name;
             EXPECT_EQ(o.body, c.body) << c.name << " in pieces of " << piece;
         }
+    }
+}
+
+// A receive that fails (a reset connection) is no close: no reply it ends
+// is whole, also one read until the close. A reply that was whole before
+// stays as it was.
+TEST(HTTPResponseParserTest, AFailedReceiveIsABadReply) {
+    const std::string ok = "HTTP/1.0 200 OK\r\n";
+    const struct {
+        const char* name;
+        std::string reply;
+        State state;
+        int code;
+        std::string body;
+    } cases[] = {
+        {"until close", ok + "\r\n1\nA\n", State::Failed, 4, "1\nA\n"},
+        {"a length of 0", ok + "Content-Length: 0\r\n\r\n", State::Failed, 4, ""},
+        {"in the headers", ok + "Server: t\r\n", State::Failed, 4, ""},
+        {"after the length was reached", ok + "Content-Length: 2\r\n\r\nab", State::Done, 0, "ab"},
+        {"after the last chunk", ok + "Transfer-Encoding: chunked\r\n\r\n2\r\nab\r\n0\r\n", State::Done, 0,
+         "ab"},
+        {"after a 404", "HTTP/1.0 404 Not Found\r\n\r\n", State::Failed, 3, ""},
+    };
+    for (const auto& c : cases) {
+        HTTPResponseParser p(64, 32, 160);
+        p.Feed(c.reply.data(), c.reply.size());
+        EXPECT_EQ(p.ReceiveFailed(), c.state) << c.name;
+        EXPECT_EQ(p.FailureCode(), c.code) << c.name;
+        EXPECT_EQ(p.Body(), c.body) << c.name;
+        EXPECT_EQ(p.Close(), c.state) << c.name << ": a close after it changes nothing";
     }
 }
 

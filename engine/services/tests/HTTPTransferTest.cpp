@@ -137,6 +137,8 @@ std::vector<ServerCase> ServerCases() {
     Script huge{{"HTTP/1.0 200 OK\r\n\r\n", std::string(40000, 'h')}};
     Script silent;
     silent.silent = true;
+    Script reset{{"HTTP/1.0 200 OK\r\n\r\n", "part one"}, 1};
+    reset.resetAtEnd = true;
     Script headers{{ok}, 0, false};  // 80 KiB of short header lines, kept open
     for (int i = 0; i < 1280; ++i) headers.pieces.push_back("X-Padding: " + std::string(51, 'p') + "\r\n");
     return {
@@ -151,6 +153,11 @@ std::vector<ServerCase> ServerCases() {
         // Header names compare without case.
         {"lower-case header", Script{{ok + "transfer-encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n"}}, 0,
          "hello"},
+        // A reset is no close: the reply may have gone on.
+        {"until close, ended by a reset", reset, 4, "part one"},
+        // The request asks for no coding: one in another cannot be read.
+        {"chunked over gzip", Script{{ok + "Transfer-Encoding: chunked, gzip\r\n\r\n2\r\nab\r\n0\r\n\r\n"}}, 4,
+         ""},
         {"cut short before its length", Script{{ok + "Content-Length: 10\r\n\r\nabcd"}}, 4, "abcd"},
         {"cut short before its last chunk", Script{{ok + "Transfer-Encoding: chunked\r\n\r\n2\r\nab\r\n"}}, 4,
          "ab"},

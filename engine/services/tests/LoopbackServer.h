@@ -2,8 +2,8 @@
 // Test support: a one-connection HTTP server on 127.0.0.1 (a port of the
 // system's choice) that plays a script. It captures the request (headers
 // and the announced body), then sends the reply pieces with an optional
-// pause between them, then closes, or keeps the connection until the client
-// closes it. Everything waits in short slices and stops when the object goes.
+// pause between them, then closes, resets the connection, or keeps it until
+// the client closes it. Everything waits in short slices and stops when the object goes.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -26,6 +26,7 @@ struct Script {
     bool closeAfter = true;           // false: wait for the client to close
     bool silent = false;              // accept, read the request, never answer
     bool reset = false;               // accept, read the first bytes and reset the connection
+    bool resetAtEnd = false;          // reset the connection after the reply instead of closing it
 };
 
 class LoopbackServer {
@@ -81,9 +82,7 @@ private:
             // Once the client sends: closing without lingering answers it with a reset.
             char first[256];
             if (WaitFor(fd, POLLIN)) recv(fd, first, sizeof first, 0);
-            const linger now{1, 0};
-            setsockopt(fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
-            close(fd);
+            CloseWithReset(fd);
             return;
         }
         ReadRequest(fd);
@@ -98,11 +97,21 @@ private:
                 }
             }
         }
+        if (mScript.resetAtEnd) {
+            CloseWithReset(fd);
+            return;
+        }
         if (mScript.silent || !mScript.closeAfter) {
             char drain[256];
             while (WaitFor(fd, POLLIN) && recv(fd, drain, sizeof drain, 0) > 0) {
             }
         }
+        close(fd);
+    }
+
+    static void CloseWithReset(int fd) {
+        const linger now{1, 0};
+        setsockopt(fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
         close(fd);
     }
 

@@ -16,6 +16,7 @@
 #include "game/demo/DemoSession.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/Checksum.h"
+#include "platform/testing/ReadOnlyFolder.h"
 
 namespace gametest {
 namespace {
@@ -136,6 +137,37 @@ TEST_F(FileBoxesTest, ContinuingASavedGameThatLinksToItselfIsTold) {
     app->ShutdownGame();
 }
 
+// A save that fails claims the previous saved game only where one stands
+// under the name, not where the name is taken by a folder (or free).
+TEST_F(FileBoxesTest, AFailedSaveClaimsThePreviousSavedGameOnlyWhereThereIsOne) {
+    StartToMenu();
+    auto toldAfter = [this](const std::string& file) {
+        const size_t before = boxes.Count();
+        app->SaveState(file);
+        EXPECT_EQ(boxes.Count(), before + 1) << file;
+        const std::string text = boxes.Count() > before ? boxes.Boxes().back().text : "";
+        EXPECT_EQ(text.rfind("The game could not be saved: ", 0), 0u) << text;
+        return text;
+    };
+    auto endsWith = [](const std::string& text, const std::string& end) {
+        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    };
+    fs::create_directory("saves/7");  // where the saved game would go
+    std::string text = toldAfter("saves\\7");
+    EXPECT_TRUE(endsWith(text, ". There is no earlier saved game to go back to.")) << text;
+    EXPECT_EQ(text.find("previous saved game"), std::string::npos) << text;
+
+    ASSERT_TRUE(k7demo::WriteWholeFile("saves/8", "an earlier saved game"));
+    {
+        platform::ReadOnlyFolder readOnly("saves");
+        ASSERT_TRUE(readOnly.Active());
+        text = toldAfter("saves\\8");
+    }
+    EXPECT_TRUE(endsWith(text, ". The previous saved game is kept.")) << text;
+    EXPECT_EQ(k7demo::ReadWholeFile("saves/8"), "an earlier saved game");
+    app->ShutdownGame();
+}
+
 // The game with its settings store counting the saves of the settings file.
 class CountingSettingsFactory : public GameFactory {
 public:
@@ -158,8 +190,9 @@ private:
 };
 
 // Starting the game reads every setting and writes back the ones it keeps:
-// the file is written once for a start that changes nothing but the mark
-// that the game runs, and not at all when the settings are as they were.
+// the file is written once for a start, also the very first (the mark that
+// the game runs, with the 3D self-test's outcome), once for its end, and not
+// at all for a start when the settings are as they were.
 TEST_F(FileBoxesTest, TheSettingsFileIsWrittenOnlyWhenAValueChanges) {
     int saves = 0;
     auto start = [&] {
@@ -183,11 +216,14 @@ TEST_F(FileBoxesTest, TheSettingsFileIsWrittenOnlyWhenAValueChanges) {
     start();
     const int first = saves;
     end();
+    const int firstRun = saves;
     start();
     const int second = saves;
-    // The first start writes each value it keeps once: the file had none.
     RecordProperty("settings_saves_first_start", first);
+    RecordProperty("settings_saves_first_run", firstRun);
     RecordProperty("settings_saves_second_start", second);
+    EXPECT_EQ(first, 1) << "the first start wrote the settings file " << first << " times";
+    EXPECT_EQ(firstRun, 2) << "the first start and its end wrote the settings file " << firstRun << " times";
     EXPECT_EQ(second, 1) << "the second start wrote the settings file " << second << " times";
     // A start after one that did not end: nothing changes.
     app.reset();

@@ -22,6 +22,7 @@
 #include "engine/app/WidgetManager.h"
 #include "engine/app/WindowProc.h"
 #include "engine/graphics/Font.h"
+#include "engine/services/tests/LoopbackServer.h"
 #include "framework/data/CStringTable.h"
 #include "framework/gui/CFont.h"
 #include "framework/gui/widgets/CCheckboxWidget.h"
@@ -595,10 +596,39 @@ TEST_F(MenuScreensTest, AGameOverScoreIsNamedShownAndStaysQueuedWhenTheServerIsU
     // Sending, or (the refusal is quick) already failed.
     EXPECT_TRUE(Label("status") == Text(120) || Label("status") == Text(121)) << Label("status");
     ASSERT_TRUE(StepUntil([&] { return Label("status") == Text(121); })) << Label("status");
+    EXPECT_EQ(records.GetUpdateFailure(), k7::CRecords::failure_unreachable);
     ASSERT_EQ(records.GetSendQueue().size(), 1u);
     EXPECT_EQ(records.GetSendQueue().front().record.name, "Zed");
     EXPECT_FALSE(records.GetRecord(0, 0).sended);
     Screenshot("screenshot_high_scores.png");
+    app->ShutdownGame();
+    ExpectNoBoxes();
+}
+
+// A score server that answers with a reply the game cannot use is told as
+// that, not as one that could not be reached, and the score stays queued.
+TEST_F(MenuScreensTest, AServersReplyThatCannotBeUsedIsToldAsSuch) {
+    // A whole score reply, but in a coding the request did not ask for.
+    httptest::LoopbackServer server(httptest::Script{
+        {"HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked, gzip\r\n\r\n4\r\n0\n0\n\r\n0\r\n\r\n"}});
+    std::ofstream("game.ini") << "[debug]\nlog=0\n\n[online]\nScoreServerURL=" << server.Url() << "\n";
+    StartToMenu();
+    k7::CRecords& records = k7::CRecords::Instance();
+    ASSERT_EQ(records.AddRecord("Zed", 1234, "2 - 1", 0, 0.f), 0);
+    Press("high_scores");
+    WaitForScreen("high_scores_screen");
+    ASSERT_TRUE(StepUntil([&] { return Label("status") != Text(120); })) << Label("status");
+    EXPECT_EQ(Label("status"), Text(240));
+    EXPECT_NE(Text(240), Text(121));
+    EXPECT_EQ(records.GetUpdateFailure(), k7::CRecords::failure_bad_reply);
+    ASSERT_EQ(records.GetSendQueue().size(), 1u);
+    EXPECT_FALSE(records.GetRecord(0, 0).sended);
+    // Every text of the status line fits it.
+    Brisk::Font* font = wv::gui::CFont("FONT_BODY").GetFont();
+    auto status = Find<wv::gui::CLabelWidget>("status");
+    ASSERT_TRUE(font && status);
+    for (int id : {119, 120, 121, 122, 131, 240, 241})
+        EXPECT_LE(font->StringWidth(Text(id)), status->GetRect().width) << Text(id);
     app->ShutdownGame();
     ExpectNoBoxes();
 }

@@ -363,12 +363,20 @@ TEST(Records, FailedExchangesKeepEverything) {
         {"a chunk not followed by CR LF",
          Script{{"HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\n0\n0\nZZ0\r\n\r\n"}}},
         {"two lengths", Script{{"HTTP/1.0 200 OK\r\nContent-Length: 100\r\nContent-Length: 4\r\n\r\n0\n0\n"}}},
+        {"a whole body in a coding that was not asked for",
+         Script{{"HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked, gzip\r\n\r\n4\r\n0\n0\n\r\n0\r\n\r\n"}}},
+        {"a whole body read to a reset, not a close", [] {
+             Script script{{Reply("0\n0\n")}};
+             script.resetAtEnd = true;
+             return script;
+         }()},
     };
     for (const auto& c : cases) {
         LoopbackServer server(c.script);
         r.SetUrl(server.Url());
         ASSERT_TRUE(r.UpdateOnlineScores()) << c.what;
         EXPECT_EQ(WaitForResult(r), CRecords::complete_failure) << c.what;
+        EXPECT_EQ(r.GetUpdateFailure(), CRecords::failure_bad_reply) << c.what;
         EXPECT_EQ(r.IsUpdateComplete(), CRecords::not_started) << c.what;
         EXPECT_EQ(r.BuildRequestText(), request) << c.what;
         EXPECT_EQ(r.GetRecord(1, 0).name, "A") << c.what;
@@ -382,7 +390,25 @@ TEST(Records, FailedExchangesKeepEverything) {
     EXPECT_EQ(r.IsUpdateComplete(), CRecords::not_completed);
     r.AbortOnlineUpdate();
     EXPECT_EQ(WaitForResult(r), CRecords::complete_failure);
+    EXPECT_EQ(r.GetUpdateFailure(), CRecords::failure_aborted);
     EXPECT_EQ(r.BuildRequestText(), request);
+
+    // A server that cannot be reached is a kind of its own; a success clears it.
+    int port;
+    {
+        LoopbackServer gone(Script{});
+        port = gone.Port();
+    }
+    r.SetUrl("http://127.0.0.1:" + std::to_string(port) + "/");
+    ASSERT_TRUE(r.UpdateOnlineScores());
+    EXPECT_EQ(WaitForResult(r), CRecords::complete_failure);
+    EXPECT_EQ(r.GetUpdateFailure(), CRecords::failure_unreachable);
+    EXPECT_EQ(r.BuildRequestText(), request);
+    LoopbackServer good(Script{{Reply("0\n0\n")}});
+    r.SetUrl(good.Url());
+    ASSERT_TRUE(r.UpdateOnlineScores());
+    EXPECT_EQ(WaitForResult(r), CRecords::complete_success);
+    EXPECT_EQ(r.GetUpdateFailure(), CRecords::failure_none);
 }
 
 // The exchange is printed for whoever watches the output; what the server

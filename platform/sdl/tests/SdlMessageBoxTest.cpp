@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/BoxTextWrap.h"
 #include "platform/sdl/SdlBackend.h"
 
 namespace {
@@ -93,6 +94,25 @@ TEST_F(ProgramBoxes, ShowInTheWindowOnSdlsDummyDriver) {
     ShowMessageBox({"after", "Message"});
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Message: after\n");
     EXPECT_EQ(shown.size(), 3u);
+}
+
+// The box gets its text wrapped to lines of the box's width (its own breaks
+// kept); standard error gets it as it stands.
+TEST_F(ProgramBoxes, ALongTextIsWrappedForTheBoxOnly) {
+    std::string problem;
+    auto backend = OpenProgramBackend(problem);
+    ASSERT_TRUE(backend) << problem;
+    const std::string sentence = "The file of players and high scores \"saves/state\" is damaged.";
+    const std::string text = sentence + " " + sentence + "\r\n" + sentence;
+    ShowMessageBox({text, "Message", BoxButtons::Ok, BoxIcon::Warning});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].message, WrapBoxText(sentence + " " + sentence + "\n" + sentence));
+    EXPECT_NE(shown[0].message.find('\n'), shown[0].message.rfind('\n')) << "wrapped: " << shown[0].message;
+
+    backend.reset();
+    ::testing::internal::CaptureStderr();
+    ShowMessageBox({text, "Message"});
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Message: " + sentence + " " + sentence + "\n" + sentence + "\n");
 }
 
 }  // namespace
