@@ -17,6 +17,7 @@
 #include "framework/graphics/CTextParticleNode.h"
 #include "framework/gui/widgets/CLabelWidget.h"
 #include "framework/gui/widgets/CListWidget.h"
+#include "game/app/tests/BannerLook.h"
 #include "game/app/tests/PointerGameTest.h"
 #include "game/board/CStripe.h"
 #include "game/board/CStripeArea.h"
@@ -267,7 +268,8 @@ TEST_F(LegibilityTest, ThePlayersRowsReadInEveryState) {
 // A banner shows for its time and goes. Its time is not kept with a saved
 // game: a banner that showed (its band behind the level's name) when the
 // game was left goes when the game comes back, and does not stay over the
-// well for good.
+// well for good; nor does its text show on without the band (the level's
+// text, kept with the celebration's particles, did).
 TEST_F(LegibilityTest, ABannerShowingWhenTheGameIsLeftDoesNotStayAfterContinue) {
     StartToMenu();
     PressPlay();
@@ -287,7 +289,14 @@ TEST_F(LegibilityTest, ABannerShowingWhenTheGameIsLeftDoesNotStayAfterContinue) 
         ASSERT_TRUE(ContinueEnabled());
         Click(400, 343);
         ASSERT_TRUE(StepUntil([&] { return Game() != nullptr; })) << "Continue did not bring the game back";
-        StepFor(3000);
+        for (int ms = 0; ms < 3000; ms += 10) {
+            const BannerLook look = LookAtBanner(*Game());
+            if (look.textAlpha > 0 && look.bandAlpha == 0) {
+                ADD_FAILURE() << "the banner's text without its band " << ms << " ms after Continue";
+                break;
+            }
+            ASSERT_TRUE(Step());
+        }
         EXPECT_FALSE(shows("banner")) << "the banner stayed";
         EXPECT_FALSE(shows("banner_back")) << "the banner's band stayed";
     }

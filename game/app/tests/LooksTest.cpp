@@ -1,11 +1,13 @@
 // How the game looks where the player meets it, measured on the frames it
 // presents and the widgets' places: the god's glow when a gift is offered,
-// the banner beside a hint bubble, the amulet in the amulet bar, and the
-// players list's scroll thumb after the list scrolls to a new player.
+// the banner beside a hint bubble and as it fades, the amulet in the amulet
+// bar, and the players list's scroll thumb after the list scrolls to a new
+// player.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "framework/gui/widgets/CLabelWidget.h"
 #include "framework/gui/widgets/CListWidget.h"
 #include "framework/gui/widgets/CScrollWidget.h"
+#include "game/app/tests/BannerLook.h"
 #include "game/app/tests/PointerGameTest.h"
 #include "game/board/CStripeArea.h"
 #include "game/progress/CAmuletPlace.h"
@@ -179,6 +182,45 @@ TEST_F(LooksTest, ABannerAndAHintBubbleDoNotCoverEachOther) {
     const Brisk::FRect banner = ScreenRect(*StateWidget<wv::gui::CBaseWidget>("banner"));
     const Brisk::FRect well = ScreenRect(*StateWidget<wv::gui::CBaseWidget>("stripes"));
     EXPECT_NEAR(banner.y + banner.height / 2, well.y + well.height / 2, 1.0f);
+    app->ShutdownGame();
+    ExpectNoBoxes();
+}
+
+// A banner's text and its band fade out together, frame by frame: the
+// letters never fade ahead of the band (a dark ghost of them stood in the
+// opaque band for most of a second), never show without it, and both go at
+// the same moment. So for a plain banner and for a new level's, whose text
+// the celebration shows.
+TEST_F(LooksTest, ABannersTextAndBandFadeTogether) {
+    PlayWithoutHints();
+    const struct {
+        const char* start;
+        int time;  // ms the banner shows
+        const char* shots;
+    } banners[] = {{"show_banner(text_of(208), 1500)", 1500, nullptr},
+                   {"level_started(g_player:GetLevel())", 2000, "screenshot_banner_fade_"}};
+    for (const auto& banner : banners) {
+        SCOPED_TRACE(banner.start);
+        Run(banner.start);
+        ASSERT_GT(LookAtBanner(*Game()).textAlpha, 0) << "no banner shows";
+        int faded = 0, shot = 0;
+        for (int ms = 0; ms <= banner.time + 500; ms += 10) {
+            const BannerLook look = LookAtBanner(*Game());
+            if (look.textAlpha > 0 && std::abs(look.textAlpha - look.bandAlpha) > 2) {
+                ADD_FAILURE() << "the text and its band apart at " << ms << " ms: " << look.Text();
+                break;
+            }
+            if (look.textAlpha > 0 && look.textAlpha < 250) ++faded;
+            // Three moments of the fade, for a person to look at.
+            if (banner.shots && shot < 3 && ms == banner.time - 250 + 100 * shot)
+                Screenshot(banner.shots + std::to_string(++shot) + ".png");
+            Step();
+        }
+        EXPECT_GT(faded, 10) << "the banner did not fade out";
+        const BannerLook end = LookAtBanner(*Game());
+        EXPECT_EQ(end.textAlpha, 0) << "the banner did not go: " << end.Text();
+        EXPECT_EQ(end.bandAlpha, 0) << "the banner did not go: " << end.Text();
+    }
     app->ShutdownGame();
     ExpectNoBoxes();
 }
