@@ -218,8 +218,16 @@ function open_life_scene(finished)
     local scene = ConvertToCLifeScene(window:GetWidget("scene"))
     local definition = scene_definition(finished)
     if scene and definition then scene:ShowScene(definition, true) end
+    -- Behind the floors while they slide in: the scene's backdrop.
+    local back, id = window:GetWidget("scene_back"), scene_for_level(finished)
+    if back and id then ConvertToCImageWidget(back):SetImage("IMAGE_SCENE_" .. string.upper(id) .. "_BACK") end
     local meter = ConvertToCSatisfactionView(window:GetWidget("satisfaction"))
-    if meter then meter:ShowSatisfaction(number("meter_show_time"), progress.sat_level) end
+    if meter then
+        -- The meter counts up from empty, also in the frame drawn before its
+        -- first update.
+        meter:SetSatisfaction(0, true)
+        meter:ShowSatisfaction(number("meter_show_time"), progress.sat_level)
+    end
     label(window, "sat_value"):SetText(string.format("%d %%", math.floor(progress.sat_level + 0.5)))
     -- The more content the people, the more of the scene comes alive.
     progress.melt_target = math.floor(progress.sat_level / 100 * number("scene_floors") + 0.5)

@@ -225,6 +225,51 @@ TEST_F(LooksTest, ABannersTextAndBandFadeTogether) {
     ExpectNoBoxes();
 }
 
+// The level-end scene's floors slide in from the sides over its backdrop:
+// in no frame of the scene's first second does its area show the bare
+// window behind it (the panel's blue showed in the gaps between the floors
+// for about a second).
+TEST_F(LooksTest, TheLevelEndScenesFirstSecondShowsAWholePicture) {
+    PlayWithoutHints();
+    Run("on_level_done_progress(g_player:GetLevel() + 1)");
+    const auto window = GameWindow("life_scene_screen");
+    ASSERT_TRUE(window);
+    const auto scene = window->FindWidget("scene");
+    ASSERT_TRUE(scene);
+    const Brisk::FRect r = ScreenRect(*scene);
+    const Area area{int(r.x), int(r.y), int(r.width), int(r.height)};
+    // The window as it is without the scene: what a gap shows.
+    std::vector<std::shared_ptr<wv::gui::CBaseWidget>> hidden;
+    for (const auto& child : window->GetChildren()) {
+        if (!child || !child->IsVisible()) continue;
+        const Brisk::FRect c = ScreenRect(*child);
+        if (c.x >= r.x && c.y >= r.y && c.x + c.width <= r.x + r.width && c.y + c.height <= r.y + r.height) {
+            child->Hide(true);
+            hidden.push_back(child);
+        }
+    }
+    Step();
+    const std::vector<uint32_t> bare = Screenshot();
+    for (const auto& child : hidden) child->Hide(false);
+    ASSERT_EQ(bare.size(), size_t(800 * 600));
+    int stepped = 10;
+    for (int at : {20, 100, 200, 300, 450, 600, 800, 1000}) {
+        StepFor(at - stepped);
+        stepped = at;
+        const bool shown = at == 100 || at == 300 || at == 600 || at == 1000;
+        const std::vector<uint32_t> frame =
+            Screenshot(shown ? "screenshot_scene_" + std::to_string(at) + "ms.png" : "");
+        ASSERT_EQ(frame.size(), bare.size());
+        int uncovered = 0;
+        for (int y = area.y; y < area.y + area.h; ++y)
+            for (int x = area.x; x < area.x + area.w; ++x)
+                uncovered += (frame[size_t(y) * 800 + size_t(x)] & 0xFFFFFF) == (bare[size_t(y) * 800 + size_t(x)] & 0xFFFFFF);
+        EXPECT_LT(uncovered, area.w * area.h / 200) << at << " ms: " << uncovered << " pixels of the window show";
+    }
+    app->ShutdownGame();
+    ExpectNoBoxes();
+}
+
 // An amulet in use shows in the amulet bar at its own shape: the bar is far
 // taller than wide, and the round amulet was drawn as a tall oval.
 TEST_F(LooksTest, TheAmuletInTheBarKeepsItsShape) {
