@@ -19,6 +19,7 @@
 #include "framework/gui/widgets/CScrollWidget.h"
 #include "game/app/tests/BannerLook.h"
 #include "game/app/tests/PointerGameTest.h"
+#include "game/board/CStripe.h"
 #include "game/board/CStripeArea.h"
 #include "game/progress/CAmuletPlace.h"
 #include "game/progress/CGodPlace.h"
@@ -265,6 +266,53 @@ TEST_F(LooksTest, TheLevelEndScenesFirstSecondShowsAWholePicture) {
             for (int x = area.x; x < area.x + area.w; ++x)
                 uncovered += (frame[size_t(y) * 800 + size_t(x)] & 0xFFFFFF) == (bare[size_t(y) * 800 + size_t(x)] & 0xFFFFFF);
         EXPECT_LT(uncovered, area.w * area.h / 200) << at << " ms: " << uncovered << " pixels of the window show";
+    }
+    app->ShutdownGame();
+    ExpectNoBoxes();
+}
+
+// Every hint's bubble, at the moment it shows, lies clear of the stripes'
+// cells (it showed over the bottom stripe's holes as the first hint, about
+// placing a shape, pointed at the conveyor): the first shape's hint, the
+// god's, the amulets', a coin's and a full stripe's.
+TEST_F(LooksTest, EveryHintShowsClearOfTheStripes) {
+    StartToMenu();
+    PressPlay();
+    auto area = StateWidget<k7::CStripeArea>("stripes");
+    ASSERT_TRUE(area);
+    const Brisk::FRect well = ScreenRect(*area);
+    const struct {
+        const char* name;
+        const char* cause;  // what brings the hint on, after the previous one
+    } hints[] = {
+        {"first_shape", ""},
+        {"first_god", ""},
+        {"first_amulet", ""},
+        // One stripe, rising alone into the empty well, with a coin on a hole.
+        {"first_coin",
+         "g_area:Clear() add_stripe() play.spawn_timer = -1e9"
+         " local s = g_area:GetStripe(0)"
+         " for h = 0, s:EnumHoles() - 1 do local hole = s:GetHole(h)"
+         "   if hole:Empty() then hole:SetBonus(CBonus(300, 300, 1e6, 'coin')) break end end"},
+        {"first_stripe", "play.stripes_filled = 0 stripe_filled(g_area:GetStripe(0))"},
+    };
+    for (const auto& hint : hints) {
+        SCOPED_TRACE(hint.name);
+        Run(std::string("close_hint() progress.hint_gap = 0 ") + hint.cause);
+        ASSERT_TRUE(StepUntil([&] { return Lua("progress.hint_name") == hint.name; })) << "the hint did not show";
+        auto bubble = GameWindow("hint_bubble");
+        ASSERT_TRUE(bubble);
+        const Brisk::FRect b = ScreenRect(*bubble);
+        for (int i = 0; i < area->EnumStripes(); ++i) {
+            const Brisk::FRect cells = ScreenRect(*area->GetStripe(unsigned(i))).Intersection(well);
+            const Brisk::FRect both = b.Intersection(cells);
+            EXPECT_FALSE(cells.width > 0.0f && cells.height > 0.0f && both.width > 0.0f && both.height > 0.0f)
+                << "the bubble at " << Text(b) << " covers the stripe at " << Text(cells);
+        }
+        if (std::string(hint.name) == "first_shape") {
+            StepFor(100);
+            Screenshot("screenshot_first_hint.png");
+        }
     }
     app->ShutdownGame();
     ExpectNoBoxes();
