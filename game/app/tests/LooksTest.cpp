@@ -71,7 +71,7 @@ protected:
         ASSERT_TRUE(StepUntil([&] { return god->GetState() == k7::CGodPlace::kShown; })) << "the god is not shown";
         ASSERT_TRUE(StepUntil(
             [&] { return StateWidget<k7::CStripeArea>("stripes")->GetState() == k7::CStripeArea::kPlaying; }));
-        Run("progress.hints_seen = 31 close_hint()");
+        Run("progress.hints_seen = 31 progress.hint_queue = {} close_hint()");
     }
     // Where the god's press goes: the middle of the god place.
     void GodPoint(int& x, int& y) {

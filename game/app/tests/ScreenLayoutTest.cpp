@@ -327,18 +327,25 @@ TEST_F(ScreenLayoutTest, ALongNameFitsEveryPlaceItShows) {
     ASSERT_EQ(Lua("label(menus.screen, 'message'):GetText()"),
               Lua("(string.gsub(text_of(132), '%%s', long_name))"));
     ExpectStateClear("profiles_screen");
-    // More players than the list shows, the long name at its foot.
+    // More players than the list shows, the long name at its foot, selected
+    // and about to be deleted.
     Run("for i = 1, 12 do profile_manager():CreateProfile('Player ' .. i) end"
         " profile_manager():DeleteProfile(long_name) profile_manager():CreateProfile(long_name)"
-        " profile_manager():SetCurrentProfile(long_name) fill_profiles(nil)");
+        " profile_manager():SetCurrentProfile(long_name) menus.delete_name = nil fill_profiles(nil)"
+        " on_profiles_delete(nil, 'pressed', nil)");
     auto players = StateWidget<wv::gui::CListWidget>("players");
     ASSERT_TRUE(players && players->GetScroll()->IsVisible() && players->GetOffset() > 0.0f);
     ASSERT_EQ(players->GetLine(players->SelectedLine()), name);
+    ASSERT_NE(Lua("label(menus.screen, 'message'):GetText()").find(name), std::string::npos);
     ExpectStateClear("profiles_screen");
+    Step();
+    Screenshot("screenshot_players_long_name.png");
 
     Run("records_manager():AddRecord(long_name, 1234567, '12 - 3', 0, 0) show_high_scores(0)");
     EXPECT_EQ(StateWidget<wv::gui::CLabelWidget>("row_1_name")->GetText(), name) << "the name is cut";
     ExpectStateClear("high_scores_screen");
+    Step();
+    Screenshot("screenshot_high_scores_long_name.png");
 
     Run("local entry = CLuaWindow(templates:GetTemplate('high_score_entry'), lua_machine)"
         " menus_widget(entry, 'name_edit', ConvertToCEditWidget):SetText(long_name) root_agent:AddWidget(entry)");
