@@ -9,7 +9,8 @@ packages=(
   # window, input and audio output; the benchmarks compare against it too
   libsdl2-dev
   # graphics: system fonts; the content generator bakes the image fonts from DejaVu
-  libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  # (the condensed cut comes with the extra faces)
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra
   # graphics: picture files
   libpng-dev libjpeg-dev zlib1g-dev
   # benchmarks compare our blitters with pixman

@@ -523,11 +523,16 @@ end
 
 -- The banner's gold letters stand on a dark band ("banner_back"), as wide as
 -- the text with a margin at each end and as tall as the banner's box, so
--- that they read over any board. Both fade out over the banner's last
--- BANNER_FADE ms. A game saved before the band came has none: its banner
--- shows without one.
+-- that they read over any board. Both fade out together, with one alpha,
+-- over the banner's last BANNER_FADE ms: letters that faded first would
+-- leave a dark ghost of themselves in the band, and letters without their
+-- band would lie bare on the board. A game saved before the band came has
+-- none: its banner shows without one. A new level's banner shows its text
+-- as the celebration's particle (scripts\particles.lua), which stands in for
+-- the label: it fades and goes with the band too.
 BANNER_MARGIN = 40
 BANNER_FADE = 300
+LEVEL_BANNER_TIME = 2000
 
 function banner_back()
     local widget = g_game and g_game:GetWidget("banner_back")
@@ -549,6 +554,23 @@ function set_banner_alpha(alpha)
     local banner, back = label(g_game, "banner"), banner_back()
     if banner then banner:SetColor(CColor(255, 255, 255, a)) end
     if back then back:GetImage():SetColor(CColor(255, 255, 255, a)) end
+    if play and play.level_text then play.level_text:SetColor(CColor(255, 255, 255, a)) end
+end
+
+-- The level's text shows in the banner's place (its particle lives until
+-- the banner goes).
+function show_level_text(node)
+    if play then play.level_text = node end
+end
+
+-- The level's celebration ends with its banner, or when another banner
+-- takes the band. A saved game keeps the particles but not the banner's
+-- time: the celebration read back with it goes too, or its text would stay
+-- without its band.
+function end_level_text()
+    if play then play.level_text = nil end
+    local celebration = g_game and g_game:GetWidget("level_particles")
+    if celebration and celebration:GetParent() then g_game:RemoveWidget(celebration) end
 end
 
 function banner_text_width(text)
@@ -559,6 +581,7 @@ end
 function show_banner(text, ms)
     local banner = label(g_game, "banner")
     if not banner then return end
+    end_level_text()
     banner:SetText(text)
     banner:Hide(false)
     play.banner_timer = ms
@@ -571,6 +594,7 @@ end
 
 function hide_banner()
     local banner, back = label(g_game, "banner"), banner_back()
+    end_level_text()
     if banner then banner:Hide(true) end
     if back then back:Hide(true) end
     set_banner_alpha(1)
@@ -835,8 +859,8 @@ end
 
 -- A new level is being played: its number and stars show over the board.
 function level_started(level)
-    show_banner(text_of(51) .. " " .. level, 2000)
-    if particles_level_celebration then particles_level_celebration(level) end
+    show_banner(text_of(51) .. " " .. level, LEVEL_BANNER_TIME)
+    if particles_level_celebration then particles_level_celebration(level, LEVEL_BANNER_TIME) end
     save_at_level_start()
 end
 

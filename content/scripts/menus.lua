@@ -128,7 +128,7 @@ function fill_profiles(select_name)
     end
     menus.filling = false
     local label = menus_label(screen, "current_name")
-    if label then label:SetText(currentName or "") end
+    if label then label:SetText(currentName and (text_of(108) .. " " .. currentName) or "") end
 end
 
 -- The message line; `kind` names what it is about ("name", "choose",
@@ -317,17 +317,23 @@ function show_high_scores(marked)
     start_score_exchange()
 end
 
--- Ten rows of four labels under a row of headings: place, name, score, level.
+-- Ten rows of four labels under a row of headings: place, name, score, level,
+-- in the table font (the body font's condensed cut), so that the name
+-- column holds a whole name of 20 wide letters (340 px).
+MENUS_TABLE_FONT = "FONT_TABLE"
 MENUS_COLUMNS = {
-    {key = "place", x = 0, width = 50, justification = "right", heading = 138},
-    {key = "name", x = 70, width = 260, justification = "left", heading = 139},
-    {key = "score", x = 340, width = 110, justification = "right", heading = 140},
-    {key = "level", x = 470, width = 90, justification = "center", heading = 141},
+    {key = "place", x = 0, width = 48, justification = "right", heading = 138},
+    {key = "name", x = 60, width = 344, justification = "left", heading = 139},
+    {key = "score", x = 416, width = 76, justification = "right", heading = 140},
+    {key = "level", x = 504, width = 56, justification = "center", heading = 141},
 }
+-- The table's left edge: it stands centred in the panel's field (106 .. 694).
+MENUS_TABLE_LEFT = 120
 
 -- `text` as it fits `width` pixels in `font` (an engine font): cut, with
--- "..." marking the cut, when it is wider. Names come from the score server
--- too, and a long one would run over the next column.
+-- "..." marking the cut, when it is wider. A player's name always fits its
+-- column; names from the score server may be longer, and one would run over
+-- the next column.
 function fit_to_width(font, text, width)
     if not font or font:StringWidth(text) <= width then return text end
     local length = #text
@@ -339,14 +345,14 @@ end
 
 function make_score_rows(screen)
     menus.rows = {}
-    local font = CFont("FONT_BODY")
+    local font = CFont(MENUS_TABLE_FONT)
     menus.row_font = font:GetFont()
     local justification = {left = -1, center = 0, right = 1}
     local function add_label(id, column, y, text)
         local label = CLabelWidget(font, text, CLabelWidget.single_line, id, 0)
         -- A box a little taller than the pitch: the text keeps clear of its edges.
         label:Resize(column.width, MENUS_ROW_PITCH + 2)
-        label:MoveTo(120 + column.x, y - 1)
+        label:MoveTo(MENUS_TABLE_LEFT + column.x, y - 1)
         label:SetJustification(justification[column.justification])
         screen:AddWidget(label)
         return label

@@ -116,16 +116,19 @@ function particles_stripe_burst(stripe)
     launch(widget)
 end
 
--- The level's text grows to this scale while it shows in full.
+-- The level's text grows to this scale over the banner's time.
 LEVEL_TEXT_GROWTH = 1.3
 
-function particles_level_celebration(level)
+-- `time`: how long the level's banner shows (ms).
+function particles_level_celebration(level, time)
     if not g_game then return end
+    time = time or 2000
     local x, y = 304, 240
     local widget = particle_widget("level_particles")
-    -- The level's number grows out of the banner's place and fades; the
-    -- banner's text steps aside for it, its band stays behind it, widened
-    -- for the text as it grows.
+    -- The level's number grows out of the banner's place; the banner's text
+    -- steps aside for it, its band stays behind it, widened for the text as
+    -- it grows. The text lives as long as the banner and fades with its band
+    -- (scripts\main.lua), which ends it.
     local caption = text_of(51) .. " " .. level
     local banner = label(g_game, "banner")
     if banner then
@@ -135,11 +138,11 @@ function particles_level_celebration(level)
     end
     local text = CTextParticleNode(caption, "FONT_TITLE")
     text:SetPosition(vec(x, y))
-    text:SetLifetime(1800)
+    text:SetEternal(true)
     text:SetDrawMode(false)
-    text:AddAction(timed(CScaleAction(1.0, 1.6), 0, 1800))
-    text:AddAction(timed(CFadeAction(255, 0), 900, 1800))
+    text:AddAction(timed(CScaleAction(1.0, LEVEL_TEXT_GROWTH), 0, time))
     widget:AddParticleNode(text)
+    if show_level_text then show_level_text(text) end
     for i = 1, 24 do
         local angle = (i / 24) * 6.283
         local star = thrown("IMAGE_STAR", x, y, 1200, 200 + math.random(80), angle, 60, nil)

@@ -63,7 +63,8 @@ end
 function new_progress()
     return {sat_level = number("start_satisfaction"), sat_added = 0, scene_reached = 0, hints_seen = 0,
             scene_pending = 0, scene_level = 0, between_levels = false, hint_queue = {}, hint_timer = 0,
-            hint_gap = 0, hint = nil, scene_window = nil, melt_target = 0, shown_god = nil}
+            hint_gap = 0, hint = nil, hint_follow = nil, hint_bubbles = {}, scene_window = nil, melt_target = 0,
+            shown_god = nil}
 end
 
 -- ---------------------------------------------------------------- scenes and gods
@@ -190,7 +191,7 @@ function on_stripe_filled_progress(stripe)
     if not progress then return end
     raise_satisfaction(number("stripe_satisfaction"))
     if g_glow_god then g_glow_god:Flash(number("stripe_glow_time"), false) end
-    want_hint("first_stripe", god_point, true)
+    want_hint("first_stripe", god_spots, true)
 end
 
 -- The level is done: its satisfaction joins the player's, the life scene shows.
@@ -218,8 +219,16 @@ function open_life_scene(finished)
     local scene = ConvertToCLifeScene(window:GetWidget("scene"))
     local definition = scene_definition(finished)
     if scene and definition then scene:ShowScene(definition, true) end
+    -- Behind the floors while they slide in: the scene's backdrop.
+    local back, id = window:GetWidget("scene_back"), scene_for_level(finished)
+    if back and id then ConvertToCImageWidget(back):SetImage("IMAGE_SCENE_" .. string.upper(id) .. "_BACK") end
     local meter = ConvertToCSatisfactionView(window:GetWidget("satisfaction"))
-    if meter then meter:ShowSatisfaction(number("meter_show_time"), progress.sat_level) end
+    if meter then
+        -- The meter counts up from empty, also in the frame drawn before its
+        -- first update.
+        meter:SetSatisfaction(0, true)
+        meter:ShowSatisfaction(number("meter_show_time"), progress.sat_level)
+    end
     label(window, "sat_value"):SetText(string.format("%d %%", math.floor(progress.sat_level + 0.5)))
     -- The more content the people, the more of the scene comes alive.
     progress.melt_target = math.floor(progress.sat_level / 100 * number("scene_floors") + 0.5)
@@ -281,13 +290,14 @@ function hint_seen(name)
     return has_bit(progress.hints_seen, HINTS[name])
 end
 
--- Queues a hint unless the player has seen it; `where` gives the spot it
--- points at when it shows (nil when the thing has gone). A hint about
--- something that has just happened (`event` true: a stripe filled) goes
--- before the others and shows within "hint_event_wait" of it, or not at
--- all: it stays unseen and comes the next time the thing happens, never
--- later, when it would seem to be about something else.
-function want_hint(name, where, event)
+-- Queues a hint unless the player has seen it; `where(bubble)` gives the
+-- spots it may point at, best first, for that bubble (nil when the thing
+-- has gone). A hint about something that has just happened (`event` true: a
+-- stripe filled) goes before the others and shows within "hint_event_wait"
+-- of it, or not at all: it stays unseen and comes the next time the thing
+-- happens, never later, when it would seem to be about something else. With
+-- `follow` the bubble moves with what it points at while it shows.
+function want_hint(name, where, event, follow)
     if hint_seen(name) or not hints_enabled() then return end
     for _, queued in ipairs(progress.hint_queue) do
         if queued.name == name then
@@ -295,7 +305,7 @@ function want_hint(name, where, event)
             return
         end
     end
-    local hint = {name = name, where = where}
+    local hint = {name = name, where = where, follow = follow}
     if event then
         hint.expires = number("hint_event_wait")
         table.insert(progress.hint_queue, 1, hint)
@@ -313,13 +323,39 @@ function drop_event_hints()
     progress.hint_queue = kept
 end
 
-function widget_point(window, id)
-    return function()
-        local widget = window:GetWidget(id)
-        if not widget then return nil end
-        local p, r = widget:GetAbsPos(), widget:GetRect()
-        return p.x + r.mWidth / 2, p.y + r.mHeight / 2
+-- A hint's bubble never lies over the stripes' cells (the holes and stones
+-- the player plays on), which it would hide while it shows: it points at its
+-- thing from over the conveyor, the side panel or the well's free part. A
+-- hint none of whose spots leaves its bubble clear of them waits.
+
+-- Whether a rectangle on the screen lies clear of the cells of every stripe
+-- (the part of each that the well shows).
+function clear_of_stripes(x, y, w, h)
+    if not g_area then return true end
+    local at, well = g_area:GetAbsPos(), g_area:GetRect()
+    for i = 0, g_area:EnumStripes() - 1 do
+        local stripe = g_area:GetStripe(i)
+        local p, r = stripe:GetAbsPos(), stripe:GetRect()
+        local left, top = math.max(p.x, at.x), math.max(p.y, at.y)
+        local right = math.min(p.x + r.mWidth, at.x + well.mWidth)
+        local bottom = math.min(p.y + r.mHeight, at.y + well.mHeight)
+        if left < right and top < bottom and x < right and left < x + w and y < bottom and top < y + h then
+            return false
+        end
     end
+    return true
+end
+
+-- Points the bubble at the first of `spots` ({x, y} each) that leaves it
+-- clear of the stripes and gives that spot; nil when none does (the bubble
+-- then points at the last one tried).
+function place_hint(bubble, spots)
+    for _, spot in ipairs(spots) do
+        bubble:PointHintTo(spot[1], spot[2])
+        local r = bubble:GetRect()
+        if clear_of_stripes(r.mX, r.mY, r.mWidth, r.mHeight) then return spot end
+    end
+    return nil
 end
 
 -- The god's left flank, low enough that the bubble (left of and above the
@@ -330,23 +366,63 @@ function god_point()
     return p.x + r.mWidth / 2 - 32, p.y + r.mHeight * 0.6
 end
 
+-- Spots down the god's left flank from there to its feet: the bubble lies
+-- over the well's right side, where the stripes leave room for it.
+function god_spots(bubble)
+    local x, y = god_point()
+    if not x then return nil end
+    local p, r = g_god_place:GetAbsPos(), g_god_place:GetRect()
+    local spots, feet = {}, p.y + r.mHeight - 4
+    while y <= feet do
+        spots[#spots + 1] = {x, y}
+        y = y + 8
+    end
+    return spots
+end
+
+-- Spots down the middle of the amulet place, from its centre.
+function amulet_spots(bubble)
+    local widget = g_game and g_game:GetWidget("amulets")
+    if not widget then return nil end
+    local p, r = widget:GetAbsPos(), widget:GetRect()
+    local spots = {}
+    for y = p.y + r.mHeight / 2, p.y + r.mHeight - 4, 8 do spots[#spots + 1] = {p.x + r.mWidth / 2, y} end
+    return spots
+end
+
+-- The first shape on the conveyor, pointed at from beside it: the bubble
+-- lies over the conveyor with its arrow at the shape's foot, on the side
+-- with room for it, so that it never hides the shape itself.
+function first_shape_spots(bubble)
+    if not g_pipeline or g_pipeline:EnumShapes() == 0 then return nil end
+    local shape = g_pipeline:GetShape(0)
+    local p, r = shape:GetAbsPos(), shape:GetRect()
+    local foot = g_pipeline:GetAbsPos().y + g_pipeline:GetRect().mHeight
+    if p.x >= bubble:GetRect().mWidth then return {{p.x, foot}} end
+    return {{p.x + r.mWidth, foot}}
+end
+
+-- A coin on a hole, pointed at from above: the bubble lies in the free part
+-- of the well over the hole's stripe.
+function coin_spots(hole)
+    return function(bubble)
+        local b = hole:GetBonus()
+        if not b or not b:IsEnabled() or not hole:Empty() then return nil end
+        local p = hole:GetAbsPos()
+        return {{p.x + 32, p.y}}
+    end
+end
+
 -- The first shape on the conveyor comes first: how to place a shape is what
 -- a new player needs before anything else. The god and the amulets follow
 -- once it has been seen; then the first coin on a hole.
 function watch_for_hints()
     if not hint_seen("first_shape") then
-        if g_pipeline and g_pipeline:EnumShapes() > 0 then
-            want_hint("first_shape", function()
-                if g_pipeline:EnumShapes() == 0 then return nil end
-                local shape = g_pipeline:GetShape(0)
-                local p, r = shape:GetAbsPos(), shape:GetRect()
-                return p.x + r.mWidth / 2, p.y + 8
-            end)
-        end
+        if g_pipeline and g_pipeline:EnumShapes() > 0 then want_hint("first_shape", first_shape_spots, false, true) end
         return
     end
-    want_hint("first_god", god_point)
-    if g_game:GetWidget("amulets") then want_hint("first_amulet", widget_point(g_game, "amulets")) end
+    want_hint("first_god", god_spots)
+    if g_game:GetWidget("amulets") then want_hint("first_amulet", amulet_spots) end
     if not hint_seen("first_coin") and g_area:IsPlaying() then
         local area = g_area:GetAbsPos()
         local bottom = area.y + g_area:GetRect().mHeight
@@ -356,17 +432,26 @@ function watch_for_hints()
                 local hole = stripe:GetHole(h)
                 local bonus = hole:GetBonus()
                 if bonus and bonus:IsEnabled() and hole:Empty() and hole:GetAbsPos().y + 64 <= bottom then
-                    want_hint("first_coin", function()
-                        local b = hole:GetBonus()
-                        if not b or not b:IsEnabled() or not hole:Empty() then return nil end
-                        local p = hole:GetAbsPos()
-                        return p.x + 32, p.y + 32
-                    end)
+                    want_hint("first_coin", coin_spots(hole))
                     return
                 end
             end
         end
     end
+end
+
+-- A bubble for the hint `name` that is in no window yet; one is kept per
+-- hint while the hint waits for room.
+function hint_bubble(name)
+    local bubble = progress.hint_bubbles[name]
+    if not bubble then
+        bubble = CFlashHintWidget(templates:GetTemplate("hint_bubble"))
+        bubble:PlayFlash("hints\\" .. name .. ".swf")
+        -- It takes no presses: the board under it stays playable.
+        bubble:Disable(true)
+        progress.hint_bubbles[name] = bubble
+    end
+    return bubble
 end
 
 function update_hints(elapsed)
@@ -378,28 +463,67 @@ function update_hints(elapsed)
     progress.hint_queue = kept
     if progress.hint then
         progress.hint_timer = progress.hint_timer - elapsed
-        if progress.hint_timer <= 0 then close_hint() end
+        if progress.hint_timer <= 0 then
+            close_hint()
+        elseif progress.hint_follow then
+            follow_hint()
+        end
         return
     end
     progress.hint_gap = progress.hint_gap - elapsed
-    if #progress.hint_queue == 0 then return end
-    -- The gap between hints spaces out those that can wait.
-    if progress.hint_gap > 0 and not progress.hint_queue[1].expires then return end
-    local next_hint = table.remove(progress.hint_queue, 1)
-    local x, y = next_hint.where()
-    if x then show_hint(next_hint.name, x, y) end
+    -- The first hint that has room shows (the gap between hints spaces out
+    -- those that can wait); one whose thing has gone is dropped.
+    kept = {}
+    for _, queued in ipairs(progress.hint_queue) do
+        if progress.hint or (progress.hint_gap > 0 and not queued.expires) then
+            kept[#kept + 1] = queued
+        else
+            local bubble = hint_bubble(queued.name)
+            local spots = queued.where(bubble)
+            if spots then
+                local spot = place_hint(bubble, spots)
+                if spot then
+                    progress.hint_bubbles[queued.name] = nil
+                    show_placed_hint(queued.name, bubble, spot, queued.follow and queued.where)
+                else
+                    kept[#kept + 1] = queued
+                end
+            end
+        end
+    end
+    progress.hint_queue = kept
+end
+
+-- The bubble moves with what it points at, as long as it keeps clear of the
+-- stripes where it goes.
+function follow_hint()
+    local bubble = progress.hint
+    local spots = progress.hint_follow(bubble)
+    if not spots then return end
+    local spot = place_hint(bubble, spots)
+    if spot then
+        progress.hint_spot = spot
+    else
+        bubble:PointHintTo(progress.hint_spot[1], progress.hint_spot[2])
+    end
+    -- A banner showing keeps out of the bubble's way.
+    if place_banner and play and play.banner_timer > 0 then place_banner() end
 end
 
 -- A hint bubble: the still picture of the hint's movie in a bubble pointing
--- at the spot. It is seen once shown. It takes no presses: the board under
--- it stays playable while it shows.
+-- at the spot. It is seen once shown.
 function show_hint(name, x, y)
-    local bubble = CFlashHintWidget(templates:GetTemplate("hint_bubble"))
-    bubble:PlayFlash("hints\\" .. name .. ".swf")
-    bubble:Disable(true)
-    g_game:AddWidget(bubble)
+    local bubble = hint_bubble(name)
+    progress.hint_bubbles[name] = nil
     bubble:PointHintTo(x, y)
-    progress.hint, progress.hint_name = bubble, name
+    show_placed_hint(name, bubble, {x, y}, nil)
+end
+
+-- Shows a bubble pointing at `spot` already; `follow` gives its spots while
+-- it shows.
+function show_placed_hint(name, bubble, spot, follow)
+    g_game:AddWidget(bubble)
+    progress.hint, progress.hint_name, progress.hint_spot, progress.hint_follow = bubble, name, spot, follow
     -- A banner showing moves out of the bubble's way.
     if place_banner then place_banner() end
     progress.hint_timer = number("hint_time")
@@ -422,7 +546,7 @@ end
 function close_hint()
     if not progress or not progress.hint then return end
     if g_game then g_game:RemoveWidget(progress.hint) end
-    progress.hint, progress.hint_name = nil, nil
+    progress.hint, progress.hint_name, progress.hint_follow = nil, nil, nil
     progress.hint_gap = number("hint_gap")
 end
 

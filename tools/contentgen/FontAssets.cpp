@@ -33,6 +33,12 @@ FontStyle BodyFontStyle(const std::string& fontFolder) {
     return s;
 }
 
+FontStyle TableFontStyle(const std::string& fontFolder) {
+    FontStyle s = BodyFontStyle(fontFolder);
+    s.facePath = fontFolder + "/DejaVuSansCondensed.ttf";
+    return s;
+}
+
 Canvas Logo(const std::string& fontFolder, const std::string& name) {
     FontStyle s = TitleFontStyle(fontFolder);
     s.pixelSize = 64;
@@ -59,6 +65,8 @@ void MakeFonts(AssetSet& set, const std::string& fontFolder) {
     const std::vector<unsigned char> characters = DefaultCharacters();
     set.AddFont("title", BakeFont(TitleFontStyle(fontFolder), characters), "DejaVu Sans Bold 30 px, gold");
     set.AddFont("body", BakeFont(BodyFontStyle(fontFolder), characters), "DejaVu Sans 17 px, white: takes the tint");
+    set.AddFont("table", BakeFont(TableFontStyle(fontFolder), characters),
+                "DejaVu Sans Condensed 17 px, white: the high-score table");
     set.AddPicture("images/logo.png", GameLogo(fontFolder), "the game's name for the menu's cartouche");
 }
 

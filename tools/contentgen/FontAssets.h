@@ -5,10 +5,13 @@
 
 namespace contentgen {
 
-// The two image fonts: "title" (bold, gold, for headings and big buttons)
-// and "body" (white, tinted by the game, for everything else).
+// The image fonts: "title" (bold, gold, for headings and big buttons),
+// "body" (white, tinted by the game, for everything else) and "table" (the
+// body font's condensed cut, for the high-score table, whose rows hold a
+// whole player's name beside the score and the level).
 FontStyle TitleFontStyle(const std::string& fontFolder);
 FontStyle BodyFontStyle(const std::string& fontFolder);
+FontStyle TableFontStyle(const std::string& fontFolder);
 
 // The game's name as a picture for the title cartouche: large gold letters
 // with a dark outline and a warm glow.

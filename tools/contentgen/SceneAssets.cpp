@@ -352,6 +352,29 @@ Canvas Scene(int index, bool alive) {
     return alive ? c : Faded(c);
 }
 
+Canvas SceneBackdrop(const Canvas& faded) {
+    const int w = faded.Width(), h = faded.Height();
+    // A box blur along each row (edges repeat): the floors' bands and colours
+    // stay, their shapes smeared as if moving sideways.
+    const int radius = 40;
+    const float dim = 0.7f;
+    Canvas c(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Canvas::Pixel sum;
+            for (int d = -radius; d <= radius; ++d) {
+                const Canvas::Pixel& p = faded.At(std::clamp(x + d, 0, w - 1), y);
+                sum.r += p.r;
+                sum.g += p.g;
+                sum.b += p.b;
+                sum.a += p.a;
+            }
+            const float n = float(2 * radius + 1);
+            c.At(x, y) = {sum.r / n * dim, sum.g / n * dim, sum.b / n * dim, sum.a / n};
+        }
+    return c;
+}
+
 Canvas HintPicture(const BakedFont& font, const std::string& line1, const std::string& line2) {
     const int w = std::max(TextWidth(font, line1), TextWidth(font, line2)) + 8;
     const int h = 50;
@@ -459,6 +482,8 @@ void MakeScenePictures(AssetSet& set, const std::string& fontFolder) {
             set.AddPicture(base + "_alive.png", alive.Crop(0, f * kFloorHeight, kSceneWidth, kFloorHeight),
                            "the same floor come alive (melted in)");
         }
+        set.AddPicture(std::string("images/scene_") + SceneName(s) + "_back.png", SceneBackdrop(faded),
+                       "behind the floors while they slide in: the faded scene streaked sideways and dimmed");
     }
     set.AddPicture("images/scene_frame.png", SceneFrame(), "gold frame around a life scene, 8 px border");
     set.AddPicture("images/sat_trough.png", MeterTrough(), "satisfaction meter's trough; the bar sits at (8, 8)");

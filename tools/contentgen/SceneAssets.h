@@ -31,6 +31,10 @@ Canvas GodGlow();
 // A whole scene, in full colour (alive) or faded as before the people's
 // favour came back.
 Canvas Scene(int index, bool alive);
+// What the life scene shows behind its floors while they slide in from the
+// sides: the faded scene streaked sideways, as if in motion, and dimmed, so
+// that the scene's area never shows bare while the floors come.
+Canvas SceneBackdrop(const Canvas& faded);
 // A picture standing in for a hint movie: the hint's two lines of text.
 Canvas HintPicture(const BakedFont& font, const std::string& line1, const std::string& line2);
 

@@ -277,8 +277,12 @@ void CListWidget::MouseWheel(int delta) {
     CCursorManager::Instance().GetMousePosition(mx, my);
     const Brisk::BriskVector2 abs = GetAbsPos();
     if (float(mx) >= abs.x && float(mx) <= abs.x + width - ScrollWidth() && float(my) >= abs.y &&
-        float(my) <= abs.y + height)
+        float(my) <= abs.y + height) {
         scroll->SetValue(scroll->GetValue() - float(delta));
+        // The lines moved under a pointer that stayed: the line now under it
+        // lights, not the one that was.
+        TrackPointer(TruncateToInt(float(mx) - abs.x + x), TruncateToInt(float(my) - abs.y + y), true);
+    }
 }
 
 // ---- Drawing
@@ -287,8 +291,9 @@ void CListWidget::Draw(Brisk::Graphics* g) {
     CWidgetComposition::Draw(g);
     g->SaveState();
     Brisk::GraphicsStateGuard restore(g);
-    g->NarrowClip(TruncateToInt(x + insets.left), TruncateToInt(y + insets.top),
-                  TruncateToInt(width - (insets.right + insets.left)),
+    // The lines' own width: a text too long for its line never runs onto
+    // the scroll bar at the right of the back.
+    g->NarrowClip(TruncateToInt(x + insets.left), TruncateToInt(y + insets.top), TruncateToInt(LineWidth()),
                   TruncateToInt(height - (insets.bottom + insets.top)));
     g->TranslateF(x + insets.left, y + insets.top - offset);
     if (IsLine(selected)) {

@@ -42,7 +42,8 @@ public:
     explicit CListWidget(const CLoader::CTemplate* t);
     ~CListWidget() override;
 
-    // The back and the scroll bar, then the lines clipped to the line area.
+    // The back and the scroll bar, then the lines clipped to the line area
+    // (their own width: never onto the scroll bar).
     void Draw(Brisk::Graphics* g) override;
     const std::string& GetTypeId() const override;
     // The list becomes the scroll bar's width wider than asked: the back

@@ -1,7 +1,7 @@
 // Texts a player must read at a glance, measured on the frames the game
 // presents: the banners across the well over a full well (how far their
-// letters stand out from what lies around them), and the high-score table's
-// level column.
+// letters stand out from what lies around them), the rows of the players
+// list in each of their states, and the high-score table's level column.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +16,8 @@
 #include "framework/graphics/CParticleWidget.h"
 #include "framework/graphics/CTextParticleNode.h"
 #include "framework/gui/widgets/CLabelWidget.h"
+#include "framework/gui/widgets/CListWidget.h"
+#include "game/app/tests/BannerLook.h"
 #include "game/app/tests/PointerGameTest.h"
 #include "game/board/CStripe.h"
 #include "game/board/CStripeArea.h"
@@ -213,10 +215,61 @@ TEST_F(LegibilityTest, TheBannersReadOverAFullWell) {
     ExpectNoBoxes();
 }
 
+// Every row of the players list reads as well as text on a screen should
+// (4.5:1): a plain row, the row under the pointer, the selected row on its
+// bar, and the selected row under the pointer (its turquoise letters stood
+// on a gold bar at 2:1).
+TEST_F(LegibilityTest, ThePlayersRowsReadInEveryState) {
+    StartToMenu();
+    Run("for i = 1, 3 do profile_manager():CreateProfile('Player ' .. i) end show_profiles()");
+    auto list = StateWidget<wv::gui::CListWidget>("players");
+    ASSERT_TRUE(list && list->EnumLines() >= 3u);
+    list->SelectLine(1);
+    // The screen shown takes its first updates before the pointer comes.
+    StepFor(100);
+    // Where line i's label lies on the screen.
+    auto place = [&](unsigned i) {
+        const Brisk::BriskVector2 at = list->GetAbsPos();
+        const Brisk::FRect r = list->GetLineLabel(i)->GetRect();
+        return Brisk::BriskVector2(at.x + list->GetInsets().left + r.x,
+                                   at.y + list->GetInsets().top + r.y - list->GetOffset());
+    };
+    auto lineAlone = [&](unsigned i) {
+        return DrawnAlone([&](Brisk::Graphics& g) {
+            const Brisk::BriskVector2 at = place(i);
+            const Brisk::FRect r = list->GetLineLabel(i)->GetRect();
+            g.TranslateF(at.x - r.x, at.y - r.y);
+            list->GetLineLabel(i)->Draw(&g);
+        });
+    };
+    const struct {
+        unsigned pointed;  // the line under the pointer
+        unsigned line;     // the line measured
+        const char* what;
+    } rows[] = {{1, 1, "selected, under the pointer"},
+                {2, 1, "selected"},
+                {2, 2, "under the pointer"},
+                {2, 0, "plain"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const Brisk::BriskVector2 at = place(row.pointed);
+        app->GetRootAgent()->MouseMove(int(at.x) + 20, int(at.y) + 14);
+        ASSERT_EQ(list->HoveredLine(), row.pointed);
+        Step();
+        const Contrast c = Measure(Screenshot(row.line == 1 && row.pointed == 1 ? "screenshot_players_rows.png" : ""),
+                                   lineAlone(row.line));
+        ASSERT_GT(c.letterPixels, 100) << "too few letters measured";
+        EXPECT_GE(c.Ratio(), 4.5) << c.Text();
+    }
+    app->ShutdownGame();
+    ExpectNoBoxes();
+}
+
 // A banner shows for its time and goes. Its time is not kept with a saved
 // game: a banner that showed (its band behind the level's name) when the
 // game was left goes when the game comes back, and does not stay over the
-// well for good.
+// well for good; nor does its text show on without the band (the level's
+// text, kept with the celebration's particles, did).
 TEST_F(LegibilityTest, ABannerShowingWhenTheGameIsLeftDoesNotStayAfterContinue) {
     StartToMenu();
     PressPlay();
@@ -236,7 +289,14 @@ TEST_F(LegibilityTest, ABannerShowingWhenTheGameIsLeftDoesNotStayAfterContinue) 
         ASSERT_TRUE(ContinueEnabled());
         Click(400, 343);
         ASSERT_TRUE(StepUntil([&] { return Game() != nullptr; })) << "Continue did not bring the game back";
-        StepFor(3000);
+        for (int ms = 0; ms < 3000; ms += 10) {
+            const BannerLook look = LookAtBanner(*Game());
+            if (look.textAlpha > 0 && look.bandAlpha == 0) {
+                ADD_FAILURE() << "the banner's text without its band " << ms << " ms after Continue";
+                break;
+            }
+            ASSERT_TRUE(Step());
+        }
         EXPECT_FALSE(shows("banner")) << "the banner stayed";
         EXPECT_FALSE(shows("banner_back")) << "the banner's band stayed";
     }

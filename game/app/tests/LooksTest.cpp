@@ -1,11 +1,13 @@
 // How the game looks where the player meets it, measured on the frames it
 // presents and the widgets' places: the god's glow when a gift is offered,
-// the banner beside a hint bubble, the amulet in the amulet bar, and the
-// players list's scroll thumb after the list scrolls to a new player.
+// the banner beside a hint bubble and as it fades, the amulet in the amulet
+// bar, and the players list's scroll thumb after the list scrolls to a new
+// player.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,9 @@
 #include "framework/gui/widgets/CLabelWidget.h"
 #include "framework/gui/widgets/CListWidget.h"
 #include "framework/gui/widgets/CScrollWidget.h"
+#include "game/app/tests/BannerLook.h"
 #include "game/app/tests/PointerGameTest.h"
+#include "game/board/CStripe.h"
 #include "game/board/CStripeArea.h"
 #include "game/progress/CAmuletPlace.h"
 #include "game/progress/CGodPlace.h"
@@ -67,7 +71,7 @@ protected:
         ASSERT_TRUE(StepUntil([&] { return god->GetState() == k7::CGodPlace::kShown; })) << "the god is not shown";
         ASSERT_TRUE(StepUntil(
             [&] { return StateWidget<k7::CStripeArea>("stripes")->GetState() == k7::CStripeArea::kPlaying; }));
-        Run("progress.hints_seen = 31 close_hint()");
+        Run("progress.hints_seen = 31 progress.hint_queue = {} close_hint()");
     }
     // Where the god's press goes: the middle of the god place.
     void GodPoint(int& x, int& y) {
@@ -179,6 +183,137 @@ TEST_F(LooksTest, ABannerAndAHintBubbleDoNotCoverEachOther) {
     const Brisk::FRect banner = ScreenRect(*StateWidget<wv::gui::CBaseWidget>("banner"));
     const Brisk::FRect well = ScreenRect(*StateWidget<wv::gui::CBaseWidget>("stripes"));
     EXPECT_NEAR(banner.y + banner.height / 2, well.y + well.height / 2, 1.0f);
+    app->ShutdownGame();
+    ExpectNoBoxes();
+}
+
+// A banner's text and its band fade out together, frame by frame: the
+// letters never fade ahead of the band (a dark ghost of them stood in the
+// opaque band for most of a second), never show without it, and both go at
+// the same moment. So for a plain banner and for a new level's, whose text
+// the celebration shows.
+TEST_F(LooksTest, ABannersTextAndBandFadeTogether) {
+    PlayWithoutHints();
+    const struct {
+        const char* start;
+        int time;  // ms the banner shows
+        const char* shots;
+    } banners[] = {{"show_banner(text_of(208), 1500)", 1500, nullptr},
+                   {"level_started(g_player:GetLevel())", 2000, "screenshot_banner_fade_"}};
+    for (const auto& banner : banners) {
+        SCOPED_TRACE(banner.start);
+        Run(banner.start);
+        ASSERT_GT(LookAtBanner(*Game()).textAlpha, 0) << "no banner shows";
+        int faded = 0, shot = 0;
+        for (int ms = 0; ms <= banner.time + 500; ms += 10) {
+            const BannerLook look = LookAtBanner(*Game());
+            if (look.textAlpha > 0 && std::abs(look.textAlpha - look.bandAlpha) > 2) {
+                ADD_FAILURE() << "the text and its band apart at " << ms << " ms: " << look.Text();
+                break;
+            }
+            if (look.textAlpha > 0 && look.textAlpha < 250) ++faded;
+            // Three moments of the fade, for a person to look at.
+            if (banner.shots && shot < 3 && ms == banner.time - 250 + 100 * shot)
+                Screenshot(banner.shots + std::to_string(++shot) + ".png");
+            Step();
+        }
+        EXPECT_GT(faded, 10) << "the banner did not fade out";
+        const BannerLook end = LookAtBanner(*Game());
+        EXPECT_EQ(end.textAlpha, 0) << "the banner did not go: " << end.Text();
+        EXPECT_EQ(end.bandAlpha, 0) << "the banner did not go: " << end.Text();
+    }
+    app->ShutdownGame();
+    ExpectNoBoxes();
+}
+
+// The level-end scene's floors slide in from the sides over its backdrop:
+// in no frame of the scene's first second does its area show the bare
+// window behind it (the panel's blue showed in the gaps between the floors
+// for about a second).
+TEST_F(LooksTest, TheLevelEndScenesFirstSecondShowsAWholePicture) {
+    PlayWithoutHints();
+    Run("on_level_done_progress(g_player:GetLevel() + 1)");
+    const auto window = GameWindow("life_scene_screen");
+    ASSERT_TRUE(window);
+    const auto scene = window->FindWidget("scene");
+    ASSERT_TRUE(scene);
+    const Brisk::FRect r = ScreenRect(*scene);
+    const Area area{int(r.x), int(r.y), int(r.width), int(r.height)};
+    // The window as it is without the scene: what a gap shows.
+    std::vector<std::shared_ptr<wv::gui::CBaseWidget>> hidden;
+    for (const auto& child : window->GetChildren()) {
+        if (!child || !child->IsVisible()) continue;
+        const Brisk::FRect c = ScreenRect(*child);
+        if (c.x >= r.x && c.y >= r.y && c.x + c.width <= r.x + r.width && c.y + c.height <= r.y + r.height) {
+            child->Hide(true);
+            hidden.push_back(child);
+        }
+    }
+    Step();
+    const std::vector<uint32_t> bare = Screenshot();
+    for (const auto& child : hidden) child->Hide(false);
+    ASSERT_EQ(bare.size(), size_t(800 * 600));
+    int stepped = 10;
+    for (int at : {20, 100, 200, 300, 450, 600, 800, 1000}) {
+        StepFor(at - stepped);
+        stepped = at;
+        const bool shown = at == 100 || at == 300 || at == 600 || at == 1000;
+        const std::vector<uint32_t> frame =
+            Screenshot(shown ? "screenshot_scene_" + std::to_string(at) + "ms.png" : "");
+        ASSERT_EQ(frame.size(), bare.size());
+        int uncovered = 0;
+        for (int y = area.y; y < area.y + area.h; ++y)
+            for (int x = area.x; x < area.x + area.w; ++x)
+                uncovered += (frame[size_t(y) * 800 + size_t(x)] & 0xFFFFFF) == (bare[size_t(y) * 800 + size_t(x)] & 0xFFFFFF);
+        EXPECT_LT(uncovered, area.w * area.h / 200) << at << " ms: " << uncovered << " pixels of the window show";
+    }
+    app->ShutdownGame();
+    ExpectNoBoxes();
+}
+
+// Every hint's bubble, at the moment it shows, lies clear of the stripes'
+// cells (it showed over the bottom stripe's holes as the first hint, about
+// placing a shape, pointed at the conveyor): the first shape's hint, the
+// god's, the amulets', a coin's and a full stripe's.
+TEST_F(LooksTest, EveryHintShowsClearOfTheStripes) {
+    StartToMenu();
+    PressPlay();
+    auto area = StateWidget<k7::CStripeArea>("stripes");
+    ASSERT_TRUE(area);
+    const Brisk::FRect well = ScreenRect(*area);
+    const struct {
+        const char* name;
+        const char* cause;  // what brings the hint on, after the previous one
+    } hints[] = {
+        {"first_shape", ""},
+        {"first_god", ""},
+        {"first_amulet", ""},
+        // One stripe, rising alone into the empty well, with a coin on a hole.
+        {"first_coin",
+         "g_area:Clear() add_stripe() play.spawn_timer = -1e9"
+         " local s = g_area:GetStripe(0)"
+         " for h = 0, s:EnumHoles() - 1 do local hole = s:GetHole(h)"
+         "   if hole:Empty() then hole:SetBonus(CBonus(300, 300, 1e6, 'coin')) break end end"},
+        {"first_stripe", "play.stripes_filled = 0 stripe_filled(g_area:GetStripe(0))"},
+    };
+    for (const auto& hint : hints) {
+        SCOPED_TRACE(hint.name);
+        Run(std::string("close_hint() progress.hint_gap = 0 ") + hint.cause);
+        ASSERT_TRUE(StepUntil([&] { return Lua("progress.hint_name") == hint.name; })) << "the hint did not show";
+        auto bubble = GameWindow("hint_bubble");
+        ASSERT_TRUE(bubble);
+        const Brisk::FRect b = ScreenRect(*bubble);
+        for (int i = 0; i < area->EnumStripes(); ++i) {
+            const Brisk::FRect cells = ScreenRect(*area->GetStripe(unsigned(i))).Intersection(well);
+            const Brisk::FRect both = b.Intersection(cells);
+            EXPECT_FALSE(cells.width > 0.0f && cells.height > 0.0f && both.width > 0.0f && both.height > 0.0f)
+                << "the bubble at " << Text(b) << " covers the stripe at " << Text(cells);
+        }
+        if (std::string(hint.name) == "first_shape") {
+            StepFor(100);
+            Screenshot("screenshot_first_hint.png");
+        }
+    }
     app->ShutdownGame();
     ExpectNoBoxes();
 }

@@ -176,7 +176,7 @@ TEST_F(MenuScreensTest, PlayersAreMadeByTypingChosenAndDeleted) {
     PressPlayer(1);
     Press("select");
     EXPECT_EQ(Current()->GetName(), "Alice");
-    EXPECT_EQ(Label("current_name"), "Alice");
+    EXPECT_EQ(Label("current_name"), Text(108) + " Alice");
     Screenshot("screenshot_profiles.png");
     Press("back");
     WaitForScreen("main_menu");
@@ -240,7 +240,7 @@ TEST_F(MenuScreensTest, PlayersScreenTakesKeysAndDoubleClicksAndScrollsToTheNewP
     EXPECT_NE(Current()->GetName(), "P7") << "two presses far apart are no double click";
     PressPlayer(7);
     EXPECT_EQ(Current()->GetName(), "P7");
-    EXPECT_EQ(Label("current_name"), "P7");
+    EXPECT_EQ(Label("current_name"), Text(108) + " P7");
     EXPECT_EQ(Label("message"), Text(107));
     Key(27);
     WaitForScreen("main_menu");
@@ -530,7 +530,7 @@ TEST_F(MenuScreensTest, LongNamesAreCutToTheirColumn) {
     k7::CRecords::Instance().AddRecord("Ann", 4000, "2 - 1", 0, 0.f);
     Press("high_scores");
     WaitForScreen("high_scores_screen");
-    Brisk::Font* font = wv::gui::CFont("FONT_BODY").GetFont();
+    Brisk::Font* font = wv::gui::CFont("FONT_TABLE").GetFont();
     ASSERT_TRUE(font);
     for (const char* id : {"row_1_name", "row_1_level"}) {
         auto label = Find<wv::gui::CLabelWidget>(id);

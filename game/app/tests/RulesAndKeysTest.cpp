@@ -259,7 +259,8 @@ TEST_F(RulesAndKeysTest, ADialogIgnoresAPressInItsFirstMoment) {
 
 // "A full stripe goes away" shows when a stripe has just gone: a stripe
 // filled while another hint shows does not bring it up later, when it would
-// seem to be about something else; the next stripe filled brings it at once.
+// seem to be about something else; the next stripe filled (with room for the
+// bubble beside the stripes) brings it at once.
 TEST_F(RulesAndKeysTest, TheStripeHintShowsAtItsStripe) {
     StartToMenu();
     PlayToLevel();
@@ -277,7 +278,8 @@ TEST_F(RulesAndKeysTest, TheStripeHintShowsAtItsStripe) {
     EXPECT_EQ(Lua("has_bit(progress.hints_seen, HINTS.first_stripe)"), "false") << "a hint not shown counts as seen";
 
     ASSERT_TRUE(StepUntil([&] { return Lua("progress.hint") == "nil"; }));
-    ASSERT_EQ(app->Run("stripe_filled(g_area:GetStripe(0))"), "");
+    // A bubble never covers the stripes: the well leaves the god's hint room.
+    ASSERT_EQ(app->Run("g_area:Clear() add_stripe() stripe_filled(g_area:GetStripe(0))"), "");
     ASSERT_TRUE(Step());
     EXPECT_EQ(Lua("progress.hint_name"), "first_stripe") << "the stripe hint did not come with its stripe";
     app->ShutdownGame();

@@ -7,10 +7,13 @@
 // field, or wholly outside the frame, is fine; inside a dialog's back it also
 // keeps a margin from the border, so that it does not crowd the frame. The
 // lines of a list count too: a line the list shows lies wholly inside its
-// line area, never cut by the edge where the list's frame clips it.
+// line area, never cut by the edge where the list clips it (its lines' own
+// width, clear of the scroll bar). So does the text typed into a name field:
+// inside the field's carved rim.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -19,6 +22,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/MemoryImage.h"
 #include "framework/gui/widgets/CBaseWindow.h"
+#include "framework/gui/widgets/CEditWidget.h"
 #include "framework/gui/widgets/CImageWidget.h"
 #include "framework/gui/widgets/CLabelWidget.h"
 #include "framework/gui/widgets/CListWidget.h"
@@ -61,18 +65,30 @@ constexpr uint32_t kInkAlpha = 128;
 // The border band of a list's back (list_back.png: the floor lies 5 px in,
 // with its dark edge).
 constexpr int kListBorder = 6;
+// The gold rim of a name field (edit_back.png: the carved floor lies 4 px in).
+constexpr int kEditBorder = 4;
 
-// A text on the screen: a label, where its own rectangle lies on the
-// screen (exactly, and as whole pixels), and the box it is clipped to (the
-// whole screen but for a list's lines, which the list clips to its line area).
+// A text on the screen: what it says, how it is drawn alone at its place on
+// the screen (a label, or a name field's text without the field), the box
+// it belongs in, and the box it is clipped to (the whole screen but for a
+// list's lines, which the list clips to its line area).
 struct Text {
-    const wv::gui::CLabelWidget* label;
+    std::string shown;
     std::string name;
-    Brisk::BriskVector2 at;
+    std::function<void(Brisk::Graphics&)> draw;
     Box box;
     Box clip{0, 0, 800, 600};
     std::string clipName = "the screen";
 };
+
+// Draws a label alone where it lies on the screen, `at` being its place.
+std::function<void(Brisk::Graphics&)> DrawLabelAt(const wv::gui::CLabelWidget* label, Brisk::BriskVector2 at) {
+    return [label, at](Brisk::Graphics& g) {
+        const Brisk::FRect r = label->GetRect();
+        g.TranslateF(at.x - r.x, at.y - r.y);
+        const_cast<wv::gui::CLabelWidget*>(label)->Draw(&g);
+    };
+}
 
 // Frames painted into the backgrounds, by the window that shows them.
 struct PaintedFrame {
@@ -105,9 +121,7 @@ protected:
         if (!picture.SetBits(clear.data(), 800, 600)) return {};
         {
             Brisk::Graphics g(&picture);
-            const Brisk::FRect r = text.label->GetRect();
-            g.TranslateF(text.at.x - r.x, text.at.y - r.y);
-            const_cast<wv::gui::CLabelWidget*>(text.label)->Draw(&g);
+            text.draw(g);
         }
         Box ink{800, 600, 0, 0};
         const uint32_t* px = picture.PixelData();
@@ -129,16 +143,39 @@ protected:
         const wv::gui::CInsets& insets = list.GetInsets();
         const Brisk::FRect r = list.GetRect();
         if (const auto& back = list.GetBack()) frames.push_back({list.GetId() + "'s frame", ScreenBox(*back), kListBorder});
-        const Box area{int(at.x + insets.left), int(at.y + insets.top), int(at.x + r.width - insets.right),
-                       int(at.y + r.height - insets.bottom)};
+        const float scroll = list.GetScroll() ? list.GetScroll()->GetRect().width : 0.0f;
+        const Box area{int(at.x + insets.left), int(at.y + insets.top),
+                       int(at.x + r.width - insets.right - scroll), int(at.y + r.height - insets.bottom)};
         for (unsigned i = 0; i < list.EnumLines(); ++i) {
             const wv::gui::CLabelWidget* line = list.GetLineLabel(i).get();
             if (line->GetText().empty()) continue;
             const Brisk::FRect l = line->GetRect();
             const Brisk::BriskVector2 place(at.x + insets.left + l.x, at.y + insets.top + l.y - list.GetOffset());
             const Box box{int(place.x), int(place.y), int(place.x + l.width), int(place.y + l.height)};
-            texts.push_back({line, "line " + std::to_string(i), place, box, area, list.GetId() + "'s line area"});
+            texts.push_back({line->GetText(), "line " + std::to_string(i), DrawLabelAt(line, place), box, area,
+                             list.GetId() + "'s line area"});
         }
+    }
+
+    // A name field's text (with its cursor and selection bar, as they
+    // show), inside the field's rim.
+    static void WalkEdit(const wv::gui::CEditWidget& edit, std::vector<Text>& texts, std::vector<Frame>& frames) {
+        frames.push_back({edit.GetId() + "'s rim", ScreenBox(edit), kEditBorder});
+        if (edit.GetText().empty()) return;
+        const Brisk::BriskVector2 at = edit.GetAbsPos();
+        const wv::gui::CEditWidget* shown = &edit;
+        texts.push_back({edit.GetText(), edit.GetId(),
+                         [shown, at](Brisk::Graphics& g) {
+                             auto* field = const_cast<wv::gui::CEditWidget*>(shown);
+                             const std::shared_ptr<wv::gui::CImageWidget>& back = field->GetBackground();
+                             const bool backShown = back && back->IsVisible();
+                             if (backShown) back->Hide(true);
+                             const Brisk::FRect r = field->GetRect();
+                             g.TranslateF(at.x - r.x, at.y - r.y);
+                             field->Draw(&g);
+                             if (backShown) back->Hide(false);
+                         },
+                         ScreenBox(edit)});
     }
 
     // The visible texts and frames under a widget.
@@ -146,7 +183,12 @@ protected:
         if (!widget.IsVisible()) return;
         if (auto* label = dynamic_cast<const wv::gui::CLabelWidget*>(&widget)) {
             if (!label->GetText().empty())
-                texts.push_back({label, label->GetId(), label->GetAbsPos(), ScreenBox(*label)});
+                texts.push_back({label->GetText(), label->GetId(), DrawLabelAt(label, label->GetAbsPos()),
+                                 ScreenBox(*label)});
+            return;
+        }
+        if (auto* edit = dynamic_cast<const wv::gui::CEditWidget*>(&widget)) {
+            WalkEdit(*edit, texts, frames);
             return;
         }
         if (auto* list = dynamic_cast<const wv::gui::CListWidget*>(&widget)) {
@@ -180,7 +222,7 @@ protected:
             const Box ink = InkBox(text);
             // Scrolled wholly out of its area, a line is not shown.
             if (ink.Empty() || !ink.Meets(text.clip)) continue;
-            const std::string what = window.GetId() + ": \"" + text.label->GetText() + "\" (" + text.name +
+            const std::string what = window.GetId() + ": \"" + text.shown + "\" (" + text.name +
                                      ", text at " + ink.Text() + ")";
             if (!text.clip.Holds(ink)) {
                 faults.push_back(what + " is cut by the edge of " + text.clipName + " " + text.clip.Text());
@@ -258,6 +300,55 @@ TEST_F(ScreenLayoutTest, NoTextLeavesItsBoxOrLiesOnAFrame) {
     Run("on_scene_continue(nil, 'pressed', nil) close_shop()");
     Run("local entry = CLuaWindow(templates:GetTemplate('high_score_entry'), lua_machine)"
         " label(entry, 'score'):SetText(text_of(50) .. ': 1234567') root_agent:AddWidget(entry)");
+    ExpectClear(RootWindow("high_score_entry"), "high_score_entry");
+    app->ShutdownGame();
+    ExpectNoBoxes();
+}
+
+// A player's name of twenty of the widest letters shows whole and inside
+// its box wherever a name shows: under the main menu's title, in the players
+// list (inside the row's highlight, clear of the scroll bar, selected and
+// with the list scrolled), in the line of the current player and in the
+// question before a delete on the players screen, in the name fields of the
+// players screen and of the name entry after a game, and in the high-score
+// table (whole, not cut short with "...").
+TEST_F(ScreenLayoutTest, ALongNameFitsEveryPlaceItShows) {
+    StartToMenu();
+    const std::string name(20, 'W');
+    ASSERT_EQ(Lua("CFont('FONT_BODY'):GetFont():StringWidth('W') >= CFont('FONT_BODY'):GetFont():StringWidth('M')"),
+              "true")
+        << "W is not the body font's widest letter";
+    Run("long_name = '" + name + "' profile_manager():CreateProfile(long_name)"
+        " profile_manager():SetCurrentProfile(long_name) show_menu()");
+    ExpectStateClear("main_menu");
+
+    Run("show_profiles() menus_widget(menus.screen, 'name_edit', ConvertToCEditWidget):SetText(long_name)"
+        " on_profiles_delete(nil, 'pressed', nil)");
+    ASSERT_EQ(Lua("label(menus.screen, 'message'):GetText()"),
+              Lua("(string.gsub(text_of(132), '%%s', long_name))"));
+    ExpectStateClear("profiles_screen");
+    // More players than the list shows, the long name at its foot, selected
+    // and about to be deleted.
+    Run("for i = 1, 12 do profile_manager():CreateProfile('Player ' .. i) end"
+        " profile_manager():DeleteProfile(long_name) profile_manager():CreateProfile(long_name)"
+        " profile_manager():SetCurrentProfile(long_name) menus.delete_name = nil fill_profiles(nil)"
+        " on_profiles_delete(nil, 'pressed', nil)");
+    auto players = StateWidget<wv::gui::CListWidget>("players");
+    ASSERT_TRUE(players && players->GetScroll()->IsVisible() && players->GetOffset() > 0.0f);
+    ASSERT_EQ(players->GetLine(players->SelectedLine()), name);
+    ASSERT_NE(Lua("label(menus.screen, 'message'):GetText()").find(name), std::string::npos);
+    ExpectStateClear("profiles_screen");
+    Step();
+    Screenshot("screenshot_players_long_name.png");
+
+    Run("records_manager():AddRecord(long_name, 1234567, '12 - 3', 0, 0) show_high_scores(0)");
+    EXPECT_EQ(StateWidget<wv::gui::CLabelWidget>("row_1_name")->GetText(), name) << "the name is cut";
+    ExpectStateClear("high_scores_screen");
+    Step();
+    Screenshot("screenshot_high_scores_long_name.png");
+
+    Run("local entry = CLuaWindow(templates:GetTemplate('high_score_entry'), lua_machine)"
+        " menus_widget(entry, 'name_edit', ConvertToCEditWidget):SetText(long_name) root_agent:AddWidget(entry)");
     ExpectClear(RootWindow("high_score_entry"), "high_score_entry");
     app->ShutdownGame();
     ExpectNoBoxes();

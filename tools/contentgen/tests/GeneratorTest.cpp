@@ -59,7 +59,8 @@ TEST(GeneratorTest, SameBytesEveryRunAndAnIndexOfEverything) {
           "images/button_large.png", "images/button_small.png", "images/panel.png", "images/door.png",
           "images/door_glow.png", "images/bonus_glow.png", "images/bonus_coin.png", "images/hieroglyphs.png",
           "images/stripe_part_0.png", "images/shape_wild.png", "images/scepter.png", "images/gem.png",
-          "fonts/title.png", "fonts/title.txt", "fonts/body.png", "fonts/body.txt", "music/menu.xm", "music/game.xm",
+          "fonts/title.png", "fonts/title.txt", "fonts/body.png", "fonts/body.txt",
+          "fonts/table.png", "fonts/table.txt", "music/menu.xm", "music/game.xm",
           "sounds/discard_over.wav", "sounds/stripe_arrive.wav", "sounds/stripe_deploy.wav", "sounds/stripe_gray.wav",
           "sounds/danger.wav", "sounds/scene_move.wav", "sounds/scene_melt.wav", "sounds/scene_stop.wav"})
         EXPECT_EQ(a.count(needed), 1u) << needed;

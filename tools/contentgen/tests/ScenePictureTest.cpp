@@ -59,6 +59,12 @@ TEST_F(ProgressPictureTest, SceneFloorsComeAliveInPicturesOfTheirOwnSize) {
             EXPECT_GT(aliveCool, all / 5) << "the living floor has no sky, water or crops";
             EXPECT_LT(fadedCool, all / 50) << "the faded floor is not sepia";
         }
+        // The backdrop covers the whole scene, as the floors do.
+        const Picture back = Read(std::string("images/scene_") + SceneName(s) + "_back.png");
+        EXPECT_EQ(back.width, kSceneWidth);
+        EXPECT_EQ(back.height, kSceneFloors * kFloorHeight);
+        EXPECT_EQ(std::count_if(back.pixels.begin(), back.pixels.end(), [](uint32_t p) { return (p >> 24) != 0xFF; }), 0)
+            << "the backdrop lets the window show through";
     }
 }
 

@@ -194,6 +194,29 @@ TEST_F(ListTest, HoverColours) {
     EXPECT_EQ(pointer.TakeRequest(), 0);
 }
 
+// The wheel scrolls the lines under a pointer that stays where it is: the
+// line now under it lights (and the hand shows over it), not the one that
+// was under it before the turn.
+TEST_F(ListTest, AWheelTurnLightsTheLineNowUnderThePointer) {
+    for (const char* text : {"e", "f", "g", "h"}) list->AddLine(text);
+    PointerStub pointer;
+    pointer.MoveTo(50, 50);
+    parent->MouseMove(50, 50);
+    ASSERT_EQ(list->HoveredLine(), 2u);
+    pointer.TakeRequest();
+    const struct {
+        int delta;
+        unsigned hovered;
+    } turns[] = {{-1, 3}, {-2, 5}, {3, 2}};
+    for (const auto& turn : turns) {
+        SCOPED_TRACE(turn.delta);
+        parent->MouseWheel(turn.delta);
+        EXPECT_EQ(list->HoveredLine(), turn.hovered);
+        for (unsigned i = 0; i < list->EnumLines(); ++i) EXPECT_EQ(Colour(i), i == turn.hovered ? kOver : kNormal) << i;
+        EXPECT_EQ(pointer.TakeRequest(), 1);
+    }
+}
+
 TEST_F(ListTest, SelectionAndHoverFollowRemovals) {
     // The text of line i is drawn at top + 20 i.
     const int top = DrawnTops().at(0);
