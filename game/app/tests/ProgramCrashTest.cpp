@@ -109,17 +109,28 @@ std::string ToHex(long value) {
     return text;
 }
 
+// Runs the program to its fault: it ends by the fault's signal and leaves a
+// report of the access violation, with the mark that the next start offers
+// it. The report, or an empty text when there is none.
+std::string FaultReport(ProgramFolder& folder, const std::vector<std::string>& arguments) {
+    const int status = folder.Run(arguments, 60);
+    if (status == -1 || !WIFSIGNALED(status)) {
+        ADD_FAILURE() << (status == -1 ? "the program did not end" : "exit status " + std::to_string(status));
+        return std::string();
+    }
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    const std::string report = folder.Read("crash.txt");
+    EXPECT_EQ(report.rfind("Exception: Access Violation (code 0xc0000005) at address ", 0), 0u) << report;
+    EXPECT_TRUE(fs::exists(folder.Path() / "crash.pending"));
+    return report;
+}
+
 }  // namespace
 
 TEST(Program, CrashSwitchLeavesAReadableReport) {
     ProgramFolder folder;
-    const int status = folder.Run({"-crash"}, 60);
-    ASSERT_NE(status, -1) << "the program did not end";
-    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << status;
-    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
-
-    const std::string report = folder.Read("crash.txt");
-    EXPECT_EQ(report.rfind("Exception: Access Violation (code 0xc0000005) at address ", 0), 0u) << report;
+    const std::string report = FaultReport(folder, {"-crash"});
+    ASSERT_FALSE(report.empty());
     EXPECT_NE(report.find("platform::FaultNow()"), std::string::npos) << "names the faulting function\n" << report;
     // The switch faults on the main thread, which the application's lines name too.
     const std::string firstLine = report.substr(0, report.find("\r\n"));
@@ -128,7 +139,6 @@ TEST(Program, CrashSwitchLeavesAReadableReport) {
     EXPECT_NE(report.find("\r\nPrimary ThreadId: " + thread + "\r\n"), std::string::npos) << report;
     EXPECT_NE(report.find("\r\nProduct: Zelq\r\n"), std::string::npos) << report;
     EXPECT_NE(report.find("SDL Ver: "), std::string::npos) << report;
-    EXPECT_TRUE(fs::exists(folder.Path() / "crash.pending"));
 }
 
 // The crash handler is installed before the program's static objects are
@@ -136,12 +146,7 @@ TEST(Program, CrashSwitchLeavesAReadableReport) {
 // folder the program started in, where it still is).
 TEST(Program, FaultInAStaticConstructorLeavesAReport) {
     ProgramFolder folder(STATIC_FAULT_PROGRAM);
-    const int status = folder.Run({}, 60);
-    ASSERT_NE(status, -1) << "the program did not end";
-    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << status;
-    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
-    const std::string report = folder.Read("crash.txt");
-    EXPECT_EQ(report.rfind("Exception: Access Violation (code 0xc0000005) at address ", 0), 0u) << report;
+    const std::string report = FaultReport(folder, {});
+    ASSERT_FALSE(report.empty());
     EXPECT_NE(report.find("FaultingRegistrar"), std::string::npos) << "names the static constructor\n" << report;
-    EXPECT_TRUE(fs::exists(folder.Path() / "crash.pending"));
 }
