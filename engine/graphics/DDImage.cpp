@@ -209,50 +209,99 @@ bool DDImage::SurfaceCopy(DDImage* src, const SurfaceRect& srcRect, const Surfac
 
 // ---------------------------------------------------------------- system text
 
-bool DDImage::BeginSystemText(platform::PixelTarget& target) {
-    if (Is3DScreen() || !mDisplay) return false;
+bool DDImage::BeginSystemText(const Rect& area, uint32_t rgb, SystemTextTarget& target) {
+    if (!mDisplay) return false;
+    if (Is3DScreen()) return BeginDeviceText(area, rgb, target);
     if (!mSurface && !EnsureSurface()) return false;
+    const Rect r = area.Intersection(Rect(0, 0, mWidth, mHeight));
+    if (r.width <= 0 || r.height <= 0) return false;
     mTextHeldLock = mLockCount > 0;
     if (mTextHeldLock) mSurface->Unlock();
     if (!Succeeded(mSurface->Lock(mTextLock))) {
         if (mTextHeldLock) mSurface->Lock(mLockDesc);
         return false;
     }
-    target.width = mWidth;
-    target.height = mHeight;
+    mTextArea = r;
+    target.originX = r.x;
+    target.originY = r.y;
+    target.pixels.width = r.width;
+    target.pixels.height = r.height;
     if (mTextLock.format.bits == 32) {
-        target.pixels = reinterpret_cast<uint32_t*>(mTextLock.pixels);
-        target.pitch = mTextLock.pitch;
+        target.pixels.pixels =
+            reinterpret_cast<uint32_t*>(mTextLock.pixels + size_t(r.y) * size_t(mTextLock.pitch)) + r.x;
+        target.pixels.pitch = mTextLock.pitch;
         return true;
     }
     // 16 bits: each channel widened to 8 bits, and narrowed back at the end.
     const PixelFormat layout = PixelFormat::FromMasks(mTextLock.format.red, mTextLock.format.green,
                                                       mTextLock.format.blue);
-    mTextBuffer.resize(size_t(mWidth) * size_t(mHeight));
-    for (int y = 0; y < mHeight; ++y) {
-        const uint16_t* row = reinterpret_cast<const uint16_t*>(mTextLock.pixels + size_t(y) * size_t(mTextLock.pitch));
-        for (int x = 0; x < mWidth; ++x) {
+    mTextBuffer.resize(size_t(r.width) * size_t(r.height));
+    for (int y = 0; y < r.height; ++y) {
+        const uint16_t* row =
+            reinterpret_cast<const uint16_t*>(mTextLock.pixels + size_t(r.y + y) * size_t(mTextLock.pitch)) + r.x;
+        for (int x = 0; x < r.width; ++x) {
             const uint32_t p = row[x];
             auto widen = [&](const PixelFormat::Channel& c) { return (((p & c.mask) >> c.shift) << (8 - c.bits)) & 0xFF; };
-            mTextBuffer[size_t(y) * size_t(mWidth) + size_t(x)] =
+            mTextBuffer[size_t(y) * size_t(r.width) + size_t(x)] =
                 widen(layout.red) << 16 | widen(layout.green) << 8 | widen(layout.blue);
         }
     }
     mTextOriginal = mTextBuffer;
-    target.pixels = mTextBuffer.data();
-    target.pitch = mWidth * 4;
+    target.pixels.pixels = mTextBuffer.data();
+    target.pixels.pitch = r.width * 4;
+    return true;
+}
+
+bool DDImage::BeginDeviceText(const Rect& area, uint32_t rgb, SystemTextTarget& target) {
+    const Rect r = area.Intersection(Rect(0, 0, mWidth, mHeight));
+    if (r.width <= 0 || r.height <= 0) return false;
+    // No registry: the picture is this image's own, never one of the
+    // application's images; the device forgets its texture when it goes.
+    if (!mTextPicture) mTextPicture = std::make_unique<MemoryImage>(nullptr);
+    MemoryImage& picture = *mTextPicture;
+    if (picture.mWidth < r.width || picture.mHeight < r.height) {
+        if (!picture.Create(std::max(picture.mWidth, r.width), std::max(picture.mHeight, r.height))) return false;
+    }
+    uint32_t* bits = picture.PixelData();
+    if (!bits) return false;
+    // Transparent pixels of the text's own colour: the glyphs' coverage
+    // becomes the alpha, and the device blends the colour by it as the
+    // surface's text blends it over the pixels.
+    const uint32_t clear = rgb & 0x00FFFFFFu;
+    for (int y = 0; y < r.height; ++y) {
+        uint32_t* row = bits + size_t(y) * size_t(picture.mWidth);
+        std::fill(row, row + r.width, clear);
+    }
+    mTextArea = r;
+    mTextOnDevice = true;
+    target.originX = r.x;
+    target.originY = r.y;
+    target.pixels.pixels = bits;
+    target.pixels.pitch = picture.mWidth * 4;
+    target.pixels.width = r.width;
+    target.pixels.height = r.height;
     return true;
 }
 
 void DDImage::EndSystemText() {
+    if (mTextOnDevice) {
+        mTextOnDevice = false;
+        mTextPicture->BitsChanged();
+        if (D3DInterface* d3d = ScreenD3D())
+            d3d->DrawTexturedAt(mTextPicture.get(), float(mTextArea.x), float(mTextArea.y),
+                                Rect(0, 0, mTextArea.width, mTextArea.height), Color(255, 255, 255, 255),
+                                DRAWMODE_NORMAL, false);
+        return;
+    }
     if (!mSurface) return;
-    if (mTextLock.format.bits == 16 && mTextBuffer.size() == size_t(mWidth) * size_t(mHeight)) {
+    const Rect& r = mTextArea;
+    if (mTextLock.format.bits == 16 && mTextBuffer.size() == size_t(r.width) * size_t(r.height)) {
         const PixelFormat layout = PixelFormat::FromMasks(mTextLock.format.red, mTextLock.format.green,
                                                           mTextLock.format.blue);
-        for (int y = 0; y < mHeight; ++y) {
-            uint16_t* row = reinterpret_cast<uint16_t*>(mTextLock.pixels + size_t(y) * size_t(mTextLock.pitch));
-            for (int x = 0; x < mWidth; ++x) {
-                const size_t i = size_t(y) * size_t(mWidth) + size_t(x);
+        for (int y = 0; y < r.height; ++y) {
+            uint16_t* row = reinterpret_cast<uint16_t*>(mTextLock.pixels + size_t(r.y + y) * size_t(mTextLock.pitch)) + r.x;
+            for (int x = 0; x < r.width; ++x) {
+                const size_t i = size_t(y) * size_t(r.width) + size_t(x);
                 if (mTextBuffer[i] == mTextOriginal[i]) continue;
                 const uint32_t w = mTextBuffer[i];
                 auto narrow = [&](uint32_t c, const PixelFormat::Channel& ch) {
@@ -265,9 +314,9 @@ void DDImage::EndSystemText() {
     }
     if (mTextLock.format.bits == 32 && mSurface->HasColorKey()) {
         // Text sets the unused top byte; keyed copies compare whole words.
-        for (int y = 0; y < mHeight; ++y) {
-            uint32_t* row = reinterpret_cast<uint32_t*>(mTextLock.pixels + size_t(y) * size_t(mTextLock.pitch));
-            for (int x = 0; x < mWidth; ++x) row[x] &= 0x00FFFFFF;
+        for (int y = 0; y < r.height; ++y) {
+            uint32_t* row = reinterpret_cast<uint32_t*>(mTextLock.pixels + size_t(r.y + y) * size_t(mTextLock.pitch)) + r.x;
+            for (int x = 0; x < r.width; ++x) row[x] &= 0x00FFFFFF;
         }
     }
     mTextBuffer.clear();
@@ -276,6 +325,9 @@ void DDImage::EndSystemText() {
     if (mTextHeldLock) mSurface->Lock(mLockDesc);
     mTextHeldLock = false;
     DropMemoryCopies();
+    // Textures made from the picture are out of date: the next 3D draw of
+    // this image uploads it again.
+    ++mBitsChangedCount;
 }
 
 // ---------------------------------------------------------------- memory side

@@ -8,6 +8,7 @@
 // The surface primitives are in DDImage.cpp, the transformed copies (rotated,
 // stretched, mirrored, at float positions) in DDImageBlits.cpp.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/graphics/MemoryImage.h"
@@ -87,9 +88,11 @@ public:
     // This image is the screen while the 3D device draws it.
     bool Is3DScreen() const;
 
-    // ---- system text: its pixels as 32-bit words (a 16-bit surface through
-    // a 32-bit copy that is written back at the end).
-    bool BeginSystemText(platform::PixelTarget& target) override;
+    // ---- system text: written into the surface's pixels (a 16-bit surface
+    // through a 32-bit copy of the area, written back at the end). On the
+    // screen that the 3D device draws, the surface is not the frame: the text
+    // is drawn into a picture of its own and that picture through the device.
+    bool BeginSystemText(const Rect& area, uint32_t rgb, SystemTextTarget& target) override;
     void EndSystemText() override;
 
     // ---- surface primitives (arguments already clipped); false when nothing
@@ -114,6 +117,8 @@ protected:
     bool In3DMode() const;
     // The 3D path when this image is the screen it draws; else null.
     D3DInterface* ScreenD3D() const;
+    // System text on the 3D screen: the picture's pixels for the area.
+    bool BeginDeviceText(const Rect& area, uint32_t rgb, SystemTextTarget& target);
     // Display copy of a surface image's rectangle onto this surface,
     // releasing and re-taking an outer lock of this image around it.
     bool SurfaceCopy(DDImage* src, const platform::SurfaceRect& srcRect, const platform::SurfaceRect& dstRect);
@@ -132,11 +137,16 @@ protected:
     bool mUseSurface = false;
     int mLockCount = 0;
     platform::SurfaceLock mLockDesc;
-    // System text in progress: the raw lock, and for 16 bits the 32-bit copy.
+    // System text in progress: the raw lock and its area, and for 16 bits the
+    // 32-bit copy; on the 3D screen, the picture the text is drawn into (kept
+    // from one text to the next, grown to the largest area).
     bool mTextHeldLock = false;
     platform::SurfaceLock mTextLock;
+    Rect mTextArea;
     std::vector<uint32_t> mTextBuffer;
     std::vector<uint32_t> mTextOriginal;
+    bool mTextOnDevice = false;
+    std::unique_ptr<MemoryImage> mTextPicture;
 };
 
 }  // namespace Brisk

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -10,18 +11,29 @@ namespace Brisk {
 class BriskAppBase;
 class Graphics;
 
+// Where system text is written: 32-bit pixels (0xAARRGGBB words) and the
+// destination position of their pixel (0, 0).
+struct SystemTextTarget {
+    platform::PixelTarget pixels;
+    int originX = 0;
+    int originY = 0;
+};
+
 // What a destination image offers to system-font text. Only the surface-backed
-// image implements it: its surface is what system text is written into, so
-// text drawn into any other image draws nothing.
+// image implements it: its surface (or, on the screen that the 3D device
+// draws, the device) is what system text is written into, so text drawn into
+// any other image draws nothing.
 class TextSurface {
 public:
     virtual ~TextSurface();
-    // Makes the surface when the image has none, releases a lock the image
-    // holds, and hands out the surface's pixels. False: nothing is drawn (and
-    // EndSystemText is not called).
-    virtual bool BeginSystemText(platform::PixelTarget& target) = 0;
-    // Locks again what was locked before and discards the image's memory
-    // copies of its pixels: the surface now holds the only current picture.
+    // Hands out pixels that cover `area` (destination pixels the text may
+    // touch, within the clip) for text in the colour `rgb` (0x00RRGGBB): the
+    // surface's own, with a lock the image holds released, or pixels that
+    // EndSystemText hands on. False: nothing is drawn (and EndSystemText is
+    // not called).
+    virtual bool BeginSystemText(const Rect& area, uint32_t rgb, SystemTextTarget& target) = 0;
+    // Puts the text where it belongs and locks again what was locked before;
+    // the surface (or the device's frame) now holds the only current picture.
     virtual void EndSystemText() = 0;
 };
 
@@ -70,6 +82,11 @@ public:
     bool IsValid() const { return mFace != nullptr; }
     // The installed face used, for diagnostics.
     std::string GetMatchedFamily() const { return mFace ? mFace->FamilyName() : std::string(); }
+
+    // The destination pixels text drawn with the top of its line cell at
+    // (x, top) can touch: the cell and a margin for glyphs that reach past
+    // their advance or their line.
+    Rect TextBounds(int x, int top, const std::string& text);
 
 private:
     // Draws with the top of the line cell at (x, top).

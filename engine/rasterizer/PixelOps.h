@@ -90,7 +90,10 @@ struct SmoothBlendKind {
 // Key 29: the sample times the colour. Below the opaque threshold the
 // modulated sample is also scaled by the colour's alpha, so that it stays
 // premultiplied by the factor it is blended with (each channel at most the
-// factor): no sum passes its channel or field.
+// factor): in 0x888, 0x565 and 0x555 no sum passes its channel or field. In
+// 0x8888 the composite divides by the coverage, which over a transparent
+// pixel is the factor itself: a channel equal to the factor comes to 256
+// there, and the format holds it at 255.
 template <class F>
 struct SmoothBlendModulateKind {
     ModulateColor c;

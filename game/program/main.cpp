@@ -29,7 +29,9 @@ void EnterProgramFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Faults anywhere from here on leave "crash.txt" in the program's folder.
+    // The crash handler is in place since before the static objects were
+    // made (EarlyCrashHandler.cpp); installing it again changes nothing. From
+    // the move into the program's folder on, faults leave "crash.txt" there.
     Brisk::CrashHandler::Install();
     EnterProgramFolder();
     std::srand(unsigned(std::time(nullptr)));

@@ -154,6 +154,8 @@ struct SettingsData {
     std::map<std::pair<std::string, std::string>, Value> values;
     bool writable = true;
     int accesses = 0;
+    // Every read and write in the order made: "read MusicVolume", "write InProgress".
+    std::vector<std::string> journal;
     void SetDword(const std::string& key, const std::string& name, uint32_t v) {
         Value value;
         value.type = platform::SettingsStore::Type::Dword;
@@ -173,6 +175,7 @@ struct MemorySettings : Brisk::SettingsBackend {
     SettingsData& data;
     bool Read(const std::string& key, const std::string& name, Value& out) override {
         ++data.accesses;
+        data.journal.push_back("read " + name);
         auto it = data.values.find({key, name});
         if (it == data.values.end()) return false;
         out = it->second;
@@ -180,6 +183,7 @@ struct MemorySettings : Brisk::SettingsBackend {
     }
     bool Write(const std::string& key, const std::string& name, const Value& value) override {
         ++data.accesses;
+        data.journal.push_back("write " + name);
         if (!data.writable) return false;
         data.values[{key, name}] = value;
         return true;

@@ -106,7 +106,7 @@ TEST_F(SettingsFixture, VolumesSurviveSaveAndLoad) {
     }
 }
 
-TEST_F(SettingsFixture, SaveWritesEveryValueInOrder) {
+TEST_F(SettingsFixture, SaveWritesEveryValue) {
     auto game = Load();
     EXPECT_EQ(Stored("InProgress"), 1u);  // written at once by the load
     game->mMusicVolume = 0.85;
@@ -126,8 +126,47 @@ TEST_F(SettingsFixture, SaveWritesEveryValueInOrder) {
     EXPECT_EQ(Stored("CustomCursors"), 1u);
     EXPECT_EQ(Stored("InProgress"), 0u);
     EXPECT_EQ(Stored("WaitForVSync"), 0u);
-    // Nine writes, each a demo record, in the order of the demo format.
+    // Nine writes, each a demo record (their order is the next test's).
     EXPECT_EQ(RecordTexts(*game->GetDemo()), std::vector<std::string>(9, "write 1"));
+}
+
+// Every settings read and write is a demo record, so the order in which the
+// engine reads the settings at start and writes them at the end is part of
+// the demo format: a recording holds the values read in this order, and a
+// playback hands them out in it.
+TEST_F(SettingsFixture, ReadAndWriteOrderIsTheDemoFormats) {
+    const std::vector<std::string> readOrder = {"MusicVolume", "SfxVolume",     "Muted",        "ScreenMode", "PreferredX",
+                                                "PreferredY",  "CustomCursors", "WaitForVSync", "InProgress"};
+    const std::vector<std::string> writeOrder = {"MusicVolume", "SfxVolume",     "Muted",      "ScreenMode",  "PreferredX",
+                                                 "PreferredY",  "CustomCursors", "InProgress", "WaitForVSync"};
+    // Each value holds its place in the read order, so the records tell which was read when.
+    for (size_t i = 0; i < readOrder.size(); ++i) world.settings.SetDword(kKey, readOrder[i], uint32_t(i + 1));
+    auto game = std::make_unique<TestGame>(world);
+    game->Configure();
+    Record(*game);
+    world.settings.journal.clear();
+    game->LoadSettings();
+
+    std::vector<std::string> reads;
+    for (const std::string& name : readOrder) reads.push_back("read " + name);
+    reads.push_back("write InProgress");  // the mark that the game runs
+    EXPECT_EQ(world.settings.journal, reads);
+    Brisk::DemoStream stream;
+    stream.StartReading(game->GetDemo()->Stream().Bytes());
+    std::vector<uint32_t> recorded;
+    Brisk::DemoRecord r;
+    while (stream.ReadRecord(r))
+        if (!r.isShort && r.type == Brisk::kDemoSettingRead && r.bytes.size() == 4)
+            recorded.push_back(uint8_t(r.bytes[0]) | uint8_t(r.bytes[1]) << 8 | uint8_t(r.bytes[2]) << 16 |
+                               uint32_t(uint8_t(r.bytes[3])) << 24);
+    EXPECT_EQ(recorded, std::vector<uint32_t>({1, 2, 3, 4, 5, 6, 7, 8, 9}));
+
+    world.settings.journal.clear();
+    game->SaveSettings();
+    std::vector<std::string> writes;
+    for (const std::string& name : writeOrder) writes.push_back("write " + name);
+    EXPECT_EQ(world.settings.journal, writes);
+    EXPECT_EQ(RecordTexts(*game->GetDemo()).size(), readOrder.size() + 1 + writeOrder.size());
 }
 
 // The options the player changes are written as they change, not only at

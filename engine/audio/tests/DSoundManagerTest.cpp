@@ -211,6 +211,45 @@ TEST_F(SoundCacheTest, AbsoluteNamesAndWavSourcesAreNeverCached) {
 }
 
 TEST_F(SoundCacheTest, KindsAreTriedInOrder) {
+    // Several usable kinds under one name: the first of cached WAV, WAV, Ogg
+    // and AU is loaded (each has a length of its own), and only a decoded
+    // kind is cached.
+    const std::string ogg = ReadFile("sounds/boom.ogg");  // 2205 samples
+    const std::string wav = Wav16(1, 22050, {1, 2, 3});
+    const std::string au = Au(1, 8000, 1, std::string("\x80\x81\xff\x7f\x00", 5));
+    struct Case {
+        const char* name;
+        bool cached, withWav, withOgg, withAu;
+        uint32_t size;
+        const char* cachedSource;  // what the cache file names afterwards; empty: no cache file
+    };
+    const Case cases[] = {
+        {"kinds\\all", true, true, true, true, 14, "kinds\\all.ogg"},
+        {"kinds\\wav", false, true, true, true, 6, ""},
+        {"kinds\\ogg", false, false, true, true, 2205 * 2, "kinds\\ogg.ogg"},
+        {"kinds\\au", false, false, false, true, 10, "kinds\\au.au"},
+    };
+    std::filesystem::create_directories("kinds");
+    int id = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = c.name;
+        path.replace(path.find('\\'), 1, "/");
+        if (c.withWav) ASSERT_TRUE(WriteFile(path + ".wav", wav));
+        if (c.withOgg) ASSERT_TRUE(WriteFile(path + ".ogg", ogg));
+        if (c.withAu) ASSERT_TRUE(WriteFile(path + ".au", au));
+        const std::string cachePath = "cached/" + path + ".wav";
+        if (c.cached) {
+            std::filesystem::create_directories("cached/kinds");
+            PlantCache(cachePath, std::string(c.name) + ".ogg", 7);
+        }
+        ASSERT_TRUE(manager.LoadSoundFile(++id, c.name)) << manager.GetLastError();
+        EXPECT_EQ(manager.GetSoundSize(id), c.size);
+        const std::string source = c.cachedSource;
+        ASSERT_EQ(std::filesystem::exists(cachePath), !source.empty());
+        if (!source.empty()) EXPECT_EQ(ReadFile(cachePath).substr(46, source.size()), source);
+    }
+
     // A non-PCM WAV fails and the Ogg file of the same name is used.
     ASSERT_TRUE(WriteFile("sounds/boom.wav", Riff(Chunk("fmt ", FmtBody(3, 1, 22050, 32)) + Chunk("data", "abcd"))));
     ASSERT_TRUE(manager.LoadSoundFile(2, "sounds\\boom"));

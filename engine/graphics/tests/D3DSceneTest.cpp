@@ -3,12 +3,15 @@
 // (sum of squared channel differences at most 768 per pixel).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "engine/graphics/D3DInterface.h"
 #include "engine/graphics/DDImage.h"
 #include "engine/graphics/DDInterface.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/SysFont.h"
 #include "engine/graphics/tests/ColourTolerance.h"
 #include "platform/SurfaceDisplay.h"
 #include "platform/sdl/SdlRenderDevice.h"
@@ -37,7 +40,8 @@ std::unique_ptr<MemoryImage> Sprite(int w, int h, bool alpha) {
 }
 
 // Background, an opaque sprite, an alpha sprite, the same tinted and
-// additive, a translucent rectangle, and a sprite reaching past the edge.
+// additive, a translucent rectangle, a sprite reaching past the edge, and a
+// line of system text.
 void DrawScene(DDImage* screen, MemoryImage* opaque, MemoryImage* soft) {
     screen->FillRect(Rect(0, 0, 160, 120), Color(20, 40, 90, 255), DRAWMODE_NORMAL);
     screen->Blit(opaque, 8, 8, Rect(0, 0, 32, 24), Color(255, 255, 255, 255), DRAWMODE_NORMAL);
@@ -46,6 +50,11 @@ void DrawScene(DDImage* screen, MemoryImage* opaque, MemoryImage* soft) {
     screen->Blit(soft, 50, 60, Rect(0, 0, 40, 40), Color(255, 255, 255, 255), DRAWMODE_ADDITIVE);
     screen->FillRect(Rect(20, 70, 60, 30), Color(240, 200, 40, 128), DRAWMODE_NORMAL);
     screen->Blit(opaque, 140, 100, Rect(0, 0, 32, 24), Color(255, 255, 255, 255), DRAWMODE_NORMAL);
+    SysFont font(nullptr, "DejaVu Sans", 12);
+    Graphics g(screen);
+    g.SetFont(&font);
+    g.SetColor(Color(255, 255, 0, 255));
+    g.DrawString("Zelq", 96, 112);
 }
 
 std::vector<uint32_t> Frame(platform::RenderDevice* device) {
@@ -75,8 +84,9 @@ TEST(D3DSceneTest, SoftwareAnd3DAgree) {
     const std::vector<uint32_t> accelerated = Frame(device.get());
     int worst = 0;
     EXPECT_EQ(PixelsBeyondTolerance(software, accelerated, worst), 0) << "worst " << worst;
-    // The scene is not blank: the sprites are there in both.
+    // The scene is not blank: the sprites are there in both, and the text.
     EXPECT_NE(software[10 * 160 + 10], software[0]);
+    EXPECT_GT(std::count(accelerated.begin() + 100 * 160, accelerated.end(), 0xFFFFFF00u), 10);
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/ImageTextureSet.h"
 #include "engine/graphics/Matrix3x3.h"
 #include "engine/graphics/SysFont.h"
 #include "engine/graphics/tests/DisplayTestSupport.h"
 #include "engine/rasterizer/Rasterizer.h"
+#include "platform/testing/FakeRenderDevice.h"
 
 using namespace Brisk;
 using platform::Surface;
@@ -438,3 +440,130 @@ TEST_P(DDImageTest, SystemTextIsWrittenIntoTheSurface) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- system text on the 3D screen
+
+namespace {
+
+using platform::FakeRenderDevice;
+
+// The frame a recording device would show: its axis-aligned quads (fills and
+// textured copies, blended by alpha) over `background`, as 0xRRGGBB words.
+std::vector<uint32_t> ReplayDeviceQuads(const FakeRenderDevice& device, int w, int h, uint32_t background) {
+    std::vector<uint32_t> frame(size_t(w) * size_t(h), background);
+    for (const FakeRenderDevice::Call& draw : device.Draws()) {
+        if (draw.primitive != platform::Primitive::TriangleStrip || draw.vertices.size() != 4) continue;
+        const platform::RenderVertex &a = draw.vertices[0], &b = draw.vertices[3];
+        const FakeRenderDevice::Texture* texture =
+            draw.texture ? &device.textures.at(draw.texture) : nullptr;
+        // Pixel centres at whole coordinates, the quad's edges half a pixel out.
+        for (int py = 0; py < h; ++py)
+            for (int px = 0; px < w; ++px) {
+                if (px < a.x + 0.5f || px >= b.x + 0.5f || py < a.y + 0.5f || py >= b.y + 0.5f) continue;
+                uint32_t src = a.color;
+                if (texture) {
+                    const float u = a.u + (float(px) - a.x) / (b.x - a.x) * (b.u - a.u);
+                    const float v = a.v + (float(py) - a.y) / (b.y - a.y) * (b.v - a.v);
+                    const int tx = int(u * float(texture->width)), ty = int(v * float(texture->height));
+                    const int bytes = TextureTexels::BytesPerTexel(texture->format);
+                    uint32_t texel = 0;
+                    for (int i = 0; i < bytes; ++i)
+                        texel |= uint32_t(texture->texels[size_t(ty * texture->width + tx) * size_t(bytes) + size_t(i)]) << (8 * i);
+                    src = TextureTexels::FromTexel(texel, texture->format);  // the vertices are white here
+                }
+                uint32_t& dst = frame[size_t(py * w + px)];
+                const uint32_t alpha = src >> 24;
+                uint32_t out = 0;
+                for (int shift = 0; shift < 24; shift += 8) {
+                    const uint32_t s = (src >> shift) & 0xFF, d = (dst >> shift) & 0xFF;
+                    out |= ((s * alpha + d * (255 - alpha) + 127) / 255) << shift;
+                }
+                dst = out;
+            }
+    }
+    return frame;
+}
+
+// A 64 x 48 display in 3D on a recording device.
+struct DeviceTextRig {
+    DeviceTextRig() {
+        device.available = true;
+        display.Set3D(true);
+        result = display.Init(true);
+    }
+    platform::FakeDisplay fake;
+    TestHost host;
+    FakeRenderDevice device;
+    Brisk::DDInterface display{&fake, &host, &device};
+    int result = -1;
+};
+
+const Color kTextBackground(0, 0, 0x80, 255);
+const Color kTextYellow(255, 255, 0, 255);
+
+void DrawHiLine(DDImage* screen, Font* font, int clipWidth) {
+    Graphics g(screen);
+    g.SetColor(kTextBackground);
+    g.FillRect(0, 0, 64, 48);
+    g.SetFont(font);
+    g.SetColor(kTextYellow);
+    g.NarrowClip(0, 0, clipWidth, 48);
+    g.DrawString("Hi W", 4, 20);
+}
+
+}  // namespace
+
+// The 3D device draws the frame, not the surface: text written into the
+// surface would never show. It reaches the device's frame, the same pixels
+// as the software display draws, within its clip.
+TEST(DDImageDeviceText, SystemTextReachesTheFrameThe3DDeviceDraws) {
+    SysFont font(nullptr, "DejaVu Sans", 14);
+    ASSERT_TRUE(font.IsValid());
+    DisplayRig software(true);
+    ASSERT_EQ(software.result, RESULT_OK);
+    DeviceTextRig rig;
+    ASSERT_EQ(rig.result, RESULT_OK) << rig.display.GetLastError();
+    ASSERT_TRUE(rig.display.GetScreenImage()->Is3DScreen());
+
+    for (int clipWidth : {64, 20}) {
+        SCOPED_TRACE(clipWidth);
+        rig.device.calls.clear();
+        DrawHiLine(software.Screen(), &font, clipWidth);
+        DrawHiLine(rig.display.GetScreenImage(), &font, clipWidth);
+        const std::vector<uint32_t> frame = ReplayDeviceQuads(rig.device, 64, 48, 0);
+        int yellow = 0, beyondClip = 0, worst = 0;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const uint32_t shown = frame[size_t(y * 64 + x)];
+                const uint32_t drawn = software.DrawSurface().PixelAt(x, y) & 0xFFFFFF;
+                yellow += shown == 0xFFFF00;
+                beyondClip += x >= clipWidth && shown != 0x000080;
+                for (int shift = 0; shift < 24; shift += 8)
+                    worst = std::max(worst, std::abs(int((shown >> shift) & 0xFF) - int((drawn >> shift) & 0xFF)));
+            }
+        EXPECT_GT(yellow, 10) << "the text's colour where the text is";
+        EXPECT_EQ(beyondClip, 0);
+        EXPECT_LE(worst, 1) << "the software display's text, up to rounding";
+    }
+}
+
+// Text written into a picture of its own while the display draws in 3D
+// makes the picture's textures out of date: its next 3D copy uploads it.
+TEST(DDImageDeviceText, TextIntoAPictureRenewsItsTextures) {
+    SysFont font(nullptr, "DejaVu Sans", 14);
+    DeviceTextRig rig;
+    ASSERT_EQ(rig.result, RESULT_OK) << rig.display.GetLastError();
+    DDImage* screen = rig.display.GetScreenImage();
+    auto label = MakeFilled(&rig.display, 40, 20, 0xFF000080);
+    screen->Blit(label.get(), 0, 0, Rect(0, 0, 40, 20), kDDWhite, DRAWMODE_NORMAL);
+    const int uploads = rig.device.Count("UploadTexture");
+    Graphics g(label.get());
+    g.SetFont(&font);
+    g.SetColor(kTextYellow);
+    g.DrawString("Hi", 2, 16);
+    rig.device.calls.clear();
+    screen->Blit(label.get(), 0, 0, Rect(0, 0, 40, 20), kDDWhite, DRAWMODE_NORMAL);
+    EXPECT_GT(rig.device.Count("UploadTexture"), 0) << uploads << " uploads before";
+    const std::vector<uint32_t> frame = ReplayDeviceQuads(rig.device, 40, 20, 0);
+    EXPECT_GT(std::count(frame.begin(), frame.end(), 0xF8FC00u), 10) << "yellow, as a 16-bit texture holds it";
+}

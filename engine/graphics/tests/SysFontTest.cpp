@@ -25,12 +25,10 @@ public:
         std::vector<uint32_t> pixels(size_t(w) * h, kBackground);
         SetBits(pixels.data(), w, h);
     }
-    bool BeginSystemText(platform::PixelTarget& target) override {
+    bool BeginSystemText(const Rect& area, uint32_t, SystemTextTarget& target) override {
         ++begins;
-        target.pixels = PixelData();
-        target.pitch = mWidth * 4;
-        target.width = mWidth;
-        target.height = mHeight;
+        areas.push_back(area);
+        target.pixels = {PixelData(), mWidth * 4, mWidth, mHeight};
         return true;
     }
     void EndSystemText() override {
@@ -57,6 +55,7 @@ public:
 
     int begins = 0;
     int ends = 0;
+    std::vector<Rect> areas;
 };
 
 TEST(SysFontSizes, PointsBecomeCharacterHeightsRounded) {
@@ -139,6 +138,9 @@ TEST_F(SysFontTest, DrawsWithinTheTextCellInTheColour) {
     EXPECT_GE(box.x + box.width, left + font->StringWidth(text) - 3);
     EXPECT_GE(box.y, top);
     EXPECT_LE(box.y + box.height, top + font->GetHeight());
+    // The area asked of the surface holds every pixel the text touched.
+    ASSERT_EQ(surface.areas.size(), 1u);
+    EXPECT_EQ(surface.areas[0].Intersection(box), box);
     // The brightest pixel is the colour itself; the alpha stays opaque.
     const uint32_t* bits = surface.PixelData();
     uint32_t brightest = 0;
@@ -169,6 +171,8 @@ TEST_F(SysFontTest, ClipAndBufferEdgesBoundTheText) {
     ASSERT_TRUE(surface.Changed(box));
     EXPECT_GE(box.x, 0);
     EXPECT_LE(box.x + box.width, 12);
+    ASSERT_EQ(surface.areas.size(), 1u);
+    EXPECT_EQ(surface.areas[0].Intersection(Rect(0, 0, 12, 20)), surface.areas[0]) << "within the clip";
 
     // Wholly outside: nothing changes, nothing is read outside the buffer.
     SurfaceStandIn outside(40, 20);
@@ -177,6 +181,7 @@ TEST_F(SysFontTest, ClipAndBufferEdgesBoundTheText) {
     go.DrawString("WWWW", 100, 100);
     go.DrawString("WWWW", -100, -100);
     EXPECT_FALSE(outside.Changed(box));
+    EXPECT_EQ(outside.begins, 0) << "nothing asked of the surface";
 }
 
 TEST_F(SysFontTest, OnlySurfaceImagesTakeSystemText) {

@@ -174,6 +174,13 @@ TEST(PixelOpsSmooth, WorkedExamples) {
     d8888 = 0xFFFFFFFF;
     SmoothBlendKind<Format8888>{}(&d8888, Argb(128, 127, 127, 127));
     EXPECT_EQ(d8888, Argb(255, 254, 254, 254));
+
+    // Key 29 over a transparent pixel: the scaled sample (238 -> 237 -> 112)
+    // equals the factor 121 x 239 >> 8 = 112, which is also the coverage, so
+    // each channel comes to 112 x 256 / 112 = 256 and is held at 255.
+    d8888 = 0;
+    SmoothBlendModulateKind<Format8888>{Mod(121, 255, 255, 255)}(&d8888, Argb(239, 238, 238, 238));
+    EXPECT_EQ(d8888, Argb(111, 255, 255, 255));
 }
 
 // ---------------------------------------------------------------------------

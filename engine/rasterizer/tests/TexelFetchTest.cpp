@@ -42,16 +42,17 @@ TEST(SampleBilinear, WorkedExamples) {
 }
 
 // u = 0 sits half a texel left of the texture: the left-hand texels come
-// from index -1 of the row, the last texel of the row above (0 on row 0).
+// from index -1 of the row, the last texel of the row above (nothing on row
+// 0, not the texture's last texel). Both columns weigh 0x7FFF x 0xFFFF >> 16
+// = 32766 and 0x8001 x 0xFFFF >> 16 = 32768, each giving an alpha weight of
+// 127 and a channel of 255 x 127 >> 8 = 126.
 TEST(SampleBilinear, LeftOfTheTextureReadsTheRowAbove) {
-    const uint32_t red = 0xFFFF0000, blue = 0xFF0000FF;
-    const std::vector<uint32_t> tex = {0, red, blue, 0};  // 2 x 2
-    const uint32_t row1 = SampleBilinear(tex.data(), 2, 2, 4, 0, Fx(1.5));
-    EXPECT_GT((row1 >> 16) & 0xFF, 100u) << "red from the end of row 0";
-    EXPECT_GT(row1 & 0xFF, 100u) << "blue from the start of row 1";
-    const uint32_t row0 = SampleBilinear(tex.data(), 2, 2, 4, 0, Fx(0.5));
-    EXPECT_EQ((row0 >> 16) & 0xFF, 0u) << "index -1 on row 0 reads nothing";
-    EXPECT_LT(row0 >> 24, 130u);
+    const uint32_t green = 0xFF00FF00, red = 0xFFFF0000, blue = 0xFF0000FF, white = 0xFFFFFFFF;
+    const std::vector<uint32_t> tex = {green, red, blue, white};  // 2 x 2
+    EXPECT_EQ(SampleBilinear(tex.data(), 2, 2, 4, 0, Fx(1.5)), Argb(254, 126, 0, 126))
+        << "red from the end of row 0, blue from the start of row 1";
+    EXPECT_EQ(SampleBilinear(tex.data(), 2, 2, 4, 0, Fx(0.5)), Argb(127, 0, 126, 0))
+        << "index -1 on row 0 reads nothing; green is the one texel";
 }
 
 // The packed sampler against the per-texel, per-channel formulas.

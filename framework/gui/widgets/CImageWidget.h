@@ -17,9 +17,9 @@ public:
     CImageWidget(const std::string& imageId, const std::string& id, unsigned int layer);
     // A copy of `image`; the widget takes its size.
     CImageWidget(const CImage& image, const std::string& id, unsigned int layer);
-    // Empty id, layer 0, no image; then the template.
-    // Empty, without children (for archives).
+    // Empty id, layer 0, no image, disabled: what an archive fills in.
     CImageWidget();
+    // Empty id, layer 0, no image, disabled; then the template's keys.
     explicit CImageWidget(const CLoader::CTemplate* t);
     ~CImageWidget() override;
 
@@ -40,7 +40,8 @@ public:
     const CImage& GetImage() const { return image; }
 
     static const std::string kTypeId;
-    // Degrees to radians as templates have always read them (3.1415 / 180).
+    // Degrees to radians for the "angle" key: 3.1415 / 180, a little below
+    // pi / 180, which the templates' angles are written for.
     static constexpr float kDegreesToRadians = 0.017452778f;
 
 private:
