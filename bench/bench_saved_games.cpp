@@ -13,7 +13,8 @@
 //               on a display without 3D; `worst` is the slowest frame
 //   MB          the resident memory after the play
 //   used        what the file asks of the kind it is made for, in percent of
-//               the kind's limit (room for play included)
+//               the kind's limit (room for play included); for the file at
+//               every limit at once, the least of the kinds
 //
 // Targets, in the Release build: every file loads within 2 s and plays at
 // 60 frames a second or more (16.7 ms a frame). The program reports each
@@ -131,11 +132,17 @@ public:
 };
 
 // What a crafted file adds to the game screen: `count` items of one kind.
+// Of the cases of one kind, the first is the one that costs the most a
+// frame: the file at every limit at once takes it first.
 struct Case {
     const char* name;
     Budget::Kind kind;
     std::function<std::vector<WidgetPtr>(int count)> make;
+    // Items of every case at once, each as many as still fit.
+    bool all = false;
 };
+
+const std::vector<Case>& Cases();
 
 // Items in boxes of a hundred, as a screen holds them.
 std::vector<WidgetPtr> Boxed(int count, const std::function<WidgetPtr()>& item) {
@@ -193,16 +200,18 @@ const std::vector<Case>& Cases() {
                  return std::make_shared<wv::gui::CFlashWidget>("images\\game_back.swf", "crafted_movie", 0);
              });
          }},
-        {"drawn: opaque screens", Budget::kDrawn,
-         [](int count) { return Boxed(count, [] { return FullScreenImage("IMAGE_GAME_BACK"); }); }},
         {"drawn: translucent screens", Budget::kDrawn,
          [](int count) { return Boxed(count, [] { return FullScreenImage("IMAGE_DIM"); }); }},
+        {"drawn: opaque screens", Budget::kDrawn,
+         [](int count) { return Boxed(count, [] { return FullScreenImage("IMAGE_GAME_BACK"); }); }},
         {"drawn: turned particles", Budget::kDrawn,
          [](int count) { return std::vector<WidgetPtr>{Particles(count, "IMAGE_GAME_BACK", 900.0f, 0.4f, false)}; }},
         {"widgets: small pictures", Budget::kWidgets,
          [](int count) {
              return Boxed(count, [] { return std::make_shared<wv::gui::CImageWidget>("IMAGE_STAR", "crafted", 0); });
          }},
+        {"particles: turned pictures", Budget::kParticles,
+         [](int count) { return std::vector<WidgetPtr>{Particles(count, "IMAGE_STAR", 0.0f, 0.2f, false)}; }},
         {"particles: moving, turning", Budget::kParticles,
          [](int count) { return std::vector<WidgetPtr>{Particles(count / 3, "IMAGE_STAR", 0.0f, 0.2f, true)}; }},
         {"life scenes: cached", Budget::kScenes,
@@ -239,6 +248,7 @@ const std::vector<Case>& Cases() {
              // Words of six letters wrapped one to a line.
              return std::vector<WidgetPtr>{Label(count * 7, 60.0f)};
          }},
+        {"every limit at once", Budget::kKinds, [](int) { return std::vector<WidgetPtr>{}; }, true},
     };
     return cases;
 }
@@ -260,9 +270,16 @@ long long Demand(const std::string& file, Budget::Kind kind, std::string& error)
     return result == k7::ArchiveReadResult::Read ? demand : -1;
 }
 
-// Saves the game in play with `count` items of the case on its screen.
-void SaveWith(Game& game, const Case& c, int count, const std::string& file) {
-    std::vector<WidgetPtr> extra = c.make(count);
+// The items a file adds: so many of each case.
+using Counts = std::vector<std::pair<const Case*, int>>;
+
+// Saves the game in play with the items on its screen.
+void SaveWith(Game& game, const Counts& counts, const std::string& file) {
+    std::vector<WidgetPtr> extra;
+    for (const auto& [c, count] : counts) {
+        std::vector<WidgetPtr> made = c->make(count);
+        extra.insert(extra.end(), made.begin(), made.end());
+    }
     const std::shared_ptr<k7::CGame> state = game.State();
     for (const WidgetPtr& widget : extra) state->AddWidget(widget);
     game.app->SaveState(file);
@@ -270,23 +287,15 @@ void SaveWith(Game& game, const Case& c, int count, const std::string& file) {
     game.Tick(1);
 }
 
-// Makes the case's file: the most items the reader accepts (found by
-// doubling, then halving the step). Prints what it asks of the kind.
-bool MakeFile(const std::string& folder, const Case& c, const std::string& file, double& usedPercent) {
-    platform::MessageBoxRecorder boxes;
-    Game game(folder);
-    if (!game.AtMenu() || !game.Play(2000)) {
-        std::fprintf(stderr, "%s: the game did not reach a level (menu %d)\n", c.name, int(game.AtMenu()));
-        return false;
-    }
+// Adds to `counts` the most items of `c` the reader accepts beside them
+// (found by doubling, then halving the step); false when not even one is
+// and `one` is asked for.
+bool AddMostAccepted(Game& game, const Case& c, Counts& counts, const std::string& file, bool one = true) {
     std::string error;
-    if (c.kind == Budget::kKinds) {
-        SaveWith(game, c, 0, file);
-        usedPercent = 0.0;
-        return Demand(file, c.kind, error) >= 0;
-    }
     auto accepted = [&](int count) {
-        SaveWith(game, c, count, file);
+        Counts trial = counts;
+        trial.emplace_back(&c, count);
+        SaveWith(game, trial, file);
         return Demand(file, c.kind, error) >= 0;
     };
     int good = 0, step = 1;
@@ -296,13 +305,53 @@ bool MakeFile(const std::string& folder, const Case& c, const std::string& file,
     }
     for (step /= 2; step > 0; step /= 2)
         if (accepted(good + step)) good += step;
-    if (good == 0) {
+    if (good == 0 && one) {
         std::fprintf(stderr, "%s: not even one item is accepted: %s\n", c.name, error.c_str());
         return false;
     }
-    SaveWith(game, c, good, file);
-    usedPercent = 100.0 * double(Demand(file, c.kind, error)) / double(Budget::kLimits[c.kind]);
+    if (good > 0) counts.emplace_back(&c, good);
     return true;
+}
+
+// Makes the case's file, as many items as the reader accepts: of the case's
+// kind, or (`all`) of every kind, one after the other. Gives what the file
+// asks of the case's kind (of all: of the kind it leaves the most room in),
+// in percent of the limit.
+bool MakeFile(const std::string& folder, const Case& c, const std::string& file, double& usedPercent) {
+    platform::MessageBoxRecorder boxes;
+    Game game(folder);
+    if (!game.AtMenu() || !game.Play(2000)) {
+        std::fprintf(stderr, "%s: the game did not reach a level\n", c.name);
+        return false;
+    }
+    std::string error;
+    Counts counts;
+    std::vector<Budget::Kind> kinds;
+    if (c.all) {
+        // Every item is a widget or lies in one: the widgets' own case fills what is left of them last.
+        std::vector<const Case*> order;
+        for (const Case& one : Cases())
+            if (one.kind != Budget::kKinds && !one.all && one.kind != Budget::kWidgets) order.push_back(&one);
+        for (const Case& one : Cases())
+            if (one.kind == Budget::kWidgets) order.push_back(&one);
+        for (const Case* next : order) {
+            const Case& one = *next;
+            // A kind that an earlier case filled takes no more.
+            if (!AddMostAccepted(game, one, counts, file, false)) return false;
+            kinds.push_back(one.kind);
+        }
+    } else if (c.kind != Budget::kKinds) {
+        if (!AddMostAccepted(game, c, counts, file)) return false;
+        kinds.push_back(c.kind);
+    }
+    SaveWith(game, counts, file);
+    usedPercent = kinds.empty() ? 0.0 : 100.0;
+    for (Budget::Kind kind : kinds) {
+        const double percent = 100.0 * double(Demand(file, kind, error)) / double(Budget::kLimits[kind]);
+        if (c.all) std::fprintf(stderr, "  %s: kind %d at %.1f%% of its limit\n", c.name, int(kind), percent);
+        usedPercent = std::min(usedPercent, percent);
+    }
+    return Demand(file, Budget::kKinds, error) >= 0;
 }
 
 struct Row {
