@@ -19,8 +19,10 @@
 // Targets, in the Release build: every file loads within 2 s and plays at
 // 60 frames a second or more (16.7 ms a frame). The program reports each
 // row as it goes and ends with the number of rows that miss a target (exit
-// code 1 when any does). Usage: bench_saved_games [CASE...] (names as in the
-// first column; all by default).
+// code 1 when any does). Usage: bench_saved_games [--keep FOLDER] [CASE...]
+// (names as in the first column; all by default). With --keep the files
+// made ("saves\bench<row>", with the players' "saves\state") are copied
+// into FOLDER, to be continued in the game itself.
 #include <lua.hpp>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,6 +32,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -421,6 +424,11 @@ bool InChild(const std::function<T()>& work, T& out) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> wanted(argv + 1, argv + argc);
+    std::string keep;
+    if (wanted.size() >= 2 && wanted[0] == "--keep") {
+        keep = wanted[1];
+        wanted.erase(wanted.begin(), wanted.begin() + 2);
+    }
     platform::TempFolder folder("zelq-bench-saves-", platform::TempFolder::kEnter);
     setenv("XDG_CONFIG_HOME", (folder.Path() / "config").c_str(), 1);
     k7demo::CopyGameContent(BRISK_GAME_DIR, folder.Path());
@@ -451,6 +459,14 @@ int main(int argc, char** argv) {
         std::printf("%-28s %9.0f %8.1f %9.2f %8.1f %7.1f%s\n", c.name, row.loadMs, row.fps, row.worstMs,
                     row.residentMb, used, met ? "" : "  (misses the target)");
         std::fflush(stdout);
+    }
+    if (!keep.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(keep, error);
+        std::filesystem::copy(folder.Path() / "saves", keep,
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                              error);
+        if (error) std::fprintf(stderr, "the files could not be kept in %s: %s\n", keep.c_str(), error.message().c_str());
     }
     std::printf("\ntargets: load within %.0f ms, at least %.0f frames a second; %d row(s) miss them\n", kLoadTargetMs,
                 kFpsTarget, missed);

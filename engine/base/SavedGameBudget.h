@@ -12,10 +12,10 @@
 //
 // The limits keep play at full speed: a file at any one limit, or at all of
 // them at once, loads in a tenth of a second and draws its frames in a few
-// milliseconds in the Release build on one core of the development machine
-// (bench/bench_saved_games.cpp measures it; the slowest, the drawn area spent
-// on translucent pictures of the whole screen, still runs above 120 frames
-// a second). They stand about twice above what an honest saved game of the
+// milliseconds in the Release build (bench/bench_saved_games.cpp measures
+// it: the slowest single kind, the drawn area spent on translucent pictures
+// of the whole screen, runs above 130 frames a second, every limit at once
+// above 100). They stand about twice above what an honest saved game of the
 // shipped content asks for. The most it was measured to use (over games
 // saved in play, paused, in the shop, in the life scene, as a level starts
 // with its celebration flying, with sparks and coins in flight, and with the
@@ -24,12 +24,12 @@
 //
 //   kind         used most   of it passing   asked most   room     limit
 //   pictures     307 084     265 548         1 090 112    1 M      4 M
-//   drawn area   1 938 880   1 250 832       2 688 048    2 M      5 M
+//   drawn area   1 938 880   1 250 832       2 288 048    1.6 M    4 M
 //   widgets      228         152             476          400      1 000
 //   particles    263         263             504          500      1 000
 //   life scenes  1           1               3            2        6
 //   stripes      7           7               10           10       24
-//   text         2 704       1 456           5 344        4 K      12 K
+//   text         2 704       1 456           3 296        2 K      8 K
 //   lines        28          15              77           64       500
 //
 // ("asked" is what stays, plus the larger of what passes and the room.)
@@ -69,17 +69,17 @@ public:
     // The most of each kind one saved game may make.
     static constexpr uint64_t kLimits[kKinds] = {
         uint64_t(4) << 20,   // pictures: 4 M pixels, 16 MB at 32 bits
-        5000000,             // drawn area: about ten screens
+        4000000,             // drawn area: about eight screens
         1000,                // widgets
         1000,                // particles
         6,                   // life scenes
         24,                  // stripes
-        uint64_t(12) << 10,  // text: 12 KB
+        uint64_t(8) << 10,   // text: 8 KB
         500,                 // lines
     };
     // The room kept for what passes in play (see above), within each limit.
     static constexpr uint64_t kRoomForPlay[kKinds] = {
-        uint64_t(1) << 20, 2000000, 400, 500, 2, 10, uint64_t(4) << 10, 64,
+        uint64_t(1) << 20, 1600000, 400, 500, 2, 10, uint64_t(2) << 10, 64,
     };
     // The screen the pictures are drawn on: what a picture draws each frame
     // is its part on the screen, at most the screen's width and height.
