@@ -200,7 +200,9 @@ TEST(FlashWidget, StandInSizeIsReadBeforeThePictureIsDecoded) {
         SCOPED_TRACE(c.movie);
         int width = 0, height = 0;
         EXPECT_EQ(FlashWidget::StandInFileSize(c.movie, width, height), c.sized);
-        if (c.sized) EXPECT_EQ(std::make_pair(width, height), std::make_pair(c.width, c.height));
+        if (c.sized) {
+            EXPECT_EQ(std::make_pair(width, height), std::make_pair(c.width, c.height));
+        }
         FlashWidget host(0, nullptr);
         host.OpenMovie(c.movie);
         EXPECT_EQ(host.GetStandIn() != nullptr, c.shown);

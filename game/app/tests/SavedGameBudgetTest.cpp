@@ -30,6 +30,8 @@
 #include <vector>
 
 #include "engine/base/SavedGameBudget.h"
+#include "engine/graphics/ImageFiles.h"
+#include "engine/services/FlashWidget.h"
 #include "framework/graphics/CFadeAction.h"
 #include "framework/graphics/CLuaEmitter.h"
 #include "framework/graphics/CMaskMoveAction.h"
@@ -241,6 +243,38 @@ TEST_F(SavedGameBudgetTest, SavedGamesBeyondTheBudgetAreRefused) {
         SaveWith(c.widgets());
         ExpectRefused(c.fault);
     }
+    app->ShutdownGame();
+}
+
+// Movies whose still pictures lie in the players' folder, where anyone can put
+// a picture of any size: the file is read and played, and they show nothing
+// (no picture is read from there).
+TEST_F(SavedGameBudgetTest, MoviesNamingThePlayersFolderShowNothing) {
+    StartToMenu();
+    PressPlay();
+    ImageLib::Image picture;
+    ASSERT_TRUE(picture.Allocate(64, 32));
+    ASSERT_TRUE(ImageLib::WritePngFile("saves/big.png", &picture));
+    std::vector<WidgetPtr> movies;
+    for (int i = 0; i < 20; ++i) {
+        auto movie = std::make_shared<wv::gui::CFlashWidget>("saves\\big.swf", "movie", 0);
+        movie->Resize(200.0f, 100.0f);
+        movies.push_back(movie);
+    }
+    SaveWith(movies);
+    const size_t before = boxes.Count();
+    app->LoadState("saves\\crafted");
+    StepFor(500);
+    EXPECT_EQ(boxes.Count(), before);
+    int shown = 0, found = 0;
+    for (const WidgetPtr& child : Game()->GetChildren()) {
+        if (auto movie = std::dynamic_pointer_cast<wv::gui::CFlashWidget>(child)) {
+            ++found;
+            shown += movie->GetEngineWidget().GetStandIn() != nullptr;
+        }
+    }
+    EXPECT_EQ(found, 20);
+    EXPECT_EQ(shown, 0);
     app->ShutdownGame();
 }
 
