@@ -81,7 +81,8 @@ bool FlashWidget::IsAcceptedMovieName(const std::string& name) {
         while (end < name.size() && !IsSeparator(name[end])) ++end;
         const std::string_view part(name.data() + start, end - start);
         if (part == "..") return false;
-        // The first folder that names one (not "" or "."): the players' own is no content.
+        // The first folder of the name, past "" and "." parts: the players'
+        // folder holds no content.
         if (first && !part.empty() && part != ".") {
             if (end < name.size() && platform::EqualsNoCaseAscii(part, kPlayersFolder)) return false;
             first = false;

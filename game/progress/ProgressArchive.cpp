@@ -74,8 +74,8 @@ void CAmuletPlace::serialize(Archive& ar, unsigned /*version*/) {
         RequirePictureSide(mBarHeight, "an amulet bar is too large");
         for (float time : {mFlashDuration, mFlashElapsed, mRevealTimer})
             RequireTime(time, "an amulet place's time is out of range");
-        // The back in colour and in grey, and the amulet's the same: the
-        // amulet changes in play, so its pictures count whether it has them
+        // The back and the amulet's picture, each in colour and in grey: the
+        // amulet changes in play, so its pair counts whether it has a picture
         // yet or not. The back and the amulet's bar are drawn at each frame.
         BudgetOf(ar).ChargePictures(BarWidth(), BarHeight(), 4);
         BudgetOf(ar).ChargeDrawn(BarWidth(), BarHeight(), 2);
