@@ -1,13 +1,18 @@
 #include "engine/services/FlashWidget.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <string_view>
 
 #include "engine/app/BriskAppBase.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/ImageFiles.h"
 #include "engine/graphics/MemoryImage.h"
 #include "engine/graphics/ResourceManager.h"
+#include "platform/AsciiText.h"
+#include "platform/DataPath.h"
 
 namespace Brisk {
 
@@ -30,6 +35,29 @@ size_t ExtensionStart(const std::string& path) {
 // The first movie asked for tells why nothing plays; later ones say nothing.
 std::atomic<bool> gToldNoPlayer{false};
 
+// The folder of the players' files.
+constexpr const char* kPlayersFolder = "saves";
+
+// A PNG file begins with its signature and its header chunk ("IHDR"), whose
+// first fields are the width and the height, big-endian.
+constexpr size_t kPngHeaderBytes = 24;
+
+uint32_t BigEndian32(const uint8_t* bytes) {
+    return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | uint32_t(bytes[3]);
+}
+
+bool PngHeaderSize(const uint8_t (&header)[kPngHeaderBytes], int& width, int& height) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (std::memcmp(header, kSignature, sizeof kSignature) != 0 || std::memcmp(header + 12, "IHDR", 4) != 0)
+        return false;
+    const uint32_t w = BigEndian32(header + 16), h = BigEndian32(header + 20);
+    // The format allows sides up to 2^31 - 1; 0 is no picture.
+    if (w == 0 || h == 0 || w > 0x7fffffffu || h > 0x7fffffffu) return false;
+    width = int(w);
+    height = int(h);
+    return true;
+}
+
 }  // namespace
 
 FlashWidget::FlashWidget(int id, FlashListener* listener) : mId(id), mListener(listener) {
@@ -46,14 +74,32 @@ FlashWidget::~FlashWidget() = default;
 bool FlashWidget::IsAcceptedMovieName(const std::string& name) {
     if (name.empty() || IsSeparator(name[0])) return false;
     if (name.find(':') != std::string::npos || name.find('\0') != std::string::npos) return false;
+    bool first = true;
     size_t start = 0;
     while (start <= name.size()) {
         size_t end = start;
         while (end < name.size() && !IsSeparator(name[end])) ++end;
-        if (name.compare(start, end - start, "..") == 0) return false;
+        const std::string_view part(name.data() + start, end - start);
+        if (part == "..") return false;
+        // The first folder of the name, past "" and "." parts: the players'
+        // folder holds no content.
+        if (first && !part.empty() && part != ".") {
+            if (end < name.size() && platform::EqualsNoCaseAscii(part, kPlayersFolder)) return false;
+            first = false;
+        }
         start = end + 1;
     }
     return true;
+}
+
+bool FlashWidget::StandInFileSize(const std::string& movie, int& width, int& height) {
+    if (!IsAcceptedMovieName(movie)) return false;
+    FILE* file = platform::OpenFile(StandInFileName(movie), "rb");
+    if (!file) return false;
+    uint8_t header[kPngHeaderBytes];
+    const bool read = std::fread(header, 1, sizeof header, file) == sizeof header;
+    std::fclose(file);
+    return read && PngHeaderSize(header, width, height);
 }
 
 std::string FlashWidget::StandInFileName(const std::string& movie) {
@@ -90,12 +136,21 @@ bool FlashWidget::OpenMovie(const std::string& path) {
 }
 
 void FlashWidget::LoadStandIn(const std::string& movie) {
-    std::unique_ptr<ImageLib::Image> file(ImageLib::LoadImageFile(StandInFileName(movie), false));
-    if (file) {
-        auto picture = std::make_unique<MemoryImage>();
-        if (picture->SetBits(file->GetBits(), file->GetWidth(), file->GetHeight())) {
-            mStandInPicture = std::move(picture);
-            return;
+    int width = 0, height = 0;
+    if (StandInFileSize(movie, width, height)) {
+        if (width > kMaxStandInSide || height > kMaxStandInSide) {
+            std::fprintf(stderr, "The still picture \"%s\" is %d x %d, larger than a movie's place (%d x %d at most); "
+                         "it is not shown.\n", StandInFileName(movie).c_str(), width, height, kMaxStandInSide,
+                         kMaxStandInSide);
+        } else {
+            std::unique_ptr<ImageLib::Image> file(ImageLib::LoadImageFile(StandInFileName(movie), false));
+            // The picture is taken as its header gave it, the size a saved game charged.
+            auto picture = std::make_unique<MemoryImage>();
+            if (file && file->GetWidth() == width && file->GetHeight() == height &&
+                picture->SetBits(file->GetBits(), width, height)) {
+                mStandInPicture = std::move(picture);
+                return;
+            }
         }
     }
     const std::string id = StandInResourceId(movie);

@@ -14,9 +14,15 @@
 // variables "width" and "height" read its size, so that widgets sized by their
 // movie take the stand-in's size.
 //
+// The stand-in's size is read from its file's header before the file is
+// decoded: a picture larger than kMaxStandInSide on a side is not decoded
+// (the resource is looked up instead), and a saved game charges what the
+// picture takes before it is made (StandInFileSize).
+//
 // Movie names are files under the program's folder: names with a scheme or a
 // drive (anything with ':'), absolute names and names that climb out of the
-// folder ("..") open nothing.
+// folder ("..") open nothing, and neither do names in the folder "saves":
+// what lies there is the players' (or anyone's), not the game's content.
 #include <memory>
 #include <string>
 
@@ -49,8 +55,16 @@ public:
 
     // Whether this build can play movies (never on Linux).
     static bool IsPlayerAvailable() { return false; }
+    // The largest side of a stand-in picture read from a file: a movie's
+    // place is a part of the 800 x 600 screen.
+    static constexpr int kMaxStandInSide = 2048;
+
     // Whether the name is a file under the program's folder (see above).
     static bool IsAcceptedMovieName(const std::string& name);
+    // The size of the movie's stand-in picture file, read from its header
+    // without decoding it; false when the name is not accepted or there is
+    // no such picture file (a stand-in resource may still be found).
+    static bool StandInFileSize(const std::string& movie, int& width, int& height);
     // The stand-in picture's file for a movie ("a\b.swf" gives "a\b.png") and
     // its resource id ("b").
     static std::string StandInFileName(const std::string& movie);

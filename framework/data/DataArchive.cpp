@@ -21,8 +21,8 @@ void CLocalString::serialize(Archive& ar, unsigned /*version*/) {
     if constexpr (Archive::is_loading::value) {
         using Brisk::saved::Budget;
         Budget& budget = Brisk::saved::BudgetOf(ar);
-        budget.Charge(Budget::kText, source_.size());
-        budget.Charge(Budget::kText, CStringTable::Instance().FormattedLength(source_));
+        budget.ChargeText(source_.size());
+        budget.ChargeText(CStringTable::Instance().FormattedLength(source_));
         Update();
     }
 }

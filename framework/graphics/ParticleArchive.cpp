@@ -60,6 +60,16 @@ void RequireParticleValues(const CParticleNode& node) {
     RequireTime(node.GetLifeCounter(), "a particle's lifetime is out of range");
 }
 
+// What a node draws of the picture it renders (`width` x `height`): the
+// picture takes the node's drawing size unless it has one already.
+void ChargeDrawnRender(Budget& budget, const CParticleNode& node, int width, int height) {
+    const gui::CImage& image = node.GetImage();
+    const gui::CIntVector size = image.GetSize();
+    const bool sized = size.x != 0 || size.y != 0;
+    budget.ChargeDrawn(double(sized ? size.x : width) * image.GetScale(),
+                       double(sized ? size.y : height) * image.GetScale());
+}
+
 // A point an action moves a particle to or through: a position.
 void RequirePoint(const Brisk::BriskVector2& point, const char* what) {
     Brisk::saved::RequirePosition(point.x, what);
@@ -94,10 +104,11 @@ void CTextParticleNode::serialize(Archive& ar, unsigned /*version*/) {
     ar & base_object<CParticleNode>(*this) & text & fontId;
     if constexpr (Archive::is_loading::value) {
         Budget& budget = BudgetOf(ar);
-        budget.Charge(Budget::kText, text.size());
+        budget.ChargeText(text.size());
         if (Brisk::ImageFont* font = RenderFont()) {
             const auto [width, height] = RenderSize(*font);
             budget.ChargePictures(width, height);
+            ChargeDrawnRender(budget, *this, width, height);
         }
         rendered.reset();
         RebuildImage();
@@ -115,6 +126,7 @@ void CShapeParticleNode::serialize(Archive& ar, unsigned /*version*/) {
         if (FindPiece(piece)) {
             const gui::CIntVector frame = piece.GetImageSize();
             BudgetOf(ar).ChargePictures(frame.x, frame.y);
+            ChargeDrawnRender(BudgetOf(ar), *this, frame.x, frame.y);
             Render(piece);
         }
     }
@@ -312,11 +324,34 @@ BRISK_ARCHIVE_MEMBER(CLuaStringAction);
 
 namespace gui {
 
+namespace {
+
+// Whether every root node of a particle widget dies within a few seconds of
+// play, so that the widget goes away by itself (as every effect of the game
+// does): none is eternal, and each is destroyed, or runs with little of its
+// lifetime left.
+bool ParticlesDieSoon(const std::vector<graphics::ParticleNodePtr>& nodes) {
+    constexpr float kSoonMs = 10000.0f;
+    for (const graphics::ParticleNodePtr& node : nodes) {
+        if (node->IsEternal()) return false;
+        if (node->GetState() == graphics::CParticleNode::destroyed) continue;
+        if (node->GetState() != graphics::CParticleNode::running ||
+            !(node->GetLifetime() - node->GetLifeCounter() <= kSoonMs))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// An effect passes in play; a widget whose particles stay, stays.
 template <class Archive>
 void CParticleWidget::serialize(Archive& ar, unsigned /*version*/) {
+    Brisk::saved::Budget::PassingScope passing = Brisk::saved::PassesInPlay(ar);
     ar & boost::serialization::base_object<CBaseWidget>(*this) & nodes;
     if constexpr (Archive::is_loading::value) {
         for (const auto& node : nodes) Brisk::RequireArchive(node != nullptr, "a particle widget holds no node");
+        if (!ParticlesDieSoon(nodes)) passing.Keep();
     }
 }
 

@@ -58,6 +58,8 @@ void CImage::serialize(Archive& ar, unsigned /*version*/) {
         RequireScale(scale, "a picture's scale is out of range");
         RequireIndex(playCount, -kMaxAmount, kMaxAmount, "a picture's play count is out of range");
         image = id.empty() || !g_ResourceManager ? nullptr : g_ResourceManager->GetImage(id);
+        // A picture is drawn at its size and scale; without one it draws nothing.
+        if (image) BudgetOf(ar).ChargeDrawn(double(size.x) * scale, double(size.y) * scale);
     }
 }
 

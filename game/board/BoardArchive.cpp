@@ -109,8 +109,13 @@ void CFillShape::serialize(Archive& ar, unsigned /*version*/) {
     }
 }
 
+// The conveyor, the cursor, the discard and the stripe area, with the shapes
+// and stripes they hold, are what play fills and empties as it goes: they
+// pass (engine/base/SavedGameBudget.h).
+
 template <class Archive>
 void CPipeline::serialize(Archive& ar, unsigned /*version*/) {
+    Budget::PassingScope passing = PassesInPlay(ar);
     CLuaRefSerializator machine(mLua);
     ar & base_object<wv::gui::CWidgetComposition>(*this) & mOffset & mSpeed & mFadeLength & mFadeLeft & mShapes &
         machine;
@@ -126,6 +131,7 @@ void CPipeline::serialize(Archive& ar, unsigned /*version*/) {
 
 template <class Archive>
 void CCursor::serialize(Archive& ar, unsigned /*version*/) {
+    Budget::PassingScope passing = PassesInPlay(ar);
     ar & base_object<wv::gui::CWidgetComposition>(*this) & mShape & mMouseX & mMouseY & mFadeLeft & mFadeLength;
     RequireChild(ar, *this, mShape, "the cursor's shape is not its child");
     if constexpr (Archive::is_loading::value) {
@@ -138,6 +144,7 @@ void CCursor::serialize(Archive& ar, unsigned /*version*/) {
 
 template <class Archive>
 void CDiscard::serialize(Archive& ar, unsigned /*version*/) {
+    Budget::PassingScope passing = PassesInPlay(ar);
     CLuaRefSerializator machine(mLua);
     ar & base_object<wv::gui::CWidgetComposition>(*this) & mDoor & mGlow & mShape & mTimeout & mReadyClock &
         mDoorTime & mDoorClock & mDoorImageId & mGlowImageId & mMouseOver & mGlowLevel & mDoorRest & machine;
@@ -202,6 +209,8 @@ void CStripe::serialize(Archive& ar, unsigned /*version*/) {
         const auto [pictureWidth, pictureHeight] = PictureSize();
         budget.ChargePictures(pictureWidth, pictureHeight);
         if (mGrayStarted) budget.ChargePictures(width, height, 2);
+        // The picture is drawn across the stripe at every frame.
+        budget.ChargeDrawn(width, height);
         GenerateImage();
         if (mGrayStarted) TakeSnapshots();
     }
@@ -209,6 +218,7 @@ void CStripe::serialize(Archive& ar, unsigned /*version*/) {
 
 template <class Archive>
 void CStripeArea::serialize(Archive& ar, unsigned /*version*/) {
+    Budget::PassingScope passing = PassesInPlay(ar);
     ar & base_object<wv::gui::CWidgetComposition>(*this);
     ArchiveIndex(ar, mState, kDeploying, kIdle, "a stripe area's state is out of range");
     ar & mPauseDuration & mPauseRamp & mPauseTimer & mSlideIn & mSlideOut & mStripes & mFlashing & mFlashTimeLeft &

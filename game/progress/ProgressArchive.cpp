@@ -52,6 +52,7 @@ void CShopButton::serialize(Archive& ar, unsigned /*version*/) {
         if (mFrontPictures[0] && mFrontPictures[1]) {
             const Brisk::FRect front = mFrontPictures[0]->GetRect();
             BudgetOf(ar).ChargePictures(front.width, front.height, 2);
+            BudgetOf(ar).ChargeDrawn(front.width, front.height);
         }
         SetFrontImage(mFrontImageId);
     }
@@ -73,8 +74,11 @@ void CAmuletPlace::serialize(Archive& ar, unsigned /*version*/) {
         RequirePictureSide(mBarHeight, "an amulet bar is too large");
         for (float time : {mFlashDuration, mFlashElapsed, mRevealTimer})
             RequireTime(time, "an amulet place's time is out of range");
-        // The back in colour and in grey, and the amulet too when it has a picture.
-        BudgetOf(ar).ChargePictures(BarWidth(), BarHeight(), FindProgressPicture(mAmulet.GetImage()) ? 4 : 2);
+        // The back and the amulet's picture, each in colour and in grey: the
+        // amulet changes in play, so its pair counts whether it has a picture
+        // yet or not. The back and the amulet's bar are drawn at each frame.
+        BudgetOf(ar).ChargePictures(BarWidth(), BarHeight(), 4);
+        BudgetOf(ar).ChargeDrawn(BarWidth(), BarHeight(), 2);
         PrepareAmuletImages();
         PrepareBackImages();
     }
@@ -98,8 +102,10 @@ void CGodPlace::serialize(Archive& ar, unsigned /*version*/) {
              {mShowTime, mHideTime, mFlashTime, mTimer, mHighlightDuration, mHighlightElapsed, mFlashPeriod})
             RequireTime(time, "a god's time is out of range");
         // The god in colour and in grey.
-        if (const Brisk::Image* god = FindProgressPicture(mGodImageId))
+        if (const Brisk::Image* god = FindProgressPicture(mGodImageId)) {
             BudgetOf(ar).ChargePictures(god->GetWidth(), god->GetHeight(), 2);
+            BudgetOf(ar).ChargeDrawn(god->GetWidth(), god->GetHeight());
+        }
         PrepareGodImages();
     }
 }
@@ -120,7 +126,11 @@ void CLifeScene::serialize(Archive& ar, unsigned /*version*/) {
         RequireTime(mTimer, "a life scene's time is out of range");
         Budget& budget = BudgetOf(ar);
         budget.Charge(Budget::kScenes, 1);
-        if (mCached) budget.ChargePictures(width, height);
+        if (mCached) {
+            // The snapshot is drawn in the scene's place at every frame.
+            budget.ChargePictures(width, height);
+            budget.ChargeDrawn(width, height);
+        }
         mScene = nullptr;
         if (!sceneId.empty()) {
             try {

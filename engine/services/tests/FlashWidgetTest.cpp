@@ -3,6 +3,8 @@
 // is painted, and focus pauses hold the end back.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +70,9 @@ TEST(FlashWidget, NamesUnderTheProgramFolderOnly) {
         {"", false},              {"/etc/movie.swf", false},  {"\\movie.swf", false}, {"..\\movie.swf", false},
         {"a/../../b.swf", false}, {"a\\..", false},           {"C:\\m.swf", false},   {"http://host/m.swf", false},
         {"file:m.swf", false},
+        // The players' folder holds no content, in any spelling.
+        {"saves\\m.swf", false}, {"SAVES/m.swf", false}, {".\\saves\\a\\m.swf", false},
+        {"hints\\saves\\m.swf", true}, {"saves.swf", true}, {"savesx\\m.swf", true},
     };
     for (const auto& c : cases) EXPECT_EQ(FlashWidget::IsAcceptedMovieName(c.name), c.accepted) << c.name;
     EXPECT_FALSE(FlashWidget::IsAcceptedMovieName(std::string("m.swf\0x", 7)));
@@ -161,6 +166,47 @@ TEST(FlashWidget, PictureBesideTheMovieStandsIn) {
     host.OpenMovie("hints\\other.swf");
     EXPECT_EQ(host.GetStandIn(), nullptr);
     EXPECT_EQ(host.ReadVariable("width"), "");
+}
+
+// The stand-in's size comes from its file's header; a picture larger than a
+// movie's place is not decoded (and a file that only looks like a picture
+// shows nothing), while the players' folder is never looked in.
+TEST(FlashWidget, StandInSizeIsReadBeforeThePictureIsDecoded) {
+    platform::TempFolder game("flash_test_", platform::TempFolder::kEnter);
+    std::filesystem::create_directories(game.Path() / "hints");
+    std::filesystem::create_directories(game.Path() / "saves");
+    WritePicture((game.Path() / "hints" / "small.png").string(), 6, 4, 0xFF112233u);
+    const int huge = FlashWidget::kMaxStandInSide + 1;
+    WritePicture((game.Path() / "hints" / "huge.png").string(), huge, 2, 0xFF112233u);
+    WritePicture((game.Path() / "saves" / "own.png").string(), 6, 4, 0xFF112233u);
+    {
+        // Signature and header of a 6 x 4 picture, then nothing.
+        std::ofstream cut(game.Path() / "hints" / "cut.png", std::ios::binary);
+        const unsigned char header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13,
+                                        'I',  'H', 'D', 'R', 0,    0,    0,    6,    0, 0, 0, 4};
+        cut.write(reinterpret_cast<const char*>(header), sizeof header);
+    }
+    const struct {
+        const char* movie;
+        bool sized;
+        int width, height;
+        bool shown;
+    } cases[] = {
+        {"hints\\small.swf", true, 6, 4, true},     {"hints\\huge.swf", true, huge, 2, false},
+        {"hints\\cut.swf", true, 6, 4, false},      {"saves\\own.swf", false, 0, 0, false},
+        {"hints\\missing.swf", false, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.movie);
+        int width = 0, height = 0;
+        EXPECT_EQ(FlashWidget::StandInFileSize(c.movie, width, height), c.sized);
+        if (c.sized) {
+            EXPECT_EQ(std::make_pair(width, height), std::make_pair(c.width, c.height));
+        }
+        FlashWidget host(0, nullptr);
+        host.OpenMovie(c.movie);
+        EXPECT_EQ(host.GetStandIn() != nullptr, c.shown);
+    }
 }
 
 TEST(FlashWidget, NameOutsideTheFolderLoadsNoPicture) {

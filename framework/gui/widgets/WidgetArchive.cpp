@@ -38,8 +38,10 @@
 #include <boost/serialization/vector.hpp>
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/base/SavedGameBudget.h"
+#include "engine/services/FlashWidget.h"
 #include "framework/lua/CLuaRefSerializator.h"
 
 namespace wv {
@@ -80,7 +82,7 @@ void CLabelWidget::serialize(Archive& ar, unsigned /*version*/) {
         // the label's width, the others as held.
         Budget& budget = BudgetOf(ar);
         budget.Charge(Budget::kLines, lines.size());
-        for (const std::string& line : lines) budget.Charge(Budget::kText, line.size());
+        for (const std::string& line : lines) budget.ChargeText(line.size());
         UpdateShown();
         budget.Charge(Budget::kLines, WrappedLineCount());
     }
@@ -124,7 +126,7 @@ void CEditWidget::serialize(Archive& ar, unsigned /*version*/) {
         RequireTime(blinkTime, "an edit box's blink time is out of range");
         RequireIndex(maxChars, 0, kMaxCount, "an edit box's length is out of range");
         RequireCount(colors.size(), "an edit box has too many colours");
-        BudgetOf(ar).Charge(Budget::kText, text.size());
+        BudgetOf(ar).ChargeText(text.size());
         textX = textOffset.x;
         textY = textOffset.y;
         // Positions past the text would index outside it.
@@ -208,24 +210,39 @@ void CBaseWindow::serialize(Archive& ar, unsigned /*version*/) {
     dragAnchorY = anchor.y;
 }
 
+// A window made of a template alone is a dialog or its shade, opened over a
+// screen and closed again in play: it passes. The screens are classes of
+// their own, and stay.
 template <class Archive>
 void CLuaWindow::serialize(Archive& ar, unsigned /*version*/) {
+    Budget::PassingScope passing = typeid(*this) == typeid(CLuaWindow) ? PassesInPlay(ar) : Budget::PassingScope();
     lua::CLuaRefSerializator machineRef(machine);
     ar & base_object<CBaseWindow>(*this) & machineRef & updateHandler & genericHandler & handlers & keyHandler;
 }
 
-// Reading keeps the widget's own size and plays the movie again.
+// Reading keeps the widget's own size and plays the movie again. The
+// picture the movie is shown in has the widget's size and is drawn at each
+// frame; the movie's stand-in picture is read from its file at the size the
+// file's header gives, charged before the file is decoded.
 template <class Archive>
 void CFlashWidget::serialize(Archive& ar, unsigned /*version*/) {
     ar & base_object<CBaseWidget>(*this) & movieName;
     if constexpr (Archive::is_loading::value) {
+        Budget& budget = BudgetOf(ar);
+        budget.ChargePictures(width, height);
+        budget.ChargeDrawn(width, height);
+        int standInWidth = 0, standInHeight = 0;
+        if (Brisk::FlashWidget::StandInFileSize(movieName, standInWidth, standInHeight))
+            budget.ChargePictures(standInWidth, standInHeight);
         Resize(width, height);
         PlayFlash(movieName, false);
     }
 }
 
+// A hint bubble shows for a while and goes: it passes.
 template <class Archive>
 void CFlashHintWidget::serialize(Archive& ar, unsigned /*version*/) {
+    Budget::PassingScope passing = PassesInPlay(ar);
     ar & base_object<CLuaWindow>(*this) & flash & insets & pointTo & upArrow & downArrow & arrowOffset;
     if constexpr (Archive::is_loading::value) {
         RequirePosition(arrowOffset, "a hint's arrow is out of range");

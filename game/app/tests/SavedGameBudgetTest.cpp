@@ -30,6 +30,8 @@
 #include <vector>
 
 #include "engine/base/SavedGameBudget.h"
+#include "engine/graphics/ImageFiles.h"
+#include "engine/services/FlashWidget.h"
 #include "framework/graphics/CFadeAction.h"
 #include "framework/graphics/CLuaEmitter.h"
 #include "framework/graphics/CMaskMoveAction.h"
@@ -38,12 +40,15 @@
 #include "framework/graphics/CParticleWidget.h"
 #include "framework/graphics/CRotateAction.h"
 #include "framework/graphics/CShapeAmuletMoveAction.h"
+#include "framework/gui/widgets/CFlashWidget.h"
+#include "framework/gui/widgets/CImageWidget.h"
 #include "framework/gui/widgets/CLabelWidget.h"
 #include "framework/lua/CLua.h"
 #include "game/app/CAppState.h"
 #include "game/app/CApplication.h"
 #include "game/app/CLuaLayerWidget.h"
 #include "game/app/tests/PointerGameTest.h"
+#include "game/core/CProfileManager.h"
 #include "game/board/CHole.h"
 #include "game/board/CStripe.h"
 #include "game/board/CStripeArea.h"
@@ -68,6 +73,15 @@ std::string SeedBytes(const fs::path& file) {
     std::stringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
+}
+
+// Writes the signature and header of a PNG picture of 8192 x 4096, and no
+// pixels.
+void WriteBigPictureHeader(const std::string& path) {
+    const unsigned char header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0,    0,    0,    13,
+                                    'I',  'H', 'D', 'R', 0,    0,    0x20, 0,    0, 0, 0x10, 0, 8, 6, 0, 0, 0};
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(header), sizeof header);
 }
 
 // A particle widget whose one node holds `action` (not started: it only has
@@ -95,7 +109,7 @@ protected:
     void ExpectRefused(const std::string& fault) { ExpectSavedGameRefused("saves\\crafted", fault); }
     static std::string Beyond(Budget::Kind kind, const char* what) {
         return "the saved game makes more than a game holds (more than " + std::to_string(Budget::kLimits[kind]) +
-               " " + what + ")";
+               " " + what + ", room for play included)";
     }
 };
 
@@ -141,6 +155,31 @@ TEST_F(SavedGameBudgetTest, SavedGamesBeyondTheBudgetAreRefused) {
         particles->AddParticleNode(node);
         return std::vector<WidgetPtr>{particles};
     };
+    auto movies = [](size_t count, const char* movie) {
+        std::vector<WidgetPtr> widgets;
+        for (size_t i = 0; i < count; ++i) widgets.push_back(std::make_shared<wv::gui::CFlashWidget>(movie, "movie", 0));
+        return widgets;
+    };
+    auto fullScreenPictures = [](size_t count) {
+        std::vector<WidgetPtr> widgets;
+        for (size_t i = 0; i < count; ++i)
+            widgets.push_back(std::make_shared<wv::gui::CImageWidget>("IMAGE_GAME_BACK", "picture", 0));
+        return widgets;
+    };
+    // Eternal particles of `image`, drawn `side` pixels large when `side` is set.
+    auto particles = [](size_t count, const char* image, float side) {
+        auto widget = std::make_shared<wv::gui::CParticleWidget>("crafted", 10);
+        for (size_t i = 0; i < count; ++i) {
+            auto node = std::make_shared<wv::graphics::CParticleNode>(nullptr, true);
+            node->SetImage(image);
+            if (side > 0.0f) node->SetSize(BriskVector2(side, side));
+            widget->AddParticleNode(node);
+        }
+        return std::vector<WidgetPtr>{widget};
+    };
+    // The header of a picture of 8192 x 4096 (a file that small decodes to
+    // 128 MB): the budget refuses it before it is decoded.
+    WriteBigPictureHeader("images/huge_still.png");
     const struct {
         const char* what;
         std::function<std::vector<WidgetPtr>()> widgets;
@@ -168,13 +207,35 @@ TEST_F(SavedGameBudgetTest, SavedGamesBeyondTheBudgetAreRefused) {
          },
          Beyond(Budget::kStripes, "stripes")},
         {"a label wrapped at a width of one pixel",
-         [&] { return std::vector<WidgetPtr>{label(20000, wv::gui::CLabelWidget::wrap_text, 1.0f)}; },
+         [&] { return std::vector<WidgetPtr>{label(1000, wv::gui::CLabelWidget::wrap_text, 1.0f)}; },
          Beyond(Budget::kLines, "lines of text")},
         {"a label of 2 MB", [&] { return std::vector<WidgetPtr>{label(2 << 20, 0, 400.0f)}; },
          Beyond(Budget::kText, "bytes of text")},
         {"more widgets than a screen holds", [&] { return manyWidgets(Budget::kLimits[Budget::kWidgets]); },
          Beyond(Budget::kWidgets, "widgets")},
         {"more particle actions than a screen runs", [&] { return manyActions(Budget::kLimits[Budget::kParticles]); },
+         Beyond(Budget::kParticles, "particles")},
+        {"a hundred movies standing in with the game's background", [&] { return movies(100, "images\\game_back.swf"); },
+         Beyond(Budget::kPixels, "pixels of pictures")},
+        {"movies whose still picture is 8192 x 4096", [&] { return movies(20, "images\\huge_still.swf"); },
+         Beyond(Budget::kPixels, "pixels of pictures")},
+        {"sixteen cached life scenes of 1240 x 1240",
+         [&] {
+             std::vector<WidgetPtr> scenes;
+             for (int i = 0; i < 16; ++i) {
+                 auto scene = std::make_shared<k7::CLifeScene>();
+                 scene->CacheImage(true);
+                 scene->Resize(1240.0f, 1240.0f);
+                 scenes.push_back(scene);
+             }
+             return scenes;
+         },
+         Beyond(Budget::kPixels, "pixels of pictures")},
+        {"a thousand pictures of the whole screen", [&] { return fullScreenPictures(1000); },
+         Beyond(Budget::kDrawn, "pixels drawn at each frame")},
+        {"two thousand particles of 4096 x 4096", [&] { return particles(2000, "IMAGE_GAME_BACK", 4096.0f); },
+         Beyond(Budget::kDrawn, "pixels drawn at each frame")},
+        {"9800 particles", [&] { return particles(9800, "IMAGE_STAR", 0.0f); },
          Beyond(Budget::kParticles, "particles")},
     };
     for (const auto& c : cases) {
@@ -185,17 +246,56 @@ TEST_F(SavedGameBudgetTest, SavedGamesBeyondTheBudgetAreRefused) {
     app->ShutdownGame();
 }
 
+// Movies whose still pictures lie in the players' folder, where anyone can put
+// a picture of any size: the file is read and played, and they show nothing
+// (no picture is read from there).
+TEST_F(SavedGameBudgetTest, MoviesNamingThePlayersFolderShowNothing) {
+    StartToMenu();
+    PressPlay();
+    ImageLib::Image picture;
+    ASSERT_TRUE(picture.Allocate(64, 32));
+    ASSERT_TRUE(ImageLib::WritePngFile("saves/big.png", &picture));
+    std::vector<WidgetPtr> movies;
+    for (int i = 0; i < 20; ++i) {
+        auto movie = std::make_shared<wv::gui::CFlashWidget>("saves\\big.swf", "movie", 0);
+        movie->Resize(200.0f, 100.0f);
+        movies.push_back(movie);
+    }
+    SaveWith(movies);
+    const size_t before = boxes.Count();
+    app->LoadState("saves\\crafted");
+    StepFor(500);
+    EXPECT_EQ(boxes.Count(), before);
+    int shown = 0, found = 0;
+    for (const WidgetPtr& child : Game()->GetChildren()) {
+        if (auto movie = std::dynamic_pointer_cast<wv::gui::CFlashWidget>(child)) {
+            ++found;
+            shown += movie->GetEngineWidget().GetStandIn() != nullptr;
+        }
+    }
+    EXPECT_EQ(found, 20);
+    EXPECT_EQ(shown, 0);
+    app->ShutdownGame();
+}
+
 // What honest saved games use of the budget: the game saved in play, paused,
-// in the shop, in the life scene and with the well nearly full, the shipped demo's
-// saved game and the seeds of every widget class. Each stays within a
-// quarter of every limit, so that a game that grows a little never meets it.
+// in the shop, in the life scene, as the next level starts with its
+// celebration flying, with sparks and a coin in flight, and with the well
+// full, the shipped demo's saved game and the seeds of every widget class.
+// What passes in them fits the room kept for play (so that a game that was
+// read writes saves that read), and what each asks for stays within two
+// thirds of every limit.
 TEST_F(SavedGameBudgetTest, HonestSavedGamesStayWellWithinTheBudget) {
-    uint64_t most[Budget::kKinds] = {};
-    auto note = [&](const std::string& where, const Budget& used) {
-        std::string line = "budget used by " + where + ":";
-        for (int kind = 0; kind < Budget::kKinds; ++kind) {
-            most[kind] = std::max(most[kind], used.Used(Budget::Kind(kind)));
-            line += " " + std::to_string(used.Used(Budget::Kind(kind)));
+    uint64_t used[Budget::kKinds] = {}, passing[Budget::kKinds] = {}, demand[Budget::kKinds] = {};
+    auto note = [&](const std::string& where, const Budget& budget) {
+        std::string line = "budget used (passing, asked) by " + where + ":";
+        for (int k = 0; k < Budget::kKinds; ++k) {
+            const Budget::Kind kind = Budget::Kind(k);
+            used[k] = std::max(used[k], budget.Used(kind));
+            passing[k] = std::max(passing[k], budget.Passing(kind));
+            demand[k] = std::max(demand[k], budget.Demand(kind));
+            line += " " + std::to_string(budget.Used(kind)) + " (" + std::to_string(budget.Passing(kind)) + ", " +
+                    std::to_string(budget.Demand(kind)) + ")";
         }
         std::printf("%s\n", line.c_str());
     };
@@ -245,22 +345,42 @@ TEST_F(SavedGameBudgetTest, HonestSavedGamesStayWellWithinTheBudget) {
     ASSERT_TRUE(StepUntil([&] { return RootWindow("shop_window") != nullptr; }));
     ASSERT_TRUE(PressButton(RootWindow("shop_window"), "back"));
     ASSERT_TRUE(StepUntil(playing));
-    // The fullest well a game is saved with: one stripe short of the end
-    // (a game that is over is not saved).
+    StepFor(2);
+    ASSERT_TRUE(Game()->FindWidget("level_particles")) << "no celebration";
+    saveHere("the next level's start");
+    // Every effect at once, as fast play may make them.
     ASSERT_EQ(app->Run(R"(
-        g_player:SetGlobalScore(1234)
-        while g_area:EnumStripes() < get_number("game", "max_stripes") - 1 do add_stripe() end)"),
+        for i = 0, g_area:EnumStripes() - 1 do
+            local stripe = g_area:GetStripe(i)
+            particles_stripe_burst(stripe)
+            particles_coin_sparkle(stripe:GetHole(0))
+        end)"),
+              "");
+    StepFor(2);
+    saveHere("sparks and coins in flight");
+    // The fullest well a game is saved with (a game that is over is not saved).
+    ASSERT_EQ(app->Run(R"(
+        g_player:SetGlobalScore(1234567)
+        while g_area:EnumStripes() < get_number("game", "max_stripes") do add_stripe() end)"),
               "");
     ASSERT_TRUE(Step());
-    saveHere("a well one stripe short of full");
+    saveHere("a full well");
 
     for (const auto& entry : fs::directory_iterator(kSeedDir)) {
         std::istringstream in(SeedBytes(entry.path()));
         Brisk::ArchiveReader ar(in);
         readArchive(entry.path().filename().string(), ar);
     }
+    std::string most = "the most used (passing, asked):";
     for (int kind = 0; kind < Budget::kKinds; ++kind)
-        EXPECT_LE(most[kind] * 4, Budget::kLimits[kind]) << "kind " << kind << ": " << most[kind];
+        most += " " + std::to_string(used[kind]) + " (" + std::to_string(passing[kind]) + ", " +
+                std::to_string(demand[kind]) + ")";
+    std::printf("%s\n", most.c_str());
+    for (int kind = 0; kind < Budget::kKinds; ++kind) {
+        SCOPED_TRACE("kind " + std::to_string(kind));
+        EXPECT_LE(passing[kind], Budget::kRoomForPlay[kind]) << "play makes more than the room kept for it";
+        EXPECT_LE(demand[kind] * 3, Budget::kLimits[kind] * 2) << demand[kind];
+    }
     app->ShutdownGame();
 }
 
@@ -316,6 +436,136 @@ TEST_F(SavedGameBudgetTest, ParticleActionsBeyondTheirRangesAreRefused) {
     SaveWith({particles});
     ExpectRefused("a particle emitter's interval is out of range");
     app->ShutdownGame();
+}
+
+// ---- Room for play
+
+// A game continued from a file that the reader only just accepts goes on to
+// make stripes, shapes, dialogs and effects; the budget keeps room for them,
+// so that its next save reads too.
+class SavedGameRoomTest : public SavedGameBudgetTest {
+protected:
+    static std::string SaveName() {
+        return "saves\\" + std::to_string(k7::CProfileManager::Instance().GetCurrentProfile()->GetSaveFileNum());
+    }
+    // What the game in play, saved as it stands, asks of `kind`.
+    Budget::Kind kind = Budget::kWidgets;
+    uint64_t DemandOfSave(const std::string& file) {
+        uint64_t demand = 0;
+        std::string error;
+        k7::SavedGame game;
+        EXPECT_EQ(k7::ReadArchiveFile(file, k7::kMaxSavedGameBytes,
+                                      [&](Brisk::ArchiveReader& ar) {
+                                          k7::ReadSavedGame(ar, game);
+                                          demand = Brisk::saved::BudgetOf(ar).Demand(kind);
+                                      },
+                                      &error),
+                  k7::ArchiveReadResult::Read)
+            << error;
+        fuzzgame::ReleaseSavedGame(game);
+        return demand;
+    }
+    // Continues the player's saved game from within the game, as Continue
+    // does: it must be taken without a box.
+    void ExpectContinued() {
+        const std::shared_ptr<k7::CGame> before = Game();
+        const size_t boxesBefore = boxes.Count();
+        app->LoadState(SaveName());
+        ASSERT_TRUE(Step());
+        ASSERT_EQ(boxes.Count(), boxesBefore) << boxes.Boxes().back().text;
+        ASSERT_NE(Game(), nullptr);
+        ASSERT_NE(Game(), before);
+    }
+    // Menu, then Continue: the save that Menu wrote is taken without a box.
+    void ExpectMenuSaveContinues() {
+        const size_t boxesBefore = boxes.Count();
+        PressMenu();
+        ASSERT_TRUE(StepUntil([&] { return app->GetRootAgent()->FindWidget("main_menu") && !Game(); }, 100));
+        Click(400, 343);  // the Continue button (290, 316, 220 x 54)
+        ASSERT_TRUE(StepUntil([&] { return Game() != nullptr || boxes.Count() > boxesBefore; }, 100));
+        ASSERT_EQ(boxes.Count(), boxesBefore) << boxes.Boxes().back().text;
+    }
+    void IdleUntilTheWellIsFull() {
+        const int most = std::stoi(Lua("get_number('game', 'max_stripes')"));
+        ASSERT_TRUE(StepUntil([&] { return std::stoi(Lua("g_area:EnumStripes()")) >= most; }, 20000));
+    }
+    // What input makes: a full stripe bursts into sparks (and the next one
+    // comes), a won bonus sends a coin flying.
+    void FillAStripeAndWinACoin() {
+        Run(R"(
+            particles_coin_sparkle(g_area:GetStripe(0):GetHole(0))
+            stripe_filled(g_area:GetStripe(0)))");
+        StepFor(100);
+    }
+};
+
+// The issue's files: 9,820 and 9,850 widgets beyond the game's own, every
+// value in range. Either the reader refuses such a file at once, or the game
+// it loads, played idle for 45 s and left through Menu, writes a save that
+// Continue loads.
+TEST_F(SavedGameRoomTest, ThousandsOfExtraWidgetsAreRefusedOrSavedAgain) {
+    for (int extra : {9820, 9850}) {
+        SCOPED_TRACE(extra);
+        StartToMenu();
+        PressPlay();
+        std::vector<WidgetPtr> widgets;
+        for (int i = 0; i < extra; ++i) widgets.push_back(std::make_shared<k7::CLuaLayerWidget>("layer", 0));
+        SaveWith(widgets);
+        fs::rename("saves/crafted", platform::FilePath(SaveName()));
+        const size_t boxesBefore = boxes.Count();
+        ::testing::internal::CaptureStderr();
+        app->LoadState(SaveName());
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(Step());
+        if (boxes.Count() > boxesBefore) {
+            EXPECT_NE(said.find(Beyond(Budget::kWidgets, "widgets")), std::string::npos) << said;
+        } else {
+            StepFor(45000);
+            ASSERT_NO_FATAL_FAILURE(ExpectMenuSaveContinues());
+        }
+        app->ShutdownGame();
+        app.reset();
+    }
+}
+
+// Files at the acceptance limit of widgets, and of particles (an eternal
+// particle widget): continued, played idle until the well is full and left
+// through Menu, then continued, with a stripe filled and a coin won, and left
+// through Menu while the sparks fly: each save continues.
+TEST_F(SavedGameRoomTest, AGameReadAtTheLimitWritesSavesThatRead) {
+    for (Budget::Kind limited : {Budget::kWidgets, Budget::kParticles}) {
+        SCOPED_TRACE(limited);
+        kind = limited;
+        StartToMenu();
+        PressPlay();
+        ASSERT_TRUE(StepUntil([&] { return Lua("g_area:IsPlaying()") == "true"; }));
+        app->SaveState(SaveName());
+        const uint64_t left = Budget::kLimits[kind] - DemandOfSave(SaveName());
+        std::vector<WidgetPtr> widgets;
+        if (kind == Budget::kWidgets) {
+            for (uint64_t i = 0; i < left; ++i) widgets.push_back(std::make_shared<k7::CLuaLayerWidget>("layer", 0));
+        } else {
+            auto particles = std::make_shared<wv::gui::CParticleWidget>("kept", 10);
+            for (uint64_t i = 0; i < left; ++i)
+                particles->AddParticleNode(std::make_shared<wv::graphics::CParticleNode>(nullptr, true));
+            particles->Start();
+            widgets.push_back(particles);
+        }
+        SaveWith(widgets);
+        widgets.clear();
+        fs::rename("saves/crafted", platform::FilePath(SaveName()));
+        ASSERT_EQ(DemandOfSave(SaveName()), Budget::kLimits[kind]);
+        ASSERT_NO_FATAL_FAILURE(ExpectContinued());
+        ASSERT_NO_FATAL_FAILURE(IdleUntilTheWellIsFull());
+        ASSERT_NO_FATAL_FAILURE(ExpectMenuSaveContinues());
+        ASSERT_NO_FATAL_FAILURE(FillAStripeAndWinACoin());
+        ASSERT_NE(Game()->FindWidget("stripe_particles"), nullptr);
+        ASSERT_NO_FATAL_FAILURE(ExpectMenuSaveContinues());
+        StepFor(2000);
+        ASSERT_NO_FATAL_FAILURE(ExpectMenuSaveContinues());
+        app->ShutdownGame();
+        app.reset();
+    }
 }
 
 // ---- What the game saves, it reads
