@@ -12,6 +12,7 @@
 #include "game/app/CApplication.h"
 #include "game/app/ProgramEntry.h"
 #include "game/lua/GameLuaApi.h"
+#include "platform/TerminationSignals.h"
 #include "platform/sdl/SdlBackend.h"
 
 namespace {
@@ -31,6 +32,9 @@ void EnterProgramFolder() {
 int main(int argc, char** argv) {
     // Faults anywhere from here on leave "crash.txt" in the program's folder.
     Brisk::CrashHandler::Install();
+    // SIGTERM, SIGINT and SIGHUP end the game through its own shutdown, or at
+    // once while a box holds it.
+    platform::InstallTerminationHandlers();
     EnterProgramFolder();
     std::srand(unsigned(std::time(nullptr)));
     k7::RedirectOutputWhenAsked();

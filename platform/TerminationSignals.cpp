@@ -1,0 +1,85 @@
+#include "platform/TerminationSignals.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+
+namespace platform {
+namespace {
+
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// Lock-free atomics, so that the handler may read and write them. The
+// handler sets the request before it looks at the modal depth, and a modal
+// wait raises the depth before it looks at the request: one of the two
+// always sees the other.
+std::atomic<int> gRequest{0};
+std::atomic<int> gModalDepth{0};
+std::atomic<unsigned> gGraceSeconds{kTerminationGraceSeconds};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads these");
+
+// Ends the process as the signal's default action does.
+[[noreturn]] void EndBySignal(int signal) {
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(signal, &dfl, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    raise(signal);
+    _exit(128 + signal);
+}
+
+// The game's shutdown did not end the process in time.
+void OnGraceOver(int) {
+    const int signal = gRequest.load();
+    EndBySignal(signal != 0 ? signal : SIGTERM);
+}
+
+void OnTermination(int signal) {
+    int none = 0;
+    const bool first = gRequest.compare_exchange_strong(none, signal);
+    if (!first || gModalDepth.load() > 0) EndBySignal(signal);
+    struct sigaction grace {};
+    grace.sa_handler = OnGraceOver;
+    sigemptyset(&grace.sa_mask);
+    sigaction(SIGALRM, &grace, nullptr);
+    sigset_t alarmOnly;
+    sigemptyset(&alarmOnly);
+    sigaddset(&alarmOnly, SIGALRM);
+    pthread_sigmask(SIG_UNBLOCK, &alarmOnly, nullptr);
+    alarm(gGraceSeconds.load());
+}
+
+}  // namespace
+
+bool InstallTerminationHandlers(unsigned graceSeconds) {
+    gGraceSeconds = graceSeconds > 0 ? graceSeconds : 1;
+    struct sigaction action {};
+    action.sa_handler = OnTermination;
+    sigemptyset(&action.sa_mask);
+    // The others wait while one is handled, so that two at once are seen in turn.
+    for (int signal : kSignals) sigaddset(&action.sa_mask, signal);
+    action.sa_flags = SA_RESTART;
+    bool ok = true;
+    for (int signal : kSignals)
+        if (sigaction(signal, &action, nullptr) != 0) ok = false;
+    return ok;
+}
+
+bool TerminationRequested() { return gRequest.load() != 0; }
+
+int TerminationSignal() { return gRequest.load(); }
+
+ModalWait::ModalWait() {
+    gModalDepth.fetch_add(1);
+    mMayBlock = gRequest.load() == 0;
+}
+
+ModalWait::~ModalWait() { gModalDepth.fetch_sub(1); }
+
+}  // namespace platform

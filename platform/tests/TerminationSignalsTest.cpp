@@ -1,0 +1,79 @@
+// SIGTERM, SIGINT and SIGHUP: the first asks the program to end and the
+// process goes on to do so; inside a modal wait, a second signal, or a
+// program that does not end within its grace time ends at once, by the
+// signal. Each case runs in a forked child, since the handlers are the
+// process's.
+#include "platform/TerminationSignals.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include "platform/testing/ChildProcess.h"
+
+namespace {
+
+using platform::ChildEnd;
+using platform::RunInChild;
+
+constexpr std::chrono::seconds kLimit(20);
+
+TEST(TerminationSignals, TheFirstSignalAsksTheProgramToEnd) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        const ChildEnd end = RunInChild(
+            [signal] {
+                if (!platform::InstallTerminationHandlers() || platform::TerminationRequested()) return 2;
+                kill(getpid(), signal);
+                if (platform::TerminationSignal() != signal) return 3;
+                // A box asked for now is not shown: nobody would answer it.
+                platform::ModalWait wait;
+                return wait.MayBlock() ? 4 : 0;
+            },
+            kLimit);
+        EXPECT_TRUE(end.exited && end.code == 0) << end.text;
+    }
+}
+
+TEST(TerminationSignals, ASignalEndsTheProcessAtOnceWhileABoxHoldsIt) {
+    const ChildEnd end = RunInChild(
+        [] {
+            platform::InstallTerminationHandlers();
+            platform::ModalWait wait;
+            if (!wait.MayBlock()) return 2;
+            kill(getpid(), SIGTERM);
+            return 3;  // not reached
+        },
+        kLimit);
+    EXPECT_EQ(end.signal, SIGTERM) << end.text;
+}
+
+TEST(TerminationSignals, ASecondSignalEndsTheProcessAtOnce) {
+    const ChildEnd end = RunInChild(
+        [] {
+            platform::InstallTerminationHandlers();
+            kill(getpid(), SIGINT);
+            kill(getpid(), SIGHUP);
+            return 3;
+        },
+        kLimit);
+    EXPECT_EQ(end.signal, SIGHUP) << end.text;
+}
+
+// A program whose main thread never comes back to its loop (a script that
+// loops) still ends, by the signal that asked, once its grace time is over.
+TEST(TerminationSignals, AProgramThatDoesNotEndIsEndedAfterItsGraceTime) {
+    const ChildEnd end = RunInChild(
+        [] {
+            platform::InstallTerminationHandlers(1);
+            kill(getpid(), SIGTERM);
+            for (;;) pause();
+            return 3;
+        },
+        kLimit);
+    EXPECT_EQ(end.signal, SIGTERM) << end.text;
+}
+
+}  // namespace
