@@ -1,10 +1,11 @@
 #include "platform/TerminationSignals.h"
 
-#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
+
+#include "platform/FaultSignals.h"
 
 namespace platform {
 namespace {
@@ -22,37 +23,17 @@ static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads t
 
 // Ends the process as the signal's default action does.
 [[noreturn]] void EndBySignal(int signal) {
-    struct sigaction dfl {};
-    dfl.sa_handler = SIG_DFL;
-    sigemptyset(&dfl.sa_mask);
-    sigaction(signal, &dfl, nullptr);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, signal);
-    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    RestoreDefaultAction(signal);
     raise(signal);
     _exit(128 + signal);
-}
-
-// The game's shutdown did not end the process in time.
-void OnGraceOver(int) {
-    const int signal = gRequest.load();
-    EndBySignal(signal != 0 ? signal : SIGTERM);
 }
 
 void OnTermination(int signal) {
     int none = 0;
     const bool first = gRequest.compare_exchange_strong(none, signal);
     if (!first || gModalDepth.load() > 0) EndBySignal(signal);
-    struct sigaction grace {};
-    grace.sa_handler = OnGraceOver;
-    sigemptyset(&grace.sa_mask);
-    sigaction(SIGALRM, &grace, nullptr);
-    sigset_t alarmOnly;
-    sigemptyset(&alarmOnly);
-    sigaddset(&alarmOnly, SIGALRM);
-    pthread_sigmask(SIG_UNBLOCK, &alarmOnly, nullptr);
-    alarm(gGraceSeconds.load());
+    // The game's own shutdown ends the process well within this.
+    ArmWatchdog(gGraceSeconds.load());
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 // and the main loop carries it out through the game's own shutdown, which
 // saves the game as closing the window does. Should the process still run
 // `graceSeconds` later (a script that loops, a main thread held elsewhere),
-// it ends anyway. A signal that comes while a modal box holds the main
+// it ends anyway, by SIGALRM (platform::ArmWatchdog). A signal that comes while a modal box holds the main
 // thread (ModalWait), or a second signal, ends the process at once, as the
 // signal's default action would (its exit status names the signal): nothing
 // is written then, from the handler or from any thread. Every file the game

@@ -614,10 +614,10 @@ std::string EscapeFault(const SavedGame& game, const wv::lua::SavedGameList& lis
             }
         }
         if (!first) return "Escape reaches no window over the screen";
-        const auto& window = dynamic_cast<const wv::gui::CLuaWindow&>(*first);
-        const wv::lua::SavedWindow* entry = list.Find(window.GetId());
-        if (!entry || !NamesKeyHandler(window, *entry, machine))
-            return "the window " + Quoted(window.GetId()) + " takes the keys over the screen without its key handler";
+        const auto* window = dynamic_cast<const wv::gui::CLuaWindow*>(first.get());
+        const wv::lua::SavedWindow* entry = window ? list.Find(window->GetId()) : nullptr;
+        if (!entry || !NamesKeyHandler(*window, *entry, machine))
+            return "the window " + Quoted(first->GetId()) + " takes the keys over the screen without its key handler";
         if (first == game.state)
             return pauses == 0 ? std::string() : "Escape reaches the screen while it stands paused";
         if (entry->pauses) --pauses;

@@ -63,7 +63,7 @@ TEST(TerminationSignals, ASecondSignalEndsTheProcessAtOnce) {
 }
 
 // A program whose main thread never comes back to its loop (a script that
-// loops) still ends, by the signal that asked, once its grace time is over.
+// loops) still ends once its grace time is over.
 TEST(TerminationSignals, AProgramThatDoesNotEndIsEndedAfterItsGraceTime) {
     const ChildEnd end = RunInChild(
         [] {
@@ -73,7 +73,7 @@ TEST(TerminationSignals, AProgramThatDoesNotEndIsEndedAfterItsGraceTime) {
             return 3;
         },
         kLimit);
-    EXPECT_EQ(end.signal, SIGTERM) << end.text;
+    EXPECT_EQ(end.signal, SIGALRM) << end.text;
 }
 
 }  // namespace

@@ -49,13 +49,6 @@ protected:
         }
         return atMenu();
     }
-    void FinishLevel() {
-        ASSERT_EQ(app->Run(R"(
-            play.stripes_filled = level_row(g_player:GetLevel()).stripes - 1
-            stripe_filled(g_area:GetStripe(0)))"),
-                  "");
-        ASSERT_TRUE(GameWindow("life_scene_screen")) << "no life scene";
-    }
 
     std::shared_ptr<k7::CGame> game;
     std::string number;
