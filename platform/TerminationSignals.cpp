@@ -1,6 +1,8 @@
 #include "platform/TerminationSignals.h"
 
+#include <pthread.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -28,6 +30,23 @@ static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads t
     _exit(128 + signal);
 }
 
+// A process forked while a modal box holds the main thread is the box
+// itself (the window system's box runs in a process of its own, which waits
+// for the player): it goes with the game. Left behind, it would stay on the
+// screen and keep the game's open files, its single-instance lock among them,
+// so that the game could not be started again until someone answered it.
+std::atomic<pid_t> gForkingProcess{0};
+static_assert(std::atomic<pid_t>::is_always_lock_free, "read in a forked child");
+
+void BeforeFork() { gForkingProcess = getpid(); }
+
+void InForkedChild() {
+    if (gModalDepth.load() == 0) return;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The game may have ended between the fork and the line above.
+    if (getppid() != gForkingProcess.load()) _exit(1);
+}
+
 void OnTermination(int signal) {
     int none = 0;
     const bool first = gRequest.compare_exchange_strong(none, signal);
@@ -46,7 +65,8 @@ bool InstallTerminationHandlers(unsigned graceSeconds) {
     // The others wait while one is handled, so that two at once are seen in turn.
     for (int signal : kSignals) sigaddset(&action.sa_mask, signal);
     action.sa_flags = SA_RESTART;
-    bool ok = true;
+    static const bool atFork = pthread_atfork(BeforeFork, nullptr, InForkedChild) == 0;
+    bool ok = atFork;
     for (int signal : kSignals)
         if (sigaction(signal, &action, nullptr) != 0) ok = false;
     return ok;

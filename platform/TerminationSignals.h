@@ -9,7 +9,8 @@
 // it ends anyway, by SIGALRM (platform::ArmWatchdog). A signal that comes while a modal box holds the main
 // thread (ModalWait), or a second signal, ends the process at once, as the
 // signal's default action would (its exit status names the signal): nothing
-// is written then, from the handler or from any thread. Every file the game
+// is written then, from the handler or from any thread, and a process the
+// box runs in goes with the game. Every file the game
 // writes is written whole through a temporary file, and the game is saved as
 // each level starts, so ending at once loses at most the level in play.
 namespace platform {

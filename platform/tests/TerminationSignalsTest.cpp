@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <string>
 
 #include "platform/testing/ChildProcess.h"
 
@@ -60,6 +62,43 @@ TEST(TerminationSignals, ASecondSignalEndsTheProcessAtOnce) {
         },
         kLimit);
     EXPECT_EQ(end.signal, SIGHUP) << end.text;
+}
+
+// The window system's box runs in a process of its own, forked while the
+// box holds the main thread. It ends with the game: left behind, it would
+// stay on the screen, holding the game's files and its single-instance lock.
+TEST(TerminationSignals, AProcessTheBoxRunsInEndsWithTheGame) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const ChildEnd end = RunInChild(
+        [&] {
+            platform::InstallTerminationHandlers();
+            platform::ModalWait wait;
+            const pid_t box = fork();
+            if (box == 0)
+                for (;;) pause();
+            if (write(ends[1], &box, sizeof box) != ssize_t(sizeof box)) return 2;
+            kill(getpid(), SIGTERM);
+            return 3;
+        },
+        kLimit);
+    close(ends[1]);
+    EXPECT_EQ(end.signal, SIGTERM) << end.text;
+    pid_t box = 0;
+    ASSERT_EQ(read(ends[0], &box, sizeof box), ssize_t(sizeof box));
+    close(ends[0]);
+    // Gone, or only waiting to be reaped, within the limit.
+    auto ended = [box] {
+        std::ifstream stat("/proc/" + std::to_string(box) + "/stat");
+        std::string text;
+        std::getline(stat, text);
+        const size_t name = text.rfind(')');
+        return !stat.good() || (name != std::string::npos && text.compare(name, 3, ") Z") == 0);
+    };
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!ended() && std::chrono::steady_clock::now() < giveUp) usleep(10000);
+    EXPECT_TRUE(ended()) << "the box's process was left running";
+    if (!ended()) kill(box, SIGKILL);
 }
 
 // A program whose main thread never comes back to its loop (a script that
