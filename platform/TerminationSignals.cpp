@@ -12,7 +12,7 @@
 namespace platform {
 namespace {
 
-constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+constexpr int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 // Lock-free atomics, so that the handler may read and write them. The
 // handler sets the request before it looks at the modal depth, and a modal
@@ -63,11 +63,11 @@ bool InstallTerminationHandlers(unsigned graceSeconds) {
     action.sa_handler = OnTermination;
     sigemptyset(&action.sa_mask);
     // The others wait while one is handled, so that two at once are seen in turn.
-    for (int signal : kSignals) sigaddset(&action.sa_mask, signal);
+    for (int signal : kTerminationSignals) sigaddset(&action.sa_mask, signal);
     action.sa_flags = SA_RESTART;
     static const bool atFork = pthread_atfork(BeforeFork, nullptr, InForkedChild) == 0;
     bool ok = atFork;
-    for (int signal : kSignals)
+    for (int signal : kTerminationSignals)
         if (sigaction(signal, &action, nullptr) != 0) ok = false;
     return ok;
 }
