@@ -162,15 +162,19 @@ SignalStack::~SignalStack() {
 
 int CurrentThreadId() { return static_cast<int>(syscall(SYS_gettid)); }
 
-void ArmWatchdog(unsigned seconds) {
+void RestoreDefaultAction(int signal) {
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
-    sigaction(SIGALRM, &dfl, nullptr);
-    sigset_t alarmOnly;
-    sigemptyset(&alarmOnly);
-    sigaddset(&alarmOnly, SIGALRM);
-    pthread_sigmask(SIG_UNBLOCK, &alarmOnly, nullptr);
+    sigaction(signal, &dfl, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+}
+
+void ArmWatchdog(unsigned seconds) {
+    RestoreDefaultAction(SIGALRM);
     alarm(seconds);
 }
 

@@ -91,6 +91,10 @@ int CurrentThreadId();
 // stuck on. Safe in signal context.
 void ArmWatchdog(unsigned seconds);
 
+// Puts the signal's default action back and lets it through on the calling
+// thread. Safe in signal context.
+void RestoreDefaultAction(int signal);
+
 // Faults at once with a write through a null pointer, as a program fault
 // would (the developer switch "-crash"). The pointer is loaded at run time,
 // so the compiler cannot turn the write into another instruction.

@@ -16,7 +16,20 @@
 --   generic = "function"      its generic action handler
 --   actions = {pressed = {"function", ...}}   the handlers of each action
 --   windows = {...}           the windows that stand in it, in the same form
--- The entries at the top stand in the root, over the whole screen.
+--   parts = {id = "CClass"}   the widgets a saved window of this id holds as
+--                             its own children, each of its class (or one
+--                             derived from it): those the scripts take up
+--                             when the game is read back
+--   exits = {id = "function"} buttons that lead out of it: each is shown,
+--                             usable and on the screen, and its press calls
+--                             the function
+--   pauses = true             while it stands in the root, the game screen
+--                             stands paused (and disabled) under it
+--   shade = "id"              the window that comes and goes with it
+-- The entries at the top stand in the root, over the whole screen. A saved
+-- game whose Escape would reach no way out (a window over the screen that
+-- takes the keys and has no key handler, a paused game with nothing over it
+-- that lets it go on) is not loaded either.
 saved_game_windows = {
     -- the game screen
     game = {
@@ -24,6 +37,10 @@ saved_game_windows = {
         update = "game_update",
         key = "game_key",
         actions = {pressed = {"on_god_pressed", "on_game_shop", "on_use_amulet", "on_game_menu"}},
+        -- what bind() takes up, and the way back to the menu
+        parts = {stripes = "CStripeArea", pipeline = "CPipeline", cursor = "CCursor", discard = "CDiscard",
+                 menu = "CButtonWidget"},
+        exits = {menu = "on_game_menu"},
         windows = {
             -- the life scene between levels, over its shade
             life_scene_screen = {update = "life_scene_update", actions = {pressed = "on_scene_continue"}},
@@ -33,11 +50,14 @@ saved_game_windows = {
         },
     },
     -- the pause screen over the game, over its shade
-    pause_screen = {key = "pause_key", actions = {pressed = "on_pause_go_on"}},
+    pause_screen = {key = "pause_key", pauses = true, shade = "pause_screen_shade",
+                    actions = {pressed = "on_pause_go_on"}},
     pause_screen_shade = {},
     -- the shop over the game, over its shade
     shop_window = {
         key = "shop_key",
+        pauses = true,
+        shade = "shop_window_shade",
         actions = {
             pressed = {"on_shop_back", "on_shop_item"},
             over = "on_shop_item_over",

@@ -10,6 +10,7 @@
 #include "engine/app/BriskAppBase.h"
 #include "engine/app/WindowProc.h"
 #include "platform/FaultSignals.h"
+#include "platform/TerminationSignals.h"
 
 namespace Brisk {
 
@@ -107,6 +108,9 @@ bool BriskAppBase::RunLoopPass(bool& updated) {
         if (mDisplay && !mDrawing && !mShuttingDown && !mScreensaverRunning && !mDisplayLost)
             mDisplay->ShowCursorChanges();
         TakeActivationRequest();
+        // A termination signal ends the game as the end of the session does.
+        if (platform::TerminationRequested() && !mShuttingDown)
+            mWindowProc->Procedure(AppWindow::Main, platform::msg::kEndSession, 1, 0);
         if (mDemo->IsPlaying() && !mDemoDialogShowing) mDemo->PlayDemoInput();
         if (!HandleQueuedMessage(true)) mPassState = PassState::TimedStep;
     } else if (mSingleStepMode == SingleStep::Stepped) {

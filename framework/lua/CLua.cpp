@@ -9,6 +9,7 @@
 
 #include <boost/format.hpp>
 
+#include <functional>
 #include <map>
 #include <stdexcept>
 
@@ -42,6 +43,9 @@ void RemoveNativeLoading(lua_State* L) {
     }
     lua_pop(L, 2);
 }
+
+// Distinct failures remembered per machine, so that they are shown once.
+constexpr size_t kMaxRememberedErrors = 1000;
 
 void ShowBox(const std::string& text, const char* caption) {
     platform::BoxRequest request;
@@ -146,11 +150,23 @@ CLua* CLua::Find(const std::string& id) {
 void CLua::OnOpen(lua_State*) {}
 
 void CLua::OnError(lua_State* state, const std::exception* exception) {
-    if (exception) ShowBox(exception->what(), "Luabind Exception!");
-    if (HasErrorMessage()) {
-        ShowBox(GetErrorMessage(), "Lua Error!");
-        lua_settop(state, mErrorIndex - 1);
+    const std::string exceptionText = exception ? exception->what() : std::string();
+    const std::string message = HasErrorMessage() ? GetErrorMessage() : std::string();
+    if (HasErrorMessage()) lua_settop(state, mErrorIndex - 1);
+    const size_t key = std::hash<std::string>()(exceptionText + '\0' + message);
+    auto seen = mErrorsShown.find(key);
+    if (seen == mErrorsShown.end()) {
+        // Remembered up to a bound: past it, new failures show every time.
+        if (mErrorsShown.size() < kMaxRememberedErrors) mErrorsShown.emplace(key, 1u);
+        if (exception) ShowBox(exceptionText, "Luabind Exception!");
+        if (HasErrorMessage()) ShowBox(message, "Lua Error!");
+        return;
     }
+    const unsigned times = ++seen->second;
+    if ((times & (times - 1)) != 0) return;
+    const std::string again = " (shown once; " + std::to_string(times) + " times in all)";
+    if (exception) platform::PrintMessageBox({exceptionText + again, "Luabind Exception!"});
+    if (HasErrorMessage()) platform::PrintMessageBox({message + again, "Lua Error!"});
 }
 
 std::string CLua::GetErrorMessage() const {

@@ -1,7 +1,9 @@
 #pragma once
 #include "framework/lua/CFileWatcher.h"
 
+#include <cstddef>
 #include <exception>
+#include <map>
 #include <string>
 
 struct lua_State;
@@ -56,6 +58,9 @@ public:
     // into Lua, null for a failed script or chunk. The default shows the
     // exception's text in a box captioned "Luabind Exception!" and Lua's
     // message, when the failure left one, in a box captioned "Lua Error!".
+    // A failure is shown once: the same texts again (a handler that fails at
+    // every update would otherwise put up a box a frame, for ever) go to
+    // standard error only, with the count, at the 2nd, 4th, 8th ... time.
     virtual void OnError(lua_State* state, const std::exception* exception);
 
     // For OnError: whether the failure being reported left a Lua message, and
@@ -83,6 +88,8 @@ private:
     const bool mTrackFileChanges;
     CFileWatcher mWatcher;
     int mErrorIndex = 0;  // stack index of the message being reported, 0 for none
+    // The failures shown, by a hash of their texts, with the times each came.
+    std::map<size_t, unsigned> mErrorsShown;
     CScriptBudget* mBudget = nullptr;  // the bound in force, if any
 };
 

@@ -71,6 +71,25 @@ void ReadName(lua_State* L, int table, const char* field, const std::string& whe
 void ReadWindows(lua_State* L, int table, const std::string& where, int depth, std::vector<SavedWindow>& out,
                  std::vector<std::string>& problems);
 
+// table[field], a table of texts by text keys ("cursor" -> "CCursor").
+void ReadTextsByName(lua_State* L, int table, const char* field, const std::string& where,
+                     std::map<std::string, std::string>& out, std::vector<std::string>& problems) {
+    if (PushField(L, table, field) == LUA_TTABLE) {
+        const int texts = lua_gettop(L);
+        lua_pushnil(L);
+        while (lua_next(L, texts)) {
+            if (IsText(L, -2) && IsText(L, -1))
+                out[Text(L, -2)] = Text(L, -1);
+            else
+                problems.push_back(where + "." + field + " holds an entry that is not a name with a name");
+            lua_pop(L, 1);
+        }
+    } else if (!lua_isnil(L, -1)) {
+        problems.push_back(where + "." + field + " is not a table");
+    }
+    lua_pop(L, 1);
+}
+
 void ReadWindow(lua_State* L, int table, const std::string& where, int depth, SavedWindow& window,
                 std::vector<std::string>& problems) {
     if (PushField(L, table, "class") == LUA_TSTRING)
@@ -101,6 +120,18 @@ void ReadWindow(lua_State* L, int table, const std::string& where, int depth, Sa
         ReadWindows(L, lua_gettop(L), where + ".windows", depth + 1, window.windows, problems);
     else if (!lua_isnil(L, -1))
         problems.push_back(where + ".windows is not a table");
+    lua_pop(L, 1);
+    ReadTextsByName(L, table, "parts", where, window.parts, problems);
+    ReadTextsByName(L, table, "exits", where, window.exits, problems);
+    if (PushField(L, table, "pauses") == LUA_TBOOLEAN)
+        window.pauses = lua_toboolean(L, -1) != 0;
+    else if (!lua_isnil(L, -1))
+        problems.push_back(where + ".pauses is neither true nor false");
+    lua_pop(L, 1);
+    if (PushField(L, table, "shade") == LUA_TSTRING)
+        window.shade = Text(L, -1);
+    else if (!lua_isnil(L, -1))
+        problems.push_back(where + ".shade is not a window id");
     lua_pop(L, 1);
 }
 

@@ -18,7 +18,15 @@
 //             windows = {                 -- the windows that may stand in it
 //                 hint_bubble = {class = "CFlashHintWidget"},
 //             },
+//             parts = {cursor = "CCursor"},  -- the widgets it must hold, by id and class
+//             exits = {menu = "on_game_menu"},  -- buttons that lead out: shown, usable, on the screen
 //         },
+//         pause_screen = {
+//             key = "pause_key",
+//             pauses = true,              -- the current screen stands paused while it is there
+//             shade = "pause_screen_shade",  -- the window behind it that goes with it
+//         },
+//         pause_screen_shade = {},
 //     }
 //     saved_particle_functions = {
 //         actions = {"sparkle_trail"},    -- what a particle's Lua action may call
@@ -50,6 +58,17 @@ struct SavedWindow {
     std::string update, key, generic;
     std::map<std::string, std::set<std::string>> actions;  // action name -> its handlers
     std::vector<SavedWindow> windows;                        // the windows that may stand in it
+    // The widgets a saved window of this id must hold as its own children:
+    // child id -> class name.
+    std::map<std::string, std::string> parts;
+    // The buttons that lead out of it: button id -> the function a press
+    // calls (its "pressed" handler).
+    std::map<std::string, std::string> exits;
+    // While it stands in the root, the current screen stands paused (once
+    // for each such window) and may be disabled.
+    bool pauses = false;
+    // The window that comes and goes with it, in the same place; empty for none.
+    std::string shade;
 
     // The window of that id that may stand in this one; null when none.
     const SavedWindow* Find(const std::string& childId) const;

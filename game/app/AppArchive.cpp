@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <map>
 #include <set>
+#include <typeindex>
 #include <typeinfo>
 #include <unordered_set>
 
@@ -288,14 +289,51 @@ const char* GamePartFault(const wv::gui::CBaseWidget& widget) {
 
 // ---- Places: the windows the game makes, and the functions they name
 
-// The classes a list entry may give, as the scripts make them.
+// The classes a list entry may give, as the scripts and the templates make
+// them. A window is of its class itself; a part may be of a class derived
+// from it (a game saved before the Menu button had a class of its own holds
+// a plain button).
+struct ListedClass {
+    std::type_index type;
+    bool (*isKind)(const wv::gui::CBaseWidget&);
+};
+
+template <class T>
+ListedClass Listed() {
+    return {typeid(T), [](const wv::gui::CBaseWidget& widget) { return dynamic_cast<const T*>(&widget) != nullptr; }};
+}
+
+const ListedClass* FindListedClass(const std::string& name) {
+    static const std::map<std::string, ListedClass> kClasses = {
+        {"CLuaWindow", Listed<wv::gui::CLuaWindow>()},
+        {"CFlashHintWidget", Listed<wv::gui::CFlashHintWidget>()},
+        {"CLabelWidget", Listed<wv::gui::CLabelWidget>()},
+        {"CImageWidget", Listed<wv::gui::CImageWidget>()},
+        {"CButtonWidget", Listed<wv::gui::CButtonWidget>()},
+        {"CGame", Listed<CGame>()},
+        {"CMainMenu", Listed<CMainMenu>()},
+        {"CMenuButton", Listed<CMenuButton>()},
+        {"CStripeArea", Listed<CStripeArea>()},
+        {"CPipeline", Listed<CPipeline>()},
+        {"CCursor", Listed<CCursor>()},
+        {"CDiscard", Listed<CDiscard>()},
+        {"CShopButton", Listed<CShopButton>()},
+        {"CGodPlace", Listed<CGodPlace>()},
+        {"CLifeScene", Listed<CLifeScene>()},
+        {"CSatisfactionView", Listed<CSatisfactionView>()},
+    };
+    const auto found = kClasses.find(name);
+    return found == kClasses.end() ? nullptr : &found->second;
+}
+
 bool IsOfClass(const wv::gui::CBaseWidget& widget, const std::string& name) {
-    const std::type_info& type = typeid(widget);
-    if (name == "CLuaWindow") return type == typeid(wv::gui::CLuaWindow);
-    if (name == "CFlashHintWidget") return type == typeid(wv::gui::CFlashHintWidget);
-    if (name == "CGame") return type == typeid(CGame);
-    if (name == "CMainMenu") return type == typeid(CMainMenu);
-    return false;
+    const ListedClass* listed = FindListedClass(name);
+    return listed && listed->type == std::type_index(typeid(widget));
+}
+
+bool IsOfKind(const wv::gui::CBaseWidget& widget, const std::string& name) {
+    const ListedClass* listed = FindListedClass(name);
+    return listed && listed->isKind(widget);
 }
 
 const char* HandlerFault(const wv::gui::CLuaWindow& window, const wv::lua::SavedWindow& entry,
@@ -462,8 +500,156 @@ void ReleaseParticles(const std::vector<wv::gui::CBaseWidget*>& widgets) {
     }
 }
 
+// ---- The way out
+//
+// Once the tree is whole and only what stays in it is left, the screen the
+// file shows must be one the player can leave, as every screen the game
+// itself makes is:
+//  - the current screen is shown; it stands paused once for each window of
+//    the root that pauses it (the pause screen, the shop), and is disabled
+//    only under one of them;
+//  - each listed window holds its listed parts (those the scripts take up
+//    when the game is read back) as its own children, each of its class, the
+//    first of its id; and each button listed as an exit (the Menu button) is
+//    shown, usable, on the screen and calls its function;
+//  - Escape reaches a way out: the keys go down the root's windows from the
+//    top, to the first modal one; the first that takes them must have its
+//    key handler on the game's machine. Escape closes a window over the
+//    screen (with its shade) and lets the screen go on, until it reaches the
+//    screen, which must then stand unpaused with its own key handler.
+
+// The game's screen, 800 x 600: a button that leads out lies on it.
+const Brisk::FRect kScreen(0.0f, 0.0f, float(CApplication::kScreenWidth), float(CApplication::kScreenHeight));
+// An exit takes presses at most this long (ms) after it shows: a longer wait
+// is one no player sits out.
+constexpr float kExitPressDelayMs = 1000.0f;
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+bool NamesKeyHandler(const wv::gui::CLuaWindow& window, const wv::lua::SavedWindow& entry,
+                     const wv::lua::CLua* game) {
+    return !entry.key.empty() && window.GetKeyHandler() == entry.key && game && window.GetLuaMachine() == game;
+}
+
+// The first of the window's own children of that id, as the scripts find it.
+std::shared_ptr<wv::gui::CBaseWidget> OwnChild(const wv::gui::CWidgetComposition& window, const std::string& id) {
+    const auto found = window.FindWidget(id);
+    return found && found->GetParent() == &window ? found : nullptr;
+}
+
+// Where `widget` lies on the screen: its place below the root, which the
+// game puts at the screen's corner.
+Brisk::FRect OnScreen(const wv::gui::CBaseWidget& widget, const wv::gui::CBaseWidget& root) {
+    const Brisk::BriskVector2 at = widget.GetAbsPos(), corner = root.GetAbsPos();
+    const Brisk::FRect r = widget.GetRect();
+    return Brisk::FRect(at.x - corner.x, at.y - corner.y, r.width, r.height);
+}
+
+std::string ExitFault(const wv::gui::CLuaWindow& window, const std::string& id, const std::string& function,
+                      const wv::gui::CBaseWidget& root, const wv::lua::CLua* game) {
+    const std::string what = "the window " + Quoted(window.GetId()) + "'s exit " + Quoted(id);
+    const auto* button = dynamic_cast<const wv::gui::CButtonWidget*>(OwnChild(window, id).get());
+    if (!button) return what + " is not a button of its own";
+    const Brisk::FRect r = OnScreen(*button, root);
+    const bool onScreen = r.x >= kScreen.x && r.y >= kScreen.y && r.x + r.width <= kScreen.x + kScreen.width &&
+                          r.y + r.height <= kScreen.y + kScreen.height && r.width > 0.0f && r.height > 0.0f;
+    if (!button->IsVisible() || !onScreen) return what + " is hidden or off the screen";
+    const auto* menu = dynamic_cast<const CMenuButton*>(button);
+    // A window disabled under one that pauses it disables its widgets with
+    // it, and enables them all again when it goes on.
+    const bool disabled = !button->IsEnabled() && window.IsEnabled();
+    if (disabled || button->GetState() == wv::gui::CButtonWidget::disabled ||
+        (menu && !(menu->GetPressDelay() <= kExitPressDelayMs)))
+        return what + " takes no presses";
+    bool calls = false;
+    const auto pressed = window.GetHandlers().find("pressed");
+    if (pressed != window.GetHandlers().end())
+        for (const auto& handler : pressed->second) calls = calls || (handler.widgetId == id && handler.function == function);
+    if (!calls || !game || window.GetLuaMachine() != game) return what + " does not call " + function;
+    return std::string();
+}
+
+// The listed windows held by `holder` and below: their parts and exits.
+std::string PartsFault(const wv::gui::CWidgetComposition& holder, const std::vector<wv::lua::SavedWindow>& place,
+                       const wv::gui::CBaseWidget& root, const wv::lua::CLua* game) {
+    for (const auto& child : holder.GetChildren()) {
+        const auto* window = dynamic_cast<const wv::gui::CLuaWindow*>(child.get());
+        const wv::lua::SavedWindow* entry = nullptr;
+        for (const wv::lua::SavedWindow& listed : place)
+            if (window && listed.id == window->GetId()) entry = &listed;
+        if (!entry) continue;
+        for (const auto& [id, className] : entry->parts) {
+            const auto part = OwnChild(*window, id);
+            if (!part || !IsOfKind(*part, className))
+                return "the window " + Quoted(window->GetId()) + " has no " + Quoted(id) + " of class " + className +
+                       " of its own";
+        }
+        for (const auto& [id, function] : entry->exits) {
+            const std::string fault = ExitFault(*window, id, function, root, game);
+            if (!fault.empty()) return fault;
+        }
+        const std::string fault = PartsFault(*window, entry->windows, root, game);
+        if (!fault.empty()) return fault;
+    }
+    return std::string();
+}
+
+// What Escape meets, pressed again and again; see above.
+std::string EscapeFault(const SavedGame& game, const wv::lua::SavedGameList& list, const wv::lua::CLua* machine) {
+    std::vector<std::shared_ptr<wv::gui::CBaseWidget>> standing(game.root->GetChildren().begin(),
+                                                              game.root->GetChildren().end());
+    int pauses = game.state->GetPauseCounter();
+    while (true) {
+        std::shared_ptr<wv::gui::CBaseWidget> first;
+        for (const auto& child : standing) {
+            // The screen comes back to life once nothing pauses it any more.
+            const bool takesInput =
+                child == game.state ? pauses == 0 || game.state->IsEnabled() : child->IsEnabled() && child->IsVisible();
+            if (!takesInput) continue;
+            const auto* window = dynamic_cast<const wv::gui::CLuaWindow*>(child.get());
+            const wv::lua::SavedWindow* entry = window ? list.Find(window->GetId()) : nullptr;
+            if (child->IsModal() || (entry && NamesKeyHandler(*window, *entry, machine))) {
+                first = child;
+                break;
+            }
+        }
+        if (!first) return "Escape reaches no window over the screen";
+        const auto* window = dynamic_cast<const wv::gui::CLuaWindow*>(first.get());
+        const wv::lua::SavedWindow* entry = window ? list.Find(window->GetId()) : nullptr;
+        if (!entry || !NamesKeyHandler(*window, *entry, machine))
+            return "the window " + Quoted(first->GetId()) + " takes the keys over the screen without its key handler";
+        if (first == game.state)
+            return pauses == 0 ? std::string() : "Escape reaches the screen while it stands paused";
+        if (entry->pauses) --pauses;
+        standing.erase(std::remove_if(standing.begin(), standing.end(),
+                                      [&](const std::shared_ptr<wv::gui::CBaseWidget>& child) {
+                                          return child == first || (!entry->shade.empty() && child->GetId() == entry->shade);
+                                      }),
+                       standing.end());
+    }
+}
+
+// The first way-out rule the tidied saved game breaks; empty when it keeps them all.
+std::string WayOutFault(const SavedGame& game, const wv::lua::SavedGameList& list, const wv::lua::CLua* machine) {
+    CAppState& screen = *game.state;
+    if (!screen.IsVisible()) return "the current screen is hidden";
+    int pausing = 0;
+    for (const auto& child : game.root->GetChildren()) {
+        const wv::lua::SavedWindow* entry = list.Find(child->GetId());
+        if (entry && entry->pauses && child != game.state) ++pausing;
+    }
+    if (screen.GetPauseCounter() != pausing)
+        return "the current screen's pause count is " + std::to_string(screen.GetPauseCounter()) + " with " +
+               std::to_string(pausing) + " windows over it that pause it";
+    if (!screen.IsEnabled() && pausing == 0) return "the current screen is disabled with no window over it that pauses it";
+    std::string fault = PartsFault(*game.root, list.windows, *game.root, machine);
+    if (fault.empty()) fault = EscapeFault(game, list, machine);
+    return fault;
+}
+
 // The first rule the saved game breaks; null when it keeps them all.
-const char* LinkFault(const std::vector<wv::gui::CBaseWidget*>& widgets, const SavedGame& game) {
+const char* LinkFault(const std::vector<wv::gui::CBaseWidget*>& widgets, const SavedGame& game,
+                      const wv::lua::SavedGameList& list, const wv::lua::CLua* machine) {
     const WidgetSet read(widgets.begin(), widgets.end());
     if (const char* fault = HoldingFault(widgets)) return fault;
     std::set<const wv::gui::CBaseWidget*> lines;
@@ -477,10 +663,6 @@ const char* LinkFault(const std::vector<wv::gui::CBaseWidget*>& widgets, const S
         if (fault) return fault;
     }
     if (const char* fault = StateFault(game)) return fault;
-    wv::lua::CLua* machine = wv::lua::CLua::Find(CApplication::kLuaMachineId);
-    const wv::lua::SavedGameList list = wv::lua::ReadSavedGameList(machine);
-    for (const std::string& problem : list.problems)
-        std::fprintf(stderr, "The scripts' list of what a saved game may hold: %s.\n", problem.c_str());
     if (const char* fault = PlaceFault(*game.root, &list.windows, true, machine)) return fault;
     for (const wv::gui::CBaseWidget* widget : widgets)
         if (const auto* particles = dynamic_cast<const wv::gui::CParticleWidget*>(widget))
@@ -492,8 +674,9 @@ const char* LinkFault(const std::vector<wv::gui::CBaseWidget*>& widgets, const S
 // every composition's children and every particle node's children go (kept
 // alive until all are cleared), so that widgets or particles that hold each
 // other do not keep themselves alive.
-void RequireLinks(const std::vector<wv::gui::CBaseWidget*>& widgets, const SavedGame& game) {
-    const char* fault = LinkFault(widgets, game);
+void RequireLinks(const std::vector<wv::gui::CBaseWidget*>& widgets, const SavedGame& game,
+                  const wv::lua::SavedGameList& list, const wv::lua::CLua* machine) {
+    const char* fault = LinkFault(widgets, game, list, machine);
     if (!fault) return;
     std::vector<wv::gui::CWidgetComposition::WidgetPtr> keep;
     std::vector<wv::gui::CWidgetComposition*> compositions;
@@ -516,12 +699,18 @@ void ReadSavedGame(Brisk::ArchiveReader& ar, SavedGame& game) {
     Brisk::RequireArchive(game.root != nullptr, "a saved game holds no root agent");
     Brisk::RequireArchive(!ar.HasUnownedObjects(), "a saved game holds widgets outside its tree");
     const std::vector<wv::gui::CBaseWidget*>& widgets = wv::gui::WidgetsRead(ar);
-    RequireLinks(widgets, game);
+    wv::lua::CLua* machine = wv::lua::CLua::Find(CApplication::kLuaMachineId);
+    const wv::lua::SavedGameList list = wv::lua::ReadSavedGameList(machine);
+    for (const std::string& problem : list.problems)
+        std::fprintf(stderr, "The scripts' list of what a saved game may hold: %s.\n", problem.c_str());
+    RequireLinks(widgets, game, list, machine);
     RequireTree(*game.root);
     // What was being removed when the game was saved goes now, as the next
     // update would let it go: no script finds it, and nothing of it runs.
     for (wv::gui::CBaseWidget* widget : widgets)
         if (auto* holder = dynamic_cast<wv::gui::CWidgetComposition*>(widget)) holder->Tidy();
+    const std::string fault = WayOutFault(game, list, machine);
+    if (!fault.empty()) throw Brisk::ArchiveDamaged(fault);
 }
 
 std::vector<std::shared_ptr<CGame>> GamesReadBack(const SavedGame& game) {

@@ -41,7 +41,8 @@ struct SavedGame {
 };
 
 // The three items, in that order, without a record of their own. Reading
-// refuses a saved game without a root agent.
+// refuses a saved game without a root agent, and one whose screen the player
+// could not leave (the rules are at "The way out" in AppArchive.cpp).
 void WriteSavedGame(Brisk::ArchiveWriter& ar, const SavedGame& game);
 void ReadSavedGame(Brisk::ArchiveReader& ar, SavedGame& game);
 

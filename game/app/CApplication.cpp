@@ -123,8 +123,8 @@ void CApplication::Configure() {
     mRegistryKey = kRegistryKey;
     wv::gui::CCursorManager::Instance().SetApplication(&mCursorApplication);
 
-    mWidth = 800;
-    mHeight = 600;
+    mWidth = kScreenWidth;
+    mHeight = kScreenHeight;
     mAutoD3D = true;
     mColorDepth = 16;
     mSingleInstance = true;
@@ -136,7 +136,7 @@ void CApplication::Configure() {
     if (Factory().PlatformAvailable()) {
         int desktopWidth = 0, desktopHeight = 0;
         GetWindows()->DesktopSize(desktopWidth, desktopHeight);
-        mForceFullscreen = desktopWidth <= 800 || desktopHeight <= 600;
+        mForceFullscreen = desktopWidth <= kScreenWidth || desktopHeight <= kScreenHeight;
     }
 
     wv::gui::CCursorManager::Instance().SetCursor(5, false);

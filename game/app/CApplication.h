@@ -55,6 +55,9 @@ public:
     static const char* const kSignatureFile;   // "xml.sig"
     static const char* const kConstantsFile;   // "properties/constants.xml"
     static constexpr int kProductNameString = 45;
+    // The game's screen; full screen or windowed, it shows this many pixels.
+    static constexpr int kScreenWidth = 800;
+    static constexpr int kScreenHeight = 600;
     // Milliseconds each update sleeps while the main window has no focus.
     static constexpr int kUnfocusedSleepMs = 100;
     // The most Lua instructions the scripts may run while a saved game is

@@ -3,6 +3,7 @@
 // feed it saved games of their own: a saved game is read as the game reads
 // the archive of "saves\<number>", played as after Continue, and left
 // through Menu, whose save must read back.
+#include <memory>
 #include <string>
 
 #include "game/app/AppArchive.h"
@@ -25,5 +26,9 @@ std::string LeaveToMenu(k7::SavedGame& game);
 // Lets every composition's children go, so that nothing that holds itself
 // is left behind.
 void ReleaseSavedGame(k7::SavedGame& game);
+// A game screen as a saved game must hold it (scripts\saved_functions.lua):
+// its parts (the well, the conveyor, the door, the Menu button and the
+// cursor, without pictures) and its key and Menu handlers, on `machine`.
+std::shared_ptr<k7::CGame> GameScreen(wv::lua::CLua* machine);
 
 }  // namespace fuzzgame

@@ -125,6 +125,29 @@ void ReleaseSavedGame(k7::SavedGame& game) {
         static_cast<wv::gui::CWidgetComposition&>(*composition).ClearWidgets();
 }
 
+std::shared_ptr<k7::CGame> GameScreen(wv::lua::CLua* machine) {
+    auto screen = std::make_shared<k7::CGame>();
+    screen->SetId("game");
+    screen->SetLuaMachine(machine);
+    screen->SetUpdateHandler("game_update");
+    screen->SetKeyHandler("game_key");
+    screen->SetActionHandler("on_game_menu", "menu", "pressed");
+    auto part = [&](const std::shared_ptr<wv::gui::CBaseWidget>& widget, const char* id, Brisk::FRect at) {
+        widget->SetId(id);
+        widget->MoveTo(at.x, at.y);
+        widget->Resize(at.width, at.height);
+        screen->AddWidget(widget);
+    };
+    part(std::make_shared<k7::CStripeArea>(), "stripes", Brisk::FRect(16, 16, 576, 448));
+    part(std::make_shared<k7::CPipeline>(), "pipeline", Brisk::FRect(16, 488, 576, 64));
+    part(std::make_shared<k7::CDiscard>(), "discard", Brisk::FRect(632, 472, 128, 128));
+    part(std::make_shared<k7::CMenuButton>(), "menu", Brisk::FRect(624, 127, 70, 40));
+    auto cursor = std::make_shared<k7::CCursor>();
+    cursor->SetLayer(wv::gui::kLayerAlwaysOnTop);
+    part(cursor, "cursor", Brisk::FRect(0, 0, 800, 600));
+    return screen;
+}
+
 }  // namespace fuzzgame
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -40,6 +40,7 @@
 #include "game/app/CApplication.h"
 #include "game/app/GameWidgetCreators.h"
 #include "game/fuzz/FuzzGameData.h"
+#include "game/fuzz/SavedGamePlay.h"
 
 void ReadSavedGameBytes(const std::string& bytes, k7::SavedGame& game);
 
@@ -66,15 +67,12 @@ void ForEach(const WidgetPtr& widget, const std::function<void(const WidgetPtr&)
 }
 
 // A saved game: the root agent with a game screen (the game's state, named
-// as the scripts list it, with the game screen's handlers) that holds `widget`.
+// as the scripts list it, with its parts and the game screen's handlers)
+// that holds `widget`.
 std::string SavedGameHolding(const WidgetPtr& widget) {
     k7::SavedGame game;
     game.root = std::make_shared<wv::gui::CBriskWidgetAgent>();
-    auto screen = std::make_shared<k7::CGame>();
-    screen->SetId("game");
-    screen->SetActionHandler("on_game_menu", "menu", "pressed");
-    screen->SetUpdateHandler("game_update");
-    screen->SetKeyHandler("game_key");
+    auto screen = fuzzgame::GameScreen(wv::lua::CLua::Find(k7::CApplication::kLuaMachineId));
     game.root->AddWidget(screen);
     game.state = screen;
     screen->AddWidget(widget);

@@ -12,6 +12,7 @@
 #include "game/app/CApplication.h"
 #include "game/app/ProgramEntry.h"
 #include "game/lua/GameLuaApi.h"
+#include "platform/TerminationSignals.h"
 #include "platform/sdl/SdlBackend.h"
 
 namespace {
@@ -33,6 +34,9 @@ int main(int argc, char** argv) {
     // made (EarlyCrashHandler.cpp); installing it again changes nothing. From
     // the move into the program's folder on, faults leave "crash.txt" there.
     Brisk::CrashHandler::Install();
+    // SIGTERM, SIGINT and SIGHUP end the game through its own shutdown, or at
+    // once while a box holds it.
+    platform::InstallTerminationHandlers();
     EnterProgramFolder();
     std::srand(unsigned(std::time(nullptr)));
     k7::RedirectOutputWhenAsked();

@@ -212,7 +212,7 @@ void SdlEventTranslator::Translate(const SDL_Event& event, std::vector<WindowMes
         if (Ours(mMainWindowId, event.window.windowID)) TranslateWindowEvent(event, out);
         break;
     case SDL_QUIT:
-        // The session ends (or the process was asked to stop).
+        // The session ends.
         out.push_back(Make(msg::kEndSession, 1, 0));
         break;
     default:

@@ -9,6 +9,7 @@
 
 #include "platform/BoxTextWrap.h"
 #include "platform/CodePage.h"
+#include "platform/TerminationSignals.h"
 #include "platform/sdl/SdlWindow.h"
 
 namespace platform {
@@ -111,6 +112,9 @@ BoxAnswer SdlMessageBox::Show(const BoxRequest& request) {
         std::lock_guard<std::mutex> lock(gCallLock);
         call = gCall;
     }
+    // A termination signal ends the process while the box holds this thread.
+    ModalWait wait;
+    if (!wait.MayBlock()) return PrintMessageBox(request);
     int pressed = -1;
     if ((call ? call(box, &pressed) : ShowWithSdl(box, &pressed)) < 0) return PrintMessageBox(request);
     for (const Button& b : buttons)

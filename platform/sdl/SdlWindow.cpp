@@ -66,8 +66,10 @@ SdlWindow::~SdlWindow() {
 bool SdlWindow::Open() {
     if (mOpen) return true;
     // Closing the window is a request the game answers itself; only the end
-    // of the session (or a signal) may quit on its own.
+    // of the session may quit on its own. Termination signals are the
+    // program's own (platform/TerminationSignals.h), also while a box shows.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The window's surface is the window system's own shared memory, not a
     // texture of a renderer SDL would make for it (an OpenGL one, even where
     // that draws on the processor).

@@ -81,9 +81,10 @@ TEST_F(LuaParticles, LuaStringActionRunsOnActiveUpdatesOnly) {
     EXPECT_EQ(Number("count"), 2);
 }
 
-// A script error in a particle's call is reported every time and the next
-// update calls again, so a function the script fixes runs; a function the
-// script has not defined is reported once, and runs once the script defines it.
+// A script error in a particle's call is shown once (the same error again
+// goes to standard error) and the next update calls again, so a function the
+// script fixes runs; a function the script has not defined is reported once,
+// and runs once the script defines it.
 TEST_F(LuaParticles, FailingCallsAreReportedAndCalledAgainUntilTheScriptMendsThem) {
     CParticleNode node;
     CLuaAction action(lua.get(), "act");
@@ -105,10 +106,11 @@ TEST_F(LuaParticles, FailingCallsAreReportedAndCalledAgainUntilTheScriptMendsThe
     Run("function act(n, ms) error('boom') end\nfunction emit(n, p) error('bang') end\n"
         "function step() error('pow') end");
     for (int i = 0; i < 3; ++i) frame();
-    // Each error twice a frame: its Lua message and the binding layer's
-    // exception. The chunk's once a frame. A missing function once in all.
-    const size_t raising = 2 * 3 * 3 + 3;
-    const size_t missing = 2 * 3;
+    // Each distinct error once in all: its Lua message and the binding
+    // layer's exception (the action's; the emitters', which call one
+    // function; the missing functions', which fail alike), the chunk's message.
+    const size_t raising = 2 + 2 + 1;
+    const size_t missing = 2;
     EXPECT_EQ(boxes.Count(), raising + missing);
     EXPECT_TRUE(undefined.IsFunctionMissing() && undefinedEmitter.IsFunctionMissing() &&
                 undefinedParam.IsFunctionMissing());
@@ -161,7 +163,7 @@ TEST_F(LuaParticles, ScriptsMayChangeTheTreeTheyRunIn) {
         size_t boxes;
     };
     for (const Case& c : {Case{"stop_parent", 0, 0}, Case{"destroy_parent", 0, 0}, Case{"adopt", 4, 0},
-                          Case{"loop", 2, 4}}) {
+                          Case{"loop", 2, 2}}) {
         SCOPED_TRACE(c.function);
         platform::MessageBoxRecorder recorded;
         auto parent = ptest::MakeNode(), spare = ptest::MakeNode();
@@ -177,7 +179,7 @@ TEST_F(LuaParticles, ScriptsMayChangeTheTreeTheyRunIn) {
         parent->Update(10);
         parent->Update(10);  // the spare goes in on each update
         EXPECT_EQ(parent->GetParticleNumber(), c.childrenAfter);
-        EXPECT_EQ(recorded.Count(), c.boxes);  // a loop is refused with an error, at each update
+        EXPECT_EQ(recorded.Count(), c.boxes);  // a loop is refused with an error at each update, shown once
         Run("parent = nil; spare = nil; collectgarbage()");
     }
 }

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using wv::lua::CallLuaFunction;
@@ -265,6 +267,34 @@ TEST_F(LuaTest, FailedCallsReportOnceAndLeaveTheStackBalanced) {
         EXPECT_TRUE(CallLuaFunction(lua, "none"));
         EXPECT_EQ(lua_gettop(L), depth);
     }
+}
+
+// A handler that fails at every update (one that uses a widget the game
+// screen lacks) shows its boxes once; its repeats go to standard error with
+// their count, at the 2nd, 4th and 8th time; another failure shows its own.
+TEST_F(LuaTest, ARepeatingFailureShowsItsBoxesOnce) {
+    CLua lua("", false);
+    ASSERT_TRUE(lua.RunString("function update() return g_cursor.x end\nfunction other() error('another') end"));
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 9; ++i) EXPECT_FALSE(CallLuaFunction(lua, "update"));
+    EXPECT_FALSE(CallLuaFunction(lua, "other"));
+    EXPECT_FALSE(CallLuaFunction(lua, "update"));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(mBoxes.Count(), 4u);
+    const std::vector<platform::BoxRequest> boxes = mBoxes.Boxes();
+    EXPECT_EQ(boxes[0].caption, "Luabind Exception!");
+    EXPECT_EQ(boxes[1].caption, "Lua Error!");
+    EXPECT_NE(boxes[1].text.find("g_cursor"), std::string::npos) << boxes[1].text;
+    EXPECT_EQ(boxes[2].caption, "Luabind Exception!");
+    EXPECT_NE(boxes[3].text.find("another"), std::string::npos) << boxes[3].text;
+    for (const char* line : {"Luabind Exception!: lua runtime error (shown once; 2 times in all)\n",
+                             "Luabind Exception!: lua runtime error (shown once; 8 times in all)\n",
+                             "'g_cursor' (a nil value) (shown once; 4 times in all)\n",
+                             "'g_cursor' (a nil value) (shown once; 8 times in all)\n"})
+        EXPECT_NE(said.find(line), std::string::npos) << line << said;
+    size_t lines = 0;
+    for (size_t at = said.find("times in all"); at != std::string::npos; at = said.find("times in all", at + 1)) ++lines;
+    EXPECT_EQ(lines, 6u) << said;
 }
 
 TEST_F(LuaTest, ScriptFileNamesAreDataPaths) {

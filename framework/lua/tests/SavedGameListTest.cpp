@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <map>
 #include <set>
 #include <string>
 #include <tuple>
@@ -30,14 +31,17 @@ TEST(SavedGameList, ReadsWindowsByPlaceAndFunctionsByRole) {
                 class = "CGame", update = "game_update", key = "game_key",
                 actions = {pressed = {"on_menu", "on_shop"}, over = "on_over"},
                 windows = {bubble = {class = "CFlashHintWidget"}, scene = {generic = "on_scene"}},
+                parts = {cursor = "CCursor", menu = "CButtonWidget"},
+                exits = {menu = "on_menu"},
             },
+            pause = {key = "pause_key", pauses = true, shade = "shade"},
             shade = {},
         }
         saved_particle_functions = {actions = {"trail"}, emitters = "spawn"}
         particle_functions = {old = true, off = false})"));
     const SavedGameList list = wv::lua::ReadSavedGameList(&lua);
     EXPECT_TRUE(list.problems.empty());
-    ASSERT_EQ(list.windows.size(), 2u);
+    ASSERT_EQ(list.windows.size(), 3u);
     const SavedWindow* game = list.Find("game");
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(game->className, "CGame");
@@ -52,6 +56,13 @@ TEST(SavedGameList, ReadsWindowsByPlaceAndFunctionsByRole) {
     EXPECT_EQ(game->Find("scene")->generic, "on_scene");
     EXPECT_EQ(list.Find("bubble"), nullptr) << "a window inside another is not one of the root";
     EXPECT_NE(list.Find("shade"), nullptr);
+    EXPECT_EQ(game->parts, (std::map<std::string, std::string>{{"cursor", "CCursor"}, {"menu", "CButtonWidget"}}));
+    EXPECT_EQ(game->exits, (std::map<std::string, std::string>{{"menu", "on_menu"}}));
+    EXPECT_FALSE(game->pauses);
+    EXPECT_EQ(game->shade, "");
+    ASSERT_NE(list.Find("pause"), nullptr);
+    EXPECT_TRUE(list.Find("pause")->pauses);
+    EXPECT_EQ(list.Find("pause")->shade, "shade");
     EXPECT_EQ(list.particleActions, Names({"trail", "old"}));
     EXPECT_EQ(list.particleEmitters, Names({"spawn", "old"}));
     for (const auto& [name, role, listed] : {std::make_tuple("trail", ParticleRole::Action, true),
@@ -69,7 +80,8 @@ TEST(SavedGameList, PartsNotInTheListsFormAreNamed) {
     CLua lua("", false);
     ASSERT_TRUE(lua.RunString(R"(
         saved_game_windows = {
-            game = {update = 5, actions = {pressed = {"on_menu", 7}}, windows = "none"},
+            game = {update = 5, actions = {pressed = {"on_menu", 7}}, windows = "none",
+                    parts = {cursor = 3, menu = "CButtonWidget"}, exits = "menu", pauses = 1, shade = {}},
             [1] = {},
             bad = "window",
         }
@@ -86,9 +98,13 @@ TEST(SavedGameList, PartsNotInTheListsFormAreNamed) {
     for (const char* named :
          {"saved_game_windows.game.update is not a function name", "saved_game_windows.game.actions.pressed[2]",
           "saved_game_windows.game.windows is not a table", "saved_game_windows holds an entry that is not a window",
-          "saved_particle_functions.actions[1] is not a function name"})
+          "saved_particle_functions.actions[1] is not a function name",
+          "saved_game_windows.game.parts holds an entry that is not a name with a name",
+          "saved_game_windows.game.exits is not a table", "saved_game_windows.game.pauses is neither true nor false",
+          "saved_game_windows.game.shade is not a window id"})
         EXPECT_NE(problems.find(named), std::string::npos) << named << "\n" << problems;
-    EXPECT_EQ(list.problems.size(), 6u) << problems;
+    EXPECT_EQ(list.problems.size(), 10u) << problems;
+    EXPECT_EQ(game->parts, (std::map<std::string, std::string>{{"menu", "CButtonWidget"}}));
 }
 
 TEST(SavedGameList, NoMachineOrNoTablesListNothing) {

@@ -27,6 +27,7 @@
 #include "framework/data/CLocalString.h"
 #include "framework/data/CStringTable.h"
 #include "framework/gui/CBriskWidgetAgent.h"
+#include "framework/gui/widgets/CLuaWindow.h"
 #include "framework/gui/widgets/WidgetOutlines.h"
 #include "framework/lua/CFileWatcher.h"
 #include "game/app/AppArchive.h"
@@ -587,18 +588,24 @@ TEST_F(ApplicationTest, ShellExecuteHandsOneArgumentToTheDesktopHandler) {
 
 // ---------------------------------------------------------------- saved games
 
-// A playing screen on the general machine whose scripts note "init_game".
+// A playing screen on the general machine whose scripts note "init_game",
+// paused under a window Escape reaches.
 std::shared_ptr<k7::CGame> StartPlaying(TestApplication& app) {
     EXPECT_EQ(app.Run("function init_game(game, player) note('init_game ' .. player:GetCoins()) end "
                       "function init_and_start_game() end "
-                      "saved_game_windows = {game = {class = 'CGame'}}"),
+                      "saved_game_windows = {game = {class = 'CGame', key = 'game_key'}, "
+                      "                      veil = {key = 'veil_key', pauses = true}}"),
               "");
     auto game = std::make_shared<k7::CGame>(nullptr, &app.GetLua());
     game->SetId("game");
+    game->SetKeyHandler("game_key");
     game->GetPlayer().SetCoins(42);
     game->SetPause(true);
     game->AddWidget(std::make_shared<k7::CLuaLayerWidget>("layer", 2));
     app.ChangeState(game);
+    auto veil = std::make_shared<wv::gui::CLuaWindow>(&app.GetLua(), wv::gui::CImage(), "veil", 100);
+    veil->SetKeyHandler("veil_key");
+    app.GetRootAgent()->AddWidget(veil);
     return game;
 }
 

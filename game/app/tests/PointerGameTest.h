@@ -110,6 +110,15 @@ protected:
         EXPECT_TRUE(PressButton(std::dynamic_pointer_cast<wv::gui::CWidgetComposition>(app->GetCurrentState()), "menu"))
             << "no Menu button";
     }
+    // The level's last stripe filled through the game's own rule: the life
+    // scene shows.
+    void FinishLevel() {
+        ASSERT_EQ(app->Run(R"(
+            play.stripes_filled = level_row(g_player:GetLevel()).stripes - 1
+            stripe_filled(g_area:GetStripe(0)))"),
+                  "");
+        ASSERT_TRUE(GameWindow("life_scene_screen")) << "no life scene";
+    }
     // A widget of the current state by id, of that class (else null).
     template <class T>
     std::shared_ptr<T> StateWidget(const std::string& id) {

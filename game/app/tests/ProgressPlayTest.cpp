@@ -25,15 +25,6 @@ namespace {
 
 class ProgressPlayTest : public PointerGameTest {
 protected:
-    // Fills the level's stripes through the game's own rule for a full
-    // stripe (the last one ends the level).
-    void FinishLevel() {
-        ASSERT_EQ(app->Run(R"(
-            local row = level_row(g_player:GetLevel())
-            play.stripes_filled = row.stripes - 1
-            stripe_filled(g_area:GetStripe(0)))"),
-                  "");
-    }
     std::shared_ptr<wv::gui::CWidgetComposition> Scene() { return GameWindow("life_scene_screen"); }
     template <class T>
     std::shared_ptr<T> SceneWidget(const std::string& id) {

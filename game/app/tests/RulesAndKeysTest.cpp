@@ -88,15 +88,6 @@ protected:
         PressPlay();
         ASSERT_TRUE(StepUntil([&] { return Area()->GetState() == k7::CStripeArea::kPlaying; }));
     }
-    // The level's last stripe filled through the game's own rule: the life
-    // scene shows.
-    void FinishLevel() {
-        ASSERT_EQ(app->Run(R"(
-            play.stripes_filled = level_row(g_player:GetLevel()).stripes - 1
-            stripe_filled(g_area:GetStripe(0)))"),
-                  "");
-        ASSERT_TRUE(GameWindow("life_scene_screen")) << "no life scene";
-    }
     // The pause screen while it shows over the game.
     std::shared_ptr<wv::gui::CWidgetComposition> PauseScreen() {
         auto cover = RootWindow("pause_screen");

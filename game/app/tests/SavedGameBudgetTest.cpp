@@ -678,8 +678,7 @@ TEST(SavedGameReadsBack, WhatMovesBeyondTheRangesWhilePlayedReadsBack) {
         k7::SavedGame game;
         game.root = std::make_shared<wv::gui::CBriskWidgetAgent>();
         // The game screen as the scripts list it in a saved game.
-        auto screen = std::make_shared<k7::CGame>();
-        screen->SetId("game");
+        auto screen = fuzzgame::GameScreen(machine);
         game.root->AddWidget(screen);
         game.state = screen;
         screen->AddWidget(c.widget());
