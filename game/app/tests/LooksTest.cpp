@@ -289,8 +289,11 @@ TEST_F(LooksTest, EveryHintShowsClearOfTheStripes) {
         {"first_god", ""},
         {"first_amulet", ""},
         // One stripe, rising alone into the empty well, with a coin on a hole.
+        // A coin that came in play may have brought the hint on already: it
+        // counts as unseen again.
         {"first_coin",
-         "g_area:Clear() add_stripe() play.spawn_timer = -1e9"
+         "if hint_seen('first_coin') then progress.hints_seen = progress.hints_seen - HINTS.first_coin end"
+         " g_area:Clear() add_stripe() play.spawn_timer = -1e9"
          " local s = g_area:GetStripe(0)"
          " for h = 0, s:EnumHoles() - 1 do local hole = s:GetHole(h)"
          "   if hole:Empty() then hole:SetBonus(CBonus(300, 300, 1e6, 'coin')) break end end"},
