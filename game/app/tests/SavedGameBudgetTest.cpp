@@ -499,7 +499,7 @@ protected:
     }
 };
 
-// The files: 9,820 and 9,850 widgets beyond the game's own, every
+// Files of 9,820 and 9,850 widgets beyond the game's own, every
 // value in range. Either the reader refuses such a file at once, or the game
 // it loads, played idle for 45 s and left through Menu, writes a save that
 // Continue loads.
