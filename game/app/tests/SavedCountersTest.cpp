@@ -133,6 +133,16 @@ protected:
         ASSERT_FALSE(hole->Empty()) << "the shape did not go into the hole";
         ASSERT_NE(Lua("play.bonuses"), bonuses) << "the coin did not score";
     }
+    // The game saved and read back in place, as the program does: no box.
+    void SaveAndLoad() {
+        const std::string file = "saves\\" + number;
+        app->SaveState(file);
+        ASSERT_TRUE(Step());
+        app->LoadState(file);
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(Step());
+        ExpectNoBoxes();
+        ASSERT_TRUE(Game()) << "no game after the load";
+    }
     // The scarab's slot pressed: its piece goes into a free hole and scores.
     void UseScarab() {
         ASSERT_TRUE(PressButton(std::dynamic_pointer_cast<wv::gui::CWidgetComposition>(app->GetCurrentState()),
@@ -194,6 +204,95 @@ TEST_F(SavedCountersTest, ScoreAndCoinsAtTheTopOfTheirRangeStayThereAsPlayScores
         app->ShutdownGame();
         app.reset();
     }
+}
+
+// More counters at the top of their ranges, each moved on by the rule that
+// counts it: the saved game before and after reads back, the counter where it
+// was.
+TEST_F(SavedCountersTest, EveryCounterAtTheTopOfItsRangeStaysThereThroughItsRule) {
+    // A free hole of the fullest stripe, filled by a shape carried there.
+    const std::string insert = R"(
+        local stripe, free = fullest_stripe()
+        local id = free[1]:GetShapeID()
+        g_cursor:ClearShape()
+        g_cursor:SetShape(CShape(id, shape_color(id)))
+        on_insert_shape_in_stripe(stripe, free[1]))";
+    const struct {
+        const char* name;
+        std::string top, prepare, act, value, expected;
+    } cases[] = {
+        {"shapes inserted", "play.inserted = COUNT_MAX", "", insert, "play.inserted", "2147483647"},
+        {"coins won",
+         "play.bonuses = COUNT_MAX",
+         "local stripe, free = fullest_stripe() free[1]:SetBonus(CBonus(0, 300, 600000, 'coin'))",
+         "if not select(2, fullest_stripe())[1]:GetBonus():IsEnabled() then error('no coin') end " + insert,
+         "play.bonuses", "2147483647"},
+        {"the level and the coins at a level's end",
+         "g_player:SetLevel(10000) g_player:SetCoins(1000000000)", "",
+         "play.stripes_filled = level_row(g_player:GetLevel()).stripes - 1 stripe_filled(g_area:GetStripe(0))",
+         "g_player:GetLevel() .. ' ' .. g_player:GetCoins() .. ' ' .. progress.scene_level",
+         "10000 1000000000 9999"},
+        {"the satisfaction a gift adds", "progress.sat_added = 1000000", "", "on_god_pressed()",
+         "progress.sat_added", "1000000"},
+        {"the player's overall satisfaction",
+         "g_player:AddLevelSatisfaction(1e8 - g_player:GetOverallSatisfaction())", "", "on_god_pressed()",
+         "g_player:GetOverallSatisfaction()", "100000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartGame();
+        Run(c.top);
+        SaveAndLoad();
+        Run(c.prepare);
+        for (int i = 0; i < 20; ++i) ASSERT_TRUE(Step());
+        Run(c.act);
+        EXPECT_EQ(Lua(c.value), c.expected);
+        SaveAndLoad();
+        EXPECT_EQ(Lua(c.value), c.expected);
+        app->ShutdownGame();
+        app.reset();
+    }
+}
+
+// Whatever number a script hands the player, huge, infinite or NaN, it goes
+// through the one float-to-int conversion (NaN and the infinities 0, the rest
+// clamped to the int range) and is held to its range: no overflow, and the
+// game saved then reads back.
+TEST_F(SavedCountersTest, ThePlayerHoldsWhatAScriptHandsIt) {
+    StartGame();
+    const struct {
+        const char* call;
+        const char* value;
+        const char* expected;
+    } cases[] = {
+        {"g_player:SetGlobalScore(1e30)", "g_player:GetGlobalScore()", "1000000000"},
+        {"g_player:SetGlobalScore(-1e300)", "g_player:GetGlobalScore()", "-1000000000"},
+        // The conversion takes the infinities, like NaN, to 0.
+        {"g_player:SetGlobalScore(-1/0)", "g_player:GetGlobalScore()", "0"},
+        {"g_player:SetGlobalScore(0/0)", "g_player:GetGlobalScore()", "0"},
+        {"g_player:SetGlobalScore(2^31)", "g_player:GetGlobalScore()", "1000000000"},
+        {"g_player:SetCoins(3) g_player:AddCoins(1e10)", "g_player:GetCoins() .. ' ' .. g_player:GetOverallCoins()",
+         "1000000000 1000000000"},
+        {"g_player:AddCoins(-1e300)", "g_player:GetCoins()", "-1000000000"},
+        {"g_player:AddCoins(0/0)", "g_player:GetCoins()", "-1000000000"},
+        {"g_player:SetCoins(1/0)", "g_player:GetCoins()", "0"},
+        {"g_player:SetLevel(2^40)", "g_player:GetLevel()", "10000"},
+        {"g_player:SetLives(-1e12)", "g_player:GetLives()", "-10000"},
+        {"g_player:SetGiftCount(0, 1e300)", "g_player:GetGiftCount(0)", "1000000000"},
+        {"g_player:SetGiftCount(-1, 5)", "g_player:GetGiftCount(-1) .. ' ' .. g_player:GetGiftCount(1e30)", "0 0"},
+        {"g_player:AddLevelSatisfaction(1e300)", "g_player:GetOverallSatisfaction()", "100000000"},
+        {"g_player:AddLevelSatisfaction(0/0)", "g_player:GetOverallSatisfaction()", "100000000"},
+        {"g_player:AddLevelSatisfaction(-1/0)", "g_player:GetOverallSatisfaction()", "-100000000"},
+        {"g_player:AddAmulet(1e12)", "g_player:LastAddedAmulet() .. ' ' .. g_player:EnumAmulets()", "-1 3"},
+    };
+    for (const auto& c : cases) {
+        Run(c.call);
+        EXPECT_EQ(Lua(c.value), c.expected) << c.call;
+    }
+    SaveAndLoad();
+    EXPECT_EQ(Lua("g_player:GetLevel()"), "10000");
+    EXPECT_EQ(Lua("g_player:GetGiftCount(0)"), "1000000000");
+    app->ShutdownGame();
 }
 
 }  // namespace
