@@ -33,7 +33,7 @@ protected:
         PressPlay();
         number = std::to_string(k7::CProfileManager::Instance().GetCurrentProfile()->GetSaveFileNum());
         ASSERT_TRUE(StepUntil([&] { return Lua("level_in_play()") == "true"; }, 500)) << "no level in play";
-        ASSERT_TRUE(StepUntil([&] { return Area()->GetState() == k7::CStripeArea::kPlaying; }));
+        ASSERT_TRUE(StepUntil([&] { return Area() && Area()->GetState() == k7::CStripeArea::kPlaying; }));
     }
     std::shared_ptr<k7::CStripeArea> Area() { return StateWidget<k7::CStripeArea>("stripes"); }
     std::shared_ptr<k7::CPipeline> Pipeline() { return StateWidget<k7::CPipeline>("pipeline"); }
@@ -56,7 +56,7 @@ protected:
         ASSERT_TRUE(StepUntil([&] { return Game() != nullptr; }, 100)) << "Continue did not bring the game back";
         ASSERT_TRUE(Step());
         ExpectNoBoxes();
-        ASSERT_TRUE(StepUntil([&] { return Area()->GetState() == k7::CStripeArea::kPlaying; }, 500));
+        ASSERT_TRUE(StepUntil([&] { return Area() && Area()->GetState() == k7::CStripeArea::kPlaying; }, 500));
     }
     // Left by Escape and continued: the game's own save read back.
     void LeaveAndContinue() {
@@ -156,17 +156,17 @@ protected:
 // A companion with the discards at the top of their range: a shape through
 // the door keeps them there, and the game's next save is its own to read.
 TEST_F(SavedCountersTest, DiscardsAtTheTopOfTheirRangeStayThereThroughTheDoor) {
-    StartGame();
+    ASSERT_NO_FATAL_FAILURE(StartGame());
     Run("play.discards = COUNT_MAX");
-    EscapeToMenu();
+    ASSERT_NO_FATAL_FAILURE(EscapeToMenu());
     ASSERT_NE(Companion().find("discards=2147483647\n"), std::string::npos) << Companion();
-    Continue();
+    ASSERT_NO_FATAL_FAILURE(Continue());
     ASSERT_EQ(Lua("play.discards"), "2147483647");
 
-    PickUpShape();
-    PressDoor();
+    ASSERT_NO_FATAL_FAILURE(PickUpShape());
+    ASSERT_NO_FATAL_FAILURE(PressDoor());
     EXPECT_EQ(Lua("play.discards"), "2147483647");
-    LeaveAndContinue();
+    ASSERT_NO_FATAL_FAILURE(LeaveAndContinue());
     EXPECT_NE(Companion().find("discards=2147483647\n"), std::string::npos) << Companion();
     EXPECT_EQ(Lua("play.discards"), "2147483647");
     app->ShutdownGame();
@@ -186,18 +186,17 @@ TEST_F(SavedCountersTest, ScoreAndCoinsAtTheTopOfTheirRangeStayThereAsPlayScores
     constexpr int kTop = 1000000000;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        StartGame();
+        ASSERT_NO_FATAL_FAILURE(StartGame());
         Player().SetGlobalScore(kTop);
         Player().SetCoins(0);
         Player().AddCoins(kTop);
-        LeaveAndContinue();
+        ASSERT_NO_FATAL_FAILURE(LeaveAndContinue());
         ASSERT_EQ(Player().GetGlobalScore(), kTop);
         ASSERT_EQ(Player().GetOverallCoins(), kTop);
 
-        c.play();
-        if (HasFatalFailure()) return;
+        ASSERT_NO_FATAL_FAILURE(c.play());
         EXPECT_EQ(Player().GetGlobalScore(), kTop);
-        LeaveAndContinue();
+        ASSERT_NO_FATAL_FAILURE(LeaveAndContinue());
         EXPECT_EQ(Player().GetGlobalScore(), kTop);
         EXPECT_EQ(Player().GetCoins(), kTop);
         EXPECT_EQ(Player().GetOverallCoins(), kTop);
@@ -240,14 +239,14 @@ TEST_F(SavedCountersTest, EveryCounterAtTheTopOfItsRangeStaysThereThroughItsRule
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        StartGame();
+        ASSERT_NO_FATAL_FAILURE(StartGame());
         Run(c.top);
-        SaveAndLoad();
+        ASSERT_NO_FATAL_FAILURE(SaveAndLoad());
         Run(c.prepare);
         for (int i = 0; i < 20; ++i) ASSERT_TRUE(Step());
         Run(c.act);
         EXPECT_EQ(Lua(c.value), c.expected);
-        SaveAndLoad();
+        ASSERT_NO_FATAL_FAILURE(SaveAndLoad());
         EXPECT_EQ(Lua(c.value), c.expected);
         app->ShutdownGame();
         app.reset();
@@ -259,7 +258,7 @@ TEST_F(SavedCountersTest, EveryCounterAtTheTopOfItsRangeStaysThereThroughItsRule
 // clamped to the int range) and is held to its range: no overflow, and the
 // game saved then reads back.
 TEST_F(SavedCountersTest, ThePlayerHoldsWhatAScriptHandsIt) {
-    StartGame();
+    ASSERT_NO_FATAL_FAILURE(StartGame());
     const struct {
         const char* call;
         const char* value;
@@ -289,7 +288,7 @@ TEST_F(SavedCountersTest, ThePlayerHoldsWhatAScriptHandsIt) {
         Run(c.call);
         EXPECT_EQ(Lua(c.value), c.expected) << c.call;
     }
-    SaveAndLoad();
+    ASSERT_NO_FATAL_FAILURE(SaveAndLoad());
     EXPECT_EQ(Lua("g_player:GetLevel()"), "10000");
     EXPECT_EQ(Lua("g_player:GetGiftCount(0)"), "1000000000");
     app->ShutdownGame();

@@ -91,7 +91,12 @@ TEST(Player, NumbersAreHeldToTheRangesAPlayerFileTakes) {
         {"lives above", [&] { p.SetLives(kCount + 1); }, [&] { return p.GetLives(); }, kCount},
         {"lives below", [&] { p.SetLives(INT_MIN); }, [&] { return p.GetLives(); }, -kCount},
         {"level above", [&] { p.SetLevel(INT_MAX); }, [&] { return p.GetLevel(); }, kCount},
-        {"level at the top, one more", [&] { p.SetLevel(p.GetLevel() + 1); }, [&] { return p.GetLevel(); }, kCount},
+        {"level at the top, one more",
+         [&] {
+             p.SetLevel(kCount);
+             p.SetLevel(p.GetLevel() + 1);
+         },
+         [&] { return p.GetLevel(); }, kCount},
         {"score above", [&] { p.SetGlobalScore(kAmount + 1); }, [&] { return p.GetGlobalScore(); }, kAmount},
         {"score below", [&] { p.SetGlobalScore(INT_MIN); }, [&] { return p.GetGlobalScore(); }, -kAmount},
         {"coins above", [&] { p.SetCoins(INT_MAX); }, [&] { return p.GetCoins(); }, kAmount},
