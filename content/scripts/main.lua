@@ -337,6 +337,23 @@ SAVED_RANGES = {
     shop_open = {0, 2, true},
 }
 
+-- A number that play changes and a saved game keeps under `key` is held to
+-- that key's range: a value beyond it goes to the nearer end, so that a game
+-- read with a counter at the top of its range saves one that reads back.
+-- nil for NaN, which no range holds.
+function hold_saved(key, value)
+    local range = SAVED_RANGES[key]
+    if value ~= value then return nil end
+    return math.max(range[1], math.min(range[2], value))
+end
+
+-- `value` + `by` (value nil counts as 0), held to the range of `key`; a sum
+-- that is no number (NaN) leaves `value` as it was.
+function count_up(value, by, key)
+    value = value or 0
+    return hold_saved(key, value + by) or value
+end
+
 -- How the value text of a saved key reads: the number, when it is one in the
 -- key's range; nil when the text is no number at all (the line is passed
 -- over, as any other text); false and why when it is a number (as Lua reads
@@ -654,7 +671,7 @@ function game_update(window, elapsed)
     end
     fill_pipeline()
     if not g_area:IsPlaying() or g_area:IsPaused() then return end
-    play.spawn_timer = play.spawn_timer + elapsed
+    play.spawn_timer = count_up(play.spawn_timer, elapsed, "spawn_timer")
     if play.spawn_timer >= level_row(g_player:GetLevel()).interval then
         play.spawn_timer = 0
         if g_area:EnumStripes() >= get_number("game", "max_stripes") then
@@ -811,12 +828,12 @@ function on_insert_shape_in_stripe(stripe, hole)
     shape:OnInsertShape()
     g_cursor:ClearShape()
     g_area:StopFlash(true)
-    play.inserted = play.inserted + 1
+    play.inserted = count_up(play.inserted, 1, "inserted")
     local level = g_player:GetLevel()
     add_score(get_number("game", "score_per_shape") * level)
     play_sound("SOUND_DROP")
     if hasBonus then
-        play.bonuses = play.bonuses + 1
+        play.bonuses = count_up(play.bonuses, 1, "bonuses")
         g_player:AddCoins(get_number("game", "coins_per_bonus"))
         add_score(get_number("game", "score_per_bonus"))
         play_sound("SOUND_COIN")
@@ -828,7 +845,7 @@ end
 function stripe_filled(stripe)
     if amulets_on_stripe_filled then amulets_on_stripe_filled(stripe) end
     g_area:RemoveStripe(stripe)
-    play.stripes_filled = play.stripes_filled + 1
+    play.stripes_filled = count_up(play.stripes_filled, 1, "stripes_filled")
     add_score(get_number("game", "score_per_stripe") * g_player:GetLevel())
     play_sound("SOUND_FILL")
     if on_stripe_filled_progress then on_stripe_filled_progress(stripe) end
@@ -878,7 +895,7 @@ function on_discard_mouse_down()
     g_area:StopFlash(true)
     g_discard:DiscardShape(shape)
     g_discard:Pause()
-    play.discards = play.discards + 1
+    play.discards = count_up(play.discards, 1, "discards")
     add_score(-get_number("game", "discard_penalty"))
     play_sound("SOUND_DISCARD")
 end

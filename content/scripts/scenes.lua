@@ -138,7 +138,7 @@ function on_god_pressed(window, action, sender)
             local value = number("gift_satisfaction_" .. kind)
             g_player:SetGiftCount(kind, count - 1)
             g_player:AddLevelSatisfaction(value)
-            progress.sat_added = progress.sat_added + value
+            progress.sat_added = count_up(progress.sat_added, value, "sat_added")
             raise_satisfaction(value)
             if g_god_place then g_god_place:Highlight(number("gift_highlight_time")) end
             if g_glow_god then g_glow_god:Flash(number("stripe_glow_time"), false) end
@@ -201,7 +201,7 @@ function on_level_done_progress(level)
     g_player:AddLevelSatisfaction(progress.sat_level - progress.sat_added)
     progress.sat_added = progress.sat_level
     progress.scene_pending = 1
-    progress.scene_level = finished
+    progress.scene_level = hold_saved("scene_level", finished) or 0
     open_life_scene(finished)
     return true
 end
@@ -232,7 +232,7 @@ function open_life_scene(finished)
     label(window, "sat_value"):SetText(string.format("%d %%", math.floor(progress.sat_level + 0.5)))
     -- The more content the people, the more of the scene comes alive.
     progress.melt_target = math.floor(progress.sat_level / 100 * number("scene_floors") + 0.5)
-    progress.scene_reached = math.max(progress.scene_reached, finished)
+    progress.scene_reached = hold_saved("scene_reached", math.max(progress.scene_reached, finished))
 end
 
 -- The scene's own update: once it has arrived, its floors come alive one by one.

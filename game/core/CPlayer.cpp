@@ -1,8 +1,11 @@
 #include "game/core/CPlayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <stdexcept>
+
+#include "engine/base/SavedGameLimits.h"
 
 #include "game/core/ArchiveFile.h"
 #include "game/core/CoreArchive.h"
@@ -10,17 +13,41 @@
 
 namespace k7 {
 
+namespace {
+
+using Brisk::saved::kMaxAmount;
+using Brisk::saved::kMaxCount;
+
+// Sums are taken in 64 bits, so that two held values never overflow.
+int32_t HoldCount(long long value) { return int32_t(std::clamp<long long>(value, -kMaxCount, kMaxCount)); }
+int32_t HoldAmount(long long value) { return int32_t(std::clamp<long long>(value, -kMaxAmount, kMaxAmount)); }
+
+}  // namespace
+
 CPlayer::CPlayer() = default;
 
+void CPlayer::SetLives(int lives) { mLives = HoldCount(lives); }
+
+void CPlayer::SetLevel(int level) { mLevel = HoldCount(level); }
+
+void CPlayer::SetGlobalScore(int score) { mGlobalScore = HoldAmount(score); }
+
+void CPlayer::SetCoins(int coins) { mCoins = HoldAmount(coins); }
+
 void CPlayer::AddCoins(int amount) {
-    mCoins += amount;
-    if (amount > 0) mOverallCoins += amount;
+    mCoins = HoldAmount((long long)mCoins + amount);
+    if (amount > 0) mOverallCoins = HoldAmount((long long)mOverallCoins + amount);
 }
 
 int CPlayer::GetGiftCount(unsigned kind) const { return kind < kGiftKinds ? mGiftCounts[kind] : 0; }
 
 void CPlayer::SetGiftCount(unsigned kind, int count) {
-    if (kind < kGiftKinds) mGiftCounts[kind] = count;
+    if (kind < kGiftKinds) mGiftCounts[kind] = HoldAmount(count);
+}
+
+void CPlayer::AddLevelSatisfaction(float value) {
+    const float sum = mOverallSatisfaction + value;
+    if (!std::isnan(sum)) mOverallSatisfaction = Brisk::saved::HoldMagnitude(sum);
 }
 
 int CPlayer::GetAmulet(unsigned index) const {
@@ -29,6 +56,8 @@ int CPlayer::GetAmulet(unsigned index) const {
 }
 
 void CPlayer::AddAmulet(int id) {
+    if (id < -1 || id > kMaxCount) return;
+    if (id >= 0 && !IsBoughtAmulet(id) && mBoughtAmulets.size() >= size_t(kMaxCount)) return;
     mLastAddedAmulet = id;
     if (id >= 0) mBoughtAmulets.insert(id);
 }

@@ -3,6 +3,11 @@
 // player holds, the amulets bought in the shop and the satisfaction gathered
 // over the levels. A plain value owned by the playing screen; the scripts make
 // the rules, this class only stores, adds up and answers.
+//
+// Every number is held to the range a saved game's reader accepts for it
+// (engine/base/SavedGameLimits.h): a value beyond it goes to the nearer end.
+// A game read at the top of a range and played on thus saves a game that
+// reads back, and no sum overflows.
 #include <cstdint>
 #include <set>
 #include <string>
@@ -20,15 +25,17 @@ public:
     // 3 lives, level 1, no score or coins, gifts {2, 1, 0}, amulets {0, 1, 2}.
     CPlayer();
 
+    // Lives and level within -kMaxCount .. kMaxCount.
     int GetLives() const { return mLives; }
-    void SetLives(int lives) { mLives = lives; }
+    void SetLives(int lives);
     int GetLevel() const { return mLevel; }
-    void SetLevel(int level) { mLevel = level; }
+    void SetLevel(int level);
+    // Score, coins, overall coins and gifts within -kMaxAmount .. kMaxAmount.
     int GetGlobalScore() const { return mGlobalScore; }
-    void SetGlobalScore(int score) { mGlobalScore = score; }
+    void SetGlobalScore(int score);
     int GetCoins() const { return mCoins; }
     // Leaves the overall coins as they are.
-    void SetCoins(int coins) { mCoins = coins; }
+    void SetCoins(int coins);
     // Coins += amount; a positive amount also adds to the overall coins.
     void AddCoins(int amount);
 
@@ -41,11 +48,14 @@ public:
     // The id at that position in ascending id order; -1 past the end.
     int GetAmulet(unsigned index) const;
     int LastAddedAmulet() const { return mLastAddedAmulet; }
-    // Remembers the id as the last added one; an id >= 0 joins the bought amulets.
+    // Remembers the id as the last added one; an id >= 0 joins the bought
+    // amulets. An id beyond kMaxCount, below -1, or a new one when kMaxCount
+    // are owned is no amulet of a catalogue and changes nothing.
     void AddAmulet(int id);
     bool IsBoughtAmulet(int id) const { return mBoughtAmulets.count(id) != 0; }
 
-    void AddLevelSatisfaction(float value) { mOverallSatisfaction += value; }
+    // Within -kMaxMagnitude .. kMaxMagnitude; a NaN sum changes nothing.
+    void AddLevelSatisfaction(float value);
     float GetOverallSatisfaction() const { return mOverallSatisfaction; }
     int GetOverallCoins() const { return mOverallCoins; }
 

@@ -1,7 +1,10 @@
 // Player progress: the operations on a new player, and player files.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
+#include <functional>
+#include <limits>
 
 #include <stdexcept>
 #include <string>
@@ -69,6 +72,68 @@ TEST(Player, NewPlayerAndItsOperations) {
     p.AddLevelSatisfaction(40.5f);
     p.AddLevelSatisfaction(40.5f);
     EXPECT_FLOAT_EQ(p.GetOverallSatisfaction(), 81.0f);
+}
+
+// Every number is held to the range the player file's reader accepts: at
+// either end it stays there as play adds to it, a sum never overflows, and
+// the file written reads back.
+TEST(Player, NumbersAreHeldToTheRangesAPlayerFileTakes) {
+    constexpr int kCount = 10000, kAmount = 1000000000;
+    constexpr float kMagnitude = 1.0e8f;
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    CPlayer p;
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        std::function<int()> value;
+        int expected;
+    } cases[] = {
+        {"lives above", [&] { p.SetLives(kCount + 1); }, [&] { return p.GetLives(); }, kCount},
+        {"lives below", [&] { p.SetLives(INT_MIN); }, [&] { return p.GetLives(); }, -kCount},
+        {"level above", [&] { p.SetLevel(INT_MAX); }, [&] { return p.GetLevel(); }, kCount},
+        {"level at the top, one more",
+         [&] {
+             p.SetLevel(kCount);
+             p.SetLevel(p.GetLevel() + 1);
+         },
+         [&] { return p.GetLevel(); }, kCount},
+        {"score above", [&] { p.SetGlobalScore(kAmount + 1); }, [&] { return p.GetGlobalScore(); }, kAmount},
+        {"score below", [&] { p.SetGlobalScore(INT_MIN); }, [&] { return p.GetGlobalScore(); }, -kAmount},
+        {"coins above", [&] { p.SetCoins(INT_MAX); }, [&] { return p.GetCoins(); }, kAmount},
+        {"coins at the top, INT_MAX more", [&] { p.AddCoins(INT_MAX); }, [&] { return p.GetCoins(); }, kAmount},
+        {"overall coins after it", [] {}, [&] { return p.GetOverallCoins(); }, kAmount},
+        {"coins at the top, INT_MIN more", [&] { p.AddCoins(INT_MIN); }, [&] { return p.GetCoins(); }, -kAmount},
+        {"overall coins kept by spending", [] {}, [&] { return p.GetOverallCoins(); }, kAmount},
+        {"gifts above", [&] { p.SetGiftCount(CPlayer::gift_food, INT_MAX); },
+         [&] { return p.GetGiftCount(CPlayer::gift_food); }, kAmount},
+        {"gifts below", [&] { p.SetGiftCount(CPlayer::gift_aroma, -kAmount - 1); },
+         [&] { return p.GetGiftCount(CPlayer::gift_aroma); }, -kAmount},
+        {"an amulet id past the range", [&] { p.AddAmulet(kCount + 1); }, [&] { return p.EnumAmulets(); }, 3},
+        {"nor remembered", [] {}, [&] { return p.LastAddedAmulet(); }, -1},
+        {"an amulet id below -1", [&] { p.AddAmulet(-2); }, [&] { return p.LastAddedAmulet(); }, -1},
+        {"the last amulet id of the range", [&] { p.AddAmulet(kCount); }, [&] { return p.LastAddedAmulet(); }, kCount},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        EXPECT_EQ(c.value(), c.expected) << c.name;
+    }
+    // The overall satisfaction, a float: held at each end, NaN changes nothing.
+    p.AddLevelSatisfaction(kMagnitude);
+    p.AddLevelSatisfaction(100.0f);
+    EXPECT_EQ(p.GetOverallSatisfaction(), kMagnitude);
+    p.AddLevelSatisfaction(nan);
+    EXPECT_EQ(p.GetOverallSatisfaction(), kMagnitude);
+    p.AddLevelSatisfaction(-inf);
+    EXPECT_EQ(p.GetOverallSatisfaction(), -kMagnitude);
+    p.AddLevelSatisfaction(inf);
+    EXPECT_EQ(p.GetOverallSatisfaction(), kMagnitude);
+
+    platform::TempFolder dir("player_");
+    const std::string file = dir.Path().string() + "/held";
+    ASSERT_TRUE(p.Save(file));
+    CPlayer q;
+    ASSERT_NO_THROW(EXPECT_TRUE(q.Load(file)));
+    EXPECT_EQ(q, p);
 }
 
 TEST(Player, FileKeepsEveryField) {
