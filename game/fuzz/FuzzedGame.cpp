@@ -47,6 +47,8 @@ private:
 
 // The copy of the content folder, removed when the process ends.
 fs::path gFolder;
+// Kept until the process ends: the application goes with the process.
+platform::FakeBackend* gBackend = nullptr;
 
 }  // namespace
 
@@ -73,9 +75,11 @@ FuzzedGame::FuzzedGame(const std::string& name) : mName(name) {
         return platform::DefaultAnswer(box.buttons);
     });
 
-    // Kept until the process ends: the application goes with the process.
-    static platform::FakeBackend backend;
-    mApp = new k7::CApplication(std::make_unique<FuzzedGameFactory>(backend, gFolder.string()),
+    gBackend = new platform::FakeBackend();
+    // The frames shown are not looked at: kept, they would fill the memory
+    // within a few inputs.
+    gBackend->display.keepFrames = false;
+    mApp = new k7::CApplication(std::make_unique<FuzzedGameFactory>(*gBackend, gFolder.string()),
                                 &k7::RegisterGameLuaApi);
     mApp->Configure();
     mApp->mSingleInstance = false;
@@ -144,7 +148,11 @@ void FuzzedGame::Steps(int count) const {
     }
 }
 
-void FuzzedGame::Draw() const { mApp->DrawAndPresent(); }
+void FuzzedGame::Draw() const {
+    mApp->DrawAndPresent();
+    // Nor are the display's calls, which grow with every frame.
+    gBackend->display.calls.clear();
+}
 
 std::shared_ptr<k7::CGame> FuzzedGame::Game() const {
     return std::dynamic_pointer_cast<k7::CGame>(mApp->GetCurrentState());
