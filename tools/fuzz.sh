@@ -5,12 +5,16 @@
 #   xml tga png jpeg gif  the picture and XML readers (engine/graphics/fuzz/corpus/)
 #   persistence           the Lua persistence reader (framework/lua/fuzz/corpus/)
 #   demo                  the demo reader (seeds made by engine/app/fuzz/make_demo_seeds.cpp at each run)
-#   savegame              the saved-game reader, which then plays what it accepts, from a
-#                         saved game of the shipped demo (game/fuzz/corpus/savegame/
-#                         menu_save: the game the demo's Menu saves; copy the archive of
-#                         "saves/<n>" of a newer game there to refresh it) and one crafted
-#                         saved game per widget class (class_*: written by the test build's
-#                         make_savegame_seeds game/fuzz/corpus/savegame)
+#   savegame              a saved game's archive, written as the player's saved game with the
+#                         game's own header and checksum, loaded with Continue in the game as
+#                         it ships (on the fake backend) and played with the pointer and keys;
+#                         no box may show (one for a refused file), Escape must bring the menu
+#                         back within 60 frames a press, and the game's own save of it must read
+#                         back. Seeds (game/fuzz/corpus/savegame/): menu_save, the game the
+#                         demo's Menu saves (copy the archive of "saves/<n>" of a newer game
+#                         there to refresh it), and one crafted saved game per widget class
+#                         (class_*: written by the test build's make_savegame_seeds
+#                         game/fuzz/corpus/savegame)
 #   statefile             the reader of "saves\state" (profiles, then high scores),
 #                         from the state file the shipped demo leaves (game/fuzz/corpus/statefile/)
 #   companion             a saved game's ".lua" companion (the scripts' state), loaded

@@ -1,8 +1,12 @@
 #pragma once
-// The saved-game fuzz target's play (fuzz_savegame.cpp), for the tests that
-// feed it saved games of their own: a saved game is read as the game reads
-// the archive of "saves\<number>", played as after Continue, and left
-// through Menu, whose save must read back.
+// A saved game played on its own widget tree, without the application, for
+// the tests that feed it saved games of their own (SavedGamePlay.cpp): it is
+// read as the game reads the archive of "saves\<number>", played as after
+// Continue with the game's Lua interface on its machine but no script loaded
+// beyond the list of what a saved game may hold and name (FuzzGameData.h:
+// the handlers are missing, and what the widgets do by themselves is what
+// runs), and left through Menu, whose save must read back. The saved-game
+// fuzz target plays the same files in the whole game (fuzz_savegame.cpp).
 #include <memory>
 #include <string>
 
@@ -30,5 +34,10 @@ void ReleaseSavedGame(k7::SavedGame& game);
 // its parts (the well, the conveyor, the door, the Menu button and the
 // cursor, without pictures) and its key and Menu handlers, on `machine`.
 std::shared_ptr<k7::CGame> GameScreen(wv::lua::CLua* machine);
+// Reads `bytes`, plays them (3 s, with a switch of the screen mode), leaves
+// through Menu and reads that save back, playing it a second. Returns what
+// refused the first reading ("not even the first reading: " and the reason)
+// or the save, or "" when both read.
+std::string PlayedSaveRefusal(const std::string& bytes);
 
 }  // namespace fuzzgame

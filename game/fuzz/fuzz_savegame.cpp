@@ -1,183 +1,237 @@
-// libFuzzer target: the saved-game reader on arbitrary bytes, as the game
-// reads the archive of "saves\<number>". It is fed the archive itself, past
-// the file's own header and checksum, which would stop almost every changed
-// input before the reader. The shipped content's data and stand-in pictures
-// and fonts are set up first (FuzzGameData.h), so that objects rebuild what
-// they show after reading as in the game.
+// libFuzzer target: a saved game's archive on arbitrary bytes, loaded with
+// Continue in the game as it ships and played as a player would.
 //
-// A saved game it accepts is then played as the game would after Continue
-// (PlaySavedGame): what the file holds is used, not only read. Every widget
-// of it is updated and drawn a few hundred times, takes pointer and key
-// input, and has its place on the screen worked out through its parents (as
-// the cursor does when the screen mode changes); then Menu saves the game
-// and removes it from the screen, and Continue reads the save back, which
-// must read, and plays on. The game's Lua interface is registered on its
-// machine, but no script is loaded beyond the list of what a saved game may
-// hold and name: the handlers are missing, and what the widgets do by
-// themselves is what runs.
+// The game runs once per process (FuzzedGame.h). It is fed the archive
+// itself, past the file's own header and checksum, which would stop almost
+// every changed input before the reader: each input is written as the
+// player's saved game, "saves\<n>", with the game's own framing around it
+// (the header, the checksum, and as the script state inside it the one the
+// game wrote for a game of its own), so that the reader sees exactly the
+// input, and is loaded (CApplication::LoadState: the reader, "init_game",
+// then "lua_load" with all it calls).
+//
+// A file refused: exactly one box, which names the file, the file set
+// aside, the menu shows, and nothing else happens after.
+// A file taken is played with input for a few seconds, as a player plays:
+// the pointer moves and presses over the well, the conveyor, the door, the
+// god and amulet places, the shop button and the buttons of the windows
+// over the game, keys come (Space, which pauses and
+// goes on, Return, Tab, arrows, a letter, a digit, Backspace), and a frame
+// is drawn now and then. Oracles:
+//  1. no box shows in all of it (the one of a refusal aside);
+//  2. then Escape brings the main menu back within 60 updates a press, in
+//     at most four presses (a window over the game may take one: the shop
+//     closes, the name entry of a high score takes Return once it is ready);
+//  3. what the game saved when it was left reads back with Continue without
+//     a box, plays on a little and is left again the same way.
+// A broken oracle prints what broke and the boxes, and traps.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/graphics/Graphics.h"
-#include "engine/graphics/MemoryImage.h"
-#include "game/app/AppArchive.h"
-#include "game/fuzz/FuzzGameData.h"
-#include "game/fuzz/SavedGamePlay.h"
-#include "game/lua/GameLuaApi.h"
-
-void ReadSavedGameBytes(const std::string& bytes, k7::SavedGame& game) {
-    std::istringstream in(bytes);
-    Brisk::ArchiveReader ar(in);
-    try {
-        k7::ReadSavedGame(ar, game);
-    } catch (...) {
-        ar.DeleteUnownedObjects();
-        throw;
-    }
-}
+#include "framework/gui/CBriskWidgetAgent.h"
+#include "framework/gui/CWidgetComposition.h"
+#include "framework/gui/widgets/CButtonWidget.h"
+#include "game/app/CApplication.h"
+#include "game/app/CGame.h"
+#include "game/core/ArchiveFile.h"
+#include "game/fuzz/FuzzedGame.h"
+#include "game/progress/CAmuletPlace.h"
+#include "game/progress/CGodPlace.h"
+#include "game/progress/CShopButton.h"
+#include "platform/WindowMessages.h"
 
 namespace {
 
-std::string WriteSavedGameBytes(const k7::SavedGame& game) {
-    std::ostringstream out;
-    {
-        Brisk::ArchiveWriter ar(out);
-        k7::WriteSavedGame(ar, game);
-    }
-    return out.str();
+namespace fs = std::filesystem;
+namespace vk = platform::vk;
+
+// Updates of 10 ms with input; Escape's bound, in updates a press and
+// presses; how long a high score's name entry may take to take keys.
+constexpr int kPlayUpdates = 300;
+constexpr int kUpdatesPerPress = 60;
+constexpr int kPresses = 4;
+constexpr int kEntryUpdates = 400;
+
+// Kept until the process ends: the game goes with the process.
+fuzzgame::FuzzedGame* gGame = nullptr;
+// The script state the game wrote with its own saved game.
+std::optional<std::string> gCompanion;
+
+struct Point {
+    int x, y;
+};
+
+void StartGame() {
+    gGame = new fuzzgame::FuzzedGame("fuzz_savegame");
+    fuzzgame::FuzzedGame& game = *gGame;
+    game.App().SaveState(game.Save());
+    game.Run("g_game:SetNeedSaving(false)  show_menu()");
+    game.Steps(3);
+    std::string archive, error;
+    if (!k7::UnsealArchive(game.Read(game.SavePath()), archive, gCompanion, error) || !game.MenuShows() ||
+        !game.Boxes().empty())
+        game.Fault("the game could not be saved: " + error);
 }
 
-// Every widget of the tree, the root first.
+// FNV-1a: the input picks the order of the places pressed and when keys come,
+// so that the fuzzer tries more than one play.
+uint32_t Hash(const uint8_t* data, size_t size) {
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
+    return hash;
+}
+
 void ForEachWidget(const std::shared_ptr<wv::gui::CBaseWidget>& widget,
                    const std::function<void(wv::gui::CBaseWidget&)>& visit) {
     visit(*widget);
     if (auto* holder = dynamic_cast<wv::gui::CWidgetComposition*>(widget.get())) {
-        // A copy: nothing the visit does changes the walk.
         const wv::gui::CWidgetComposition::ChildList children = holder->GetChildren();
         for (const auto& child : children) ForEachWidget(child, visit);
     }
 }
 
+// Where the player presses, as things lie on the screen now: points over
+// the well and the conveyor, the door, the god place, the amulet place and
+// its slots, and every button shown (the shop button, a window's buttons
+// over the game: the shop's items and its way back, the pause screen's, the
+// life scene's) but the game screen's Menu, which would end the play at
+// once; and two points off every part, where a press must not matter.
+std::vector<Point> Places(const fuzzgame::FuzzedGame& game) {
+    std::vector<Point> places;
+    auto middle = [&](const wv::gui::CBaseWidget& widget) {
+        const Brisk::BriskVector2 at = widget.GetAbsPos();
+        const Brisk::FRect r = widget.GetRect();
+        places.push_back({int(at.x + r.width / 2), int(at.y + r.height / 2)});
+    };
+    places.push_back({400, 300});
+    places.push_back({5, 595});
+    const std::shared_ptr<k7::CGame> screen = game.Game();
+    if (!screen) return places;
+    for (const char* id : {"stripes", "pipeline"}) {
+        const std::shared_ptr<wv::gui::CBaseWidget> part = screen->FindWidget(id);
+        if (!part) continue;
+        const Brisk::BriskVector2 at = part->GetAbsPos();
+        const Brisk::FRect r = part->GetRect();
+        for (int i = 0; i < 5; ++i)
+            places.push_back({int(at.x + r.width * float(2 * i + 1) / 10.0f),
+                              int(at.y + r.height * float((3 * i) % 5 * 2 + 1) / 10.0f)});
+    }
+    if (const std::shared_ptr<wv::gui::CBaseWidget> door = screen->FindWidget("discard")) middle(*door);
+    const std::shared_ptr<wv::gui::CBaseWidget> menu = screen->FindWidget("menu");
+    ForEachWidget(game.App().GetRootAgent(), [&](wv::gui::CBaseWidget& widget) {
+        if (dynamic_cast<k7::CAmuletPlace*>(&widget) || dynamic_cast<k7::CGodPlace*>(&widget) ||
+            dynamic_cast<k7::CShopButton*>(&widget) ||
+            (dynamic_cast<wv::gui::CButtonWidget*>(&widget) && widget.IsVisible() && &widget != menu.get()))
+            middle(widget);
+    });
+    return places;
+}
+
+// A player's few seconds of play: the pointer travels from place to place,
+// pressing at each (a press on the conveyor picks a shape up, the next one
+// drops it), keys come now and then. Stops when the game is left
+// (a press on a button that leads to the menu).
+void PlayWithInput(const fuzzgame::FuzzedGame& game, uint32_t hash) {
+    const size_t first = hash % 64;
+    const int keyShift = int((hash >> 8) % 20);
+    const struct {
+        int update;
+        int key;
+    } keys[] = {
+        {40, vk::kSpace}, {70, vk::kSpace},  {95, 'A'},          {110, vk::kReturn},
+        {125, vk::kTab},  {140, vk::kLeft},  {155, vk::kUp},     {170, vk::kBack},
+        {185, '1'},       {200, vk::kSpace}, {215, vk::kReturn}, {230, vk::kSpace},
+    };
+    Point from{400, 300}, to{400, 300};
+    for (int update = 0; update < kPlayUpdates && game.Game(); ++update) {
+        // Twelve updates from one place to the next, a press on arriving;
+        // the places are looked up again at each leg, as windows come and go.
+        const int leg = update / 12, step = update % 12;
+        if (step == 0) {
+            from = to;
+            const std::vector<Point> places = Places(game);
+            to = places[(first + size_t(leg)) % places.size()];
+        }
+        if (step == 11) {
+            game.Click(to.x, to.y);
+        } else if (step % 3 == 0) {
+            game.MoveTo(from.x + (to.x - from.x) * step / 11, from.y + (to.y - from.y) * step / 11);
+        }
+        for (const auto& key : keys)
+            if (key.update + keyShift == update) game.Key(key.key);
+        game.Steps(1);
+        if (update % 10 == 0) game.Draw();
+    }
+}
+
+// Oracle 2: Escape, pressed as a player presses it, brings the main menu.
+void EscapeToMenu(const fuzzgame::FuzzedGame& game, const char* when) {
+    for (int press = 0; press < kPresses && !game.MenuShows(); ++press) {
+        if (game.Holds("name_entry_pending()")) {
+            // A high score's name entry shows after the game's end, takes
+            // keys a moment later, and leaves on Return.
+            for (int i = 0; i < kEntryUpdates && !game.Holds("high_score_entry_ready(menus.entry)"); ++i)
+                game.Steps(1);
+            game.Key(vk::kReturn);
+        } else {
+            game.Key(vk::kEscape);
+        }
+        for (int i = 0; i < kUpdatesPerPress && !game.MenuShows(); ++i) game.Steps(1);
+    }
+    if (!game.MenuShows()) game.Fault(std::string("Escape did not bring the menu back ") + when);
+}
+
 }  // namespace
 
-namespace fuzzgame {
-
-// Each update comes with the fractional update the main loop gives; the
-// pointer moves over the screen and presses now and then.
-void PlaySavedGame(k7::SavedGame& game, int steps) {
-    wv::gui::CBriskWidgetAgent& root = *game.root;
-    // The game comes back in front: the agent's pause ends with the focus.
-    while (root.IsPaused()) root.Pause(false);
-    static Brisk::MemoryImage* screen = [] {
-        auto* image = new Brisk::MemoryImage();
-        image->Create(800, 600);
-        return image;
-    }();
-    for (int step = 0; step < steps; ++step) {
-        root.Update(10.0f);
-        root.UpdateF(1.0f);
-        const int x = (step * 37) % 800, y = (step * 53) % 600;
-        root.MouseMove(x, y);
-        if (step % 25 == 0) {
-            root.MouseDown(x, y, 0, 0);
-            root.MouseUp(x, y, 0);
-        }
-        if (step % 50 == 7) {
-            root.KeyDown(' ', 0);
-            root.KeyUp(' ', 0);
-        }
-        if (step % 10 == 0) {
-            Brisk::Graphics g(screen);
-            root.Draw(&g);
-        }
-    }
-}
-
-// As the cursor does then.
-void SwitchScreenMode(k7::SavedGame& game) {
-    ForEachWidget(game.root, [](wv::gui::CBaseWidget& widget) { (void)widget.GetAbsPos(); });
-}
-
-// The removal is carried out by the next updates.
-std::string LeaveToMenu(k7::SavedGame& game) {
-    const std::string saved = WriteSavedGameBytes(game);
-    if (game.state && game.state->GetParent() == game.root.get()) game.root->RemoveWidget(game.state.get());
-    PlaySavedGame(game, 5);
-    return saved;
-}
-
-// Those removed but not purged yet too.
-void ReleaseSavedGame(k7::SavedGame& game) {
-    std::vector<std::shared_ptr<wv::gui::CBaseWidget>> compositions;
-    for (const std::shared_ptr<wv::gui::CBaseWidget>& top :
-         {std::shared_ptr<wv::gui::CBaseWidget>(game.root), std::shared_ptr<wv::gui::CBaseWidget>(game.state)}) {
-        if (!top) continue;
-        ForEachWidget(top, [&](wv::gui::CBaseWidget& widget) {
-            if (dynamic_cast<wv::gui::CWidgetComposition*>(&widget)) compositions.push_back(widget.shared_from_this());
-        });
-    }
-    for (const auto& composition : compositions)
-        static_cast<wv::gui::CWidgetComposition&>(*composition).ClearWidgets();
-}
-
-std::shared_ptr<k7::CGame> GameScreen(wv::lua::CLua* machine) {
-    auto screen = std::make_shared<k7::CGame>();
-    screen->SetId("game");
-    screen->SetLuaMachine(machine);
-    screen->SetUpdateHandler("game_update");
-    screen->SetKeyHandler("game_key");
-    screen->SetActionHandler("on_game_menu", "menu", "pressed");
-    auto part = [&](const std::shared_ptr<wv::gui::CBaseWidget>& widget, const char* id, Brisk::FRect at) {
-        widget->SetId(id);
-        widget->MoveTo(at.x, at.y);
-        widget->Resize(at.width, at.height);
-        screen->AddWidget(widget);
-    };
-    part(std::make_shared<k7::CStripeArea>(), "stripes", Brisk::FRect(16, 16, 576, 448));
-    part(std::make_shared<k7::CPipeline>(), "pipeline", Brisk::FRect(16, 488, 576, 64));
-    part(std::make_shared<k7::CDiscard>(), "discard", Brisk::FRect(632, 472, 128, 128));
-    part(std::make_shared<k7::CMenuButton>(), "menu", Brisk::FRect(624, 127, 70, 40));
-    auto cursor = std::make_shared<k7::CCursor>();
-    cursor->SetLayer(wv::gui::kLayerAlwaysOnTop);
-    part(cursor, "cursor", Brisk::FRect(0, 0, 800, 600));
-    return screen;
-}
-
-}  // namespace fuzzgame
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (!fuzzgame::SetUpGameData(&k7::RegisterGameLuaApi)) std::abort();
+    StartGame();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    k7::SavedGame game;
-    try {
-        ReadSavedGameBytes(std::string(reinterpret_cast<const char*>(data), size), game);
-    } catch (const std::exception&) {
+    fuzzgame::FuzzedGame& game = *gGame;
+    const std::string& path = game.SavePath();
+    std::srand(1);
+    std::error_code ignored;
+    fs::remove("saves/hints.txt", ignored);
+    game.Write(path, k7::SealArchive(std::string(reinterpret_cast<const char*>(data), size), gCompanion));
+    game.ClearBoxes();
+
+    game.App().LoadState(game.Save());
+    if (!game.Boxes().empty() || !game.Game()) {
+        const auto& boxes = game.Boxes();
+        if (boxes.size() != 1 || boxes[0].text.find("The saved game \"" + path + "\"") != 0)
+            game.Fault("the saved game was neither taken nor refused with one box");
+        if (game.Game() || !game.MenuShows()) game.Fault("the menu did not come back after the refusal");
+        if (fs::exists(path)) game.Fault("a refused saved game was not set aside");
+        game.RemoveSetAside();
+        game.Steps(2);
+        game.Draw();
+        if (game.Boxes().size() != 1 || !game.MenuShows()) game.Fault("something happened after the refusal");
         return 0;
     }
-    using namespace fuzzgame;
-    PlaySavedGame(game, 150);
-    SwitchScreenMode(game);
-    PlaySavedGame(game, 150);
-    const std::string saved = LeaveToMenu(game);
-    ReleaseSavedGame(game);
 
-    // Continue: what the game saved reads back, and plays on.
-    k7::SavedGame again;
-    try {
-        ReadSavedGameBytes(saved, again);
-    } catch (const std::exception&) {
-        __builtin_trap();
-    }
-    PlaySavedGame(again, 100);
-    SwitchScreenMode(again);
-    ReleaseSavedGame(again);
+    // Oracle 1 throughout: a game taken shows no box.
+    PlayWithInput(game, Hash(data, size));
+    if (!game.Boxes().empty()) game.Fault("a box while the saved game was played");
+    EscapeToMenu(game, "after the play");
+    if (!game.Boxes().empty()) game.Fault("a box while the game was left");
+
+    // Oracle 3: what the game saved reads back (a game that ended has no
+    // saved game left, and the file stays away).
+    if (!fs::exists(path)) return 0;
+    game.App().LoadState(game.Save());
+    if (!game.Game() || !game.Boxes().empty()) game.Fault("the game's own save of what it took was refused");
+    game.Steps(20);
+    game.Draw();
+    EscapeToMenu(game, "after the game's own save was taken");
+    if (!game.Boxes().empty()) game.Fault("a box after the game's own save was taken");
+    game.RemoveSetAside();
     return 0;
 }

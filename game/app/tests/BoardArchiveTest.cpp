@@ -18,6 +18,7 @@
 
 #include "framework/gui/tests/FrameworkWidgetTestSupport.h"
 #include "game/app/AppArchive.h"
+#include "game/fuzz/SavedGamePlay.h"
 #include "game/board/BoardArchive.h"
 #include "game/board/tests/BoardFixture.h"
 #include "game/progress/CAmuletPlace.h"
@@ -27,8 +28,6 @@
 #include "game/progress/CSatisfactionView.h"
 #include "game/progress/CShopButton.h"
 #include "game/progress/ProgressArchive.h"
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace boardtest {
 namespace {
@@ -331,8 +330,10 @@ TEST_F(BoardArchive, SavedGameWhoseWidgetsLoopIsRefused) {
     }
 }
 
-// The fuzz target's entry takes a saved game of a board in play and cuts of it.
-TEST_F(BoardArchive, FuzzEntryTakesSavedGames) {
+// The tests' saved-game play takes a saved game of a board in play and cuts
+// of it: each is refused (a board alone is no screen the player can leave),
+// and nothing is left behind.
+TEST_F(BoardArchive, SavedGamePlayTakesSavedGames) {
     board = Board();
     k7::SavedGame game;
     game.root = std::make_shared<wv::gui::CBriskWidgetAgent>();
@@ -344,7 +345,7 @@ TEST_F(BoardArchive, FuzzEntryTakesSavedGames) {
     }
     const std::string bytes = out.str();
     for (size_t size : {bytes.size(), bytes.size() / 2, size_t(10)})
-        EXPECT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), size), 0);
+        EXPECT_NE(fuzzgame::PlayedSaveRefusal(bytes.substr(0, size)), "") << size;
     game.root->ClearWidgets();
 }
 

@@ -570,38 +570,14 @@ TEST_F(SavedGameRoomTest, AGameReadAtTheLimitWritesSavesThatRead) {
 
 // ---- What the game saves, it reads
 
-// Reads `bytes`, plays them as the fuzz target does (3 s of play with a
-// switch of the screen mode), leaves through Menu and reads that save back,
-// playing it a second. Returns what refused the save, or "" when it read.
-std::string PlayedSaveRefusal(const std::string& bytes) {
-    k7::SavedGame game;
-    try {
-        ReadSavedGameBytes(bytes, game);
-    } catch (const std::exception& e) {
-        return std::string("not even the first reading: ") + e.what();
-    }
-    fuzzgame::PlaySavedGame(game, 150);
-    fuzzgame::SwitchScreenMode(game);
-    fuzzgame::PlaySavedGame(game, 150);
-    const std::string saved = fuzzgame::LeaveToMenu(game);
-    fuzzgame::ReleaseSavedGame(game);
-    k7::SavedGame again;
-    try {
-        ReadSavedGameBytes(saved, again);
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    fuzzgame::PlaySavedGame(again, 100);
-    fuzzgame::ReleaseSavedGame(again);
-    return "";
-}
-
+// Each seed played on its own tree (3 s, a switch of the screen mode), left
+// through Menu, and that save read back and played.
 TEST(SavedGameReadsBack, EveryClassSeedPlayedAndSavedReadsBack) {
     ASSERT_TRUE(fuzzgame::SetUpGameData(&k7::RegisterGameLuaApi));
     int seeds = 0;
     for (const auto& entry : fs::directory_iterator(kSeedDir)) {
         SCOPED_TRACE(entry.path().filename().string());
-        EXPECT_EQ(PlayedSaveRefusal(SeedBytes(entry.path())), "");
+        EXPECT_EQ(fuzzgame::PlayedSaveRefusal(SeedBytes(entry.path())), "");
         ++seeds;
     }
     EXPECT_GT(seeds, 30);
@@ -689,7 +665,7 @@ TEST(SavedGameReadsBack, WhatMovesBeyondTheRangesWhilePlayedReadsBack) {
         }
         game.root->ClearWidgets();
         screen->ClearWidgets();
-        EXPECT_EQ(PlayedSaveRefusal(out.str()), "");
+        EXPECT_EQ(fuzzgame::PlayedSaveRefusal(out.str()), "");
     }
 }
 
