@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/AppFactory.h"
+#include "bench/FolderFactory.h"
 #include "engine/app/WidgetManager.h"
 #include "engine/base/SimdLevel.h"
 #include "engine/graphics/Graphics.h"
@@ -44,23 +44,13 @@
 
 namespace {
 
-class BenchFactory : public Brisk::AppFactory {
-public:
-    BenchFactory(platform::Backend& backend, std::string folder) : AppFactory(backend), mFolder(std::move(folder)) {}
-    std::string ProgramFolder() override { return mFolder; }
-    void DebugOutput(const std::string&) override {}
-
-private:
-    std::string mFolder;
-};
-
 // The game on the shipped content, brought into a level.
 class Board {
 public:
     Board() : folder("zelq-bench-", platform::TempFolder::kEnter) {
         setenv("XDG_CONFIG_HOME", (folder.Path() / "config").c_str(), 1);
         k7demo::CopyGameContent(BRISK_GAME_DIR, folder.Path());
-        app = std::make_unique<k7::CApplication>(std::make_unique<BenchFactory>(backend, folder.Text()),
+        app = std::make_unique<k7::CApplication>(std::make_unique<bench::FolderFactory>(backend, folder.Text()),
                                                  &k7::RegisterGameLuaApi);
         app->Configure();
         app->mSingleInstance = false;

@@ -38,7 +38,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/AppFactory.h"
+#include "bench/FolderFactory.h"
 #include "engine/app/WidgetManager.h"
 #include "engine/base/SavedGameBudget.h"
 #include "framework/graphics/CMoveAction.h"
@@ -76,21 +76,11 @@ double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-class BenchFactory : public Brisk::AppFactory {
-public:
-    BenchFactory(platform::Backend& backend, std::string folder) : AppFactory(backend), mFolder(std::move(folder)) {}
-    std::string ProgramFolder() override { return mFolder; }
-    void DebugOutput(const std::string&) override {}
-
-private:
-    std::string mFolder;
-};
-
 // The game on the staged content in `folder`, started up to its main menu.
 class Game {
 public:
     explicit Game(const std::string& folder) {
-        app = std::make_unique<k7::CApplication>(std::make_unique<BenchFactory>(backend, folder),
+        app = std::make_unique<k7::CApplication>(std::make_unique<bench::FolderFactory>(backend, folder),
                                                  &k7::RegisterGameLuaApi);
         app->Configure();
         app->mSingleInstance = false;

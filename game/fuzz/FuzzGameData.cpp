@@ -8,6 +8,7 @@
 #include "engine/graphics/MemoryImage.h"
 #include "engine/graphics/ResourceManager.h"
 #include "framework/gui/ResourceManagerAccess.h"
+#include "framework/gui/CWidgetComposition.h"
 #include "framework/lua/CLua.h"
 #include "game/app/CApplication.h"
 #include "platform/MessageBox.h"
@@ -97,6 +98,15 @@ bool SetUpGameData(void (*registerApi)(wv::lua::CLua&)) {
         registered = true;
     }
     return ready;
+}
+
+void ForEachWidget(const std::shared_ptr<wv::gui::CBaseWidget>& widget,
+                   const std::function<void(wv::gui::CBaseWidget&)>& visit) {
+    visit(*widget);
+    if (auto* holder = dynamic_cast<wv::gui::CWidgetComposition*>(widget.get())) {
+        const wv::gui::CWidgetComposition::ChildList children = holder->GetChildren();
+        for (const auto& child : children) ForEachWidget(child, visit);
+    }
 }
 
 }  // namespace fuzzgame

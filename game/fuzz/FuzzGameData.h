@@ -9,6 +9,7 @@
 // under its name with the scripts' list of what a saved game may hold and
 // name (scripts\saved_functions.lua), and nothing else. No application exists: what the
 // board draws through it is skipped, and boxes are answered at once.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,9 @@ class ResourceManager;
 }
 
 namespace wv {
+namespace gui {
+class CBaseWidget;
+}
 namespace lua {
 class CLua;
 }
@@ -33,5 +37,11 @@ bool SetUpGameData(void (*registerApi)(wv::lua::CLua&) = nullptr);
 // A resource manager like the one above, for an application of a target's
 // own (which then reads the declarations itself).
 std::unique_ptr<Brisk::ResourceManager> MakeStandInResources();
+
+// Visits every widget of the tree under `widget`, the root first. Each
+// composition's children are walked from a copy of its list: nothing the
+// visit does changes the walk.
+void ForEachWidget(const std::shared_ptr<wv::gui::CBaseWidget>& widget,
+                   const std::function<void(wv::gui::CBaseWidget&)>& visit);
 
 }  // namespace fuzzgame

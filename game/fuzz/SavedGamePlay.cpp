@@ -11,6 +11,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/MemoryImage.h"
 #include "game/app/AppArchive.h"
+#include "game/fuzz/FuzzGameData.h"
 
 void ReadSavedGameBytes(const std::string& bytes, k7::SavedGame& game) {
     std::istringstream in(bytes);
@@ -32,17 +33,6 @@ std::string WriteSavedGameBytes(const k7::SavedGame& game) {
         k7::WriteSavedGame(ar, game);
     }
     return out.str();
-}
-
-// Every widget of the tree, the root first.
-void ForEachWidget(const std::shared_ptr<wv::gui::CBaseWidget>& widget,
-                   const std::function<void(wv::gui::CBaseWidget&)>& visit) {
-    visit(*widget);
-    if (auto* holder = dynamic_cast<wv::gui::CWidgetComposition*>(widget.get())) {
-        // A copy: nothing the visit does changes the walk.
-        const wv::gui::CWidgetComposition::ChildList children = holder->GetChildren();
-        for (const auto& child : children) ForEachWidget(child, visit);
-    }
 }
 
 }  // namespace

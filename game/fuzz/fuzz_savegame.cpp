@@ -40,6 +40,7 @@
 #include "game/app/CApplication.h"
 #include "game/app/CGame.h"
 #include "game/core/ArchiveFile.h"
+#include "game/fuzz/FuzzGameData.h"
 #include "game/fuzz/FuzzedGame.h"
 #include "game/progress/CAmuletPlace.h"
 #include "game/progress/CGodPlace.h"
@@ -87,15 +88,6 @@ uint32_t Hash(const uint8_t* data, size_t size) {
     return hash;
 }
 
-void ForEachWidget(const std::shared_ptr<wv::gui::CBaseWidget>& widget,
-                   const std::function<void(wv::gui::CBaseWidget&)>& visit) {
-    visit(*widget);
-    if (auto* holder = dynamic_cast<wv::gui::CWidgetComposition*>(widget.get())) {
-        const wv::gui::CWidgetComposition::ChildList children = holder->GetChildren();
-        for (const auto& child : children) ForEachWidget(child, visit);
-    }
-}
-
 // Where the player presses, as things lie on the screen now: points over
 // the well and the conveyor, the door, the god place, the amulet place and
 // its slots, and every button shown (the shop button, a window's buttons
@@ -124,7 +116,7 @@ std::vector<Point> Places(const fuzzgame::FuzzedGame& game) {
     }
     if (const std::shared_ptr<wv::gui::CBaseWidget> door = screen->FindWidget("discard")) middle(*door);
     const std::shared_ptr<wv::gui::CBaseWidget> menu = screen->FindWidget("menu");
-    ForEachWidget(game.App().GetRootAgent(), [&](wv::gui::CBaseWidget& widget) {
+    fuzzgame::ForEachWidget(game.App().GetRootAgent(), [&](wv::gui::CBaseWidget& widget) {
         if (dynamic_cast<k7::CAmuletPlace*>(&widget) || dynamic_cast<k7::CGodPlace*>(&widget) ||
             dynamic_cast<k7::CShopButton*>(&widget) ||
             (dynamic_cast<wv::gui::CButtonWidget*>(&widget) && widget.IsVisible() && &widget != menu.get()))

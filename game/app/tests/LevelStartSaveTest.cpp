@@ -3,10 +3,6 @@
 // with; a start save that cannot be written is told once while play goes on
 // and the previous saved game stays; a level start that meets the game's end
 // saves nothing.
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "game/app/tests/KilledChild.h"
 #include "game/app/tests/PointerGameTest.h"
 #include "game/board/CStripeArea.h"
 #include "game/core/CProfileManager.h"
@@ -74,19 +71,7 @@ protected:
 // Continue; Play asks before replacing that game and No keeps it; Continue
 // plays level 3 as it started, its life scene and shop gone, without a box.
 TEST_F(LevelStartSaveTest, AGameKilledInALevelContinuesAtThatLevelsStart) {
-    int pipeEnds[2];
-    ASSERT_EQ(pipe(pipeEnds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Gone with the test, and never left to hang it.
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        alarm(600);
-        close(pipeEnds[0]);
-        auto tell = [&](const std::string& text) {
-            const std::string line = text + "\n";
-            if (write(pipeEnds[1], line.data(), line.size()) != ssize_t(line.size())) _exit(3);
-        };
+    const std::string told = PlayInChildUntilKilled([&] {
         StartToMenu();
         // What the last save held, taken as it was written.
         std::string saved;
@@ -103,18 +88,8 @@ TEST_F(LevelStartSaveTest, AGameKilledInALevelContinuesAtThatLevelsStart) {
             for (int i = 0; i < 50 && error.empty(); ++i)
                 if (!Step()) error = "the game ended";
         }
-        tell(error.empty() ? "start " + atStart + " playing " + Standing() : "failed: " + error);
-        for (;;) pause();
-    }
-    close(pipeEnds[1]);
-    std::string told;
-    char c;
-    while (read(pipeEnds[0], &c, 1) == 1 && c != '\n') told += c;
-    close(pipeEnds[0]);
-    kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child was not killed: " << status;
+        return error.empty() ? "start " + atStart + " playing " + Standing() : "failed: " + error;
+    });
     ASSERT_EQ(told.rfind("start 3 ", 0), 0u) << told;
     const std::string atStart = told.substr(6, told.find(" playing ") - 6);
     ASSERT_NE(told.substr(told.find(" playing ") + 9), atStart) << "the child played nothing in level 3";
