@@ -80,16 +80,20 @@ function(brisk_test_pch)
   target_precompile_headers(brisk_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> <memory> <string> <vector>)
 endfunction()
 
-# brisk_tests(<name> SOURCES <files...> LIBS <libs...>)
-# One GoogleTest executable per library, discovered by ctest, with the test
-# doubles of the platform layer, compiled in batches of BRISK_TEST_UNITY_BATCH.
-# Tests run with SDL's dummy drivers so that no window opens and no sound
-# plays.
+# brisk_tests(<name> [ISOLATED] SOURCES <files...> LIBS <libs...>)
+# One GoogleTest executable per library, with the test doubles of the
+# platform layer, compiled in batches of BRISK_TEST_UNITY_BATCH. Tests run
+# with SDL's dummy drivers so that no window opens and no sound plays. ctest
+# runs each test suite in a process of its own (SuiteTests.cmake); with
+# ISOLATED each test, for a program whose tests hold process-wide state (the
+# game's machines, a single capture of standard output) or fork only while no
+# other thread runs.
+set(BRISK_SUITE_TESTS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/SuiteTests.cmake)
 function(brisk_tests name)
   if(NOT BRISK_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "ISOLATED" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} platform_testing GTest::gmock GTest::gtest_main)
   brisk_compile_setup(${name} BATCHED BATCH ${BRISK_TEST_UNITY_BATCH})
@@ -99,9 +103,29 @@ function(brisk_tests name)
     target_compile_definitions(${name} PRIVATE _REENTRANT)
     target_precompile_headers(${name} REUSE_FROM brisk_test_pch)
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1")
+  set(environment "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1")
+  if(T_ISOLATED)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES ENVIRONMENT "${environment}")
+    return()
+  endif()
+  # As gtest_discover_tests does: the list is written when the program is
+  # linked, and ctest reads it through the folder's include file.
+  set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  string(REPLACE ";" "|" environment "${environment}")
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D TEST_EXECUTABLE=$<TARGET_FILE:${name}>
+            -D TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR} -D "TEST_ENVIRONMENT=${environment}"
+            -D CTEST_FILE=${suites} -P ${BRISK_SUITE_TESTS_SCRIPT}
+    BYPRODUCTS ${suites}
+    VERBATIM)
+  set(include ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  file(WRITE ${include}
+    "if(EXISTS [==[${suites}]==])\n"
+    "  include([==[${suites}]==])\n"
+    "else()\n"
+    "  add_test([==[${name}_NOT_BUILT]==] [==[${name}_NOT_BUILT]==])\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
 endfunction()
 
 # brisk_tests_run_on(<tests> FILES <files...> TARGETS <targets...>)
@@ -121,7 +145,7 @@ function(brisk_tests_run_on tests)
 endfunction()
 
 # brisk_library(<name> [WHOLE_ARCHIVE] [FOLDERS <subfolders...>] [EXCLUDE <files...>]
-#               [LIBS <libs...>] [TEST_LIBS <libs...>]
+#               [LIBS <libs...>] [TEST_LIBS <libs...>] [TESTS_ISOLATED]
 #               [BATCHED] [PRECOMPILE <headers...>] [SEPARATE <files...>])
 # The library of one folder: every *.cpp beside this CMakeLists.txt (or in
 # each of the FOLDERS below it); its tests: every tests/*.cpp of the same
@@ -135,9 +159,11 @@ endfunction()
 # The objects are then built into <name>_archive, and <name> stands for it
 # linked whole.
 #
-# BATCHED, PRECOMPILE and SEPARATE go to brisk_compile_setup for the library.
+# BATCHED, PRECOMPILE and SEPARATE go to brisk_compile_setup for the library;
+# TESTS_ISOLATED runs each of its tests in a process of its own (brisk_tests).
 function(brisk_library name)
-  cmake_parse_arguments(L "WHOLE_ARCHIVE;BATCHED" "" "FOLDERS;EXCLUDE;LIBS;TEST_LIBS;PRECOMPILE;SEPARATE" ${ARGN})
+  cmake_parse_arguments(L "WHOLE_ARCHIVE;BATCHED;TESTS_ISOLATED" "" "FOLDERS;EXCLUDE;LIBS;TEST_LIBS;PRECOMPILE;SEPARATE"
+                        ${ARGN})
   set(setup PRECOMPILE ${L_PRECOMPILE} SEPARATE ${L_SEPARATE})
   if(L_BATCHED)
     list(APPEND setup BATCHED)
@@ -183,7 +209,11 @@ function(brisk_library name)
     target_link_libraries(${name} INTERFACE ${L_LIBS})
   endif()
   if(tests)
-    brisk_tests(${name}_tests SOURCES ${tests} LIBS ${name} ${L_TEST_LIBS})
+    set(isolated "")
+    if(L_TESTS_ISOLATED)
+      set(isolated ISOLATED)
+    endif()
+    brisk_tests(${name}_tests ${isolated} SOURCES ${tests} LIBS ${name} ${L_TEST_LIBS})
   endif()
 endfunction()
 
