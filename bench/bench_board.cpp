@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/FolderFactory.h"
+#include "bench/BenchGame.h"
 #include "engine/app/WidgetManager.h"
 #include "engine/base/SimdLevel.h"
 #include "engine/graphics/Graphics.h"
@@ -50,14 +50,7 @@ public:
     Board() : folder("zelq-bench-", platform::TempFolder::kEnter) {
         setenv("XDG_CONFIG_HOME", (folder.Path() / "config").c_str(), 1);
         k7demo::CopyGameContent(BRISK_GAME_DIR, folder.Path());
-        app = std::make_unique<k7::CApplication>(std::make_unique<bench::FolderFactory>(backend, folder.Text()),
-                                                 &k7::RegisterGameLuaApi);
-        app->Configure();
-        app->mSingleInstance = false;
-        app->mIsWindowed = true;
-        app->StartUp();
-        app->LaunchLoadingThread();
-        app->JoinLoadingThread();
+        app = bench::StartGame(backend, folder.Text());
         for (int i = 0; i < 100 && !app->GetRootAgent()->FindWidget("main_menu"); ++i) Tick();
         // Play (290, 250, 220 x 54), then two seconds of the level.
         wv::gui::CBriskWidgetAgent& root = *app->GetRootAgent();

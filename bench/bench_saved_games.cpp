@@ -38,7 +38,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/FolderFactory.h"
+#include "bench/BenchGame.h"
 #include "engine/app/WidgetManager.h"
 #include "engine/base/SavedGameBudget.h"
 #include "framework/graphics/CMoveAction.h"
@@ -80,14 +80,7 @@ double MsSince(Clock::time_point start) {
 class Game {
 public:
     explicit Game(const std::string& folder) {
-        app = std::make_unique<k7::CApplication>(std::make_unique<bench::FolderFactory>(backend, folder),
-                                                 &k7::RegisterGameLuaApi);
-        app->Configure();
-        app->mSingleInstance = false;
-        app->mIsWindowed = true;
-        app->StartUp();
-        app->LaunchLoadingThread();
-        app->JoinLoadingThread();
+        app = bench::StartGame(backend, folder);
         for (int i = 0; i < 200 && !app->GetRootAgent()->FindWidget("main_menu"); ++i) Tick(1);
     }
     ~Game() {
