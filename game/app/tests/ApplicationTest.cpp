@@ -203,9 +203,6 @@ TEST_F(ApplicationTest, ConfigurationFollowsGameIniAndTheDesktop) {
     }
 }
 
-// A failed check shows the box and shuts the engine down at once: start-up
-// and the main loop do nothing, no window is made, and the game's own
-// shutdown still writes "saves\state".
 // The strings are read before game.ini says whether files are watched; with
 // "monitor_files" on, the strings file is watched all the same, and a script
 // asking the table for changes gets an edited file read again, with the texts
@@ -233,6 +230,9 @@ TEST_F(ApplicationTest, WithMonitorFilesAnEditedStringsFileIsReadAgain) {
     wv::CFileWatcher::SetDisabled(true);
 }
 
+// A failed check shows the box and shuts the engine down at once: start-up
+// and the main loop do nothing, no window is made, and the game's own
+// shutdown still writes "saves\state".
 TEST_F(ApplicationTest, FailedDataCheckEndsBeforeTheWindowOpens) {
     std::vector<std::string> windowCalls;
     backend.windows.onCall = [&](const std::string& call) { windowCalls.push_back(call); };
