@@ -19,7 +19,8 @@ constexpr size_t kMessageBoxColumns = 70;
 // away; the text's own line breaks stay ("\r\n" becomes "\n"), and so do the
 // blanks at the start of a line. A word longer than a line (a long path)
 // starts a line of its own and is cut: after its last "/" or "\" that leaves
-// at least half a line, else at the line's end.
-std::string WrapBoxText(const std::string& text, size_t columns = kMessageBoxColumns);
+// at least half a line, else at the line's end. The work is linear in the
+// text: `steps`, when given, receives the number of looks at its bytes.
+std::string WrapBoxText(const std::string& text, size_t columns = kMessageBoxColumns, size_t* steps = nullptr);
 
 }  // namespace platform

@@ -63,4 +63,41 @@ TEST(BoxTextWrapTest, ALongMessageFitsTheBoxWidth) {
     EXPECT_EQ(joined, original);
 }
 
+// A box's text may hold a whole file or a megabyte of one word (a reason
+// quoting what it read): the wrap looks at each byte a few times at most,
+// whatever the text's shape, so that the box shows at once (a wrap that
+// copies or erases the rest of a long word for every line it cuts takes
+// steps by the square of the word's length). Nothing of the text is lost.
+TEST(BoxTextWrapTest, TheWorkGrowsWithTheTextNotItsSquare) {
+    const size_t size = 200 * 1000;
+    auto repeated = [size](const std::string& piece) {
+        std::string text;
+        while (text.size() < size) text += piece;
+        return text;
+    };
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"one word", std::string(size, 'x')},
+        {"one path of many folders", repeated("folder/")},
+        {"one word of two-byte characters", repeated("\xC3\xA9")},
+        {"one character, then nothing but continuation bytes", "a" + std::string(size, '\x80') + "bc"},
+        {"short words", repeated("word ")},
+        {"a blank run before a word", std::string(size, ' ') + "x"},
+        {"lines of one letter", repeated("a\r\n")},
+        {"words longer than a line among short ones", repeated(std::string(150, 'w') + " a ")},
+    };
+    for (const auto& c : cases) {
+        size_t steps = 0;
+        const std::string wrapped = WrapBoxText(c.text, kMessageBoxColumns, &steps);
+        EXPECT_LE(steps, 5 * c.text.size()) << c.name;
+        std::string kept = wrapped, given = c.text;
+        auto breaking = [](char ch) { return ch == ' ' || ch == '\n' || ch == '\r'; };
+        for (std::string* text : {&kept, &given})
+            text->erase(std::remove_if(text->begin(), text->end(), breaking), text->end());
+        EXPECT_TRUE(kept == given) << c.name << ": the wrap lost or changed bytes";
+    }
+}
+
 }  // namespace
