@@ -44,9 +44,6 @@ void RemoveNativeLoading(lua_State* L) {
     lua_pop(L, 2);
 }
 
-// Distinct failures remembered per machine, so that they are shown once.
-constexpr size_t kMaxRememberedErrors = 1000;
-
 void ShowBox(const std::string& text, const char* caption) {
     platform::BoxRequest request;
     request.text = text;
@@ -57,7 +54,8 @@ void ShowBox(const std::string& text, const char* caption) {
 
 }  // namespace
 
-CLua::CLua(const std::string& id, bool trackFileChanges) : mId(id), mTrackFileChanges(trackFileChanges) {
+CLua::CLua(const std::string& id, bool trackFileChanges, platform::Clock& clock)
+    : mId(id), mTrackFileChanges(trackFileChanges), mClock(&clock) {
     if (!mId.empty() && Registry().count(mId))
         throw std::runtime_error(
             (boost::format("Creating wv::lua::CLua with non-unique id - \"%1%\"") % mId).str());
@@ -152,21 +150,52 @@ void CLua::OnOpen(lua_State*) {}
 void CLua::OnError(lua_State* state, const std::exception* exception) {
     const std::string exceptionText = exception ? exception->what() : std::string();
     const std::string message = HasErrorMessage() ? GetErrorMessage() : std::string();
-    if (HasErrorMessage()) lua_settop(state, mErrorIndex - 1);
-    const size_t key = std::hash<std::string>()(exceptionText + '\0' + message);
+    const bool hasMessage = HasErrorMessage();
+    if (hasMessage) lua_settop(state, mErrorIndex - 1);
+    const std::string key = exceptionText + '\0' + message;
+    const uint32_t now = mClock->Milliseconds();
     auto seen = mErrorsShown.find(key);
-    if (seen == mErrorsShown.end()) {
-        // Remembered up to a bound: past it, new failures show every time.
-        if (mErrorsShown.size() < kMaxRememberedErrors) mErrorsShown.emplace(key, 1u);
-        if (exception) ShowBox(exceptionText, "Luabind Exception!");
-        if (HasErrorMessage()) ShowBox(message, "Lua Error!");
+    if (seen != mErrorsShown.end() && now - seen->second.shownAt < kErrorQuietMs) {
+        const unsigned repeats = ++seen->second.repeats;
+        if ((repeats & (repeats - 1)) != 0) return;
+        const std::string again = " (" + std::to_string(repeats) + (repeats == 1 ? " time" : " times") +
+                                  " again since its box showed)";
+        if (exception) platform::PrintMessageBox({exceptionText + again, "Luabind Exception!"});
+        if (hasMessage) platform::PrintMessageBox({message + again, "Lua Error!"});
         return;
     }
-    const unsigned times = ++seen->second;
-    if ((times & (times - 1)) != 0) return;
-    const std::string again = " (shown once; " + std::to_string(times) + " times in all)";
-    if (exception) platform::PrintMessageBox({exceptionText + again, "Luabind Exception!"});
-    if (HasErrorMessage()) platform::PrintMessageBox({message + again, "Lua Error!"});
+    if (seen == mErrorsShown.end()) {
+        ForgetErrorsFor(key.size(), now);
+        seen = mErrorsShown.emplace(key, ShownError{}).first;
+        mErrorBytes += key.size();
+    }
+    // Remembered before the boxes show, so that the same failure while they
+    // show is not shown over them.
+    seen->second = ShownError{now, 0};
+    if (exception) ShowBox(exceptionText, "Luabind Exception!");
+    if (hasMessage) ShowBox(message, "Lua Error!");
+    // The quiet time runs from when the player closed the box.
+    seen = mErrorsShown.find(key);
+    if (seen != mErrorsShown.end()) seen->second.shownAt = mClock->Milliseconds();
+}
+
+void CLua::ForgetErrorsFor(size_t bytes, uint32_t now) {
+    for (auto it = mErrorsShown.begin(); it != mErrorsShown.end();) {
+        if (now - it->second.shownAt >= kErrorQuietMs) {
+            mErrorBytes -= it->first.size();
+            it = mErrorsShown.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    while (!mErrorsShown.empty() &&
+           (mErrorsShown.size() >= kMaxRememberedErrors || mErrorBytes + bytes > kMaxRememberedErrorBytes)) {
+        auto oldest = mErrorsShown.begin();
+        for (auto it = mErrorsShown.begin(); it != mErrorsShown.end(); ++it)
+            if (now - it->second.shownAt > now - oldest->second.shownAt) oldest = it;
+        mErrorBytes -= oldest->first.size();
+        mErrorsShown.erase(oldest);
+    }
 }
 
 std::string CLua::GetErrorMessage() const {

@@ -1,7 +1,9 @@
 #pragma once
 #include "framework/lua/CFileWatcher.h"
+#include "platform/Clock.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <map>
 #include <string>
@@ -27,7 +29,8 @@ class CScriptBudget;
 class CLua {
 public:
     // Throws std::runtime_error when `id` is not empty and a live machine has it.
-    CLua(const std::string& id, bool trackFileChanges);
+    // `clock` times how long a failure shown stays quiet (see OnError).
+    CLua(const std::string& id, bool trackFileChanges, platform::Clock& clock = platform::Clock::Real());
     virtual ~CLua();
     CLua(const CLua&) = delete;
     CLua& operator=(const CLua&) = delete;
@@ -58,10 +61,22 @@ public:
     // into Lua, null for a failed script or chunk. The default shows the
     // exception's text in a box captioned "Luabind Exception!" and Lua's
     // message, when the failure left one, in a box captioned "Lua Error!".
-    // A failure is shown once: the same texts again (a handler that fails at
-    // every update would otherwise put up a box a frame, for ever) go to
-    // standard error only, with the count, at the 2nd, 4th, 8th ... time.
+    // A failure is shown once a minute at most: the same texts again within
+    // kErrorQuietMs of its box closing (a handler that fails at every update
+    // would otherwise put up a box a frame, for ever) go to standard error
+    // only, with the count, at the 1st, 2nd, 4th, 8th ... time since the box.
+    // Failures are told apart by their whole texts; the machine remembers
+    // the latest ones, up to kMaxRememberedErrors of them and
+    // kMaxRememberedErrorBytes of their texts, the longest quiet going first.
     virtual void OnError(lua_State* state, const std::exception* exception);
+
+    // A minute of the clock: long enough that a handler failing at every
+    // update lets the player go on between its boxes, short enough that a
+    // failure still there after a while is seen again rather than lost in
+    // standard error.
+    static constexpr uint32_t kErrorQuietMs = 60000;
+    static constexpr size_t kMaxRememberedErrors = 256;
+    static constexpr size_t kMaxRememberedErrorBytes = 1 << 20;
 
     // For OnError: whether the failure being reported left a Lua message, and
     // its text (a message that is not a string is described by its type).
@@ -88,8 +103,17 @@ private:
     const bool mTrackFileChanges;
     CFileWatcher mWatcher;
     int mErrorIndex = 0;  // stack index of the message being reported, 0 for none
-    // The failures shown, by a hash of their texts, with the times each came.
-    std::map<size_t, unsigned> mErrorsShown;
+    // The failures shown, by their texts: when the box last closed, and how
+    // often the failure came again since.
+    struct ShownError {
+        uint32_t shownAt = 0;
+        unsigned repeats = 0;
+    };
+    // Makes room for a text of `bytes` among the failures remembered.
+    void ForgetErrorsFor(size_t bytes, uint32_t now);
+    platform::Clock* mClock;
+    std::map<std::string, ShownError> mErrorsShown;
+    size_t mErrorBytes = 0;  // of the texts in mErrorsShown
     CScriptBudget* mBudget = nullptr;  // the bound in force, if any
 };
 

@@ -72,7 +72,7 @@ const char* const kLoadingBackImage = "IMAGE_LOADING_BACK";
 
 CApplication::CApplication(std::unique_ptr<Brisk::AppFactory> factory, LuaInterface luaInterface)
     : BriskAppBase(std::move(factory)),
-      mLua(kLuaMachineId, true),
+      mLua(kLuaMachineId, true, Clock()),
       mLuaInterface(std::move(luaInterface)),
       mCursorApplication(GetWidgetManager()) {
     if (!mLuaInterface) throw std::invalid_argument("The game's application needs the scripts' interface.");

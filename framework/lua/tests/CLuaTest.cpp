@@ -1,5 +1,6 @@
 #include "framework/lua/CLua.h"
 #include "framework/lua/CallLuaFunction.h"
+#include "platform/testing/FakeClock.h"
 #include "platform/testing/MessageBoxRecorder.h"
 #include "platform/testing/TempFolder.h"
 
@@ -7,11 +8,15 @@
 #include <lua.hpp>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -271,7 +276,8 @@ TEST_F(LuaTest, FailedCallsReportOnceAndLeaveTheStackBalanced) {
 
 // A handler that fails at every update (one that uses a widget the game
 // screen lacks) shows its boxes once; its repeats go to standard error with
-// their count, at the 2nd, 4th and 8th time; another failure shows its own.
+// their count, at the 1st, 2nd, 4th and 8th time since; another failure
+// shows its own.
 TEST_F(LuaTest, ARepeatingFailureShowsItsBoxesOnce) {
     CLua lua("", false);
     ASSERT_TRUE(lua.RunString("function update() return g_cursor.x end\nfunction other() error('another') end"));
@@ -287,14 +293,119 @@ TEST_F(LuaTest, ARepeatingFailureShowsItsBoxesOnce) {
     EXPECT_NE(boxes[1].text.find("g_cursor"), std::string::npos) << boxes[1].text;
     EXPECT_EQ(boxes[2].caption, "Luabind Exception!");
     EXPECT_NE(boxes[3].text.find("another"), std::string::npos) << boxes[3].text;
-    for (const char* line : {"Luabind Exception!: lua runtime error (shown once; 2 times in all)\n",
-                             "Luabind Exception!: lua runtime error (shown once; 8 times in all)\n",
-                             "'g_cursor' (a nil value) (shown once; 4 times in all)\n",
-                             "'g_cursor' (a nil value) (shown once; 8 times in all)\n"})
+    for (const char* line : {"Luabind Exception!: lua runtime error (1 time again since its box showed)\n",
+                             "Luabind Exception!: lua runtime error (8 times again since its box showed)\n",
+                             "'g_cursor' (a nil value) (2 times again since its box showed)\n",
+                             "'g_cursor' (a nil value) (4 times again since its box showed)\n"})
         EXPECT_NE(said.find(line), std::string::npos) << line << said;
     size_t lines = 0;
-    for (size_t at = said.find("times in all"); at != std::string::npos; at = said.find("times in all", at + 1)) ++lines;
-    EXPECT_EQ(lines, 6u) << said;
+    for (size_t at = said.find("since its box"); at != std::string::npos; at = said.find("since its box", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 8u) << said;
+}
+
+// The quiet time of a failure runs on the machine's clock from when its box
+// closed: the same failure a minute later shows its box again (a player who
+// closed it while a handler kept failing is told once more), but not
+// before, however long the box stayed open.
+TEST_F(LuaTest, AFailureShowsAgainAMinuteAfterItsBoxClosed) {
+    platform::FakeClock clock(1000);
+    std::vector<std::pair<std::string, uint32_t>> shown;
+    const platform::MessageBoxSink recorder = platform::SetMessageBoxSink([&](const platform::BoxRequest& box) {
+        shown.emplace_back(box.text, clock.Milliseconds());
+        clock.Advance(300000);  // the player reads the box for five minutes
+        return platform::BoxAnswer::Ok;
+    });
+    {
+        CLua lua("", false, clock);
+        auto fail = [&lua](const char* text) { return lua.RunString(std::string("error('") + text + "', 0)"); };
+        EXPECT_FALSE(fail("the same failure"));  // shown at 1000, closed at 301000
+        clock.Set(301000 + CLua::kErrorQuietMs - 1);
+        EXPECT_FALSE(fail("the same failure"));
+        clock.Set(301000 + CLua::kErrorQuietMs);
+        EXPECT_FALSE(fail("the same failure"));  // shown at 361000, closed at 661000
+        clock.Set(661000 + CLua::kErrorQuietMs - 1);
+        EXPECT_FALSE(fail("the same failure"));
+    }
+    platform::SetMessageBoxSink(recorder);
+    const std::vector<std::pair<std::string, uint32_t>> expected = {
+        {"the same failure", 1000}, {"the same failure", 361000}};
+    EXPECT_EQ(shown, expected);
+}
+
+// Failures are told apart by their whole texts: two texts that one 64-bit
+// hash of the text cannot tell apart both show their boxes. The pair is made
+// for the standard library's string hash (a Murmur variant: each 8-byte
+// block b turns the state h into (h ^ F(b)) * m with F invertible, so the
+// second of two differing blocks can cancel what the first changed).
+TEST_F(LuaTest, TwoFailuresWhoseTextsHashAlikeBothShow) {
+    const uint64_t m = (uint64_t(0xc6a4a793) << 32) + 0x5bd1e995;
+    uint64_t inverse = m;  // m * inverse = 1 (mod 2^64), by Newton's steps
+    for (int i = 0; i < 6; ++i) inverse *= 2 - m * inverse;
+    auto shiftMix = [](uint64_t v) { return v ^ (v >> 47); };  // its own inverse
+    auto mix = [&](uint64_t k) { return shiftMix(k * m) * m; };
+    auto unmix = [&](uint64_t v) { return shiftMix(v * inverse) * inverse; };
+    auto block = [](const std::string& text, size_t at) {
+        uint64_t v;
+        std::memcpy(&v, text.data() + at, 8);
+        return v;
+    };
+    // What the machine keys a failure of a chunk by: no exception's text, a
+    // zero byte, the message. Three blocks: "\0clash: ", then two of our own.
+    const std::string a = std::string(1, '\0') + "clash: AAAAAAAABBBBBBBB";
+    std::string b = std::string(1, '\0') + "clash: CCCCCCCC........";
+    const uint64_t start = uint64_t(0xc70f6907) ^ (a.size() * m);
+    const uint64_t h = (start ^ mix(block(a, 0))) * m;
+    const uint64_t second = unmix(((h ^ mix(block(a, 8))) * m) ^ mix(block(a, 16)) ^ ((h ^ mix(block(b, 8))) * m));
+    std::memcpy(&b[16], &second, 8);
+    ASSERT_NE(a, b);
+    if (std::hash<std::string>()(a) != std::hash<std::string>()(b))
+        GTEST_SKIP() << "this standard library hashes strings another way";
+
+    CLua lua("", false);
+    lua_State* L = lua.GetState();
+    for (const std::string& key : {a, b, a, b}) {
+        lua_pushlstring(L, key.data() + 1, key.size() - 1);
+        lua_setglobal(L, "message");
+        EXPECT_FALSE(lua.RunString("error(message, 0)"));
+    }
+    ASSERT_EQ(mBoxes.Count(), 2u);
+    EXPECT_EQ(mBoxes.Boxes()[0].text, a.substr(1));
+    EXPECT_EQ(mBoxes.Boxes()[1].text, b.substr(1));
+}
+
+// What a machine remembers of its failures is bounded, in number and in the
+// bytes of their texts: past the bound the failure quiet for the longest
+// is forgotten (it would show again), never the latest, so a failure that
+// repeats after a flood of others (a text with a counter in it) still shows
+// once.
+TEST_F(LuaTest, TheFailuresRememberedAreBoundedAndTheLatestKept) {
+    const struct {
+        const char* name;
+        size_t failures;
+        size_t textBytes;
+    } cases[] = {
+        {"many short texts", 1100, 20},
+        {"a few long texts", 5, CLua::kMaxRememberedErrorBytes / 4},
+    };
+    for (const auto& c : cases) {
+        platform::MessageBoxRecorder boxes;
+        CLua lua("", false);
+        lua_State* L = lua.GetState();
+        auto fail = [&](size_t number) {
+            std::string text = "failure " + std::to_string(number) + " ";
+            text.resize(std::max(text.size(), c.textBytes), '.');
+            lua_pushlstring(L, text.data(), text.size());
+            lua_setglobal(L, "message");
+            EXPECT_FALSE(lua.RunString("error(message, 0)"));
+        };
+        for (size_t i = 0; i < c.failures; ++i) fail(i);
+        ASSERT_EQ(boxes.Count(), c.failures) << c.name;
+        for (int i = 0; i < 3; ++i) fail(c.failures - 1);
+        EXPECT_EQ(boxes.Count(), c.failures) << c.name << ": the latest failure was forgotten";
+        fail(0);
+        EXPECT_EQ(boxes.Count(), c.failures + 1) << c.name << ": the oldest failure is still remembered";
+    }
 }
 
 TEST_F(LuaTest, ScriptFileNamesAreDataPaths) {
