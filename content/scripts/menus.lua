@@ -452,6 +452,7 @@ SCORE_FAILURE_TEXTS = {
     [CRecords.failure_unreachable] = 121,
     [CRecords.failure_bad_reply] = 240,
     [CRecords.failure_aborted] = 241,
+    [CRecords.failure_no_answer] = 242,
 }
 
 function high_scores_status(id)

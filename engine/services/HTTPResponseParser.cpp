@@ -49,6 +49,8 @@ long long HTTPResponseParser::LeadingDecimal(const std::string& text, size_t fro
 }
 
 HTTPResponseParser::State HTTPResponseParser::Feed(const char* data, size_t size) {
+    // Bytes after a reply that ended at its length: the body was longer than it said.
+    if (mState == State::Done && mPhase == Phase::Length && size > 0) return Fail(kBadReply);
     if (mState != State::More) return mState;
     mBuffer.erase(0, mPos);
     mPos = 0;
@@ -111,7 +113,9 @@ HTTPResponseParser::State HTTPResponseParser::Parse() {
             break;
         case Phase::Length:
             mRemaining -= TakeBytes(mRemaining);
-            return mRemaining == 0 ? Finish() : mState;
+            if (mRemaining > 0) return mState;
+            // More after the length: the reply contradicts itself.
+            return mBuffer.size() > mPos ? Fail(kBadReply) : Finish();
         case Phase::NoBody:
             // A body where the length says there is none: the reply contradicts itself.
             if (mBuffer.size() > mPos) return Fail(kBadReply);

@@ -14,8 +14,10 @@
 //   or a second "Transfer-Encoding", is a bad reply: the request asks for no
 //   coding, and a body in one could not be read. "Content-Length" gives the
 //   length; a length that is not a plain decimal number, or a second
-//   "Content-Length", is a bad reply. A length of 0 waits for the close like
-//   a reply without one, but any body byte then is a bad reply.
+//   "Content-Length", is a bad reply. A reply with a length ends when the
+//   length is reached, and any byte past it, in the same piece or fed
+//   after the end, makes it a bad reply; a length of 0 waits for the close
+//   like a reply without one, and any body byte then is a bad reply.
 // - A chunk size line is hexadecimal digits between optional blanks, then
 //   perhaps an extension after ";"; size 0 ends the reply, any other line is
 //   a bad reply. Each chunk's data must be followed by CR LF, else the reply
@@ -48,7 +50,9 @@ public:
     HTTPResponseParser(size_t maxLine, size_t maxBody, size_t maxHeader)
         : mMaxLine(maxLine), mMaxBody(maxBody), mMaxHeader(maxHeader) {}
 
-    // Takes the next received bytes.
+    // Takes the next received bytes. Bytes after a reply that ended at its
+    // Content-Length turn it into a bad reply; after any other end they
+    // change nothing.
     State Feed(const char* data, size_t size);
     // The server has closed the connection.
     State Close();

@@ -205,11 +205,13 @@ int HTTPTransfer::Exchange(platform::TcpConnection& connection, std::string& bod
         break;
     }
 
+    // From here on the server has taken the connection: running out of time
+    // is its not answering, not a server out of reach.
     size_t sent = 0;
     while (sent < mRequest.size()) {
         switch (WaitSocket(connection, false, true)) {
         case WaitOutcome::Stopped: return kInProgress;
-        case WaitOutcome::TimeUp:
+        case WaitOutcome::TimeUp: return kTimedOut;
         case WaitOutcome::Failed: return kSocketError;
         case WaitOutcome::Ready: break;
         }
@@ -229,7 +231,7 @@ int HTTPTransfer::Exchange(platform::TcpConnection& connection, std::string& bod
     while (reply.Current() == HTTPResponseParser::State::More) {
         switch (WaitSocket(connection, true, false)) {
         case WaitOutcome::Stopped: return end(kInProgress);
-        case WaitOutcome::TimeUp:
+        case WaitOutcome::TimeUp: return end(kTimedOut);
         case WaitOutcome::Failed: return end(kSocketError);
         case WaitOutcome::Ready: break;
         }
@@ -241,6 +243,13 @@ int HTTPTransfer::Exchange(platform::TcpConnection& connection, std::string& bod
             reply.ReceiveFailed();
         else
             reply.Feed(piece, static_cast<size_t>(n));
+    }
+    // A reply that ended at its length, with more bytes already there behind
+    // it, was longer than it said. Only what has come is looked at: the
+    // reply is whole without waiting for the close.
+    if (reply.Current() == HTTPResponseParser::State::Done) {
+        const long n = connection.Receive(piece, sizeof piece);
+        if (n > 0) reply.Feed(piece, static_cast<size_t>(n));
     }
     return end(reply.Current() == HTTPResponseParser::State::Failed ? reply.FailureCode() : kInProgress);
 }

@@ -11,8 +11,10 @@
 // the records depend on what the owner saw, never on the worker's timing; a
 // request replaced while it runs is never recorded.
 //
-// Limits of our own: the whole exchange ends with kSocketError after the
-// time limit (30 s unless set otherwise); a reply line longer than 8 KiB,
+// Limits of our own: the whole exchange ends after the time limit (30 s
+// unless set otherwise), with kSocketError while the connection is still
+// being made and with kTimedOut once the server has taken it (a server
+// that stalls is not one out of reach); a reply line longer than 8 KiB,
 // lines around the body (status line, headers, chunk sizes) longer than
 // 64 KiB together, or a body longer than a demo record holds (32767 bytes)
 // ends with kBadReply, so a run and its recording always see the same bodies.
@@ -20,9 +22,10 @@
 // server cuts short (before its Content-Length is reached, before its last
 // chunk) or whose connection fails (a reset, also in a reply that runs until
 // the close) ends with kBadReply too, and so does one whose framing
-// contradicts itself (two Content-Length headers, a body after a
-// Content-Length of 0, a chunk's data not followed by CR LF) or that comes in
-// a coding other than chunked (the request asks for none).
+// contradicts itself (two Content-Length headers, bytes past its
+// Content-Length: after a length of 0 until the close, after another those
+// that have come when it is reached; a chunk's data not followed by CR LF)
+// or that comes in a coding other than chunked (the request asks for none).
 //
 // Whatever the result, Content is the body received so far (nothing of it
 // after a status other than 200, which ends the reading at once). The
@@ -49,10 +52,11 @@ public:
         kNotFound = 3,       // status 404
         kBadReply = 4,       // any other status but 200, a reply that is not HTTP, cut short or too large
         kAborted = 5,        // RequestAbort
-        kSocketError = 6,    // no socket, a failed wait, or the time limit
+        kSocketError = 6,    // no socket, a failed wait, or the time limit before the connection was made
         kNoAddress = 7,      // the host name did not resolve
         kConnectFailed = 8,
         kSendFailed = 9,
+        kTimedOut = 10,      // the server took the connection, but its whole reply did not come in time
     };
 
     struct Limits {

@@ -46,7 +46,8 @@ luabind::scope RecordsLuaClasses() {
                                 value("failure_none", CRecords::failure_none),
                                 value("failure_unreachable", CRecords::failure_unreachable),
                                 value("failure_bad_reply", CRecords::failure_bad_reply),
-                                value("failure_aborted", CRecords::failure_aborted)],
+                                value("failure_aborted", CRecords::failure_aborted),
+                                value("failure_no_answer", CRecords::failure_no_answer)],
         luabind::class_<Record>("CRecordsRecord")
             .def_readwrite("name", &Record::name)
             .def_readwrite("score", &Record::score)

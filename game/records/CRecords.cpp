@@ -353,7 +353,8 @@ CRecords::UpdateFailure CRecords::FailureOfResult(int transferResult) {
     case T::kNotFound:
     case T::kBadReply: return failure_bad_reply;
     case T::kAborted: return failure_aborted;
-    default: return failure_unreachable;  // no socket, no address, no connection, no send, no answer in time
+    case T::kTimedOut: return failure_no_answer;
+    default: return failure_unreachable;  // no socket, no address, no connection, no send
     }
 }
 

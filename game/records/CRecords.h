@@ -64,10 +64,17 @@ public:
     enum UpdateResult { not_started = -1, not_completed = 0, complete_success = 1, complete_failure = 2 };
     // What became of the last exchange that ended in complete_failure, so
     // that the scripts can say it: the server was not reached (no address,
-    // no connection, sending failed, no answer in time), it answered with
-    // nothing the game can use (a status but 200, a reply that is cut short,
-    // malformed or not a score reply), or the exchange was aborted.
-    enum UpdateFailure { failure_none = 0, failure_unreachable = 1, failure_bad_reply = 2, failure_aborted = 3 };
+    // no connection, sending failed), it answered with nothing the game can
+    // use (a status but 200, a reply that is cut short, malformed or not a
+    // score reply), the exchange was aborted, or the server took the
+    // connection but did not answer in time.
+    enum UpdateFailure {
+        failure_none = 0,
+        failure_unreachable = 1,
+        failure_bad_reply = 2,
+        failure_aborted = 3,
+        failure_no_answer = 4,
+    };
     // The kind of failure of a transfer's result code (failure_none for success).
     static UpdateFailure FailureOfResult(int transferResult);
 

@@ -15,11 +15,11 @@ struct Outcome {
     std::string body;
 };
 
-// Feeds `reply` in pieces of `piece` bytes, then (when asked) the close.
+// Feeds `reply` in pieces of `piece` bytes, all of them as a connection
+// brings them also after the reply's end, then (when asked) the close.
 Outcome Parse(const std::string& reply, size_t piece, bool close) {
     HTTPResponseParser p(64, 32, 160);  // line, body and header limits
-    for (size_t i = 0; i < reply.size() && p.Current() == State::More; i += piece)
-        p.Feed(reply.data() + i, std::min(piece, reply.size() - i));
+    for (size_t i = 0; i < reply.size(); i += piece) p.Feed(reply.data() + i, std::min(piece, reply.size() - i));
     if (close) p.Close();
     return {p.Current(), p.FailureCode(), p.Body()};
 }
@@ -40,7 +40,10 @@ TEST(HTTPResponseParserTest, RepliesEndAsTheirFramingSays) {
     const std::string ok = "HTTP/1.1 200 OK\r\n";
     const Case cases[] = {
         {"length, socket kept open", ok + "Content-Length: 5\r\n\r\nhello", false, State::Done, 0, "hello"},
-        {"length, bytes past it ignored", ok + "Content-Length: 2\r\n\r\nhello", false, State::Done, 0, "he"},
+        // A body longer than its length contradicts it, as one after a length of 0 does.
+        {"length, bytes past it", ok + "Content-Length: 2\r\n\r\nhello", false, State::Failed, 4, "he"},
+        {"chunked, trailer lines after the last chunk",
+         ok + "Transfer-Encoding: chunked\r\n\r\n2\r\nab\r\n0\r\nX-T: 1\r\n\r\n", false, State::Done, 0, "ab"},
         {"chunked, two chunks", ok + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n 7 \r\n, world\r\n0\r\n\r\n",
          false, State::Done, 0, "hello, world"},
         {"chunked, extension after the size", ok + "Transfer-Encoding: chunked\r\n\r\na;x=1\r\n0123456789\r\n0\r\n",
@@ -56,6 +59,10 @@ TEST(HTTPResponseParserTest, RepliesEndAsTheirFramingSays) {
         {"an empty coding", ok + "Transfer-Encoding:\r\n\r\nab", true, State::Failed, 4, ""},
         {"two codings in two headers", ok + "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n",
          true, State::Failed, 4, ""},
+        // A whole chunked body: only the second header itself can fail it.
+        {"two codings in two headers, then a whole body",
+         ok + "Transfer-Encoding: identity\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nab\r\n0\r\n\r\n", false,
+         State::Failed, 4, ""},
         {"header names without case", ok + "transfer-encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n", true,
          State::Done, 0, "hello"},
         {"blanks around a value are optional", ok + "content-length:5 \t\r\n\r\nhello", false, State::Done, 0,

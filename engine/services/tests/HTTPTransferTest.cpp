@@ -140,6 +140,13 @@ std::vector<ServerCase> ServerCases() {
     Script reset{{"HTTP/1.0 200 OK\r\n\r\n", "part one"}, 1};
     reset.resetAtEnd = true;
     Script headers{{ok}, 0, false};  // 80 KiB of short header lines, kept open
+    // A body longer than its length where the length ends with a receive of
+    // 256 bytes: what lies behind it has come, though no receive took it yet.
+    const size_t bodyBytes = 256 - (ok + "Content-Length: 999\r\n\r\n").size();
+    Script pastAPiece{
+        {ok + "Content-Length: " + std::to_string(bodyBytes) + "\r\n\r\n" + std::string(bodyBytes, 'p') + "extra"}, 0,
+        false};
+    Script stalled{{ok + "Content-Length: 10\r\n\r\nabc"}, 0, false};
     for (int i = 0; i < 1280; ++i) headers.pieces.push_back("X-Padding: " + std::string(51, 'p') + "\r\n");
     return {
         {"length, kept open", Script{{ok + "Content-Length: 5\r\n\r\nhello"}, 0, false}, 0, "hello"},
@@ -167,7 +174,13 @@ std::vector<ServerCase> ServerCases() {
         {"huge", huge, 4, std::string(32767, 'h')},
         {"length at the body limit", Script{{ok + "Content-Length: 32767\r\n\r\n" + std::string(32767, 'l')}, 0, false},
          0, std::string(32767, 'l')},
-        {"silent past the time limit", silent, 6, "", 200},
+        {"length, kept open, bytes past it", Script{{ok + "Content-Length: 5\r\n\r\nhello world"}, 0, false}, 4,
+         "hello"},
+        {"bytes past the length behind a receive", pastAPiece, 4, std::string(bodyBytes, 'p')},
+        // A server that took the connection and stalls did not answer in
+        // time; it was reached.
+        {"silent past the time limit", silent, HTTPTransfer::kTimedOut, "", 200},
+        {"stalled in the body past the time limit", stalled, HTTPTransfer::kTimedOut, "abc", 200},
     };
 }
 

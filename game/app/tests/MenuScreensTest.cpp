@@ -12,16 +12,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/app/WidgetManager.h"
 #include "engine/app/WindowProc.h"
 #include "engine/graphics/Font.h"
+#include "engine/services/HTTPTransfer.h"
 #include "engine/services/tests/LoopbackServer.h"
 #include "framework/data/CStringTable.h"
 #include "framework/gui/CFont.h"
@@ -129,6 +132,33 @@ protected:
     }
     void StepFor(int updates) {
         for (int i = 0; i < updates; ++i) ASSERT_TRUE(Step());
+    }
+    // Updates until `done`, waiting on a server thread of the test: the
+    // thread may get no turn for many updates on a busy machine, so the wait
+    // is bound by time, not by a number of updates. The bound only turns a
+    // hang into a failure.
+    template <class Done>
+    bool StepUntilServed(Done done) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= giveUp || !Step()) return done();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    // With `server` as the score server and a score queued, the high-score
+    // screen until its exchange has ended; the transfer gives up after
+    // `timeLimit`.
+    void HighScoresServedBy(httptest::LoopbackServer& server, std::chrono::milliseconds timeLimit) {
+        std::ofstream("game.ini") << "[debug]\nlog=0\n\n[online]\nScoreServerURL=" << server.Url() << "\n";
+        StartToMenu();
+        Brisk::HTTPTransfer::Limits limits;
+        limits.timeLimit = timeLimit;
+        k7::CRecords::Instance().Transfer().SetLimits(limits);
+        ASSERT_EQ(k7::CRecords::Instance().AddRecord("Zed", 1234, "2 - 1", 0, 0.f), 0);
+        Press("high_scores");
+        WaitForScreen("high_scores_screen");
+        ASSERT_TRUE(StepUntilServed([&] { return Label("status") != Text(120); })) << Label("status");
     }
     // A key pressed and let go, through the window procedure as the window
     // system sends it (with Alt held: the system key messages).
@@ -611,15 +641,10 @@ TEST_F(MenuScreensTest, AServersReplyThatCannotBeUsedIsToldAsSuch) {
     // A whole score reply, but in a coding the request did not ask for.
     httptest::LoopbackServer server(httptest::Script{
         {"HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked, gzip\r\n\r\n4\r\n0\n0\n\r\n0\r\n\r\n"}});
-    std::ofstream("game.ini") << "[debug]\nlog=0\n\n[online]\nScoreServerURL=" << server.Url() << "\n";
-    StartToMenu();
-    k7::CRecords& records = k7::CRecords::Instance();
-    ASSERT_EQ(records.AddRecord("Zed", 1234, "2 - 1", 0, 0.f), 0);
-    Press("high_scores");
-    WaitForScreen("high_scores_screen");
-    ASSERT_TRUE(StepUntil([&] { return Label("status") != Text(120); })) << Label("status");
+    HighScoresServedBy(server, Brisk::HTTPTransfer::Limits{}.timeLimit);
     EXPECT_EQ(Label("status"), Text(240));
     EXPECT_NE(Text(240), Text(121));
+    k7::CRecords& records = k7::CRecords::Instance();
     EXPECT_EQ(records.GetUpdateFailure(), k7::CRecords::failure_bad_reply);
     ASSERT_EQ(records.GetSendQueue().size(), 1u);
     EXPECT_FALSE(records.GetRecord(0, 0).sended);
@@ -627,8 +652,26 @@ TEST_F(MenuScreensTest, AServersReplyThatCannotBeUsedIsToldAsSuch) {
     Brisk::Font* font = wv::gui::CFont("FONT_BODY").GetFont();
     auto status = Find<wv::gui::CLabelWidget>("status");
     ASSERT_TRUE(font && status);
-    for (int id : {119, 120, 121, 122, 131, 240, 241})
+    for (int id : {119, 120, 121, 122, 131, 240, 241, 242})
         EXPECT_LE(font->StringWidth(Text(id)), status->GetRect().width) << Text(id);
+    app->ShutdownGame();
+    ExpectNoBoxes();
+}
+
+// A score server that took the connection and then said nothing was
+// reached: the line tells that it did not answer in time, and the score
+// stays queued.
+TEST_F(MenuScreensTest, AServerThatStallsIsToldAsNotAnsweringInTime) {
+    httptest::Script silent;
+    silent.silent = true;
+    httptest::LoopbackServer server(silent);
+    HighScoresServedBy(server, std::chrono::milliseconds(300));
+    EXPECT_EQ(Label("status"), Text(242));
+    EXPECT_NE(Text(242), Text(121));
+    k7::CRecords& records = k7::CRecords::Instance();
+    EXPECT_EQ(records.GetUpdateFailure(), k7::CRecords::failure_no_answer);
+    ASSERT_EQ(records.GetSendQueue().size(), 1u);
+    EXPECT_FALSE(records.GetRecord(0, 0).sended);
     app->ShutdownGame();
     ExpectNoBoxes();
 }

@@ -360,6 +360,8 @@ TEST(Records, FailedExchangesKeepEverything) {
         {"a status of four digits", Script{{"HTTP/1.0 2000 OK\r\n\r\n0\n0\n"}}},
         {"a length of 0, then a body read to the close",
          Script{{"HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n0\n0\n"}}},
+        {"a whole reply longer than its length",
+         Script{{"HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\n0\n0\n1\nB\n9\n1 - 2\n0\n5\n0\n"}}},
         {"a chunk not followed by CR LF",
          Script{{"HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\n0\n0\nZZ0\r\n\r\n"}}},
         {"two lengths", Script{{"HTTP/1.0 200 OK\r\nContent-Length: 100\r\nContent-Length: 4\r\n\r\n0\n0\n"}}},
@@ -392,6 +394,19 @@ TEST(Records, FailedExchangesKeepEverything) {
     EXPECT_EQ(WaitForResult(r), CRecords::complete_failure);
     EXPECT_EQ(r.GetUpdateFailure(), CRecords::failure_aborted);
     EXPECT_EQ(r.BuildRequestText(), request);
+
+    // A server that took the connection and stalls was reached: it did not
+    // answer in time.
+    LoopbackServer stalled(Script{{}, 0, true, true});
+    Brisk::HTTPTransfer::Limits quick;
+    quick.timeLimit = std::chrono::milliseconds(300);
+    r.Transfer().SetLimits(quick);
+    r.SetUrl(stalled.Url());
+    ASSERT_TRUE(r.UpdateOnlineScores());
+    EXPECT_EQ(WaitForResult(r), CRecords::complete_failure);
+    EXPECT_EQ(r.GetUpdateFailure(), CRecords::failure_no_answer);
+    EXPECT_EQ(r.BuildRequestText(), request);
+    r.Transfer().SetLimits(Brisk::HTTPTransfer::Limits{});
 
     // A server that cannot be reached is a kind of its own; a success clears it.
     int port;
