@@ -3,7 +3,8 @@
 -- hooks below where the game's events happen:
 --   on_game_start_progress(game, player)   a new game has started
 --   on_game_loaded_progress(file)           a saved game was read back (after lua_load's own keys)
---   save_progress(out)                      lua_save writes its keys: add ours
+--   save_progress(out)                      lua_save writes its keys: add ours (and the
+--                                           hints file, when it could not be written)
 --   update_progress(elapsed)                each update; true while play waits between levels
 --   on_stripe_filled_progress(stripe)       a stripe was filled
 --   on_level_done_progress(level)           the player has reached `level`; true when the
@@ -181,6 +182,7 @@ function on_game_loaded_progress(file)
 end
 
 function save_progress(out)
+    write_unwritten_hints()
     if not progress then return end
     for _, key in ipairs(PROGRESS_KEYS) do
         out:write(key, "=", string.format("%.3f", progress[key] or 0), "\n")
@@ -559,11 +561,25 @@ end
 -- part read and drop the rest without a word.
 HINTS_MAX_BYTES = 16384
 
+-- A hints file that could not be written (a read-only "saves") is not lost:
+-- its rows wait here, they are what the game reads instead of the file on
+-- disk (which lacks them), and they are written at the next chance: the
+-- next hint seen or the next save. The failure is told once while its
+-- reason stays the same, as the other player files tell theirs.
+hints_unwritten, hints_write_failure = nil, nil
+
+local function copy_hint_rows(rows)
+    local copy = {}
+    for i, row in ipairs(rows) do copy[i] = {bits = row.bits, name = row.name} end
+    return copy
+end
+
 -- The hints file, read as data: "<bits><TAB><player name>" a line, the bits
 -- a whole number from 0 to HINTS_ALL. Any other line is dropped, and the
 -- lines dropped are told in one line on standard error: their players see
 -- the hints again, and the next hint shown writes the file without them.
 function read_hints_file()
+    if hints_unwritten then return copy_hint_rows(hints_unwritten) end
     local rows = {}
     local text = read_text_file(HINTS_FILE, HINTS_MAX_BYTES)
     if not text then return rows end
@@ -621,10 +637,19 @@ function forget_player_hints(name)
     if #kept < #rows then write_hints_file(kept) end
 end
 
+-- Tells once that the hints file cannot be written. Without a "saves"
+-- folder the game keeps no player files and says nothing of them.
+local function tell_hints_unwritten(why)
+    why = why or "no reason given"
+    if why == hints_write_failure or not file_exists("saves") then return end
+    hints_write_failure = why
+    show_file_message(string.format("The hints seen could not be saved: %s. The game tries again at each save.", why))
+end
+
 -- The whole hints file, written at once (write_text_file): a crash leaves the
--- old file or the new one. When it cannot be written, the hints of this game
--- stay known with its saved game. It stays within HINTS_MAX_BYTES: past it,
--- the current player's line and then the newest lines are kept.
+-- old file or the new one. When it cannot be written, its rows wait in
+-- hints_unwritten. It stays within HINTS_MAX_BYTES: past it, the current
+-- player's line and then the newest lines are kept. True when written.
 function write_hints_file(rows)
     local current = current_player_name()
     local lines, kept, size = {}, {}, 0
@@ -635,7 +660,24 @@ function write_hints_file(rows)
     end
     for i, row in ipairs(rows) do if row.name == current then keep(i) end end
     for i = #rows, 1, -1 do keep(i) end
-    local text = {}
-    for i = 1, #rows do if kept[i] then text[#text + 1] = lines[i] end end
-    write_text_file(HINTS_FILE, table.concat(text))
+    local text, kept_rows = {}, {}
+    for i = 1, #rows do
+        if kept[i] then
+            text[#text + 1] = lines[i]
+            kept_rows[#kept_rows + 1] = {bits = rows[i].bits, name = rows[i].name}
+        end
+    end
+    local written, why = write_text_file(HINTS_FILE, table.concat(text))
+    if written then
+        hints_unwritten, hints_write_failure = nil, nil
+        return true
+    end
+    hints_unwritten = kept_rows
+    tell_hints_unwritten(why)
+    return false
+end
+
+-- The hints that could not be written go out at the next chance.
+function write_unwritten_hints()
+    if hints_unwritten then write_hints_file(hints_unwritten) end
 end

@@ -110,9 +110,25 @@ int FileExists(lua_State* L) {
     return 1;
 }
 
+int ShowMessage(lua_State* L) {
+    size_t length = 0;
+    const char* text = luaL_checklstring(L, 1, &length);
+    bool shown = false;
+    {
+        try {
+            ShowFileMessage(std::string(text, length));
+            shown = true;
+        } catch (const std::exception&) {
+        }
+    }
+    if (!shown) return luaL_error(L, "the message could not be shown");
+    return 0;
+}
+
 }  // namespace
 
 void RegisterFileLua(lua_State* L) {
+    lua_register(L, "show_file_message", &ShowMessage);
     lua_register(L, "write_text_file", &WriteTextFile);
     lua_register(L, "read_text_file", &ReadTextFile);
     lua_register(L, "file_exists", &FileExists);

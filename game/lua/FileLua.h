@@ -14,6 +14,8 @@ namespace k7 {
 //     blocking: what stands there instead (a folder, a FIFO, a device, a file
 //     far too large) is set aside as "<name>.damaged" with one message.
 //   file_exists(name) -> whether anything stands at the name (nothing is opened).
+//   show_file_message(text): tells the player about one of these files in
+//     one box captioned "Message", as the game's own player files are told.
 // Names are data paths ("saves\1.lua"); a name holding a zero byte is an error.
 void RegisterFileLua(lua_State* L);
 

@@ -12,6 +12,7 @@
 #include "framework/data/CStringTable.h"
 #include "game/app/tests/PointerGameTest.h"
 #include "platform/DataPath.h"
+#include "platform/testing/ReadOnlyFolder.h"
 
 namespace gametest {
 namespace {
@@ -28,6 +29,11 @@ protected:
         return text;
     }
     static size_t Lines(const std::string& text) { return size_t(std::count(text.begin(), text.end(), '\n')); }
+    size_t BoxesSaying(const std::string& start) const {
+        size_t count = 0;
+        for (const platform::BoxRequest& box : boxes.Boxes()) count += box.text.rfind(start, 0) == 0;
+        return count;
+    }
 };
 
 // Half a million short lines (a megabyte, far beyond what the game writes)
@@ -104,6 +110,34 @@ TEST_F(PlayerFilesTest, TheHintsWrittenStayWithinTheBound) {
     EXPECT_EQ(Lua("#read_hints_file()"), std::to_string(Lines(written)));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     ExpectNoBoxes();
+    app->ShutdownGame();
+}
+
+// Hints seen while "saves" cannot be written are told in one box, however
+// many come, and nothing of them is lost: the game reads them as seen, and
+// the next save once the folder can be written again writes them all,
+// beside the other players' lines.
+TEST_F(PlayerFilesTest, HintsThatCannotBeWrittenAreToldOnceAndWrittenAtTheNextSave) {
+    WriteHints("4\tSomeone else\n");
+    StartToMenu();
+    const std::string told = "The hints seen could not be saved: ";
+    {
+        platform::ReadOnlyFolder readOnly("saves");
+        ASSERT_TRUE(readOnly.Active());
+        PressPlay();
+        // The first hint, then the god's.
+        ASSERT_TRUE(StepUntil([&] { return Lua("progress.hint_name") == "first_god"; }));
+        EXPECT_EQ(Hints(), "4\tSomeone else\n");
+        EXPECT_EQ(Lua("read_player_hints()"), "9");
+        EXPECT_EQ(BoxesSaying(told), 1u);
+    }
+    PressMenu();
+    ASSERT_TRUE(StepUntil([&] { return app->GetRootAgent()->FindWidget("main_menu") != nullptr; }));
+    EXPECT_EQ(Hints(), "4\tSomeone else\n9\t" + PlayerName() + "\n");
+    EXPECT_EQ(BoxesSaying(told), 1u);
+    EXPECT_EQ(BoxesSaying(told + "cannot create a temporary file beside \"saves/hints.txt\": Permission denied. "
+                                 "The game tries again at each save."),
+              1u);
     app->ShutdownGame();
 }
 
