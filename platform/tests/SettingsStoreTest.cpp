@@ -22,6 +22,8 @@ using Type = SettingsStore::Type;
 namespace {
 
 const char kKey[] = "Veltrane Studio\\Zelq";
+// The bound on the file's size as the messages give it.
+const std::string kBound = std::to_string(SettingsStore::kMaxFileSize >> 10);
 
 std::string ReadSettingsFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -307,9 +309,9 @@ TEST_F(SettingsStoreTest, FileLargerThanTheBoundIsSetAsideUnread) {
             fs::remove(file);
             continue;
         }
-        EXPECT_EQ(err, "Warning: the settings file \"" + file + "\" is damaged (it is larger than 1024 KiB, which no "
-                       "settings file reaches); it was kept as \"" + s.SetAsideFile() +
-                       "\" and the default settings are used.\n");
+        EXPECT_EQ(err, "Warning: the settings file \"" + file + "\" is damaged (it is larger than " + kBound +
+                           " KiB, which no settings file reaches); it was kept as \"" + s.SetAsideFile() +
+                           "\" and the default settings are used.\n");
         ASSERT_FALSE(s.SetAsideFile().empty());
         EXPECT_EQ(fs::file_size(s.SetAsideFile()), c.size);
         EXPECT_FALSE(fs::exists(file));
@@ -330,7 +332,7 @@ TEST_F(SettingsStoreTest, SettingsPastTheBoundAreNotSaved) {
     const std::string saved = ReadSettingsFile(file);
     s.WriteString(kKey, "Long", std::string(SettingsStore::kMaxFileSize, 'x'));
     EXPECT_FALSE(s.Save());
-    EXPECT_THAT(s.SaveError(), ::testing::HasSubstr("larger than 1024 KiB"));
+    EXPECT_THAT(s.SaveError(), ::testing::HasSubstr("larger than " + kBound + " KiB"));
     EXPECT_EQ(ReadSettingsFile(file), saved);
     EXPECT_TRUE(OtherFiles().empty());
 }
