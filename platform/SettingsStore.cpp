@@ -20,9 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Files larger than this are not settings files.
-constexpr size_t kMaxFileSize = 64u << 20;
-
 const char kHex[] = "0123456789abcdef";
 
 // "\a\\b\" -> "a\b": components joined by one "\", empty ones dropped.
@@ -221,6 +218,13 @@ ReadResult ReadWholeFile(const SettingsStore::FileCalls& calls, const std::strin
         error = "it is not a regular file";
         return ReadResult::Damaged;
     }
+    const std::string tooLarge = "it is larger than " + std::to_string(SettingsStore::kMaxFileSize >> 10) +
+                                 " KiB, which no settings file reaches";
+    if (uint64_t(st.st_size) > SettingsStore::kMaxFileSize) {
+        ::close(fd);
+        error = tooLarge;
+        return ReadResult::Damaged;
+    }
     data.clear();
     char buf[65536];
     for (;;) {
@@ -233,9 +237,10 @@ ReadResult ReadWholeFile(const SettingsStore::FileCalls& calls, const std::strin
         }
         if (n == 0) break;
         data.append(buf, static_cast<size_t>(n));
-        if (data.size() > kMaxFileSize) {
+        // The file may grow while it is read.
+        if (data.size() > SettingsStore::kMaxFileSize) {
             ::close(fd);
-            error = "it is far too large";
+            error = tooLarge;
             return ReadResult::Damaged;
         }
     }
@@ -444,6 +449,13 @@ bool SettingsStore::Save() const {
             }
             text += '\n';
         }
+    }
+
+    // A file the next Load would set aside is not written.
+    if (text.size() > kMaxFileSize) {
+        mSaveError = "the settings would make a file larger than " + std::to_string(kMaxFileSize >> 10) +
+                     " KiB, more than a settings file may hold";
+        return false;
     }
 
     const fs::path target = WriteTarget();

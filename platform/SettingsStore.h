@@ -43,6 +43,15 @@ public:
         }
     };
 
+    // The largest file that is read. The game's own file holds some 600
+    // bytes (a few KiB with a long score server address); a larger one is
+    // no settings file and is set aside as a damaged one is, before it is
+    // read: every access reads the whole file again, and a file of many
+    // megabytes would hold up the start of the game and a shutdown that has
+    // to end in time (one at this bound costs the start about a second in
+    // the sanitizer build).
+    static constexpr size_t kMaxFileSize = 256u << 10;
+
     // `file` is the settings file; DefaultFile() gives the user's one.
     explicit SettingsStore(std::string file);
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 
 #include "platform/FaultSignals.h"
 
@@ -23,7 +24,9 @@ std::atomic<int> gModalDepth{0};
 std::atomic<unsigned> gGraceSeconds{kTerminationGraceSeconds};
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads these");
 
-// Ends the process as the signal's default action does.
+// Ends the process as the signal's default action does. The exit is for a
+// process the signal does not end (the first process of a PID namespace,
+// as in a container, ignores signals it has no handler for).
 [[noreturn]] void EndBySignal(int signal) {
     RestoreDefaultAction(signal);
     raise(signal);
@@ -75,6 +78,15 @@ bool InstallTerminationHandlers(unsigned graceSeconds) {
 bool TerminationRequested() { return gRequest.load() != 0; }
 
 int TerminationSignal() { return gRequest.load(); }
+
+void EndByTerminationSignal() {
+    const int signal = gRequest.load();
+    if (signal == 0) return;
+    // The shutdown is over: the watchdog has nothing left to end.
+    alarm(0);
+    std::fflush(nullptr);
+    EndBySignal(signal);
+}
 
 ModalWait::ModalWait() {
     gModalDepth.fetch_add(1);

@@ -4,7 +4,8 @@
 //
 // The first of them asks the game to end: TerminationRequested() turns true,
 // and the main loop carries it out through the game's own shutdown, which
-// saves the game as closing the window does. Should the process still run
+// saves the game as closing the window does; the process then ends by the
+// signal (EndByTerminationSignal). Should the process still run
 // `graceSeconds` later (a script that loops, a main thread held elsewhere),
 // it ends anyway, by SIGALRM (platform::ArmWatchdog). A signal that comes while a modal box holds the main
 // thread (ModalWait), or a second signal, ends the process at once, as the
@@ -25,6 +26,14 @@ bool InstallTerminationHandlers(unsigned graceSeconds = kTerminationGraceSeconds
 // Safe on any thread.
 bool TerminationRequested();
 int TerminationSignal();
+
+// For the end of the program, once the game's own shutdown is done: a
+// process that a signal asked to end ends by that signal, with its default
+// action, so that its parent (a shell, a session manager) learns that it was
+// stopped and not that it finished; where the signal cannot end it, it exits
+// with 128 + the signal's number, as a shell reports one. Returns only when
+// no signal asked the game to end.
+void EndByTerminationSignal();
 
 // While one lives, the calling thread waits in a modal box that only the
 // player ends. Made before the box shows: a box asked for once the game is

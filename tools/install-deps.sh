@@ -6,8 +6,9 @@ set -euo pipefail
 packages=(
   # toolchain
   g++ cmake ninja-build make pkg-config
-  # window, input and audio output; the benchmarks compare against it too
-  libsdl2-dev
+  # window, input and audio output; the benchmarks compare against it too; Xlib
+  # for the error handler that turns a window destroyed from outside into a close
+  libsdl2-dev libx11-dev
   # graphics: system fonts; the content generator bakes the image fonts from DejaVu
   # (the condensed cut comes with the extra faces)
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra

@@ -252,13 +252,18 @@ void BriskAppBase::StartUp() {
     EngineRandom().Seed(mRandomSeed);
 
     {
-        // The mark that the game runs and what the display's set-up keeps
-        // (the 3D self-test's outcome) reach the settings file in one save.
+        // The settings are read once, and the mark that the game runs
+        // reaches the file as soon as they are: a game killed while its
+        // window and the 3D self-test are set up is still known to have run.
         SettingsBatch settingsBatch(*this);
         PreLoadSettings();
         std::srand(mRandomSeed);
         LoadSettings();
-
+    }
+    {
+        // What the display's set-up keeps (the 3D self-test's outcome)
+        // reaches the file in one save.
+        SettingsBatch settingsBatch(*this);
         mWindows->CreateInvisibleWindow(mTitle);
         PreDisplayInit();
         mWidgetManager->SetScreenSize(mWidth, mHeight);

@@ -38,6 +38,7 @@
 #include "platform/AtomicFileWriter.h"
 #include "platform/DataPath.h"
 #include "platform/IniFile.h"
+#include "platform/TerminationSignals.h"
 
 namespace k7 {
 
@@ -337,17 +338,33 @@ void CApplication::SwitchScreenMode(bool windowed, bool threeD, bool force) {
 }
 
 void CApplication::Shutdown() {
-    if (mLoadingDone && IsMainThread() && !mShuttingDown) FireLuaEvent("shutdown");
+    if (mLoadingDone && IsMainThread() && !mShuttingDown) {
+        // A signal's shutdown has a watchdog that ends the process when it
+        // takes too long: the game in play and the players, all that a kill
+        // would lose, are written before anything else (the scripts' close,
+        // the music, the display, the settings file) can hold it up.
+        if (platform::TerminationRequested()) {
+            SaveCurrentState();
+            SaveProfiles(kStateFile);
+            mSavedForShutdown = true;
+        }
+        FireLuaEvent("shutdown");
+    }
     BriskAppBase::Shutdown();
+}
+
+void CApplication::SaveCurrentState() {
+    if (!mCurrentState || !mCurrentState->NeedsSaving()) return;
+    // Without a current profile there is no file to save under.
+    if (std::shared_ptr<CProfile> profile = CProfileManager::Instance().GetCurrentProfile())
+        SaveState("saves\\" + std::to_string(profile->GetSaveFileNum()));
 }
 
 void CApplication::ChangeState(std::shared_ptr<CAppState> state) {
     if (mCurrentState) {
-        if (mCurrentState->NeedsSaving()) {
-            // Without a current profile there is no file to save under.
-            if (std::shared_ptr<CProfile> profile = CProfileManager::Instance().GetCurrentProfile())
-                SaveState("saves\\" + std::to_string(profile->GetSaveFileNum()));
-        }
+        // Once the shutdown has saved it, the state is not written again:
+        // nothing has run since.
+        if (!mSavedForShutdown) SaveCurrentState();
         if (mRootAgent) mRootAgent->RemoveWidget(mCurrentState.get());
         // Scripts that kept the state it replaces get an error when they
         // use it again; the same state shown again stays theirs.
@@ -549,8 +566,9 @@ void CApplication::LoadProfiles(const std::string& file) {
 // ---------------------------------------------------------------- shutdown
 
 void CApplication::ShutdownGame() {
-    SaveProfiles(kStateFile);
+    if (!mSavedForShutdown) SaveProfiles(kStateFile);
     ChangeState(nullptr);
+    mSavedForShutdown = false;
     if (mRootAgent) {
         mRootAgent->ClearWidgets();
         mRootAgent->ClearWidgetManager();

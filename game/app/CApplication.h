@@ -103,7 +103,9 @@ public:
     // The engine's switch, then (once loading has finished) Lua "on_switch_screen_mode".
     void SwitchScreenMode(bool windowed, bool threeD, bool force) override;
     // Once loading has finished, Lua "shutdown" (on the first call, on the
-    // main thread); then the engine's shutdown.
+    // main thread); then the engine's shutdown. At a termination signal the
+    // game in play and "saves\state" are written first, and ShutdownGame
+    // does not write them again.
     void Shutdown() override;
 
     // One update tick: a 100 ms sleep while the window has no focus (once
@@ -191,6 +193,9 @@ private:
     // An address that is not usable turns online scores off, with a line on
     // standard error.
     void ConfigureScoreServer(CRecords& records);
+    // Writes the current state to the current profile's saved game when it
+    // needs saving and there is a current profile.
+    void SaveCurrentState();
     // Shows the box of a failed saved game unless it was the last one shown.
     void TellGameSaveFailed(const std::string& message);
     // LoadState's last step: the saved game read becomes the one in play and
@@ -211,6 +216,8 @@ private:
     std::string mStateSaveError;
     // The message last told of a failed saved game; empty once one worked.
     std::string mGameSaveError;
+    // The shutdown has written the game in play and "saves\state".
+    bool mSavedForShutdown = false;
 
     bool mShowFrameRate = false;  // [debug] "fps"
     // A new screen came under the pointer: the next update lets it take the

@@ -51,11 +51,15 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    return k7::RunGame([&backend, argc, argv] {
+    const int code = k7::RunGame([&backend, argc, argv] {
         auto factory = std::make_unique<Brisk::AppFactory>(std::move(backend));
         factory->SetCommandArguments(argc, argv);
         // The scripts see the game, the framework and the engine through the
         // game's Lua interface, which sits above the application.
         return std::make_unique<k7::CApplication>(std::move(factory), &k7::RegisterGameLuaApi);
     });
+    // A game that a signal ended, saved by its shutdown, ends by that signal,
+    // as a shell expects of a program it stopped.
+    platform::EndByTerminationSignal();
+    return code;
 }

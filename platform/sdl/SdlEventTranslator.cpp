@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlEventTranslator.h"
 
 #include "platform/CodePage.h"
+#include "platform/sdl/X11WindowLoss.h"
 
 #include <SDL.h>
 
@@ -214,6 +215,11 @@ void SdlEventTranslator::Translate(const SDL_Event& event, std::vector<WindowMes
     case SDL_QUIT:
         // The session ends.
         out.push_back(Make(msg::kEndSession, 1, 0));
+        break;
+    case SDL_SYSWMEVENT:
+        // The main window destroyed by another program closes the game
+        // (once, however the loss was seen first).
+        if (X11WindowLoss::Notice(event) && X11WindowLoss::TakeLoss()) out.push_back(Make(msg::kClose, 0, 0));
         break;
     default:
         break;

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/sdl/X11WindowLoss.h"
+
 #include <cstdlib>
 #include <vector>
 
@@ -84,6 +86,9 @@ bool SdlWindow::Open() {
         mError = SDL_GetError();
         return false;
     }
+    // A window another program destroys is a close, not the end of the
+    // process by Xlib's error handler.
+    X11WindowLoss::Install();
     mOpen = true;
     return true;
 }
@@ -150,6 +155,7 @@ bool SdlWindow::CreateMainWindow(const std::string& title, bool framed, int widt
         return false;
     }
     mFramed = framed;
+    X11WindowLoss::Watch(mWindow);
     mTranslator.Reset();
     mTranslator.SetMainWindowId(SDL_GetWindowID(mWindow));
     mTranslator.SetView(view);
@@ -191,6 +197,7 @@ void SdlWindow::DestroyMainWindow() {
     // The renderer (and all that was made on it) goes before its window.
     mRenderer.Release();
     SDL_DestroyWindow(mWindow);
+    X11WindowLoss::Watch(nullptr);
     mWindow = nullptr;
     mTimerInterval = 0;
     // Messages of the old window are of no use to the new one.
@@ -202,22 +209,26 @@ void SdlWindow::DestroyWindows() {
     mHasInvisible = false;
 }
 
+// A window another program destroyed is left alone: showing or hiding it
+// would wait for the window system's answer, which never comes for it.
+bool SdlWindow::Usable() const { return mWindow && !X11WindowLoss::Lost(); }
+
 void SdlWindow::ShowMainWindow(bool activate) {
-    if (!mWindow) return;
+    if (!Usable()) return;
     SDL_ShowWindow(mWindow);
     if (activate) SDL_RaiseWindow(mWindow);
 }
 
 void SdlWindow::HideMainWindow() {
-    if (mWindow) SDL_HideWindow(mWindow);
+    if (Usable()) SDL_HideWindow(mWindow);
 }
 
 void SdlWindow::MinimizeMainWindow() {
-    if (mWindow) SDL_MinimizeWindow(mWindow);
+    if (Usable()) SDL_MinimizeWindow(mWindow);
 }
 
 void SdlWindow::RestoreAndRaise() {
-    if (!mWindow) return;
+    if (!Usable()) return;
     if (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(mWindow);
     SDL_ShowWindow(mWindow);
     SDL_RaiseWindow(mWindow);
@@ -233,7 +244,7 @@ bool SdlWindow::NormalPosition(int& x, int& y) const {
 }
 
 void SdlWindow::MoveMainWindow(int x, int y) {
-    if (mWindow) SDL_SetWindowPosition(mWindow, x, y);
+    if (Usable()) SDL_SetWindowPosition(mWindow, x, y);
 }
 
 void SdlWindow::StartTimer(uint32_t id, uint32_t intervalMs) {
@@ -243,6 +254,8 @@ void SdlWindow::StartTimer(uint32_t id, uint32_t intervalMs) {
 }
 
 bool SdlWindow::NextMessage(WindowMessage& message) {
+    // A window found lost by a failed request (before its event came) closes the game.
+    if (mWindow && X11WindowLoss::TakeLoss()) mPending.push_back(WindowMessage{WindowRole::Main, msg::kClose, 0, 0});
     if (mPending.empty() && mOpen) {
         std::vector<WindowMessage> translated;
         SDL_Event event;

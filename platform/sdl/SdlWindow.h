@@ -78,6 +78,9 @@ public:
     SdlEventTranslator& Translator() { return mTranslator; }
 
 private:
+    // There is a main window, and no other program destroyed it.
+    bool Usable() const;
+
     Clock& mClock;
     bool mOpen = false;
     std::string mError;

@@ -22,6 +22,8 @@ using Type = SettingsStore::Type;
 namespace {
 
 const char kKey[] = "Veltrane Studio\\Zelq";
+// The bound on the file's size as the messages give it.
+const std::string kBound = std::to_string(SettingsStore::kMaxFileSize >> 10);
 
 std::string ReadSettingsFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -274,6 +276,65 @@ TEST_F(SettingsStoreTest, DamagedFileIsKeptAsideWithOneWarning) {
         EXPECT_EQ(ReadSettingsFile(aside), content);
         fs::remove(aside);
     }
+}
+
+// A file larger than any settings file is set aside as a damaged one is,
+// with the same one warning, and never read nor written over: a file of
+// tens of megabytes would be read again at every access. One at the bound
+// is read. The size is made of a comment line of zero bytes (a sparse
+// file), behind values that read well.
+TEST_F(SettingsStoreTest, FileLargerThanTheBoundIsSetAsideUnread) {
+    const std::string head = "[Veltrane Studio\\Zelq]\nMusicVolume = dword:85\n#";
+    const struct {
+        uint64_t size;
+        bool read;
+    } cases[] = {
+        {SettingsStore::kMaxFileSize, true},
+        {SettingsStore::kMaxFileSize + 1, false},
+        {60000000, false},  // 60 MB
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        WriteSettingsFile(file, head);
+        fs::resize_file(file, c.size);
+        SettingsStore s(file);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(s.Load(), c.read);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        uint32_t n = 0;
+        EXPECT_EQ(s.ReadDword(kKey, "MusicVolume", n), c.read);
+        if (c.read) {
+            EXPECT_EQ(err, "");
+            EXPECT_TRUE(s.SetAsideFile().empty());
+            fs::remove(file);
+            continue;
+        }
+        EXPECT_EQ(err, "Warning: the settings file \"" + file + "\" is damaged (it is larger than " + kBound +
+                           " KiB, which no settings file reaches); it was kept as \"" + s.SetAsideFile() +
+                           "\" and the default settings are used.\n");
+        ASSERT_FALSE(s.SetAsideFile().empty());
+        EXPECT_EQ(fs::file_size(s.SetAsideFile()), c.size);
+        EXPECT_FALSE(fs::exists(file));
+        s.WriteDword(kKey, "MusicVolume", 40);
+        EXPECT_TRUE(s.Save());
+        EXPECT_EQ(fs::file_size(s.SetAsideFile()), c.size);
+        fs::remove(s.SetAsideFile());
+        fs::remove(file);
+    }
+}
+
+// What the store writes, it reads: settings that would make a file past the
+// bound are not saved, and the file on disk stays as it was.
+TEST_F(SettingsStoreTest, SettingsPastTheBoundAreNotSaved) {
+    SettingsStore s(file);
+    s.WriteDword(kKey, "MusicVolume", 40);
+    ASSERT_TRUE(s.Save());
+    const std::string saved = ReadSettingsFile(file);
+    s.WriteString(kKey, "Long", std::string(SettingsStore::kMaxFileSize, 'x'));
+    EXPECT_FALSE(s.Save());
+    EXPECT_THAT(s.SaveError(), ::testing::HasSubstr("larger than " + kBound + " KiB"));
+    EXPECT_EQ(ReadSettingsFile(file), saved);
+    EXPECT_TRUE(OtherFiles().empty());
 }
 
 TEST_F(SettingsStoreTest, SecondDamagedFileDoesNotReplaceTheFirst) {

@@ -39,6 +39,27 @@ TEST(TerminationSignals, TheFirstSignalAsksTheProgramToEnd) {
     }
 }
 
+// Once the program's shutdown is done, a process a signal asked to end ends
+// by that signal, as its parent expects (a shell reports 128 + its number);
+// without a signal the program goes on to its own end.
+TEST(TerminationSignals, AfterTheShutdownTheProcessEndsByTheSignal) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP, 0}) {
+        SCOPED_TRACE(signal);
+        const ChildEnd end = RunInChild(
+            [signal] {
+                platform::InstallTerminationHandlers();
+                if (signal != 0) kill(getpid(), signal);
+                platform::EndByTerminationSignal();
+                return 7;
+            },
+            kLimit);
+        if (signal == 0)
+            EXPECT_TRUE(end.exited && end.code == 7) << end.text;
+        else
+            EXPECT_EQ(end.signal, signal) << end.text;
+    }
+}
+
 TEST(TerminationSignals, ASignalEndsTheProcessAtOnceWhileABoxHoldsIt) {
     const ChildEnd end = RunInChild(
         [] {

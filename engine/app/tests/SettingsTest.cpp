@@ -387,11 +387,13 @@ TEST(StoreSettingsBackend, KeepsTypedValuesAcrossInstancesAndReportsFailedSaves)
     }
 }
 
-// The very first start (no settings file) writes the file once, with the
-// mark that the game runs and the 3D self-test's outcome; its end writes it
-// once more, with every setting. Reading a value that is not there, with
+// The mark that the game runs reaches the file as soon as the settings are
+// read, before the window and the 3D self-test are set up: a game killed
+// there is still known to have run. The very first start (no settings file)
+// then writes the self-test's outcome in one more save, and its end writes
+// the file once, with every setting. Reading a value that is not there, with
 // its default, writes nothing.
-TEST_F(SettingsFixture, AFirstStartAndItsEndWriteTheFileOnceEach) {
+TEST_F(SettingsFixture, AFirstStartMarksTheRunAtOnceAndItsEndWritesTheFileOnce) {
     struct QuitAtOnce : TestGame {
         using TestGame::TestGame;
         void TickUpdate() override {
@@ -411,19 +413,41 @@ TEST_F(SettingsFixture, AFirstStartAndItsEndWriteTheFileOnceEach) {
         backend->Store().SetFileCalls(calls);
         return backend;
     };
+    // What a kill at the first step of the window's set-up would leave.
+    std::string onDiskAtTheWindow = "no window made";
+    world.windows.onCall = [&](const std::string& call) {
+        world.log.Add(call);
+        if (call == "CreateInvisibleWindow") {
+            std::ifstream in(file, std::ios::binary);
+            onDiskAtTheWindow.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    };
     auto game = std::make_unique<QuitAtOnce>(world);
     game->Configure();
     game->StartUp();
-    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_THAT(onDiskAtTheWindow, ::testing::HasSubstr("InProgress = dword:1"));
+    ASSERT_EQ(saves.size(), 2u);
     EXPECT_THAT(saves[0], ::testing::HasSubstr("InProgress = dword:1"));
-    EXPECT_THAT(saves[0], ::testing::HasSubstr("[Veltrane Studio\\Zelq\\Test3D]"));
+    EXPECT_THAT(saves[0], ::testing::Not(::testing::HasSubstr("Test3D")));
+    EXPECT_THAT(saves[1], ::testing::HasSubstr("InProgress = dword:1"));
+    EXPECT_THAT(saves[1], ::testing::HasSubstr("[Veltrane Studio\\Zelq\\Test3D]"));
     game->mLoadingDone = true;
     game->RunMainLoop();
     game.reset();
-    ASSERT_EQ(saves.size(), 2u);
-    EXPECT_THAT(saves[1], ::testing::HasSubstr("InProgress = dword:0"));
-    EXPECT_THAT(saves[1], ::testing::HasSubstr("MusicVolume = dword:85"));
-    EXPECT_THAT(saves[1], ::testing::HasSubstr("[Veltrane Studio\\Zelq\\Test3D]"));
+    ASSERT_EQ(saves.size(), 3u);
+    EXPECT_THAT(saves[2], ::testing::HasSubstr("InProgress = dword:0"));
+    EXPECT_THAT(saves[2], ::testing::HasSubstr("MusicVolume = dword:85"));
+    EXPECT_THAT(saves[2], ::testing::HasSubstr("[Veltrane Studio\\Zelq\\Test3D]"));
+
+    // A later start writes the mark alone: the self-test's outcome is kept.
+    saves.clear();
+    onDiskAtTheWindow = "no window made";
+    game = std::make_unique<QuitAtOnce>(world);
+    game->Configure();
+    game->StartUp();
+    EXPECT_THAT(onDiskAtTheWindow, ::testing::HasSubstr("InProgress = dword:1"));
+    EXPECT_EQ(saves.size(), 1u);
+    game.reset();
 }
 
 // A batch reads the file once, sees its own writes, and saves once at the

@@ -190,9 +190,10 @@ private:
 };
 
 // Starting the game reads every setting and writes back the ones it keeps:
-// the file is written once for a start, also the very first (the mark that
-// the game runs, with the 3D self-test's outcome), once for its end, and not
-// at all for a start when the settings are as they were.
+// the file is written once for a start (the mark that the game runs, as soon
+// as the settings are read), once more for the very first (the 3D
+// self-test's outcome), once for its end, and not at all for a start when
+// the settings are as they were.
 TEST_F(FileBoxesTest, TheSettingsFileIsWrittenOnlyWhenAValueChanges) {
     int saves = 0;
     auto start = [&] {
@@ -222,8 +223,8 @@ TEST_F(FileBoxesTest, TheSettingsFileIsWrittenOnlyWhenAValueChanges) {
     RecordProperty("settings_saves_first_start", first);
     RecordProperty("settings_saves_first_run", firstRun);
     RecordProperty("settings_saves_second_start", second);
-    EXPECT_EQ(first, 1) << "the first start wrote the settings file " << first << " times";
-    EXPECT_EQ(firstRun, 2) << "the first start and its end wrote the settings file " << firstRun << " times";
+    EXPECT_EQ(first, 2) << "the first start wrote the settings file " << first << " times";
+    EXPECT_EQ(firstRun, 3) << "the first start and its end wrote the settings file " << firstRun << " times";
     EXPECT_EQ(second, 1) << "the second start wrote the settings file " << second << " times";
     // A start after one that did not end: nothing changes.
     app.reset();

@@ -101,6 +101,49 @@ TEST_F(GameEndSignalTest, InPlayTheGameEndsThroughItsShutdownAndIsSaved) {
     app->ShutdownGame();
 }
 
+// A signal's shutdown has a watchdog that ends the process (by SIGALRM)
+// when the shutdown is held up past its grace time: a settings file slow to
+// write on a busy machine, a script's close that does not end. The game in
+// play and the players are written before any of that, so they are kept.
+TEST_F(GameEndSignalTest, AShutdownHeldPastItsWatchdogHasSavedTheGameFirst) {
+    const struct {
+        const char* what;
+        std::function<void(TestApplication&)> hold;
+    } holds[] = {
+        {"the settings' save", [](TestApplication& game) { game.beforeSaveSettings = [] { for (;;) pause(); }; }},
+        {"the scripts' close", [](TestApplication& game) { ASSERT_EQ(game.Run("function shutdown() while true do end end"), ""); }},
+    };
+    for (const auto& held : holds) {
+        SCOPED_TRACE(held.what);
+        std::string told;
+        const platform::ChildEnd end = SignalWhenTold(
+            [&](const auto& tell) {
+                platform::InstallTerminationHandlers(1);
+                PlayPastTheLevelStart();
+                fs::remove("saves/state");
+                held.hold(*app);
+                tell("score " + Score());
+                app->RunMainLoop();
+                app->ShutdownGame();
+                _exit(6);
+            },
+            std::chrono::seconds(60), told);
+        EXPECT_EQ(end.signal, SIGALRM) << end.text;
+        ASSERT_EQ(told.rfind("score ", 0), 0u) << told;
+        EXPECT_TRUE(fs::exists("saves/state")) << "the players were not saved";
+        StartToMenu();
+        ASSERT_TRUE(ContinueEnabled()) << "the game was not saved";
+        Click(400, 343);  // Continue
+        ASSERT_TRUE(StepUntil([&] { return Game() != nullptr; }, 100));
+        EXPECT_EQ("score " + Score(), told) << "the game was not saved as it stood";
+        ExpectNoBoxes();
+        app->ShutdownGame();
+        app.reset();
+        ASSERT_TRUE(StopThreadsForFork());
+        for (const auto& entry : fs::directory_iterator("saves")) fs::remove_all(entry.path());
+    }
+}
+
 // The box of a script that fails at every update holds the main thread; the
 // signal ends the process at once (the wait allows a few seconds), by
 // SIGTERM, and nothing in "saves" changes.

@@ -127,6 +127,10 @@ public:
         Note("LoadState " + file);
         CApplication::LoadState(file);
     }
+    void SaveSettings() override {
+        if (beforeSaveSettings) beforeSaveSettings();
+        CApplication::SaveSettings();
+    }
 
     // Runs a chunk on the general machine; Lua's message, empty on success.
     std::string Run(const std::string& chunk) {
@@ -155,6 +159,8 @@ public:
     std::function<void()> catalogues;
     // Called with true as a saved game starts being written, with false once it is.
     std::function<void(bool starting)> aroundSave;
+    // Called before every save of the settings.
+    std::function<void()> beforeSaveSettings;
     int updates = 0;
 
 protected:
