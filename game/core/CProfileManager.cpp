@@ -230,7 +230,8 @@ std::string CProfileManager::Mend() {
     }
     std::string said;
     if (renamed)
-        said = std::to_string(renamed) + " player(s) renamed, since an earlier player had the name or it was empty (" + example + ")";
+        said = std::to_string(renamed) + " player(s) renamed, since an earlier player had the name or it was empty (" +
+               example + ")";
     if (unnumbered) {
         if (!said.empty()) said += "; ";
         said += std::to_string(unnumbered) +

@@ -42,8 +42,8 @@ void CProfile::serialize(Archive& ar, unsigned /*version*/) {
         // Texts are held to what the game stores (PlayerText.h), as the name
         // box would hold them: one text the game would not have written
         // costs that text its excess, not every player and high score of
-        // the file. Names that become empty or one are the manager's to
-        // mend (CProfileManager::Mend).
+        // the file. A name that becomes empty, or another player's, is the
+        // manager's to mend (CProfileManager::Mend).
         mName = PlayerName(mName);
         Brisk::RequireArchive(mGodImages.size() == kGodImages, "a player does not have four god pictures");
         for (std::string& image : mGodImages) image = HoldText(image, kMaxStoredTextBytes);
