@@ -115,17 +115,18 @@ function fill_profiles(select_name)
     local profiles = profile_manager()
     local current = profiles:GetCurrentProfile()
     local currentName = current and current:GetName() or nil
-    list:ClearLines()
-    for i = 0, profiles:EnumProfiles() - 1 do list:AddLine(profiles:GetProfile(i):GetName()) end
     local wanted = select_name or currentName
+    -- One pass over the players: the list may hold thousands.
+    list:ClearLines()
+    local line = nil
+    for i = 0, profiles:EnumProfiles() - 1 do
+        local name = profiles:GetProfile(i):GetName()
+        list:AddLine(name)
+        if not line and name == wanted then line = i end
+    end
     -- Selecting here is no press of the player's.
     menus.filling, menus.last_line = true, nil
-    for i = 0, profiles:EnumProfiles() - 1 do
-        if wanted and profiles:GetProfile(i):GetName() == wanted then
-            list:SelectLine(i)
-            break
-        end
-    end
+    if line then list:SelectLine(line) end
     menus.filling = false
     local label = menus_label(screen, "current_name")
     if label then label:SetText(currentName and (text_of(108) .. " " .. currentName) or "") end
@@ -202,7 +203,8 @@ function on_profiles_create(window, action, sender)
     end
     -- Names are how players are looked up: two of one name would be one.
     if profile_named(name) then profiles_message(text_of(127), "name") return end
-    profile_manager():CreateProfile(name)
+    -- The list is full (some thousands of players): one has to go first.
+    if not profile_manager():CreateProfile(name) then profiles_message(text_of(142), "name") return end
     edit:SetText("")
     fill_profiles(name)
     profiles_message(text_of(107), nil)
@@ -296,15 +298,20 @@ function menus_record(table_number, place)
     return nil
 end
 
--- Whether a score would enter the local table: some entry is lower.
+-- Whether a score would show in the local table: it goes in before the
+-- first lower entry, and the table shows its first MENUS_ROWS scores (the
+-- placeholders left out). The table is never cut back, so a score below the
+-- rows shown would be kept where no one sees it: it is not asked for.
 function score_enters_table(score)
-    local place = 0
-    while true do
+    local place, shown = 0, 0
+    while shown < MENUS_ROWS do
         local record = menus_record(0, place)
         if not record then return false end
         if record.score < score then return true end
+        if not record.generated then shown = shown + 1 end
         place = place + 1
     end
+    return false
 end
 
 -- `marked`: the place of a new local record to show marked, or nil.

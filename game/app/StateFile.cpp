@@ -1,5 +1,7 @@
 #include "game/app/StateFile.h"
 
+#include <cstdio>
+
 #include "game/core/ArchiveFile.h"
 #include "game/core/CoreArchive.h"
 
@@ -68,6 +70,8 @@ StateFileLoad LoadStateFile(const std::string& file) {
     if (result == ArchiveReadResult::Missing) return StateFileLoad::Missing;
     if (result == ArchiveReadResult::Read) {
         CProfileManager::Instance().ReplaceProfiles(profiles);
+        const std::string mended = CProfileManager::Instance().Mend();
+        if (!mended.empty()) std::fprintf(stderr, "%s: %s.\n", path.c_str(), mended.c_str());
         if (hasRecords) CRecords::Instance().ReplaceRecords(records);
         return StateFileLoad::Loaded;
     }

@@ -8,7 +8,10 @@
 // a crash leaves the old or the new file. Reading goes into temporaries that
 // replace the process-wide objects only when the whole file was read: a
 // missing file is a first run; a damaged one is set aside under a new name
-// with one message, and the game starts without profiles.
+// with one message, and the game starts without profiles. Texts beyond what
+// the game stores are held as it stores them, and names or save numbers that
+// two players share are mended (CProfileManager::Mend), told on standard
+// error: the next write keeps the file so.
 #include <string>
 
 namespace k7 {

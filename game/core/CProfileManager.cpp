@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <iterator>
+#include <map>
 #include <set>
 #include <stdexcept>
 
 #include <loki/Singleton.h>
 
+#include "framework/data/CStringTable.h"
+#include "game/core/PlayerText.h"
 #include "platform/DataPath.h"
 
 namespace k7 {
@@ -120,16 +122,18 @@ CProfileManager::~CProfileManager() {
     for (auto& profile : mProfiles) profile->mManager = nullptr;
 }
 
-std::list<std::shared_ptr<CProfile>>::const_iterator CProfileManager::Find(const std::string& name) const {
+std::vector<std::shared_ptr<CProfile>>::const_iterator CProfileManager::Find(const std::string& name) const {
     return std::find_if(mProfiles.begin(), mProfiles.end(),
                         [&name](const std::shared_ptr<CProfile>& p) { return p->mName == name; });
 }
 
-void CProfileManager::CreateProfile(const std::string& name) {
+bool CProfileManager::CreateProfile(const std::string& name) {
+    if (mProfiles.size() >= size_t(kMaxProfiles)) return false;
     auto profile = std::make_shared<CProfile>(name);
     profile->mManager = this;
     mProfiles.push_back(profile);
     Changed();
+    return true;
 }
 
 void CProfileManager::DeleteProfile(const std::string& name) {
@@ -145,7 +149,7 @@ void CProfileManager::DeleteProfile(const std::string& name) {
 
 std::shared_ptr<CProfile> CProfileManager::GetProfile(unsigned index) const {
     if (index >= mProfiles.size()) return nullptr;
-    return *std::next(mProfiles.begin(), index);
+    return mProfiles[index];
 }
 
 std::shared_ptr<CProfile> CProfileManager::GetProfile(const std::string& name) const {
@@ -155,7 +159,7 @@ std::shared_ptr<CProfile> CProfileManager::GetProfile(const std::string& name) c
 
 void CProfileManager::SetCurrentProfile(unsigned index) {
     if (index >= mProfiles.size()) return;
-    mCurrent = *std::next(mProfiles.begin(), index);
+    mCurrent = mProfiles[index];
     Changed();
 }
 
@@ -173,6 +177,67 @@ void CProfileManager::ReplaceProfiles(CProfileManager& loaded) {
     for (auto& profile : mProfiles) profile->mManager = this;
     mCurrent = std::move(loaded.mCurrent);
     loaded.mCurrent.reset();
+}
+
+namespace {
+
+// `base` and " <number>", cut so that the whole is a name the name box takes.
+std::string NumberedName(const std::string& base, int number) {
+    const std::string suffix = (base.empty() ? "" : " ") + std::to_string(number);
+    std::string cut = base.substr(0, kMaxPlayerNameBytes - std::min(suffix.size(), kMaxPlayerNameBytes));
+    while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+    return PlayerName(cut + suffix);
+}
+
+}  // namespace
+
+std::string CProfileManager::Mend() {
+    const std::string firstName = PlayerName(wv::gui::CStringTable::Instance().GetString(98));
+    std::set<std::string> names;  // every name the file holds: a new name takes none of them
+    for (const auto& profile : mProfiles) names.insert(profile->mName);
+    std::set<std::string> kept;
+    std::map<std::string, int> nextNumber;
+    std::set<int32_t> numbers;
+    size_t renamed = 0, unnumbered = 0;
+    std::string example;
+    for (const auto& profile : mProfiles) {
+        CProfile& p = *profile;
+        const std::string before = p.mName;
+        const std::string base = p.mName.empty() ? firstName : p.mName;
+        // An empty name takes the first player's only when no player has it.
+        if (!kept.count(base) && (!p.mName.empty() || !names.count(base))) {
+            p.mName = base;
+        } else {
+            // Numbers go on from the last one given to the name, so that
+            // many players of one name take one pass.
+            int& next = nextNumber.emplace(base, 2).first->second;
+            for (;; ++next) {
+                const std::string name = NumberedName(base, next);
+                if (!names.count(name) && !kept.count(name)) {
+                    p.mName = name;
+                    break;
+                }
+            }
+        }
+        kept.insert(p.mName);
+        if (p.mName != before) {
+            if (++renamed == 1) example = "\"" + before + "\" is now \"" + p.mName + "\"";
+        }
+        if (p.mSaveFileNum != 0 && !numbers.insert(p.mSaveFileNum).second) {
+            p.mSaveFileNum = 0;
+            ++unnumbered;
+        }
+    }
+    std::string said;
+    if (renamed)
+        said = std::to_string(renamed) + " player(s) renamed, since an earlier player had the name or it was empty (" +
+               example + ")";
+    if (unnumbered) {
+        if (!said.empty()) said += "; ";
+        said += std::to_string(unnumbered) +
+                " player(s) without a saved game, since an earlier player had the same save number";
+    }
+    return said;
 }
 
 std::vector<std::string> CProfileManager::FindSaveFiles(int number) const { return SaveFilesIn(mSavesFolder, number); }

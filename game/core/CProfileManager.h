@@ -9,14 +9,20 @@
 // valid object after it is deleted from the list; it then belongs to no
 // manager, and changing it changes nothing the game keeps.
 //
+// Profiles are made by typing a name on the Players screen, so one machine
+// has a handful; the list is bounded at kMaxProfiles, far above that, so that
+// a file of players can be read and the Players screen shown at once (a file
+// holding more was not written by the game). The game keeps names unique
+// (the Players screen refuses a name that is taken), since players are looked
+// up, chosen and deleted by name, and save-file numbers other than 0 unique
+// (PrepareSave): a file that breaks either is mended as it is read (Mend).
+//
 // The process-wide manager is created on first use (empty, no current
 // profile) and destroyed at exit; using it afterwards throws std::logic_error
 // "Dead Reference Detected". The list is read from and written to
 // "saves\state" (StateFile.h).
 #include <cstdint>
 #include <functional>
-#include <iterator>
-#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,8 +90,13 @@ public:
     CProfileManager(const CProfileManager&) = delete;
     CProfileManager& operator=(const CProfileManager&) = delete;
 
-    // Appends a new profile; the current profile stays. Names need not be unique.
-    void CreateProfile(const std::string& name);
+    // The most profiles the list holds.
+    static constexpr int kMaxProfiles = 10000;
+
+    // Appends a new profile; the current profile stays. The name is taken as
+    // given (the scripts' interface holds it as the name box does). False,
+    // with nothing made, when the list holds kMaxProfiles already.
+    bool CreateProfile(const std::string& name);
     // The first profile of that name: its saved files are deleted, it leaves
     // the list, and when it was current there is no current profile. Nothing
     // when no profile has that name.
@@ -110,6 +121,21 @@ public:
     // in place of its own; the folder and the listener stay. No change is
     // reported.
     void ReplaceProfiles(CProfileManager& loaded);
+    // Mends what a file read from outside may hold that the game never
+    // writes, keeping every saved game with a player who can reach it:
+    //  - an empty name (once held as the name box holds it) becomes the first
+    //    player's name, string 98, unless a player has that name;
+    //  - a name that an earlier profile has (or an empty one whose first
+    //    player's name is taken) takes a number ("Ann 2", cut so that it
+    //    fits the name box) that makes a name no other profile has;
+    //  - a save-file number that an earlier profile has goes to 0: the saved
+    //    game under it stays the earlier profile's, and the later profile,
+    //    which has no saved game of its own, gets a free number when it
+    //    next saves (PrepareSave), which writes the file of players then.
+    // The same file is mended the same way at every read, so nothing need be
+    // written back at once. Returns what was mended, for standard error, or
+    // an empty text. No change is reported.
+    std::string Mend();
 
     // The files of the saves folder that belong to a save-file number: the
     // number alone and the number with any extension ("2", "2.lua"; never
@@ -127,10 +153,11 @@ private:
     void save(Archive& ar, unsigned version) const;
     template <class Archive>
     void load(Archive& ar, unsigned version);
-    std::list<std::shared_ptr<CProfile>>::const_iterator Find(const std::string& name) const;
+    std::vector<std::shared_ptr<CProfile>>::const_iterator Find(const std::string& name) const;
     void Changed();
 
-    std::list<std::shared_ptr<CProfile>> mProfiles;
+    // By position, so that the Players screen takes each in constant time.
+    std::vector<std::shared_ptr<CProfile>> mProfiles;
     std::shared_ptr<CProfile> mCurrent;
     std::string mSavesFolder = "saves";
     std::function<void()> mChangeListener;

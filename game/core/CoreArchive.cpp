@@ -10,8 +10,6 @@
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/vector.hpp>
 
-#include <iterator>
-
 #include "engine/base/ArchiveReader.h"
 #include "engine/base/SavedGameLimits.h"
 #include "game/core/PlayerText.h"
@@ -41,12 +39,14 @@ template <class Archive>
 void CProfile::serialize(Archive& ar, unsigned /*version*/) {
     ar & mName & mSaveFileNum & mHintsEnabled & mGodImages;
     if constexpr (Archive::is_loading::value) {
-        // What the game stores (PlayerText.h): a file holding more was not
-        // written by it.
-        Brisk::RequireArchive(IsPlayerName(mName), "a player's name is not one the name box takes");
+        // Texts are held to what the game stores (PlayerText.h), as the name
+        // box would hold them: one text the game would not have written
+        // costs that text its excess, not every player and high score of
+        // the file. A name that becomes empty, or another player's, is the
+        // manager's to mend (CProfileManager::Mend).
+        mName = PlayerName(mName);
         Brisk::RequireArchive(mGodImages.size() == kGodImages, "a player does not have four god pictures");
-        for (const std::string& image : mGodImages)
-            Brisk::RequireArchive(IsHeldText(image, kMaxStoredTextBytes), "a player's god picture is no picture id");
+        for (std::string& image : mGodImages) image = HoldText(image, kMaxStoredTextBytes);
     }
 }
 
@@ -76,7 +76,9 @@ template <class Archive>
 void CProfileManager::load(Archive& ar, unsigned /*version*/) {
     boost::serialization::collection_size_type count;
     ar >> count;
-    std::list<std::shared_ptr<CProfile>> profiles;
+    Brisk::RequireArchive(count <= size_t(kMaxProfiles), "more players than the game makes");
+    std::vector<std::shared_ptr<CProfile>> profiles;
+    profiles.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         auto profile = std::make_shared<CProfile>();
         ar >> *profile;
@@ -87,8 +89,7 @@ void CProfileManager::load(Archive& ar, unsigned /*version*/) {
     ar >> current;
     mProfiles.swap(profiles);
     for (auto& profile : profiles) profile->mManager = nullptr;
-    mCurrent = current >= 0 && size_t(current) < mProfiles.size() ? *std::next(mProfiles.begin(), current)
-                                                                   : nullptr;
+    mCurrent = current >= 0 && size_t(current) < mProfiles.size() ? mProfiles[size_t(current)] : nullptr;
 }
 
 BRISK_ARCHIVE_MEMBER(CPlayer);

@@ -3,8 +3,8 @@
 // stop almost every changed input before the reader: one object (class
 // version 1) holding the profile manager and then the high-score records, as
 // StateFile.cpp writes it. What was read replaces a manager's profiles and a
-// table's records as the game's start does; a file it accepts is written
-// again, and that must read back.
+// table's records and is mended as the game's start does; a file it accepts
+// is written again, and that must read back with nothing left to mend.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -72,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     k7::CProfileManager profiles;
     k7::CRecords records;
     profiles.ReplaceProfiles(readProfiles);
+    profiles.Mend();
     records.ReplaceRecords(readRecords);
 
     std::ostringstream out;
@@ -83,5 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     k7::CProfileManager againProfiles;
     k7::CRecords againRecords;
     if (!Read(out.str(), againProfiles, againRecords)) __builtin_trap();
+    // Mended once, the players need no more mending.
+    if (!againProfiles.Mend().empty()) __builtin_trap();
     return 0;
 }

@@ -11,8 +11,11 @@ namespace {
 CProfileManager& ProfileManager() { return CProfileManager::Instance(); }
 
 // Names and picture ids are stored as the game keeps them (PlayerText.h), so
-// that "saves\state" never holds what reading it refuses.
-void HeldCreateProfile(CProfileManager& profiles, const std::string& name) { profiles.CreateProfile(PlayerName(name)); }
+// that "saves\state" reads back as it was written. False when the list is
+// full (CProfileManager::kMaxProfiles).
+bool HeldCreateProfile(CProfileManager& profiles, const std::string& name) {
+    return profiles.CreateProfile(PlayerName(name));
+}
 void HeldSetName(CProfile& profile, const std::string& name) { profile.SetName(PlayerName(name)); }
 void HeldSetGodImage(CProfile& profile, unsigned index, const std::string& image) {
     profile.SetGodImage(index, HoldText(image, kMaxStoredTextBytes));

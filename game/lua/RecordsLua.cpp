@@ -11,7 +11,7 @@ namespace {
 CRecords& RecordsManager() { return CRecords::Instance(); }
 
 // Names and levels are stored as the game keeps them (PlayerText.h), so that
-// "saves\state" never holds what reading it refuses.
+// "saves\state" reads back as it was written.
 int HeldAddRecord(CRecords& records, const std::string& name, int score, const std::string& level, int gems,
               float satisfaction) {
     return records.AddRecord(PlayerName(name), score, HoldText(level, kMaxStoredTextBytes), gems, satisfaction);

@@ -26,10 +26,12 @@ template <class Archive>
 void serialize(Archive& ar, CRecords::Record& r, unsigned /*version*/) {
     ar & r.name & r.score & r.level & r.gems & r.satisfaction & r.generated & r.sended;
     if constexpr (Archive::is_loading::value) {
-        // What the game stores (PlayerText.h): a file holding more was not
-        // written by it.
-        Brisk::RequireArchive(IsPlayerName(r.name), "a high score's name is not one the name box takes");
-        Brisk::RequireArchive(IsHeldText(r.level, kMaxStoredTextBytes), "a high score's level is no level");
+        // Held to what the game stores (PlayerText.h), as the name box holds
+        // a name, an empty one included: one text the game would not have
+        // written costs that text its excess, not the whole file.
+        r.name = PlayerName(r.name);
+        if (r.name.empty()) r.name = CRecords::DefaultRecord().name;
+        r.level = HoldText(r.level, kMaxStoredTextBytes);
     }
 }
 
@@ -42,8 +44,10 @@ void serialize(Archive& ar, CRecords::SendRecord& s, unsigned /*version*/) {
 template <class Archive>
 void CRecords::serialize(Archive& ar, unsigned /*version*/) {
     ar & mUrl & mLocal & mQueue;
+    // An address that SetUrl would not have taken is none: the game sets the
+    // address from its settings as it starts anyway.
     if constexpr (Archive::is_loading::value)
-        Brisk::RequireArchive(IsHeldText(mUrl, kMaxUrlBytes), "the score server's address is no address");
+        if (!IsHeldText(mUrl, kMaxUrlBytes)) mUrl.clear();
 }
 
 BRISK_ARCHIVE_MEMBER(CRecords);

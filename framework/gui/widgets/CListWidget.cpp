@@ -303,7 +303,13 @@ void CListWidget::Draw(Brisk::Graphics* g) {
         const Brisk::FRect r = lines[size_t(selected)]->GetRect();
         g->FillRect(TruncateToInt(r.x), TruncateToInt(r.y), TruncateToInt(r.width), TruncateToInt(r.height));
     }
-    for (const auto& line : lines) line->Draw(g);
+    // Only the lines in view: a list of thousands (the players) would
+    // otherwise lay out every line's text at every frame.
+    const float top = offset, foot = offset + AreaHeight();
+    for (const auto& line : lines) {
+        const Brisk::FRect r = line->GetRect();
+        if (r.y + r.height > top && r.y < foot) line->Draw(g);
+    }
 }
 
 // ---- Template

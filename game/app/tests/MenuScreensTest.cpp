@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -33,7 +34,10 @@
 #include "framework/gui/widgets/CLabelWidget.h"
 #include "framework/gui/widgets/CListWidget.h"
 #include "framework/gui/widgets/CSliderWidget.h"
+#include "game/app/StateFile.h"
 #include "game/app/tests/PointerGameTest.h"
+#include "game/app/tests/StateFilePatch.h"
+#include "game/board/CStripeArea.h"
 #include "game/core/CProfileManager.h"
 #include "game/records/CRecords.h"
 #include "platform/SettingsStore.h"
@@ -702,6 +706,141 @@ TEST_F(MenuScreensTest, AGameOverScoreBelowTheTableReturnsToTheMenu) {
         << "the game did not end";
     EXPECT_EQ(app->GetRootAgent()->FindWidget("high_score_entry"), nullptr);
     EXPECT_EQ(k7::CRecords::Instance().GetSendQueue().size(), 0u);
+    app->ShutdownGame();
+    ExpectNoBoxes();
+}
+
+// The local table is never cut back, and its screen shows the first ten
+// scores. After ten games, a score below all ten ends the game without the
+// name box and is not kept; one that lands among them asks for the name and
+// shows marked in its row.
+TEST_F(MenuScreensTest, OnlyAScoreThatShowsInTheTableAsksForTheName) {
+    StartToMenu();
+    k7::CRecords& records = k7::CRecords::Instance();
+    for (int i = 1; i <= 10; ++i) records.AddRecord("P" + std::to_string(i), 1000 * i, "1 - 1", 0, 0.f);
+    const size_t table = records.GetLocalTable().size(), queue = records.GetSendQueue().size();
+    const struct {
+        int score;
+        int row;  // 0: not shown
+    } games[] = {{500, 0}, {1000, 0}, {5500, 6}};
+    for (const auto& g : games) {
+        PressPlay();
+        ASSERT_TRUE(StepUntil([&] {
+            auto area = StateWidget<k7::CStripeArea>("stripes");
+            return area && area->IsPlaying();
+        }));
+        Run("g_player:SetGlobalScore(" + std::to_string(g.score) + R"()
+            while g_area:EnumStripes() < get_number("game", "max_stripes") do add_stripe() end
+            play.spawn_timer = level_row(g_player:GetLevel()).interval)");
+        bool asked = false;
+        ASSERT_TRUE(StepUntil(
+            [&] {
+                auto entry = RootWindow("high_score_entry");
+                asked = asked || entry;
+                return (entry && entry->IsVisible()) || app->GetRootAgent()->FindWidget("main_menu");
+            },
+            4 * kMaxSteps))
+            << g.score;
+        if (!g.row) {
+            EXPECT_FALSE(asked) << g.score << " does not show, yet its name was asked for";
+            EXPECT_EQ(records.GetLocalTable().size(), table) << g.score;
+            EXPECT_EQ(records.GetSendQueue().size(), queue) << g.score;
+            continue;
+        }
+        ASSERT_TRUE(asked) << g.score;
+        StepFor(35);
+        Key(13);
+        WaitForScreen("high_scores_screen");
+        const std::string row = "row_" + std::to_string(g.row);
+        EXPECT_EQ(Label(row + "_score"), std::to_string(g.score));
+        EXPECT_EQ(Label(row + "_name"), Text(98));
+        const Brisk::Color marked = Find<wv::gui::CLabelWidget>(row + "_name")->GetColor();
+        for (int other : {g.row - 1, g.row + 1})
+            EXPECT_NE(Find<wv::gui::CLabelWidget>("row_" + std::to_string(other) + "_name")->GetColor(), marked)
+                << "row " << other << " is marked too";
+        Key(27);
+        WaitForScreen("main_menu");
+    }
+    app->ShutdownGame();
+    ExpectNoBoxes();
+}
+
+// A file of players in which a later player has the first one's save number
+// (which the game never writes): the later player has no saved game, so Play
+// neither asks nor deletes the first player's game, which Continue then
+// brings back.
+TEST_F(MenuScreensTest, APlayerOnAnotherPlayersSaveNumberStartsAGameOfTheirOwn) {
+    StartToMenu();
+    PlayAndLeave();
+    const int first = Current()->GetSaveFileNum();
+    ASSERT_NE(first, 0);
+    Run("profile_manager():CreateProfile('Alice')");
+    app->ShutdownGame();
+    app.reset();
+    ASSERT_TRUE(PatchStateFile("saves/state", ArchivedText("Alice") + ArchivedInt(0),
+                               ArchivedText("Alice") + ArchivedInt(first)));
+
+    StartToMenu();
+    MakeCurrent(1);
+    ASSERT_EQ(Current()->GetName(), "Alice");
+    EXPECT_FALSE(ContinueEnabled()) << "Alice has the first player's saved game";
+    Click(400, 277);  // Play
+    Step();
+    EXPECT_FALSE(GameWindow("new_game_question")) << "Play asks to replace the first player's saved game";
+    if (auto question = GameWindow("new_game_question")) PressButton(question, "yes");
+    ASSERT_TRUE(StepUntil([&] { return Game() != nullptr; }));
+    PlayAndLeaveSaved();
+    EXPECT_NE(Current()->GetSaveFileNum(), first);
+    ASSERT_TRUE(std::filesystem::exists("saves/" + std::to_string(first))) << "the first player's game was deleted";
+
+    MakeCurrent(0);
+    ASSERT_TRUE(ContinueEnabled());
+    Click(400, 343);
+    ASSERT_TRUE(StepUntil([&] { return Game() != nullptr; }));
+    const std::vector<std::string> steps = app->Steps();
+    EXPECT_NE(std::find(steps.begin(), steps.end(), "LoadState saves\\" + std::to_string(first)), steps.end());
+    app->ShutdownGame();
+    ExpectNoBoxes();
+}
+
+// Ten thousand players, the most the game keeps: the Players screen lists
+// them all with the current one chosen and in view, and makes no further
+// player, saying why and keeping the name typed; with one deleted, the new
+// one is made.
+TEST_F(MenuScreensTest, ThePlayersScreenListsTheMostPlayersAndMakesNoMore) {
+    k7::CProfileManager& profiles = k7::CProfileManager::Instance();
+    char name[16];
+    for (int i = 0; i < k7::CProfileManager::kMaxProfiles; ++i) {
+        std::snprintf(name, sizeof name, "P%05d", i);
+        profiles.CreateProfile(name);
+    }
+    profiles.SetCurrentProfile(9999u);
+    ASSERT_TRUE(k7::SaveStateFile());
+    StartToMenu();
+    EXPECT_EQ(Label("player_name"), Text(108) + " P09999");
+    Press("profiles");
+    WaitForScreen("profiles_screen");
+    auto list = Find<wv::gui::CListWidget>("players");
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->EnumLines(), 10000u);
+    EXPECT_EQ(list->GetLine(9999), "P09999");
+    EXPECT_EQ(list->SelectedLine(), 9999u);
+    EXPECT_GT(list->GetOffset(), 9990.0f * LineSpacing()) << "the current player is not in view";
+
+    Type("Newcomer");
+    Key(13);
+    EXPECT_EQ(Label("message"), Text(142));
+    EXPECT_EQ(profiles.EnumProfiles(), 10000);
+    EXPECT_EQ(list->EnumLines(), 10000u);
+    EXPECT_EQ(Find<wv::gui::CEditWidget>("name_edit")->GetText(), "Newcomer") << "the name is kept to try again";
+
+    PressPlayer(9998);
+    Press("delete");
+    Press("delete");
+    ASSERT_EQ(profiles.EnumProfiles(), 9999);
+    Press("create");
+    EXPECT_EQ(profiles.EnumProfiles(), 10000);
+    EXPECT_EQ(list->GetLine(9999), "Newcomer");
     app->ShutdownGame();
     ExpectNoBoxes();
 }

@@ -3,15 +3,20 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <iterator>
 #include <stdexcept>
 #include <string>
 
+#include "framework/data/CStringTable.h"
 #include "game/app/StateFile.h"
+#include "game/app/tests/StateFilePatch.h"
 #include "game/core/CPlayer.h"
 #include "game/core/CProfileManager.h"
+#include "game/core/PlayerText.h"
 #include "game/records/CRecords.h"
 #include "platform/DataPath.h"
 #include "platform/testing/MessageBoxRecorder.h"
@@ -305,32 +310,44 @@ TEST_F(StateFileTest, DamagedCopiesAreSetAsideWithOneBoxEach) {
     EXPECT_NE(said.find("it is a folder"), std::string::npos) << said;
 }
 
-// Every text of "saves\state" is held to what the game stores: a name as the
-// name box takes it (at most 20 characters, no blanks around it, no control
-// characters), a level or a god picture within 64 bytes. A file written
-// with more (here by the game's own writer, given what the scripts never
-// store) is set aside with one box, and the game starts without players.
-TEST_F(StateFileTest, TextsBeyondWhatTheGameStoresAreRefused) {
+// Every text of "saves\state" is held to what the game stores, as the name
+// box holds a name: at most 20 characters, no blanks around it, control
+// characters as blanks, a level or a god picture within 64 bytes, the score
+// server's address within 2048 bytes or none. A file written with more (here
+// by the game's own writer, given what the scripts never store) reads with
+// every player and high score, the one text held; a name that becomes
+// another player's takes a number. Written back, the file reads as it is.
+TEST_F(StateFileTest, TextsBeyondWhatTheGameStoresAreHeld) {
     CProfileManager& m = CProfileManager::Instance();
     k7::CRecords& r = k7::CRecords::Instance();
-    const std::string huge(size_t(8) << 20, 'N');
+    const std::string firstName = k7::PlayerName(wv::gui::CStringTable::Instance().GetString(98));
+    auto name = [&] { return m.GetProfile(1u)->GetName(); };
+    auto god = [&] { return m.GetProfile(0u)->GetGodImage(1); };
+    auto scoreName = [&] { return r.GetRecord(0, 0).name; };
+    auto queuedName = [&] { return r.GetSendQueue().back().record.name; };
+    auto level = [&] { return r.GetRecord(0, 0).level; };
     const struct {
         const char* what;
         std::function<void()> make;
-        const char* reason;
+        std::function<std::string()> read;
+        std::string held;
     } cases[] = {
-        {"a name of 8 MB", [&] { m.CreateProfile(huge); }, "a player's name is not one the name box takes"},
-        {"a name of 21 characters", [&] { m.CreateProfile(std::string(21, 'a')); }, "a player's name"},
-        {"a blank before the name", [&] { m.CreateProfile(" Ann"); }, "a player's name"},
-        {"a blank after the name", [&] { m.CreateProfile("Ann "); }, "a player's name"},
-        {"a line break in the name", [&] { m.CreateProfile("An\nn"); }, "a player's name"},
-        {"a god picture of 65 bytes", [&] { m.GetProfile(0u)->SetGodImage(1, std::string(65, 'G')); },
-         "a player's god picture"},
+        {"a name of 8 MB", [&] { m.CreateProfile(std::string(size_t(8) << 20, 'N')); }, name, std::string(20, 'N')},
+        {"a name of 21 characters", [&] { m.CreateProfile(std::string(21, 'a')); }, name, std::string(20, 'a')},
+        {"blanks and a tab around a name", [&] { m.CreateProfile("  Bo\t "); }, name, "Bo"},
+        {"a line break in the name", [&] { m.CreateProfile("Bo\nCy"); }, name, "Bo Cy"},
+        {"a blank before the other's name", [&] { m.CreateProfile(" Ann"); }, name, "Ann 2"},
+        {"a blank after the other's name", [&] { m.CreateProfile("Ann "); }, name, "Ann 2"},
+        {"a name of blanks only", [&] { m.CreateProfile(" \t "); }, name, firstName},
+        {"a god picture of 65 bytes", [&] { m.GetProfile(0u)->SetGodImage(1, std::string(65, 'G')); }, god,
+         std::string(64, 'G')},
         {"a high score's name of 1 MB", [&] { r.AddRecord(std::string(1 << 20, 'W'), 5, "1 - 1", 0, 0.f); },
-         "a high score's name"},
-        {"a high score's name with a tab", [&] { r.AddRecord("A\tB", 5, "1 - 1", 0, 0.f); }, "a high score's name"},
-        {"a high score's level of 65 bytes", [&] { r.AddRecord("Ann", 5, std::string(65, '1'), 0, 0.f); },
-         "a high score's level"},
+         scoreName, std::string(20, 'W')},
+        {"a queued score's name with a tab", [&] { r.AddRecord("A\tB", 5, "1 - 1", 0, 0.f); }, queuedName, "A B"},
+        {"a high score's name of a blank", [&] { r.AddRecord(" ", 5, "1 - 1", 0, 0.f); }, scoreName,
+         k7::CRecords::DefaultRecord().name},
+        {"a high score's level of 65 bytes", [&] { r.AddRecord("Ann", 5, std::string(65, '1'), 0, 0.f); }, level,
+         std::string(64, '1')},
     };
     platform::MessageBoxRecorder boxes;
     for (const auto& c : cases) {
@@ -340,35 +357,165 @@ TEST_F(StateFileTest, TextsBeyondWhatTheGameStoresAreRefused) {
         std::string error;
         ASSERT_TRUE(k7::SaveStateFile(file, &error)) << c.what << ": " << error;
         Reset();
-        m.CreateProfile("kept");
-        const size_t before = boxes.Count();
+        EXPECT_EQ(k7::LoadStateFile(file), k7::StateFileLoad::Loaded) << c.what;
+        ASSERT_EQ(m.GetProfile(0u) ? m.GetProfile(0u)->GetName() : "", "Ann") << c.what;
+        EXPECT_EQ(c.read(), c.held) << c.what;
+        ASSERT_TRUE(k7::SaveStateFile(file)) << c.what;
+        Reset();
         ::testing::internal::CaptureStderr();
-        EXPECT_EQ(k7::LoadStateFile(file), k7::StateFileLoad::SetAside) << c.what;
-        const std::string said = ::testing::internal::GetCapturedStderr();
-        EXPECT_NE(said.find(c.reason), std::string::npos) << c.what << ": " << said.substr(0, 300);
-        EXPECT_EQ(boxes.Count(), before + 1) << c.what;
-        EXPECT_TRUE(std::filesystem::remove(file + ".damaged")) << c.what;
-        ASSERT_EQ(m.EnumProfiles(), 1) << c.what;
-        EXPECT_EQ(m.GetProfile(0u)->GetName(), "kept") << c.what;
+        EXPECT_EQ(k7::LoadStateFile(file), k7::StateFileLoad::Loaded) << c.what;
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << c.what << ": written back held, nothing to mend";
+        EXPECT_EQ(c.read(), c.held) << c.what;
     }
+    EXPECT_EQ(boxes.Count(), 0u);
+
+    // An address with a control character is none.
+    Reset();
+    r.SetUrl("http://scores.test/list");
+    ASSERT_TRUE(k7::SaveStateFile(file));
+    ASSERT_TRUE(gametest::PatchStateFile(file, "/list", "/l\x01st"));
+    Reset();
+    EXPECT_EQ(k7::LoadStateFile(file), k7::StateFileLoad::Loaded);
+    EXPECT_EQ(r.GetUrl(), "");
 
     // Texts at their bounds, with blanks inside and letters of the upper
     // half of the code page, read back as they were.
     Reset();
-    const std::string name = "Zo\xEB Ann-Marie Smith!";
-    ASSERT_EQ(name.size(), 20u);
-    m.CreateProfile(name);
+    const std::string full = "Zo\xEB Ann-Marie Smith!";
+    ASSERT_EQ(full.size(), 20u);
+    m.CreateProfile(full);
     m.GetProfile(0u)->SetGodImage(3, std::string(64, 'G'));
-    r.AddRecord(name, 5, std::string(64, '1'), 0, 0.f);
+    r.AddRecord(full, 5, std::string(64, '1'), 0, 0.f);
     r.SetUrl("http://scores.test/" + std::string(k7::CRecords::kMaxUrlBytes - 19, 'u'));
     EXPECT_THROW(r.SetUrl(r.GetUrl() + "u"), std::invalid_argument);
     ASSERT_TRUE(k7::SaveStateFile(file));
     Reset();
     ASSERT_EQ(k7::LoadStateFile(file), k7::StateFileLoad::Loaded);
-    EXPECT_EQ(m.GetProfile(0u)->GetName(), name);
+    EXPECT_EQ(m.GetProfile(0u)->GetName(), full);
     EXPECT_EQ(r.GetRecord(0, 0).level.size(), 64u);
     EXPECT_EQ(r.GetUrl().size(), k7::CRecords::kMaxUrlBytes);
-    EXPECT_EQ(boxes.Count(), std::size(cases));
+    EXPECT_EQ(boxes.Count(), 0u);
+}
+
+// Two players of one name, or on one save number, are files the game never
+// writes (the Players screen refuses a name that is taken, a new number is
+// one nobody uses): such a file reads with every player, the later of two
+// names numbered ("Ann 3", since a player is named "Ann 2" already), and the
+// later of two numbers without a saved game, so that its next new game
+// neither asks about nor deletes the earlier player's game. Told in one line
+// on standard error; written back, the file reads without a word.
+TEST_F(StateFileTest, PlayersSharingANameOrASaveNumberAreMended) {
+    CProfileManager& m = CProfileManager::Instance();
+    for (const char* name : {"Ann", "Bo", "Ann", "Ann 2", "Cy"}) m.CreateProfile(name);
+    m.GetProfile(0u)->PrepareSave();
+    m.GetProfile(1u)->PrepareSave();
+    m.GetProfile(4u)->PrepareSave();
+    ASSERT_EQ(m.GetProfile(4u)->GetSaveFileNum(), 3);
+    m.SetCurrentProfile("Cy");
+    ASSERT_TRUE(k7::SaveStateFile(file));
+    // Cy on Ann's number 1.
+    ASSERT_TRUE(gametest::PatchStateFile(file, gametest::ArchivedText("Cy") + gametest::ArchivedInt(3),
+                                         gametest::ArchivedText("Cy") + gametest::ArchivedInt(1)));
+    folder.Touch("1");
+    folder.Touch("1.lua");
+
+    Reset();
+    platform::MessageBoxRecorder boxes;
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(k7::LoadStateFile(file), k7::StateFileLoad::Loaded);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("1 player(s) renamed"), std::string::npos) << said;
+    EXPECT_NE(said.find("\"Ann\" is now \"Ann 3\""), std::string::npos) << said;
+    EXPECT_NE(said.find("1 player(s) without a saved game"), std::string::npos) << said;
+    EXPECT_EQ(boxes.Count(), 0u);
+    const struct {
+        const char* name;
+        int number;
+    } expected[] = {{"Ann", 1}, {"Bo", 2}, {"Ann 3", 0}, {"Ann 2", 0}, {"Cy", 0}};
+    ASSERT_EQ(m.EnumProfiles(), int(std::size(expected)));
+    for (unsigned i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(m.GetProfile(i)->GetName(), expected[i].name) << i;
+        EXPECT_EQ(m.GetProfile(i)->GetSaveFileNum(), expected[i].number) << i;
+    }
+    std::shared_ptr<CProfile> cy = m.GetCurrentProfile();
+    ASSERT_EQ(cy, m.GetProfile(4u));
+
+    // Cy's new game (what Play does) keeps Ann's saved game.
+    cy->ClearSave();
+    cy->PrepareSave();
+    EXPECT_EQ(cy->GetSaveFileNum(), 3);
+    EXPECT_TRUE(folder.Has("1"));
+    EXPECT_TRUE(folder.Has("1.lua"));
+    // Each name reaches its own player.
+    m.DeleteProfile("Ann 3");
+    EXPECT_EQ(m.GetProfile("Ann")->GetSaveFileNum(), 1);
+    EXPECT_TRUE(folder.Has("1"));
+
+    ASSERT_TRUE(k7::SaveStateFile(file));
+    Reset();
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(k7::LoadStateFile(file), k7::StateFileLoad::Loaded);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(m.EnumProfiles(), 4);
+}
+
+// Names numbered to tell them apart still fit the name box, and many
+// players of one name are numbered in turn.
+TEST(Profiles, NumberedNamesFitTheNameBox) {
+    CProfileManager m;
+    const std::string twenty(20, 'W');
+    for (int i = 0; i < 12; ++i) m.CreateProfile(twenty);
+    m.Mend();
+    EXPECT_EQ(m.GetProfile(0u)->GetName(), twenty);
+    EXPECT_EQ(m.GetProfile(1u)->GetName(), std::string(18, 'W') + " 2");
+    EXPECT_EQ(m.GetProfile(11u)->GetName(), std::string(17, 'W') + " 12");
+    for (int i = 0; i < 12; ++i) EXPECT_TRUE(k7::IsPlayerName(m.GetProfile(unsigned(i))->GetName())) << i;
+    EXPECT_EQ(m.Mend(), "") << "mended once is mended";
+}
+
+// The players are bounded to what one machine makes: ten thousand are kept
+// and read back, a further one is not made, and a file that holds more was
+// not written by the game and is set aside with one box, like any other.
+TEST_F(StateFileTest, ThePlayersAreBoundedToWhatOneMachineMakes) {
+    CProfileManager& m = CProfileManager::Instance();
+    char name[16];
+    for (int i = 0; i < CProfileManager::kMaxProfiles; ++i) {
+        std::snprintf(name, sizeof name, "P%05d", i);
+        m.CreateProfile(name);
+    }
+    ASSERT_EQ(m.EnumProfiles(), 10000);
+    m.CreateProfile("One more");
+    EXPECT_EQ(m.EnumProfiles(), 10000);
+    EXPECT_EQ(m.GetProfile("One more"), nullptr);
+    m.SetCurrentProfile(9999u);
+    ASSERT_TRUE(k7::SaveStateFile(file));
+    Reset();
+    ASSERT_EQ(k7::LoadStateFile(file), k7::StateFileLoad::Loaded);
+    ASSERT_EQ(m.EnumProfiles(), 10000);
+    EXPECT_EQ(m.GetCurrentProfile(), m.GetProfile(9999u));
+
+    // One player more: a copy of the second player's bytes, renamed, and the count.
+    const std::string archive = gametest::StateArchive(file);
+    const size_t second = archive.find(gametest::ArchivedText("P00001"));
+    const size_t third = archive.find(gametest::ArchivedText("P00002"));
+    ASSERT_TRUE(second != std::string::npos && third != std::string::npos && second < third);
+    std::string extra = archive.substr(second, third - second);
+    extra.replace(8, 6, "P10000");
+    ASSERT_TRUE(gametest::PatchStateFile(file, gametest::ArchivedText("P00002"),
+                                         extra + gametest::ArchivedText("P00002")));
+    ASSERT_TRUE(gametest::PatchStateFile(file, gametest::ArchivedCount(10000), gametest::ArchivedCount(10001)));
+    Reset();
+    m.CreateProfile("kept");
+    platform::MessageBoxRecorder boxes;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(k7::LoadStateFile(file), k7::StateFileLoad::SetAside);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("more players than the game makes"), std::string::npos) << said.substr(0, 300);
+    EXPECT_EQ(boxes.Count(), 1u);
+    EXPECT_TRUE(folder.Has("state.damaged"));
+    ASSERT_EQ(m.EnumProfiles(), 1);
+    EXPECT_EQ(m.GetProfile(0u)->GetName(), "kept");
 }
 
 }  // namespace

@@ -99,13 +99,19 @@ TEST_F(ListTest, TemplateBuildsTheList) {
 
 TEST_F(ListTest, LinesScrolledByTheScrollBar) {
     for (const char* text : {"e", "f", "g", "h"}) list->AddLine(text);
+    // Only the lines in view (a 100-pixel area, lines of 20) are drawn,
+    // however many the list holds; the empty line draws no text.
     const std::vector<int> before = DrawnTops();
-    ASSERT_EQ(before.size(), 7u);  // the empty line draws no text
+    ASSERT_EQ(before.size(), 4u);
     auto shifted = [&](float by) {
         std::vector<int> out;
-        for (int y : before) out.push_back(y - int(by));
+        for (unsigned i = 0; i < list->EnumLines(); ++i) {
+            const int top = 20 * int(i) - int(by);
+            if (!list->GetLine(i).empty() && top + 20 > 0 && top < 100) out.push_back(before[0] + top);
+        }
         return out;
     };
+    ASSERT_EQ(before, shifted(0));
 
     struct Step {
         const char* what;
