@@ -158,7 +158,7 @@ TEST_F(SavedGameStatesTest, AGameScreenThePlayerCouldNotLeaveIsRefused) {
                  "stray:SetId('pause_screen_shade') stray:SetLayer(100) root_agent:AddWidget(stray)");
          },
          [&] { Run("root_agent:RemoveWidget(stray) stray = nil"); },
-         "the window \"pause_screen_shade\" takes the keys over the screen without its key handler"},
+         "the shade \"pause_screen_shade\" stands without its window \"pause_screen\""},
         {"the pause screen hidden over the paused game",
          [&] {
              Run("pause_game() show_dialog(root_agent, pause_window, false)");
@@ -177,7 +177,7 @@ TEST_F(SavedGameStatesTest, AGameScreenThePlayerCouldNotLeaveIsRefused) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.bend();
-        app->SaveState(SaveName());
+        app->SaveUnchecked(SaveName());
         c.mend();
         ASSERT_TRUE(fs::exists(platform::FilePath(SaveName())));
         ASSERT_TRUE(Step());
