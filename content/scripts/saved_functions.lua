@@ -29,11 +29,11 @@
 --                             may stand still for as long as it stays (its
 --                             close sets them going again)
 --   shade = "id"              the window that comes and goes with it: it
---                             stands only where this window stands
+--                             shows only where this window stands
 -- The entries at the top stand in the root, over the whole screen. A saved
 -- game whose Escape would reach no way out (a window over the screen that
 -- takes the keys and has no key handler, a paused game with nothing over it
--- that lets it go on, a shade without its dialog) is not loaded either, nor
+-- that lets it go on, a shade shown without its dialog) is not loaded either, nor
 -- one whose well is not in play (its stripes stopped as at the game's end,
 -- or standing still longer than an amulet stills them with no window over
 -- them that sets them going).

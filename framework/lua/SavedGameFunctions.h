@@ -72,7 +72,7 @@ struct SavedWindow {
     // long as it stays: its close sets them going again.
     bool stills = false;
     // The window that comes and goes with it, in the same place; empty for
-    // none. That window stands only where this one stands.
+    // none. That window shows only where this one stands.
     std::string shade;
 
     // The window of that id that may stand in this one; null when none.

@@ -512,7 +512,7 @@ void ReleaseParticles(const std::vector<wv::gui::CBaseWidget*>& widgets) {
 //    when the game is read back) as its own children, each of its class, the
 //    first of its id; and each button listed as an exit (the Menu button) is
 //    shown, usable, on the screen and calls its function;
-//  - a dialog's shade stands only where its dialog stands: alone it would
+//  - a dialog's shade shows only where its dialog stands: alone it would
 //    lie over the screen and take every press;
 //  - a well among those parts is in play: not stopped (the game is not
 //    saved once it is over), moving only with stripes, and standing still
@@ -582,17 +582,18 @@ std::string ExitFault(const wv::gui::CLuaWindow& window, const std::string& id, 
 // than half a second; the rest is room for content that tunes them.
 constexpr float kLongestStill = 60000.0f;
 
-// Each shade of a window listed in `place` stands in `holder` only beside
-// its own window.
+// Each shade of a window listed in `place` shows in `holder` only beside its
+// own window. (A hidden one takes no input, and the dialog's next shade is
+// made anew.)
 std::string ShadeFault(const wv::gui::CWidgetComposition& holder, const std::vector<wv::lua::SavedWindow>& place) {
-    auto holds = [&](const std::string& id) {
+    auto holds = [&](const std::string& id, bool shown) {
         for (const auto& child : holder.GetChildren())
-            if (child->GetId() == id) return true;
+            if (child->GetId() == id && (!shown || child->IsVisible())) return true;
         return false;
     };
     for (const wv::lua::SavedWindow& entry : place)
-        if (!entry.shade.empty() && holds(entry.shade) && !holds(entry.id))
-            return "the shade " + Quoted(entry.shade) + " stands without its window " + Quoted(entry.id);
+        if (!entry.shade.empty() && holds(entry.shade, true) && !holds(entry.id, false))
+            return "the shade " + Quoted(entry.shade) + " shows without its window " + Quoted(entry.id);
     return std::string();
 }
 

@@ -245,18 +245,20 @@ TEST_F(SavedGameLockOutTest, ParticleFunctionsAreHeldToTheirOwnRole) {
 }
 
 // A window the game makes, saved hidden over the screen (the shade of a
-// pause screen that is not there), is refused like a shown one: the game
-// never saves a shade without its dialog, and the next pause would leave a
-// shade behind (closing the pause takes the first shade of that id, the
-// hidden one, and leaves the new one shown over the game).
-TEST_F(SavedGameLockOutTest, AHiddenShadeWithoutItsDialogIsRefused) {
+// pause screen that is not there): it is let in, and takes no input, so
+// Escape still leaves the game.
+TEST_F(SavedGameLockOutTest, AHiddenWindowOverTheGameTakesNoInput) {
     StartGame();
     ASSERT_EQ(app->Run("veil = CLuaWindow(templates:GetTemplate('screen_shade'), lua_machine)\n"
                        "veil:SetId('pause_screen_shade') veil:SetLayer(100) veil:Hide(true)\n"
                        "root_agent:AddWidget(veil)"),
               "");
     SaveBent([] {}, [&] { ASSERT_EQ(app->Run("root_agent:RemoveWidget(veil) veil = nil"), ""); });
-    ExpectRefused("the shade \"pause_screen_shade\" stands without its window \"pause_screen\"");
+    app->LoadState("saves\\" + number);
+    ExpectNoBoxes();
+    ASSERT_TRUE(Game());
+    const auto shade = Root().FindWidget("pause_screen_shade");
+    ASSERT_TRUE(shade && shade->IsModal() && !shade->IsVisible());
     ASSERT_TRUE(Step());
     Root().KeyDown(platform::vk::kEscape, 0);
     EXPECT_TRUE(StepUntil([&] { return Root().FindWidget("main_menu") && !Game(); }, 100))

@@ -158,7 +158,7 @@ TEST_F(SavedGameStatesTest, AGameScreenThePlayerCouldNotLeaveIsRefused) {
                  "stray:SetId('pause_screen_shade') stray:SetLayer(100) root_agent:AddWidget(stray)");
          },
          [&] { Run("root_agent:RemoveWidget(stray) stray = nil"); },
-         "the shade \"pause_screen_shade\" stands without its window \"pause_screen\""},
+         "the shade \"pause_screen_shade\" shows without its window \"pause_screen\""},
         {"the pause screen hidden over the paused game",
          [&] {
              Run("pause_game() show_dialog(root_agent, pause_window, false)");
@@ -172,7 +172,7 @@ TEST_F(SavedGameStatesTest, AGameScreenThePlayerCouldNotLeaveIsRefused) {
                  "stray:SetId('shop_window_shade') root_agent:AddWidget(stray)");
          },
          [&] { Run("root_agent:RemoveWidget(stray) stray = nil"); },
-         "the shade \"shop_window_shade\" stands without its window \"shop_window\""},
+         "the shade \"shop_window_shade\" shows without its window \"shop_window\""},
         {"the well stopped as at the game's end", [&] { Run("g_area:EndPlay()"); },
          [&] {
              Run("g_area:StartPlay()");

@@ -127,7 +127,7 @@ TEST_F(SavesReadBackTest, ASaveTheReaderWouldRefuseKeepsThePreviousPair) {
                  "stray:SetId('shop_window_shade') root_agent:AddWidget(stray)");
          },
          [&] { Run("root_agent:RemoveWidget(stray) stray = nil"); },
-         "the shade \"shop_window_shade\" stands without its window \"shop_window\""},
+         "the shade \"shop_window_shade\" shows without its window \"shop_window\""},
         {"the well standing still for good", [&] { Run("g_area:Pause(500, 1000000000)"); },
          [&] { Run("g_area:Unpause()"); }, "the window \"game\"'s well \"stripes\" stands still for"},
         {"a script state value out of its range", [&] { Run("kept_bonuses = play.bonuses play.bonuses = -5"); },
