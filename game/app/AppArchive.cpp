@@ -517,9 +517,10 @@ void ReleaseParticles(const std::vector<wv::gui::CBaseWidget*>& widgets) {
 //  - a well among those parts is in play: not stopped (the game is not
 //    saved once it is over), moving only with stripes, and standing still
 //    only for as long as an amulet stills it, unless a window listed as
-//    stilling it stands (the life scene and the shop after it, whose close
-//    starts the next level and sets it going). Otherwise no stripe would
-//    ever come again, and the level could be neither won nor lost;
+//    stilling it stands (the life scene, and the shop, which after a level
+//    starts the next one and sets the well going; the scripts set going a
+//    still that no such window will end). Otherwise no stripe would ever
+//    come again, and the level could be neither won nor lost;
 //  - Escape reaches a way out: the keys go down the root's windows from the
 //    top, to the first modal one; the first that takes them must have its
 //    key handler on the game's machine. Escape closes a window over the

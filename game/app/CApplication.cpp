@@ -456,7 +456,7 @@ void CApplication::SaveState(const std::string& file) {
         return;
     }
     // The saved game is in place and holds the companion's text: a companion
-    // that cannot take its name now is put back from there at the next load.
+    // that then cannot take its name is put back from there at the next load.
     if (companion && !companionWriter.Commit())
         std::fprintf(stderr, "The script state of the saved game \"%s\" was not written beside it (%s); it is "
                      "kept inside the saved game and put back when the game is continued.\n",

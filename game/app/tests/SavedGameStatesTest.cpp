@@ -179,6 +179,12 @@ TEST_F(SavedGameStatesTest, AGameScreenThePlayerCouldNotLeaveIsRefused) {
              ASSERT_TRUE(StepUntil([&] { return Lua("g_area:IsPlaying()") == "true"; }, 500));
          },
          "the window \"game\"'s well \"stripes\" stands stopped"},
+        {"the well deploying no stripe", [&] { Run("g_area:Clear() g_area:StartPlay()"); },
+         [&] {
+             Run("add_stripe()");
+             ASSERT_TRUE(StepUntil([&] { return Lua("g_area:IsPlaying()") == "true"; }, 500));
+         },
+         "the window \"game\"'s well \"stripes\" deploys no stripe"},
         {"the well standing still for 100 s", [&] { Run("g_area:Pause(500, 100000)"); },
          [&] { Run("g_area:Unpause()"); },
          "the window \"game\"'s well \"stripes\" stands still for 100500 ms more, with no window over it that sets "
