@@ -58,6 +58,7 @@
 #include "game/demo/DemoSession.h"
 #include "game/lua/GameLuaApi.h"
 #include "game/progress/CLifeScene.h"
+#include "platform/DataPath.h"
 #include "platform/testing/FakeBackend.h"
 #include "platform/testing/MessageBoxRecorder.h"
 #include "platform/testing/TempFolder.h"
@@ -268,6 +269,8 @@ void SaveWith(Game& game, const Counts& counts, const std::string& file) {
     }
     const std::shared_ptr<k7::CGame> state = game.State();
     for (const WidgetPtr& widget : extra) state->AddWidget(widget);
+    // A save the reader would refuse is not written: none may stand from before.
+    std::filesystem::remove(platform::FilePath(file));
     game.app->SaveState(file);
     for (const WidgetPtr& widget : extra) state->RemoveWidget(widget.get());
     game.Tick(1);

@@ -152,6 +152,7 @@ bool AtomicFileWriter::Open(const std::string& path, mode_t mode) {
     mPath = path;
     mError.clear();
     mFailed = false;
+    mSynced = false;
     mBuffer.clear();
     if (path.empty() || path.back() == '/') return Fail("cannot write " + Quoted(path), EISDIR);
     const std::string base = path + kTemporaryMark + std::to_string(::getpid()) + "-";
@@ -188,6 +189,7 @@ bool AtomicFileWriter::Flush() {
 bool AtomicFileWriter::Write(const void* data, size_t size) {
     if (mFailed) return false;
     if (mFd < 0) return Fail("cannot write " + Quoted(mPath) + " (no file is open)", EBADF);
+    mSynced = false;
     const char* bytes = static_cast<const char*>(data);
     while (size > 0) {
         const size_t piece = std::min(size, kBufferSize - mBuffer.size());
@@ -199,12 +201,21 @@ bool AtomicFileWriter::Write(const void* data, size_t size) {
     return true;
 }
 
+bool AtomicFileWriter::Sync() {
+    if (mFailed) return false;
+    if (mFd < 0) return Fail("cannot write " + Quoted(mPath) + " (no file is open)", EBADF);
+    if (!Flush()) return false;
+    if (gCalls.fsync(mFd) != 0) {
+        const int err = errno;
+        return Fail("cannot sync " + Quoted(mPath) + " to disk", err);
+    }
+    mSynced = true;
+    return true;
+}
+
 bool AtomicFileWriter::Commit() {
     if (mFd < 0 && !mFailed) return Fail("cannot write " + Quoted(mPath) + " (no file is open)", EBADF);
-    if (!mFailed && Flush() && gCalls.fsync(mFd) != 0) {
-        const int err = errno;
-        Fail("cannot sync " + Quoted(mPath) + " to disk", err);
-    }
+    if (!mFailed && !mSynced) Sync();
     if (mFd >= 0) {
         // close reports write errors that a network file system keeps until then.
         const int closed = ::close(mFd);

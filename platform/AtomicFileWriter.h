@@ -36,6 +36,11 @@ public:
     bool Open(const std::string& path, mode_t mode = 0666);
     bool Write(const void* data, size_t size);
     bool Write(const std::string& bytes) { return Write(bytes.data(), bytes.size()); }
+    // Flushes the pieces written and syncs the temporary file to disk, so
+    // that a Commit after it has only the rename and the folder's sync left
+    // to do (a file that must land together with another one is made ready
+    // first, and put in place once the other one is).
+    bool Sync();
     // Flushes, syncs and renames the temporary file over the target, then
     // syncs the folder.
     bool Commit();
@@ -56,6 +61,7 @@ private:
     std::string mBuffer;
     int mFd = -1;
     bool mFailed = false;
+    bool mSynced = false;  // nothing was written since the last Sync
 };
 
 // A write past the process's file-size limit (RLIMIT_FSIZE) raises SIGXFSZ,

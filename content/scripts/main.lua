@@ -384,14 +384,14 @@ function saved_number(key, text)
                                 tostring(range[1]), tostring(range[2]))
 end
 
--- Reads "key = number" lines of a saved game's companion file as data: the
+-- Reads "key = number" lines of a saved game's companion text as data: the
 -- keys of `keys` found there with numbers are set in `into`; nothing in the
--- file runs, other lines are passed over. True; nil and why when a number of
+-- text runs, other lines are passed over. True; nil and why when a number of
 -- those keys is not finite or not in its range (then `into` is left as it
 -- was). A line is cut at its first "=" and only short parts of it are
--- matched, so that no line takes long, however long it is.
-function read_saved_numbers(file, keys, into)
-    local text = read_text_file(file)
+-- matched, so that no line takes long, however long it is. No text (a
+-- companion that is not there) reads as no lines.
+function read_saved_text(text, keys, into)
     if not text then return true end
     local wanted, found = {}, {}
     for _, key in ipairs(keys) do wanted[key] = true end
@@ -408,14 +408,30 @@ function read_saved_numbers(file, keys, into)
     return true
 end
 
+-- The same for the companion file `file`, read as a file the scripts read.
+function read_saved_numbers(file, keys, into)
+    return read_saved_text(read_text_file(file), keys, into)
+end
+
+-- Why a companion text would refuse its saved game when it is read back: a
+-- number of a saved key that is not finite or not in its range. nil when
+-- the text reads (no text reads as none). lua_load judges what it reads by
+-- this, and the program judges each companion by it before a save takes the
+-- place of the previous one.
+function saved_text_fault(text)
+    local keys = {}
+    for key in pairs(SAVED_RANGES) do keys[#keys + 1] = key end
+    local fine, why = read_saved_text(text, keys, {})
+    if not fine then return why end
+    return nil
+end
+
 -- Read as data: only known keys with numbers are taken. A number out of its
 -- range refuses the saved game before anything changes: the answer tells
 -- why, and the program puts back the game before the load.
 function lua_load(file, root)
-    local keys = {}
-    for key in pairs(SAVED_RANGES) do keys[#keys + 1] = key end
-    local fine, why = read_saved_numbers(file, keys, {})
-    if not fine then return why end
+    local why = saved_text_fault(read_text_file(file))
+    if why then return why end
     main_menu = nil
     play_music("game")
     play = {stripes_filled = 0, spawn_timer = 0, over_timer = -1, banner_timer = 0, wrong_timer = 0,
@@ -434,6 +450,22 @@ function lua_load(file, root)
         if restore_shop then restore_shop(root, play.shop_open) end
     end
     if on_game_loaded_progress then on_game_loaded_progress(file) end
+    release_stripes()
+end
+
+-- The longest the stripes stand still by an amulet (ms), with room: longer
+-- stills are those of the wait between levels.
+LONGEST_STILL = 60000
+
+-- Stripes that stand still for good are set going by the end of the wait
+-- between levels (the life scene's Continue, then the shop after it). A
+-- game read back with neither of them waiting would keep them still for
+-- ever: they go on.
+function release_stripes()
+    if not g_area or not g_area:IsPaused() or g_area:GetPauseLeft() <= LONGEST_STILL then return end
+    if progress and progress.scene_window then return end
+    if shop_kind and shop_kind() == 2 then return end
+    g_area:Unpause()
 end
 
 -- The saved game was refused and set aside, and the program put back the

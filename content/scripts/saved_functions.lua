@@ -25,11 +25,18 @@
 --                             the function
 --   pauses = true             while it stands in the root, the game screen
 --                             stands paused (and disabled) under it
---   shade = "id"              the window that comes and goes with it
+--   stills = true             while it stands, the stripes of the game's well
+--                             may stand still for as long as it stays (its
+--                             close sets them going again)
+--   shade = "id"              the window that comes and goes with it: it
+--                             shows only where this window stands
 -- The entries at the top stand in the root, over the whole screen. A saved
 -- game whose Escape would reach no way out (a window over the screen that
 -- takes the keys and has no key handler, a paused game with nothing over it
--- that lets it go on) is not loaded either.
+-- that lets it go on, a shade shown without its dialog) is not loaded either, nor
+-- one whose well is not in play (its stripes stopped as at the game's end,
+-- or standing still longer than an amulet stills them with no window over
+-- them that sets them going).
 saved_game_windows = {
     -- the game screen
     game = {
@@ -42,8 +49,10 @@ saved_game_windows = {
                  menu = "CButtonWidget"},
         exits = {menu = "on_game_menu"},
         windows = {
-            -- the life scene between levels, over its shade
-            life_scene_screen = {update = "life_scene_update", actions = {pressed = "on_scene_continue"}},
+            -- the life scene between levels, over its shade; the stripes
+            -- stand still under it until its Continue
+            life_scene_screen = {update = "life_scene_update", actions = {pressed = "on_scene_continue"},
+                                 stills = true},
             life_scene_screen_shade = {},
             -- a hint bubble over the board
             hint_bubble = {class = "CFlashHintWidget"},
@@ -53,10 +62,12 @@ saved_game_windows = {
     pause_screen = {key = "pause_key", pauses = true, shade = "pause_screen_shade",
                     actions = {pressed = "on_pause_go_on"}},
     pause_screen_shade = {},
-    -- the shop over the game, over its shade
+    -- the shop over the game, over its shade; after a level the stripes
+    -- stand still until its Back starts the next one
     shop_window = {
         key = "shop_key",
         pauses = true,
+        stills = true,
         shade = "shop_window_shade",
         actions = {
             pressed = {"on_shop_back", "on_shop_item"},

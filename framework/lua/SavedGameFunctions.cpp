@@ -128,6 +128,11 @@ void ReadWindow(lua_State* L, int table, const std::string& where, int depth, Sa
     else if (!lua_isnil(L, -1))
         problems.push_back(where + ".pauses is neither true nor false");
     lua_pop(L, 1);
+    if (PushField(L, table, "stills") == LUA_TBOOLEAN)
+        window.stills = lua_toboolean(L, -1) != 0;
+    else if (!lua_isnil(L, -1))
+        problems.push_back(where + ".stills is neither true nor false");
+    lua_pop(L, 1);
     if (PushField(L, table, "shade") == LUA_TSTRING)
         window.shade = Text(L, -1);
     else if (!lua_isnil(L, -1))

@@ -26,6 +26,7 @@
 //             pauses = true,              -- the current screen stands paused while it is there
 //             shade = "pause_screen_shade",  -- the window behind it that goes with it
 //         },
+//         life_scene_screen = {stills = true},  -- the well's stripes stand still while it stays
 //         pause_screen_shade = {},
 //     }
 //     saved_particle_functions = {
@@ -67,7 +68,11 @@ struct SavedWindow {
     // While it stands in the root, the current screen stands paused (once
     // for each such window) and may be disabled.
     bool pauses = false;
-    // The window that comes and goes with it, in the same place; empty for none.
+    // While it stands, the stripes of the game's well may stand still for as
+    // long as it stays: its close sets them going again.
+    bool stills = false;
+    // The window that comes and goes with it, in the same place; empty for
+    // none. That window shows only where this one stands.
     std::string shade;
 
     // The window of that id that may stand in this one; null when none.

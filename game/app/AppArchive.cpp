@@ -512,6 +512,15 @@ void ReleaseParticles(const std::vector<wv::gui::CBaseWidget*>& widgets) {
 //    when the game is read back) as its own children, each of its class, the
 //    first of its id; and each button listed as an exit (the Menu button) is
 //    shown, usable, on the screen and calls its function;
+//  - a dialog's shade shows only where its dialog stands: alone it would
+//    lie over the screen and take every press;
+//  - a well among those parts is in play: not stopped (the game is not
+//    saved once it is over), moving only with stripes, and standing still
+//    only for as long as an amulet stills it, unless a window listed as
+//    stilling it stands (the life scene, and the shop, which after a level
+//    starts the next one and sets the well going; the scripts set going a
+//    still that no such window will end). Otherwise no stripe would ever
+//    come again, and the level could be neither won nor lost;
 //  - Escape reaches a way out: the keys go down the root's windows from the
 //    top, to the first modal one; the first that takes them must have its
 //    key handler on the game's machine. Escape closes a window over the
@@ -569,9 +578,63 @@ std::string ExitFault(const wv::gui::CLuaWindow& window, const std::string& id, 
     return std::string();
 }
 
+// The longest the well's stripes stand still without a window that sets them
+// going (ms): the ankh stills them for eight seconds after a ramp of less
+// than half a second; the rest is room for content that tunes them.
+constexpr float kLongestStill = 60000.0f;
+
+// Each shade of a window listed in `place` shows in `holder` only beside its
+// own window. (A hidden one takes no input, and the dialog's next shade is
+// made anew.)
+std::string ShadeFault(const wv::gui::CWidgetComposition& holder, const std::vector<wv::lua::SavedWindow>& place) {
+    auto holds = [&](const std::string& id, bool shown) {
+        for (const auto& child : holder.GetChildren())
+            if (child->GetId() == id && (!shown || child->IsVisible())) return true;
+        return false;
+    };
+    for (const wv::lua::SavedWindow& entry : place)
+        if (!entry.shade.empty() && holds(entry.shade, true) && !holds(entry.id, false))
+            return "the shade " + Quoted(entry.shade) + " shows without its window " + Quoted(entry.id);
+    return std::string();
+}
+
+// Whether a window listed as stilling the well stands in `holder` or in a
+// listed window below it.
+bool StandsStilling(const wv::gui::CWidgetComposition& holder, const std::vector<wv::lua::SavedWindow>& place) {
+    for (const auto& child : holder.GetChildren()) {
+        const wv::lua::SavedWindow* entry = nullptr;
+        for (const wv::lua::SavedWindow& listed : place)
+            if (listed.id == child->GetId()) entry = &listed;
+        if (!entry) continue;
+        if (entry->stills) return true;
+        const auto* window = dynamic_cast<const wv::gui::CWidgetComposition*>(child.get());
+        if (window && StandsStilling(*window, entry->windows)) return true;
+    }
+    return false;
+}
+
+// The well of `window` is in play; see above. `stilled` tells whether a
+// window that stills it stands.
+std::string StripeAreaFault(const CStripeArea& area, const wv::gui::CLuaWindow& window, bool stilled) {
+    const std::string what = "the window " + Quoted(window.GetId()) + "'s well " + Quoted(area.GetId());
+    const int state = area.GetState();
+    if (state == CStripeArea::kLeaving || state == CStripeArea::kIdle) return what + " stands stopped";
+    if (state == CStripeArea::kPlaying) return std::string();
+    // Deploying and a pause run on with the stripes' motion, which needs a stripe.
+    if (area.EnumStripes() == 0 && state == CStripeArea::kDeploying) return what + " deploys no stripe";
+    if (state != CStripeArea::kPaused || stilled) return std::string();
+    if (area.EnumStripes() == 0) return what + " stands still with no stripe";
+    if (!(area.GetPauseLeft() <= kLongestStill))
+        return what + " stands still for " + std::to_string(static_cast<long long>(area.GetPauseLeft())) +
+               " ms more, with no window over it that sets it going";
+    return std::string();
+}
+
 // The listed windows held by `holder` and below: their parts and exits.
+// `stilled` tells whether a window that stills the well stands.
 std::string PartsFault(const wv::gui::CWidgetComposition& holder, const std::vector<wv::lua::SavedWindow>& place,
-                       const wv::gui::CBaseWidget& root, const wv::lua::CLua* game) {
+                       const wv::gui::CBaseWidget& root, const wv::lua::CLua* game, bool stilled) {
+    if (std::string fault = ShadeFault(holder, place); !fault.empty()) return fault;
     for (const auto& child : holder.GetChildren()) {
         const auto* window = dynamic_cast<const wv::gui::CLuaWindow*>(child.get());
         const wv::lua::SavedWindow* entry = nullptr;
@@ -583,12 +646,16 @@ std::string PartsFault(const wv::gui::CWidgetComposition& holder, const std::vec
             if (!part || !IsOfKind(*part, className))
                 return "the window " + Quoted(window->GetId()) + " has no " + Quoted(id) + " of class " + className +
                        " of its own";
+            if (const auto* area = dynamic_cast<const CStripeArea*>(part.get())) {
+                const std::string fault = StripeAreaFault(*area, *window, stilled);
+                if (!fault.empty()) return fault;
+            }
         }
         for (const auto& [id, function] : entry->exits) {
             const std::string fault = ExitFault(*window, id, function, root, game);
             if (!fault.empty()) return fault;
         }
-        const std::string fault = PartsFault(*window, entry->windows, root, game);
+        const std::string fault = PartsFault(*window, entry->windows, root, game, stilled);
         if (!fault.empty()) return fault;
     }
     return std::string();
@@ -642,7 +709,8 @@ std::string WayOutFault(const SavedGame& game, const wv::lua::SavedGameList& lis
         return "the current screen's pause count is " + std::to_string(screen.GetPauseCounter()) + " with " +
                std::to_string(pausing) + " windows over it that pause it";
     if (!screen.IsEnabled() && pausing == 0) return "the current screen is disabled with no window over it that pauses it";
-    std::string fault = PartsFault(*game.root, list.windows, *game.root, machine);
+    std::string fault =
+        PartsFault(*game.root, list.windows, *game.root, machine, StandsStilling(*game.root, list.windows));
     if (fault.empty()) fault = EscapeFault(game, list, machine);
     return fault;
 }

@@ -1,6 +1,8 @@
 #include "game/app/CApplication.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -11,6 +13,7 @@
 
 #include "engine/app/DeveloperTools.h"
 #include "engine/app/WidgetManager.h"
+#include "engine/base/KeptRandomSequence.h"
 #include "framework/data/CStringTable.h"
 #include "framework/gui/CBriskWidgetAgent.h"
 #include "framework/gui/ResourceManagerAccess.h"
@@ -405,12 +408,16 @@ bool RestoreCompanion(const std::string& path, const std::string& text, std::str
 }  // namespace
 
 // The archive is made first; then the scripts give their companion text
-// ("lua_save" answers with it), which is written atomically beside the
-// saved game, and the saved game, with the companion's text inside, replaces
-// the old one last. A kill between the two leaves the new companion beside
-// the old saved game, whose own copy of its companion LoadState puts back. A
-// script that writes its companion itself and answers nothing leaves the
-// saved game without a copy.
+// ("lua_save" answers with it). Both are read back by the reader's own rules
+// before anything is written: a save the game would refuse does not take
+// the place of the previous one. Then the companion is written beside the
+// saved game and synced, the saved game (with the companion's text inside)
+// replaces the old one, and only then does the companion take its name: a
+// save that fails on the way leaves the previous pair as it was. A kill
+// between the two renames leaves the new saved game beside the old
+// companion, which LoadState puts right from the copy inside. A script that
+// writes its companion itself and answers nothing leaves the saved game
+// without a copy.
 void CApplication::SaveState(const std::string& file) {
     if (!mLoadingDone) return;
     if (!FolderOfExists(platform::FilePath(file))) return;
@@ -433,15 +440,73 @@ void CApplication::SaveState(const std::string& file) {
     std::optional<std::string> companion;
     OnLuaEvent("lua_save");
     wv::lua::CallLuaFunctionForText(mLua, companion, "lua_save", file + ".lua");
-    if (companion && !platform::WriteFileAtomically(platform::FilePath(file + ".lua"), *companion, &error)) {
-        failed(error);
+    const std::string refusal = SavedGameRefusal(archive, companion);
+    if (!refusal.empty()) {
+        failed("it would be refused when it is read back (" + refusal + ")");
+        return;
+    }
+    // The players' file names the player each saved game belongs to. While
+    // it could not be written, a saved game would stand under a number that
+    // no player on disk owns; the players go first, and without them the
+    // saved game is not written either.
+    if (mProfilesUnsaved) SaveProfiles(kStateFile);
+    if (mProfilesUnsaved) {
+        failed("the players could not be saved, so no player would own it");
+        return;
+    }
+    // The companion's last step, its rename, comes after the saved game is
+    // replaced: a folder in its place, which no rename replaces, fails the
+    // save before then.
+    const std::string companionPath = platform::FilePath(file + ".lua");
+    if (companion && std::filesystem::is_directory(std::filesystem::symlink_status(companionPath, ec))) {
+        failed("cannot replace \"" + companionPath + "\": " + std::strerror(EISDIR));
+        return;
+    }
+    platform::AtomicFileWriter companionWriter;
+    if (companion &&
+        !(companionWriter.Open(companionPath) && companionWriter.Write(*companion) && companionWriter.Sync())) {
+        failed(companionWriter.Error());
         return;
     }
     if (!WriteSealedFile(file, archive, companion, &error)) {
         failed(error);
         return;
     }
+    // The saved game is in place and holds the companion's text: a companion
+    // that then cannot take its name is put back from there at the next load.
+    if (companion && !companionWriter.Commit())
+        std::fprintf(stderr, "The script state of the saved game \"%s\" was not written beside it (%s); it is "
+                     "kept inside the saved game and put back when the game is continued.\n",
+                     platform::FilePath(file).c_str(), companionWriter.Error().c_str());
     mGameSaveError.clear();
+}
+
+// The checks LoadState makes, on what a save would write: the archive is read
+// into temporaries by the reader (its ranges, budget, links and way-out
+// rules) and let go; nothing of the game in play changes, no script hears of
+// it, and the random sequence play draws from stays where it was. Then the
+// scripts judge the companion as "lua_load" would, within the bound of a load.
+std::string CApplication::SavedGameRefusal(const std::string& archive, const std::optional<std::string>& companion) {
+    const size_t bytes = SealArchive(archive, companion).size();
+    if (bytes > kMaxSavedGameBytes)
+        return "it would be " + std::to_string(bytes) + " bytes, more than the " +
+               std::to_string(kMaxSavedGameBytes) + " a saved game is read within";
+    {
+        const Brisk::KeptRandomSequence keep;
+        SavedGame read;
+        std::string error;
+        if (!ReadArchiveBytes(archive, [&read](Brisk::ArchiveReader& ar) { ReadSavedGame(ar, read); }, &error))
+            return error;
+        if (read.root) read.root->ClearWidgets();
+    }
+    if (!companion || !wv::lua::IsGlobalFunction(&mLua, "saved_text_fault")) return std::string();
+    wv::lua::CScriptBudget budget(mLua, kLoadScriptBudget);
+    std::optional<std::string> fault;
+    wv::lua::CallLuaFunctionForText(mLua, fault, "saved_text_fault", *companion);
+    if (budget.Exceeded())
+        return "its scripts were stopped after " + std::to_string(budget.Limit()) +
+               " steps without judging its script state";
+    return fault ? "its script state holds " + *fault : std::string();
 }
 
 // The game is saved at every level's start as well as when it is left: a
@@ -543,10 +608,12 @@ void CApplication::TakeLoadedGame(const std::string& file, const SavedGame& game
 
 void CApplication::SaveProfiles(const std::string& file) {
     std::string error;
+    mProfilesUnsaved = false;
     if (SaveStateFile(file, &error)) {
         mStateSaveError.clear();
         return;
     }
+    mProfilesUnsaved = true;
     // Profiles change one after the other (a new player is made, then
     // chosen): the same failure is told once.
     if (!FolderOfExists(platform::FilePath(file)) || error == mStateSaveError) return;

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/app/BriskAppBase.h"
@@ -148,6 +149,8 @@ public:
     // A saved game whose scripts refuse it ("lua_load" answers with the
     // reason, a text) or run past kLoadScriptBudget goes the same way with
     // its companion, once the game before the load has been put back.
+    // Every save is read back first (SavedGameRefusal): one that loading
+    // would refuse is not written, and is told like a failed save.
     virtual void SaveState(const std::string& file);
     virtual void LoadState(const std::string& file);
     // "saves\state": the profiles and the high scores. A save that fails is
@@ -172,6 +175,10 @@ public:
 protected:
     // Every Lua event passes here first, on the main thread, with its name.
     virtual void OnLuaEvent(const std::string& /*name*/) {}
+    // Why loading would refuse the saved game a save is about to write (its
+    // archive and the companion text "lua_save" gave), as LoadState judges
+    // it; empty when it would be taken. Runs on temporaries only.
+    virtual std::string SavedGameRefusal(const std::string& archive, const std::optional<std::string>& companion);
     // The game's catalogues (shapes, bonuses, amulets, stripe parts), read
     // once the scripts of main.lua are known. A text or exception thrown here
     // is shown and ends the game through its own shutdown.
@@ -214,6 +221,8 @@ private:
     std::string mPendingLoadFile;
     // The reason last told of a failed save of "saves\state"; empty once one worked.
     std::string mStateSaveError;
+    // The last save of "saves\state" failed: the players on disk are not those in play.
+    bool mProfilesUnsaved = false;
     // The message last told of a failed saved game; empty once one worked.
     std::string mGameSaveError;
     // The shutdown has written the game in play and "saves\state".

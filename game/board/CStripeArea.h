@@ -79,6 +79,9 @@ public:
     void Pause(float ramp, float duration);
     void Unpause();
     bool IsPaused() const { return mState == kPaused; }
+    // While paused: the ms until the stripes go on by themselves (the ramp
+    // to the stop, then the pause's duration).
+    float GetPauseLeft() const { return mPauseRamp + mPauseDuration - mPauseTimer; }
 
     // Arms the flashing for `time` more ms; no hole flashes until ChangeFlashID.
     void FlashHoles(float time, float period, const Brisk::Color& a, const Brisk::Color& b);

@@ -88,6 +88,33 @@ bool WriteArchiveFile(const std::string& dataPath, Write&& write, std::string* e
            WriteSealedFile(dataPath, archive, std::nullopt, error);
 }
 
+// Runs `read(archive)` on the bytes of an archive (without the header): the
+// reading of ReadArchiveFile, for an archive that is not on disk (a save
+// read back before it is written). False, with the reason in `*error`, when
+// `read` throws or bytes are left over after it; the objects the reader made
+// and nobody took are let go.
+template <class Read>
+bool ReadArchiveBytes(const std::string& archive, Read&& read, std::string* error = nullptr) {
+    std::istringstream in(archive);
+    try {
+        Brisk::ArchiveReader reader(in);
+        try {
+            read(reader);
+            // A file of another kind can read as the start of this one; what
+            // it leaves over gives it away.
+            if (in.peek() != std::char_traits<char>::eof())
+                throw std::runtime_error("bytes are left over after the end of the archive");
+        } catch (...) {
+            reader.DeleteUnownedObjects();
+            throw;
+        }
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return false;
+    }
+    return true;
+}
+
 // Runs `read(archive)` on the file's archive. Missing when no such file exists;
 // Damaged, with the reason in `*error`, when what stands there is no regular
 // file, is larger than `maxBytes`, cannot be read, does not match its header
@@ -122,22 +149,7 @@ ArchiveReadResult ReadArchiveFile(const std::string& dataPath, size_t maxBytes, 
     if (!UnsealArchive(bytes, archive, attached, why, &newer))
         return refuse(why, newer ? FileFault::TooNew : FileFault::Damaged);
     bytes.clear();
-    std::istringstream in(archive);
-    try {
-        Brisk::ArchiveReader reader(in);
-        try {
-            read(reader);
-            // A file of another kind can read as the start of this one; what
-            // it leaves over gives it away.
-            if (in.peek() != std::char_traits<char>::eof())
-                throw std::runtime_error("bytes are left over after the end of the archive");
-        } catch (...) {
-            reader.DeleteUnownedObjects();
-            throw;
-        }
-    } catch (const std::exception& e) {
-        return refuse(e.what(), FileFault::Damaged);
-    }
+    if (!ReadArchiveBytes(archive, std::forward<Read>(read), &why)) return refuse(why, FileFault::Damaged);
     if (attachment) *attachment = std::move(attached);
     return ArchiveReadResult::Read;
 }

@@ -110,7 +110,13 @@ std::shared_ptr<k7::CGame> GameScreen(wv::lua::CLua* machine) {
         widget->Resize(at.width, at.height);
         screen->AddWidget(widget);
     };
-    part(std::make_shared<k7::CStripeArea>(), "stripes", Brisk::FRect(16, 16, 576, 448));
+    // The well in play: it deploys a stripe (without holes, so without a picture).
+    auto area = std::make_shared<k7::CStripeArea>();
+    auto stripe = std::make_shared<k7::CStripe>(40);
+    stripe->Resize(576, 32);
+    area->InsertStripe(stripe);
+    area->StartPlay();
+    part(area, "stripes", Brisk::FRect(16, 16, 576, 448));
     part(std::make_shared<k7::CPipeline>(), "pipeline", Brisk::FRect(16, 488, 576, 64));
     part(std::make_shared<k7::CDiscard>(), "discard", Brisk::FRect(632, 472, 128, 128));
     part(std::make_shared<k7::CMenuButton>(), "menu", Brisk::FRect(624, 127, 70, 40));

@@ -31,8 +31,9 @@ std::string LeaveToMenu(k7::SavedGame& game);
 // is left behind.
 void ReleaseSavedGame(k7::SavedGame& game);
 // A game screen as a saved game must hold it (scripts\saved_functions.lua):
-// its parts (the well, the conveyor, the door, the Menu button and the
-// cursor, without pictures) and its key and Menu handlers, on `machine`.
+// its parts (the well, deploying one stripe, the conveyor, the door, the
+// Menu button and the cursor, without pictures) and its key and Menu
+// handlers, on `machine`.
 std::shared_ptr<k7::CGame> GameScreen(wv::lua::CLua* machine);
 // Reads `bytes`, plays them (3 s, with a switch of the screen mode), leaves
 // through Menu and reads that save back, playing it a second. Returns what

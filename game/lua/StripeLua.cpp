@@ -54,6 +54,7 @@ void RegisterStripeLua(lua_State* L) {
             .def("PlayGrayscaleEffect", &CStripeArea::PlayGrayscaleEffect)
             .def("Unpause", &CStripeArea::Unpause)
             .def("IsPaused", &CStripeArea::IsPaused)
+            .def("GetPauseLeft", &CStripeArea::GetPauseLeft)
             .def("Clear", &CStripeArea::Clear)
             .def("RemoveStripe", &CStripeArea::RemoveStripe)
             .def("GetStripeNum", &CStripeArea::GetStripeNum)

@@ -278,6 +278,37 @@ TEST_F(WatchedCommitTest, DataIsSyncedBeforeTheRenameAndTheFolderAfterIt) {
     EXPECT_EQ(ReadFile(target), "new");
 }
 
+// A file made ready with Sync is written and synced there and then, and its
+// Commit only renames it and syncs the folder; a piece written after a Sync
+// is synced again. A Sync that fails fails the Commit and keeps the old content.
+TEST_F(WatchedCommitTest, ASyncedFileCommitsWithTheRenameAlone) {
+    WriteFile(target, "old");
+    AtomicFileWriter writer;
+    ASSERT_TRUE(writer.Open(target)) << writer.Error();
+    const std::string temporary = fs::path(writer.TemporaryPath()).filename().string();
+    const std::string folderName = "folder " + folder.Path().filename().string();
+    ASSERT_TRUE(writer.Write("ne"));
+    ASSERT_TRUE(writer.Sync()) << writer.Error();
+    EXPECT_THAT(gSteps, ElementsAre("write " + temporary, "fsync " + temporary));
+    EXPECT_EQ(ReadFile(target), "old");
+    ASSERT_TRUE(writer.Write("w"));
+    ASSERT_TRUE(writer.Sync()) << writer.Error();
+    gSteps.clear();
+    ASSERT_TRUE(writer.Commit()) << writer.Error();
+    EXPECT_THAT(gSteps, ElementsAre("rename " + temporary + " save.dat", "fsync " + folderName));
+    EXPECT_EQ(ReadFile(target), "new");
+
+    gFailing = "fsync save.dat.tmp-";
+    AtomicFileWriter failing;
+    ASSERT_TRUE(failing.Open(target)) << failing.Error();
+    ASSERT_TRUE(failing.Write("newer"));
+    EXPECT_FALSE(failing.Sync());
+    EXPECT_FALSE(failing.Commit());
+    EXPECT_THAT(failing.Error(), HasSubstr("cannot sync"));
+    EXPECT_EQ(ReadFile(target), "new");
+    EXPECT_THAT(Entries(), ElementsAre("save.dat"));
+}
+
 // Each step that fails is told. Up to the rename the old content stays and
 // no temporary file is left; a folder that cannot be synced leaves the new
 // content in place, but the commit still fails.

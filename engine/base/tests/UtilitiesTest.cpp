@@ -5,13 +5,16 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/base/CriticalSection.h"
 #include "engine/base/HighResTimer.h"
+#include "engine/base/KeptRandomSequence.h"
 #include "engine/base/MersenneTwister.h"
 #include "engine/base/PathUtils.h"
 #include "engine/base/Profiler.h"
@@ -292,6 +295,49 @@ TEST(MersenneTwister, DrawsFollowTheStandardGenerator) {
     state >> reference;
     ASSERT_FALSE(state.fail());
     for (int i = 0; i < 2000; ++i) ASSERT_EQ(ours.Next(), reference()) << i;
+}
+
+// Work that draws from the C library's generator, reseeds it or both, done
+// while the sequence is kept, leaves the draws after it as they would have
+// been; also after a kept piece of work inside another.
+TEST(KeptRandomSequence, TheDrawsAfterTheWorkAreThoseWithoutIt) {
+    auto draws = [](const std::function<void()>& work) {
+        std::srand(2024);
+        for (int i = 0; i < 45; ++i) std::rand();
+        work();
+        std::vector<int> after;
+        for (int i = 0; i < 100; ++i) after.push_back(std::rand());
+        return after;
+    };
+    const std::vector<int> plain = draws([] {});
+    const struct {
+        const char* what;
+        std::function<void()> work;
+    } cases[] = {
+        {"draws", [] { for (int i = 0; i < 1000; ++i) std::rand(); }},
+        {"a reseed", [] { std::srand(7); }},
+        {"a reseed and draws", [] {
+             std::srand(7);
+             for (int i = 0; i < 3; ++i) std::rand();
+         }},
+        {"kept work inside kept work", [] {
+             std::rand();
+             {
+                 KeptRandomSequence inner;
+                 std::srand(9);
+             }
+             std::rand();
+         }},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(draws([&] {
+                      KeptRandomSequence kept;
+                      c.work();
+                  }),
+                  plain)
+            << c.what;
+        EXPECT_NE(draws(c.work), plain) << c.what << " changes nothing even unkept";
+    }
 }
 
 // ---- timing and locks ----

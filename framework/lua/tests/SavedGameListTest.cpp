@@ -30,7 +30,7 @@ TEST(SavedGameList, ReadsWindowsByPlaceAndFunctionsByRole) {
             game = {
                 class = "CGame", update = "game_update", key = "game_key",
                 actions = {pressed = {"on_menu", "on_shop"}, over = "on_over"},
-                windows = {bubble = {class = "CFlashHintWidget"}, scene = {generic = "on_scene"}},
+                windows = {bubble = {class = "CFlashHintWidget"}, scene = {generic = "on_scene", stills = true}},
                 parts = {cursor = "CCursor", menu = "CButtonWidget"},
                 exits = {menu = "on_menu"},
             },
@@ -54,6 +54,8 @@ TEST(SavedGameList, ReadsWindowsByPlaceAndFunctionsByRole) {
     EXPECT_EQ(game->Find("bubble")->className, "CFlashHintWidget");
     EXPECT_EQ(game->Find("scene")->className, "CLuaWindow");
     EXPECT_EQ(game->Find("scene")->generic, "on_scene");
+    EXPECT_TRUE(game->Find("scene")->stills);
+    EXPECT_FALSE(game->Find("bubble")->stills);
     EXPECT_EQ(list.Find("bubble"), nullptr) << "a window inside another is not one of the root";
     EXPECT_NE(list.Find("shade"), nullptr);
     EXPECT_EQ(game->parts, (std::map<std::string, std::string>{{"cursor", "CCursor"}, {"menu", "CButtonWidget"}}));
@@ -81,7 +83,7 @@ TEST(SavedGameList, PartsNotInTheListsFormAreNamed) {
     ASSERT_TRUE(lua.RunString(R"(
         saved_game_windows = {
             game = {update = 5, actions = {pressed = {"on_menu", 7}}, windows = "none",
-                    parts = {cursor = 3, menu = "CButtonWidget"}, exits = "menu", pauses = 1, shade = {}},
+                    parts = {cursor = 3, menu = "CButtonWidget"}, exits = "menu", pauses = 1, stills = "yes", shade = {}},
             [1] = {},
             bad = "window",
         }
@@ -101,9 +103,10 @@ TEST(SavedGameList, PartsNotInTheListsFormAreNamed) {
           "saved_particle_functions.actions[1] is not a function name",
           "saved_game_windows.game.parts holds an entry that is not a name with a name",
           "saved_game_windows.game.exits is not a table", "saved_game_windows.game.pauses is neither true nor false",
+          "saved_game_windows.game.stills is neither true nor false",
           "saved_game_windows.game.shade is not a window id"})
         EXPECT_NE(problems.find(named), std::string::npos) << named << "\n" << problems;
-    EXPECT_EQ(list.problems.size(), 10u) << problems;
+    EXPECT_EQ(list.problems.size(), 11u) << problems;
     EXPECT_EQ(game->parts, (std::map<std::string, std::string>{{"menu", "CButtonWidget"}}));
 }
 

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,14 @@ public:
         CApplication::SaveSettings();
     }
 
+    // Saves as the game does, but without reading the save back first: the
+    // game's own writer makes a file that loading must refuse.
+    void SaveUnchecked(const std::string& file) {
+        mCheckSaves = false;
+        SaveState(file);
+        mCheckSaves = true;
+    }
+
     // Runs a chunk on the general machine; Lua's message, empty on success.
     std::string Run(const std::string& chunk) {
         lua_State* L = GetLua().GetState();
@@ -165,6 +174,9 @@ public:
 
 protected:
     void OnLuaEvent(const std::string& name) override { Note("lua:" + name); }
+    std::string SavedGameRefusal(const std::string& archive, const std::optional<std::string>& companion) override {
+        return mCheckSaves ? CApplication::SavedGameRefusal(archive, companion) : std::string();
+    }
     void LoadGameCatalogues() override {
         Note("catalogues");
         if (catalogues) catalogues();
@@ -175,6 +187,7 @@ private:
     mutable std::mutex mMutex;
     std::condition_variable mRelease;
     bool mHeld = false;
+    bool mCheckSaves = true;
     std::vector<std::string> mSteps;
 };
 

@@ -228,7 +228,7 @@ TEST_F(SavedFilesTest, SavedValuesBeyondWhatCanBeDrawnAreRefused) {
     };
     for (const auto& c : cases) {
         c.change();
-        app->SaveState("saves\\crafted");
+        app->SaveUnchecked("saves\\crafted");
         c.undo();
         ASSERT_EQ(ReadSavedFile("saves/crafted").compare(0, 8, "ZELQARC\x1A"), 0) << c.what;
         const size_t before = boxes.Count();

@@ -101,7 +101,7 @@ protected:
     void SaveWith(const std::vector<WidgetPtr>& widgets) {
         const std::shared_ptr<k7::CGame> game = Game();
         for (const WidgetPtr& widget : widgets) game->AddWidget(widget);
-        app->SaveState("saves\\crafted");
+        app->SaveUnchecked("saves\\crafted");
         for (const WidgetPtr& widget : widgets) game->RemoveWidget(widget.get());
         ASSERT_TRUE(Step());
         ASSERT_TRUE(fs::exists("saves/crafted"));

@@ -90,7 +90,7 @@ TEST_F(SavedGameChecksTest, AMenuButtonsPressDelayOutOfRangeIsRefused) {
         ASSERT_NE(menu, nullptr);
         const float delay = menu->GetPressDelay();
         menu->SetPressDelay(bad);
-        app->SaveState(save);
+        app->SaveUnchecked(save);
         menu->SetPressDelay(delay);
         ASSERT_TRUE(fs::exists(platform::FilePath(save)));
         ExpectRefused("a menu button's press delay is out of range");

@@ -49,7 +49,7 @@ protected:
     // then puts the game right with `mend`.
     void SaveBent(const std::function<void()>& bend, const std::function<void()>& mend) {
         bend();
-        app->SaveState(save);
+        app->SaveUnchecked(save);
         mend();
         ASSERT_TRUE(fs::exists(platform::FilePath(save)));
     }

@@ -44,7 +44,7 @@ protected:
     // then puts the game right with `mend`.
     void SaveBent(const std::function<void()>& bend, const std::function<void()>& mend) {
         bend();
-        app->SaveState("saves\\" + number);
+        app->SaveUnchecked("saves\\" + number);
         mend();
         ASSERT_TRUE(fs::exists("saves/" + number));
     }

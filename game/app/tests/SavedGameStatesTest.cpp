@@ -158,7 +158,7 @@ TEST_F(SavedGameStatesTest, AGameScreenThePlayerCouldNotLeaveIsRefused) {
                  "stray:SetId('pause_screen_shade') stray:SetLayer(100) root_agent:AddWidget(stray)");
          },
          [&] { Run("root_agent:RemoveWidget(stray) stray = nil"); },
-         "the window \"pause_screen_shade\" takes the keys over the screen without its key handler"},
+         "the shade \"pause_screen_shade\" shows without its window \"pause_screen\""},
         {"the pause screen hidden over the paused game",
          [&] {
              Run("pause_game() show_dialog(root_agent, pause_window, false)");
@@ -166,6 +166,29 @@ TEST_F(SavedGameStatesTest, AGameScreenThePlayerCouldNotLeaveIsRefused) {
          },
          [&] { Run("show_dialog(root_agent, pause_window, true) resume_game()"); },
          "Escape reaches no window over the screen"},
+        {"the shop's shade alone over the game",
+         [&] {
+             Run("stray = CLuaWindow(templates:GetTemplate('screen_shade'), lua_machine)\n"
+                 "stray:SetId('shop_window_shade') root_agent:AddWidget(stray)");
+         },
+         [&] { Run("root_agent:RemoveWidget(stray) stray = nil"); },
+         "the shade \"shop_window_shade\" shows without its window \"shop_window\""},
+        {"the well stopped as at the game's end", [&] { Run("g_area:EndPlay()"); },
+         [&] {
+             Run("g_area:StartPlay()");
+             ASSERT_TRUE(StepUntil([&] { return Lua("g_area:IsPlaying()") == "true"; }, 500));
+         },
+         "the window \"game\"'s well \"stripes\" stands stopped"},
+        {"the well deploying no stripe", [&] { Run("g_area:Clear() g_area:StartPlay()"); },
+         [&] {
+             Run("add_stripe()");
+             ASSERT_TRUE(StepUntil([&] { return Lua("g_area:IsPlaying()") == "true"; }, 500));
+         },
+         "the window \"game\"'s well \"stripes\" deploys no stripe"},
+        {"the well standing still for 100 s", [&] { Run("g_area:Pause(500, 100000)"); },
+         [&] { Run("g_area:Unpause()"); },
+         "the window \"game\"'s well \"stripes\" stands still for 100500 ms more, with no window over it that sets "
+         "it going"},
         {"the shop's shade over its shop",
          [&] {
              Run("on_game_shop() shop_shade = root_agent:GetWidget('shop_window_shade') shop_shade:SetLayer(200)");
@@ -177,7 +200,7 @@ TEST_F(SavedGameStatesTest, AGameScreenThePlayerCouldNotLeaveIsRefused) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.bend();
-        app->SaveState(SaveName());
+        app->SaveUnchecked(SaveName());
         c.mend();
         ASSERT_TRUE(fs::exists(platform::FilePath(SaveName())));
         ASSERT_TRUE(Step());
@@ -236,6 +259,8 @@ TEST_F(SavedGameStatesTest, EveryStateTheGameSavesInContinuesAndEscapeLeadsToThe
          [&] { return Lua("g_player:GetLevel()") == "2" && Lua("level_in_play()") == "true"; }, true},
         {"a lost focus", [&] { app->LostFocus(); }, [&] { return !Root().IsPaused() && Lua("level_in_play()") == "true"; },
          false},
+        {"the ankh stilling the stripes", [&] { ASSERT_EQ(Lua("use_amulet(0)"), "true"); },
+         [&] { return Lua("g_area:IsPaused()") == "true" && Lua("level_in_play()") == "true"; }, false},
     };
     for (const auto& state : states) {
         SCOPED_TRACE(state.name);
@@ -264,6 +289,47 @@ TEST_F(SavedGameStatesTest, EveryStateTheGameSavesInContinuesAndEscapeLeadsToThe
         EXPECT_TRUE(state.cameBack());
         EXPECT_TRUE(EscapeToMenu()) << "Escape did not lead to the menu";
         ExpectNoBoxes();
+        app->ShutdownGame();
+        app.reset();
+    }
+}
+
+// Stripes standing still for good are set going by the end of the wait
+// between levels. A game read back that stills them with nothing of that
+// wait before it (a life scene that is not pending, the side panel's shop)
+// sets them going at once: else no stripe would ever come again.
+TEST_F(SavedGameStatesTest, StripesStillWithNothingToEndTheWaitGoOnWhenContinued) {
+    const struct {
+        const char* name;
+        std::function<void()> reach;
+    } cases[] = {
+        {"a life scene that is not pending",
+         [&] {
+             FinishLevel();
+             ASSERT_TRUE(GameWindow("life_scene_screen"));
+             ASSERT_EQ(Lua("g_area:IsPaused()"), "true");
+             Run("progress.scene_pending = 0");
+         }},
+        {"the side panel's shop",
+         [&] {
+             ASSERT_TRUE(PressButton(game, "shop"));
+             ASSERT_TRUE(StepUntil([&] { return RootWindow("shop_window") != nullptr; }, 10));
+             Run("g_area:Pause(500, 1000000000)");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartToMenu();
+        StartGame();
+        c.reach();
+        app->SaveState(SaveName());
+        app->LoadState(SaveName());
+        ASSERT_TRUE(Step());
+        ExpectNoBoxes();
+        game = Game();
+        ASSERT_NE(game, nullptr);
+        EXPECT_FALSE(GameWindow("life_scene_screen"));
+        EXPECT_EQ(Lua("g_area:IsPaused()"), "false") << "the stripes stand still for good";
         app->ShutdownGame();
         app.reset();
     }

@@ -301,6 +301,9 @@ TEST_F(ScreenLayoutTest, NoTextLeavesItsBoxOrLiesOnAFrame) {
     Run("local entry = CLuaWindow(templates:GetTemplate('high_score_entry'), lua_machine)"
         " label(entry, 'score'):SetText(text_of(50) .. ': 1234567') root_agent:AddWidget(entry)");
     ExpectClear(RootWindow("high_score_entry"), "high_score_entry");
+    // Screens put together as no game is ever saved (the name entry stands
+    // over a game only once it is over): the game is not saved as it ends.
+    Run("g_game:SetNeedSaving(false)");
     app->ShutdownGame();
     ExpectNoBoxes();
 }

@@ -67,7 +67,7 @@ protected:
         ASSERT_EQ(app->Run("shipped_lua_save = lua_save\n"
                            "function lua_save(file) return [==[" + companion + "]==] end"),
                   "");
-        app->SaveState("saves\\" + number);
+        app->SaveUnchecked("saves\\" + number);
         ASSERT_EQ(app->Run("lua_save = shipped_lua_save  g_game:SetNeedSaving(false)"), "");
         if (shopOpen) {
             ASSERT_EQ(app->Run("close_shop()"), "");
