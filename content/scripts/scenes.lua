@@ -212,7 +212,10 @@ function open_life_scene(finished)
     progress.between_levels = true
     close_hint()
     drop_event_hints()
-    if g_area:IsPlaying() then g_area:Pause(get_number("game", "pause_ramp"), 1000000000) end
+    -- A scene opened again for a game read back finds the stripes still
+    -- already: its wait is not added to the one they keep.
+    local waiting = g_area:IsPaused() and g_area:GetPauseLeft() > LONGEST_STILL
+    if g_area:IsPlaying() and not waiting then g_area:Pause(get_number("game", "pause_ramp"), 1000000000) end
     if g_god_place then g_god_place:EndLevel() end
     local window = CLuaWindow(templates:GetTemplate("life_scene_screen"), lua_machine)
     add_dialog(g_game, window)

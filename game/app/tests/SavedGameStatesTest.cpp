@@ -335,5 +335,31 @@ TEST_F(SavedGameStatesTest, StripesStillWithNothingToEndTheWaitGoOnWhenContinued
     }
 }
 
+// The stripes wait under the life scene until its Continue. A game left and
+// continued on the scene again and again waits as long as it did once: a
+// wait that grew at each Continue would reach the end of its saved range and
+// make a save the game refuses.
+TEST_F(SavedGameStatesTest, AGameContinuedAgainAndAgainOnItsLifeSceneWaitsAsLongAsOnce) {
+    StartToMenu();
+    StartGame();
+    FinishLevel();
+    ASSERT_TRUE(GameWindow("life_scene_screen"));
+    const double once = std::stod(Lua("g_area:GetPauseLeft()"));
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE("Continue " + std::to_string(round));
+        app->SaveState(SaveName());
+        app->LoadState(SaveName());
+        ASSERT_TRUE(Step());
+        ExpectNoBoxes();
+        game = Game();
+        ASSERT_TRUE(GameWindow("life_scene_screen"));
+        EXPECT_LE(std::stod(Lua("g_area:GetPauseLeft()")), once);
+    }
+    ASSERT_TRUE(PressButton(GameWindow("life_scene_screen"), "continue"));
+    ASSERT_TRUE(StepUntil([&] { return RootWindow("shop_window") != nullptr; }, 10));
+    ASSERT_TRUE(PressButton(RootWindow("shop_window"), "back"));
+    EXPECT_TRUE(StepUntil([&] { return Lua("level_in_play()") == "true" && Lua("g_area:IsPaused()") == "false"; }, 200));
+}
+
 }  // namespace
 }  // namespace gametest
