@@ -109,13 +109,8 @@ void CFillShape::serialize(Archive& ar, unsigned /*version*/) {
     }
 }
 
-// The conveyor, the cursor, the discard and the stripe area, with the shapes
-// and stripes they hold, are what play fills and empties as it goes: they
-// pass (engine/base/SavedGameBudget.h).
-
 template <class Archive>
 void CPipeline::serialize(Archive& ar, unsigned /*version*/) {
-    Budget::PassingScope passing = PassesInPlay(ar);
     CLuaRefSerializator machine(mLua);
     ar & base_object<wv::gui::CWidgetComposition>(*this) & mOffset & mSpeed & mFadeLength & mFadeLeft & mShapes &
         machine;
@@ -131,7 +126,6 @@ void CPipeline::serialize(Archive& ar, unsigned /*version*/) {
 
 template <class Archive>
 void CCursor::serialize(Archive& ar, unsigned /*version*/) {
-    Budget::PassingScope passing = PassesInPlay(ar);
     ar & base_object<wv::gui::CWidgetComposition>(*this) & mShape & mMouseX & mMouseY & mFadeLeft & mFadeLength;
     RequireChild(ar, *this, mShape, "the cursor's shape is not its child");
     if constexpr (Archive::is_loading::value) {
@@ -144,7 +138,6 @@ void CCursor::serialize(Archive& ar, unsigned /*version*/) {
 
 template <class Archive>
 void CDiscard::serialize(Archive& ar, unsigned /*version*/) {
-    Budget::PassingScope passing = PassesInPlay(ar);
     CLuaRefSerializator machine(mLua);
     ar & base_object<wv::gui::CWidgetComposition>(*this) & mDoor & mGlow & mShape & mTimeout & mReadyClock &
         mDoorTime & mDoorClock & mDoorImageId & mGlowImageId & mMouseOver & mGlowLevel & mDoorRest & machine;
@@ -218,7 +211,6 @@ void CStripe::serialize(Archive& ar, unsigned /*version*/) {
 
 template <class Archive>
 void CStripeArea::serialize(Archive& ar, unsigned /*version*/) {
-    Budget::PassingScope passing = PassesInPlay(ar);
     ar & base_object<wv::gui::CWidgetComposition>(*this);
     ArchiveIndex(ar, mState, kDeploying, kIdle, "a stripe area's state is out of range");
     ar & mPauseDuration & mPauseRamp & mPauseTimer & mSlideIn & mSlideOut & mStripes & mFlashing & mFlashTimeLeft &
