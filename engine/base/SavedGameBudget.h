@@ -118,7 +118,7 @@ public:
     // --costs): a file's drawn area counts each pixel at its cost, so that
     // the limit bounds the time a frame takes however the pictures are drawn.
     static constexpr uint64_t kDrawnCostUnit = 8;
-    static constexpr uint64_t kDrawnCost[kDrawings] = {8, 16, 32, 40};
+    static constexpr uint64_t kDrawnCost[kDrawings] = {8, 12, 28, 36};
 
     // How a picture is drawn, turned or not, tinted `tint`.
     static Drawing DrawingOf(bool turned, const Color& tint);
