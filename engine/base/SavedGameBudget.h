@@ -48,13 +48,13 @@
 // class; game/app/tests/SavedGameBudgetTest.cpp measures them again):
 //
 //   kind         used most   of it passing   asked most   room       limit
-//   pictures     307 084     265 548         1 090 112    1 048 576  4 194 304
-//   drawn area   1 938 880   1 250 832       2 288 048    1 600 000  4 000 000
-//   widgets      228         152             476          400        1 000
-//   particles    263         263             504          500        1 000
+//   pictures     349 294     299 008         1 098 862    1 048 576  4 194 304
+//   drawn area   2 195 970   1 466 562       2 412 464    1 600 000  4 000 000
+//   widgets      294         212             483          400        1 000
+//   particles    398         300             598          500        1 000
 //   life scenes  1           1               3            2          6
 //   stripes      7           7               10           10         24
-//   text         2 704       1 456           3 296        2 048      8 192
+//   text         2 704       1 456           3 328        2 048      8 192
 //   lines        28          15              77           64         500
 //
 // ("asked" is what stays, plus the larger of what passes and the room.)

@@ -3,14 +3,17 @@
 // Saved games written on purpose, every value in its range, that ask for
 // more than a game holds (life scenes of the largest size with their
 // snapshots, stripes with their grey copies, a long text wrapped at a width
-// of one pixel, more widgets and particles than any screen has), and
-// particle actions whose own values lie out of range: each is refused like a
-// damaged file, with one box, the file set aside and the game in play kept.
-// The files are made by the game's own writer from the game in play, with
-// the crafted widgets on its screen for the moment of the save.
+// of one pixel, more widgets and particles than any screen has, pictures
+// mirrored, turned, see-through or grown by their actions, stripes out of
+// the stripe area), and particle actions whose own values lie out of range:
+// each is refused like a damaged file, with one box, the file set aside and
+// the game in play kept. The files are made by the game's own writer from
+// the game in play, with the crafted widgets on its screen for the moment of
+// the save.
 //
-// Honest saved games, written in each screen around a game, use a small
-// part of the budget.
+// Honest saved games, written at every moment the game saves at the top of
+// the game, windows closing included, use well under the budget, and read
+// back and save again.
 //
 // The other way round, every saved game the game can write reads back:
 // each crafted seed of the saved-game fuzz target (one per widget class),
@@ -453,7 +456,9 @@ TEST_F(SavedGameBudgetTest, HonestSavedGamesStayWellWithinTheBudget) {
         press(platform::vk::kSpace);
         ASSERT_TRUE(Step());
     };
-    if (RootWindow("pause_screen")) ASSERT_NO_FATAL_FAILURE(spaceAfterAWhile());
+    if (RootWindow("pause_screen")) {
+        ASSERT_NO_FATAL_FAILURE(spaceAfterAWhile());
+    }
     ASSERT_FALSE(RootWindow("pause_screen"));
     StepFor(300);
     ASSERT_NO_FATAL_FAILURE(spaceAfterAWhile());
