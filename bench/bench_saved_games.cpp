@@ -185,7 +185,7 @@ WidgetPtr FullScreenImage(const char* image, float angle = 0.0f, int alpha = 255
         picture.AddFlags(wv::gui::CImage::center_pos);
         widget->MoveTo(400.0f, 300.0f);
     }
-    widget->Resize(800.0f, 600.0f);
+    widget->Resize(800.0f * part, 600.0f * part);
     return widget;
 }
 
@@ -230,7 +230,7 @@ const std::vector<Case>& Cases() {
         {"drawn: opaque screens", Budget::kDrawn,
          [](int count) { return Boxed(count, [] { return FullScreenImage("IMAGE_GAME_BACK"); }); }},
         {"drawn: turned particles", Budget::kDrawn,
-         [](int count) { return std::vector<WidgetPtr>{Particles(count, "IMAGE_GAME_BACK", 900.0f, 0.4f, false)}; }},
+         [](int count) { return std::vector<WidgetPtr>{Particles(count, "IMAGE_GAME_BACK", 300.0f, 0.4f, false)}; }},
         {"drawn: turned pictures", Budget::kDrawn,
          [](int count) {
              return Boxed(count, [] { return FullScreenImage("IMAGE_GAME_BACK", 0.5f, 255, 1.0f, 0.5f); });
@@ -552,8 +552,8 @@ int MeasureDrawingCosts(const std::string& folder) {
     MedianFrameMs(game, 10);
     const double bare = MedianFrameMs(game, kFrames);
     std::printf("the frame without pictures: %.2f ms\n", bare);
-    std::printf("%-30s %10s %9s %9s\n", "drawn", "ns/pixel", "ratio", "charged");
-    double plain = 0.0;
+    std::printf("%-30s %10s %9s\n", "drawn", "ns/pixel", "charged");
+    double worst[Budget::kDrawings] = {};
     for (const auto& way : ways) {
         std::vector<WidgetPtr> pictures;
         for (int i = 0; i < kPictures; ++i) pictures.push_back(way.make());
@@ -564,11 +564,18 @@ int MeasureDrawingCosts(const std::string& folder) {
         for (const WidgetPtr& picture : pictures) state->RemoveWidget(picture.get());
         game.Tick(1);
         const double ns = (ms - bare) * 1.0e6 / (double(kPictures) * 800.0 * 600.0);
-        if (plain == 0.0) plain = ns;
-        std::printf("%-30s %10.3f %9.2f %9.2f\n", way.name, ns, ns / plain,
+        worst[way.charged] = std::max(worst[way.charged], ns);
+        std::printf("%-30s %10.3f %9.2f\n", way.name, ns,
                     double(Budget::kDrawnCost[way.charged]) / double(Budget::kDrawnCostUnit));
         std::fflush(stdout);
     }
+    // Each way is charged at least what its slowest pixel costs beside the
+    // slowest plain one.
+    const char* const kWayNames[Budget::kDrawings] = {"plain", "see-through", "turned", "turned see-through"};
+    std::printf("\n%-20s %15s %10s %9s\n", "way", "slowest ns/px", "to plain", "charged");
+    for (int way = 0; way < Budget::kDrawings; ++way)
+        std::printf("%-20s %15.3f %10.2f %9.2f\n", kWayNames[way], worst[way], worst[way] / worst[Budget::kPlain],
+                    double(Budget::kDrawnCost[way]) / double(Budget::kDrawnCostUnit));
     return 0;
 }
 

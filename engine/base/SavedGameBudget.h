@@ -49,7 +49,7 @@
 //
 //   kind         used most   of it passing   asked most   room       limit
 //   pictures     349 294     299 008         1 098 862    1 048 576  4 194 304
-//   drawn area   2 195 970   1 466 562       2 412 464    1 600 000  4 000 000
+//   drawn area   2 269 308   1 539 900       2 412 464    1 600 000  4 000 000
 //   widgets      294         212             483          400        1 000
 //   particles    398         300             598          500        1 000
 //   life scenes  1           1               3            2          6

@@ -19,6 +19,7 @@
 #include "game/board/CShapeLoader.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace k7 {
 
@@ -150,7 +151,9 @@ void CDiscard::serialize(Archive& ar, unsigned /*version*/) {
     }
 }
 
-// The picture is set again from the bonus table.
+// The picture is set again from the bonus table. While the bonus is
+// enabled, its glow turns under it at each frame, pulsing up to the
+// catalogue's largest scale, in the bonus's fading colour.
 template <class Archive>
 void CBonus::serialize(Archive& ar, unsigned /*version*/) {
     ar & base_object<wv::gui::CImageWidget>(*this) & mBonusID & mEnabled & mLifetime & mFadeIn & mFadeOut & mAge &
@@ -160,6 +163,12 @@ void CBonus::serialize(Archive& ar, unsigned /*version*/) {
         RequireMagnitude(mGlowAngle, "a bonus's glow angle is out of range");
         RequireMagnitude(mGlowSpeed, "a bonus's glow speed is out of range");
         RequireScale(mGlowScale, "a bonus's glow scale is out of range");
+        if (mEnabled) {
+            const BonusGlowSettings& glow = GetBonusGlowSettings();
+            const double scale = std::max(std::fabs(double(glow.minScale)), std::fabs(double(glow.maxScale)));
+            const wv::gui::CIntVector side = GetBonusGlowPictureSize();
+            BudgetOf(ar).ChargeDrawn(side.x * scale, side.y * scale, Budget::kTurnedSeeThrough);
+        }
         SetBonusImage();
     }
 }

@@ -52,6 +52,7 @@
 #include "game/app/CLuaLayerWidget.h"
 #include "game/app/tests/PointerGameTest.h"
 #include "game/core/CProfileManager.h"
+#include "game/board/CBonus.h"
 #include "game/board/CCursor.h"
 #include "game/board/CHole.h"
 #include "game/board/CStripe.h"
@@ -296,6 +297,13 @@ TEST_F(SavedGameBudgetTest, SavedGamesBeyondTheBudgetAreRefused) {
          Beyond(Budget::kDrawn, "pixels drawn at each frame")},
         {"14 hidden stripes in the game screen and 7 in the cursor", [&] { return hiddenStripes(14, 7); },
          Beyond(Budget::kStripes, "stripes")},
+        {"200 bonuses, each over its turning glow",
+         [&] {
+             std::vector<WidgetPtr> bonuses;
+             for (int i = 0; i < 200; ++i) bonuses.push_back(std::make_shared<k7::CBonus>(0.0f, 0.0f, 1.0e6f, "coin"));
+             return bonuses;
+         },
+         Beyond(Budget::kDrawn, "pixels drawn at each frame")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
