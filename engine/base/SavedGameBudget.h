@@ -49,7 +49,7 @@
 //
 //   kind         used most   of it passing   asked most   room       limit
 //   pictures     349 294     299 008         1 098 862    1 048 576  4 194 304
-//   drawn area   2 269 308   1 539 900       2 412 464    1 600 000  4 000 000
+//   drawn area   2 318 652   1 585 048       2 422 960    1 600 000  4 000 000
 //   widgets      294         212             483          400        1 000
 //   particles    398         300             598          500        1 000
 //   life scenes  1           1               3            2          6
@@ -118,7 +118,7 @@ public:
     // --costs): a file's drawn area counts each pixel at its cost, so that
     // the limit bounds the time a frame takes however the pictures are drawn.
     static constexpr uint64_t kDrawnCostUnit = 8;
-    static constexpr uint64_t kDrawnCost[kDrawings] = {8, 12, 28, 36};
+    static constexpr uint64_t kDrawnCost[kDrawings] = {8, 13, 28, 36};
 
     // How a picture is drawn, turned or not, tinted `tint`.
     static Drawing DrawingOf(bool turned, const Color& tint);
