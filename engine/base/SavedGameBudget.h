@@ -33,8 +33,10 @@
 // soon). The budget keeps room for it beside what stays: a file is read
 // when what stays, plus the larger of what passes in it and the room, lies
 // within the limit. What passes in a game never grows beyond the room, so a
-// game that was read writes saves that read. A stripe, a shape or a window
-// anywhere else stays, and counts against the limit with the room beside it.
+// game that was read writes saves that read. Anything else stays, wherever
+// it sits (a stripe out of the stripe area, anything the cursor holds beside
+// its shape), and so does whatever something that stays also holds: it
+// counts against the limit with the room beside it.
 //
 // The limits keep play at full speed: a file at any one limit, or at all of
 // them at once, loads in a tenth of a second and plays at 60 frames a second
