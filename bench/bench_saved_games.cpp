@@ -16,11 +16,18 @@
 //               the kind's limit (room for play included); for the file at
 //               every limit at once, the least of the kinds
 //
+// The drawn area is charged at what drawing each pixel costs the way it is
+// drawn (Budget::kDrawnCost): `--costs` measures it on the game in play,
+// frames with whole-screen pictures drawn each way beside frames without
+// them, and prints the time a pixel takes each way and its ratio to the
+// plain way.
+//
 // Targets, in the Release build: every file loads within 2 s and plays at
 // 60 frames a second or more (16.7 ms a frame). The program reports each
 // row as it goes and ends with the number of rows that miss a target (exit
 // code 1 when any does). Usage: bench_saved_games [--keep FOLDER] [CASE...]
-// (names as in the first column; all by default). With --keep the files
+// (names as in the first column; all by default), or bench_saved_games
+// --costs. With --keep the files
 // made ("saves\bench<row>", with the players' "saves\state") are copied
 // into FOLDER, to be continued in the game itself.
 #include <lua.hpp>
@@ -41,6 +48,7 @@
 #include "bench/BenchGame.h"
 #include "engine/app/WidgetManager.h"
 #include "engine/base/SavedGameBudget.h"
+#include "engine/base/SavedGameLimits.h"
 #include "framework/graphics/CMoveAction.h"
 #include "framework/graphics/CParticleNode.h"
 #include "framework/graphics/CParticleWidget.h"
@@ -162,10 +170,41 @@ WidgetPtr Particles(int count, const char* image, float size, float angle, bool 
     return widget;
 }
 
-WidgetPtr FullScreenImage(const char* image) {
+// A picture of the whole screen (`part` of it on each side), turned by
+// `angle` about its middle, at `scale` (a negative one mirrors it) and
+// tinted `alpha` see-through.
+WidgetPtr FullScreenImage(const char* image, float angle = 0.0f, int alpha = 255, float scale = 1.0f,
+                          float part = 1.0f) {
     auto widget = std::make_shared<wv::gui::CImageWidget>(image, "crafted_image", 0);
-    widget->GetImage().Resize(800, 600);
-    widget->Resize(800.0f, 600.0f);
+    wv::gui::CImage& picture = widget->GetImage();
+    picture.Resize(int(800 * part), int(600 * part));
+    picture.SetAngle(angle);
+    picture.SetScale(scale);
+    picture.SetColor(Brisk::Color(255, 255, 255, alpha));
+    if (angle != 0.0f) {
+        // Turned about its middle, in the middle of the screen.
+        picture.AddFlags(wv::gui::CImage::center_pos);
+        widget->MoveTo(400.0f, 300.0f);
+    }
+    widget->Resize(800.0f * part, 600.0f * part);
+    return widget;
+}
+
+// A particle widget of `count` stars that a scale action grows from 1 to the
+// largest scale right after the file is continued.
+WidgetPtr GrowingStars(int count) {
+    auto widget = std::make_shared<wv::gui::CParticleWidget>("crafted_particles", 5);
+    for (int i = 0; i < count; ++i) {
+        auto node = std::make_shared<wv::graphics::CParticleNode>(nullptr, true);
+        node->SetImage("IMAGE_STAR");
+        node->SetPosition(Brisk::BriskVector2(float(40 + (i * 37) % 720), float(40 + (i * 53) % 520)));
+        auto grow = std::make_shared<wv::graphics::CScaleAction>(1.0f, Brisk::saved::kMaxScale);
+        grow->StartActionTime(0.0f);
+        grow->EndActionTime(500.0f);
+        node->AddAction(grow);
+        widget->AddParticleNode(node);
+    }
+    widget->Start();
     return widget;
 }
 
@@ -192,7 +231,23 @@ const std::vector<Case>& Cases() {
         {"drawn: opaque screens", Budget::kDrawn,
          [](int count) { return Boxed(count, [] { return FullScreenImage("IMAGE_GAME_BACK"); }); }},
         {"drawn: turned particles", Budget::kDrawn,
-         [](int count) { return std::vector<WidgetPtr>{Particles(count, "IMAGE_GAME_BACK", 900.0f, 0.4f, false)}; }},
+         [](int count) { return std::vector<WidgetPtr>{Particles(count, "IMAGE_GAME_BACK", 300.0f, 0.4f, false)}; }},
+        {"drawn: turned pictures", Budget::kDrawn,
+         [](int count) {
+             return Boxed(count, [] { return FullScreenImage("IMAGE_GAME_BACK", 0.5f, 255, 1.0f, 0.5f); });
+         }},
+        {"drawn: see-through screens", Budget::kDrawn,
+         [](int count) { return Boxed(count, [] { return FullScreenImage("IMAGE_DIM", 0.0f, 128); }); }},
+        {"drawn: turned see-through", Budget::kDrawn,
+         [](int count) {
+             return Boxed(count, [] { return FullScreenImage("IMAGE_GAME_BACK", 0.5f, 128, 1.0f, 0.5f); });
+         }},
+        {"drawn: mirrored pictures", Budget::kDrawn,
+         [](int count) {
+             return Boxed(count, [] { return FullScreenImage("IMAGE_GAME_BACK", 0.5f, 255, -1.0f, 0.5f); });
+         }},
+        {"drawn: growing stars", Budget::kDrawn,
+         [](int count) { return std::vector<WidgetPtr>{GrowingStars(count)}; }},
         {"widgets: small pictures", Budget::kWidgets,
          [](int count) {
              return Boxed(count, [] { return std::make_shared<wv::gui::CImageWidget>("IMAGE_STAR", "crafted", 0); });
@@ -406,6 +461,127 @@ bool InChild(const std::function<T()>& work, T& out) {
     return read && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The median time of `frames` frames drawn of the game as it stands.
+double MedianFrameMs(Game& game, int frames) {
+    std::vector<double> ms;
+    for (int i = 0; i < frames; ++i) {
+        const Clock::time_point start = Clock::now();
+        game.Draw();
+        ms.push_back(MsSince(start));
+    }
+    std::nth_element(ms.begin(), ms.begin() + frames / 2, ms.end());
+    return ms[size_t(frames / 2)];
+}
+
+// A particle of `image` over the whole screen, turned by `angle`, drawn
+// adding its light or not.
+WidgetPtr FullScreenParticle(const char* image, bool additive, float angle = 0.0f) {
+    auto widget = std::make_shared<wv::gui::CParticleWidget>("crafted_particles", 5);
+    auto node = std::make_shared<wv::graphics::CParticleNode>(nullptr, true);
+    node->SetImage(image);
+    node->SetSize(Brisk::BriskVector2(800.0f, 600.0f));
+    node->SetPosition(Brisk::BriskVector2(400.0f, 300.0f));
+    node->SetAngle(angle);
+    node->SetDrawMode(additive);
+    widget->AddParticleNode(node);
+    widget->Start();
+    return widget;
+}
+
+// What a pixel of a whole-screen picture costs each way it can be drawn, on
+// the game in play: the median frame with the pictures over the board beside
+// the median frame without them.
+int MeasureDrawingCosts(const std::string& folder) {
+    platform::MessageBoxRecorder boxes;
+    Game game(folder);
+    if (!game.AtMenu() || !game.Play(2000)) {
+        std::fprintf(stderr, "the game did not reach a level\n");
+        return 1;
+    }
+    constexpr int kPictures = 6, kFrames = 61;
+    const struct {
+        const char* name;
+        Budget::Drawing charged;
+        std::function<WidgetPtr()> make;
+    } ways[] = {
+        {"opaque picture", Budget::kPlain, [] { return FullScreenImage("IMAGE_GAME_BACK"); }},
+        {"picture with its own alpha", Budget::kPlain, [] { return FullScreenImage("IMAGE_DIM"); }},
+        {"stretched twice", Budget::kPlain,
+         [] {
+             WidgetPtr widget = FullScreenImage("IMAGE_GAME_BACK");
+             auto& picture = std::static_pointer_cast<wv::gui::CImageWidget>(widget)->GetImage();
+             picture.Resize(400, 300);
+             picture.SetScale(2.0f);
+             return widget;
+         }},
+        {"mirrored (the flag)", Budget::kPlain,
+         [] {
+             WidgetPtr widget = FullScreenImage("IMAGE_GAME_BACK");
+             std::static_pointer_cast<wv::gui::CImageWidget>(widget)->GetImage().AddFlags(wv::gui::CImage::mirrored);
+             return widget;
+         }},
+        {"particle, normal", Budget::kPlain, [] { return FullScreenParticle("IMAGE_GAME_BACK", false); }},
+        {"particle, adding light", Budget::kPlain, [] { return FullScreenParticle("IMAGE_GAME_BACK", true); }},
+        {"particle, own alpha, adding", Budget::kPlain, [] { return FullScreenParticle("IMAGE_STAR", true); }},
+        {"own alpha, mirrored (flag)", Budget::kPlain,
+         [] {
+             WidgetPtr widget = FullScreenImage("IMAGE_DIM");
+             std::static_pointer_cast<wv::gui::CImageWidget>(widget)->GetImage().AddFlags(wv::gui::CImage::mirrored);
+             return widget;
+         }},
+        {"tinted, alpha 255", Budget::kPlain,
+         [] {
+             WidgetPtr widget = FullScreenImage("IMAGE_GAME_BACK");
+             std::static_pointer_cast<wv::gui::CImageWidget>(widget)->GetImage().SetColor(Brisk::Color(255, 128, 64));
+             return widget;
+         }},
+        {"see-through (alpha 128)", Budget::kSeeThrough, [] { return FullScreenImage("IMAGE_GAME_BACK", 0.0f, 128); }},
+        {"own alpha, see-through", Budget::kSeeThrough, [] { return FullScreenImage("IMAGE_DIM", 0.0f, 128); }},
+        {"turned 0.5 rad", Budget::kTurned, [] { return FullScreenImage("IMAGE_GAME_BACK", 0.5f); }},
+        {"turned 1.5 rad", Budget::kTurned, [] { return FullScreenImage("IMAGE_GAME_BACK", 1.5f); }},
+        {"turned 0.05 rad", Budget::kTurned, [] { return FullScreenImage("IMAGE_GAME_BACK", 0.05f); }},
+        {"turned, mirrored (scale -1)", Budget::kTurned,
+         [] { return FullScreenImage("IMAGE_GAME_BACK", 0.5f, 255, -1.0f); }},
+        {"turned, own alpha", Budget::kTurned, [] { return FullScreenImage("IMAGE_DIM", 0.5f); }},
+        {"turned particle, adding", Budget::kTurned, [] { return FullScreenParticle("IMAGE_GAME_BACK", true, 0.5f); }},
+        {"turned particle, own alpha", Budget::kTurned, [] { return FullScreenParticle("IMAGE_STAR", true, 0.5f); }},
+        {"turned see-through", Budget::kTurnedSeeThrough, [] { return FullScreenImage("IMAGE_GAME_BACK", 0.5f, 128); }},
+        {"turned 1.5, see-through", Budget::kTurnedSeeThrough,
+         [] { return FullScreenImage("IMAGE_GAME_BACK", 1.5f, 128); }},
+        {"turned own alpha see-through", Budget::kTurnedSeeThrough,
+         [] { return FullScreenImage("IMAGE_DIM", 0.5f, 128); }},
+    };
+    const std::shared_ptr<k7::CGame> state = game.State();
+    MedianFrameMs(game, 10);
+    const double bare = MedianFrameMs(game, kFrames);
+    std::printf("the frame without pictures: %.2f ms\n", bare);
+    std::printf("%-30s %10s %9s\n", "drawn", "ns/pixel", "charged");
+    double worst[Budget::kDrawings] = {};
+    for (const auto& way : ways) {
+        std::vector<WidgetPtr> pictures;
+        for (int i = 0; i < kPictures; ++i) pictures.push_back(way.make());
+        for (const WidgetPtr& picture : pictures) state->AddWidget(picture);
+        game.Tick(1);
+        MedianFrameMs(game, 5);
+        const double ms = MedianFrameMs(game, kFrames);
+        for (const WidgetPtr& picture : pictures) state->RemoveWidget(picture.get());
+        game.Tick(1);
+        const double ns = (ms - bare) * 1.0e6 / (double(kPictures) * 800.0 * 600.0);
+        worst[way.charged] = std::max(worst[way.charged], ns);
+        std::printf("%-30s %10.3f %9.2f\n", way.name, ns,
+                    double(Budget::kDrawnCost[way.charged]) / double(Budget::kDrawnCostUnit));
+        std::fflush(stdout);
+    }
+    // Each way is charged at least what its slowest pixel costs beside the
+    // slowest plain one.
+    const char* const kWayNames[Budget::kDrawings] = {"plain", "see-through", "turned", "turned see-through"};
+    std::printf("\n%-20s %15s %10s %9s\n", "way", "slowest ns/px", "to plain", "charged");
+    for (int way = 0; way < Budget::kDrawings; ++way)
+        std::printf("%-20s %15.3f %10.2f %9.2f\n", kWayNames[way], worst[way], worst[way] / worst[Budget::kPlain],
+                    double(Budget::kDrawnCost[way]) / double(Budget::kDrawnCostUnit));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -418,6 +594,7 @@ int main(int argc, char** argv) {
     platform::TempFolder folder("zelq-bench-saves-", platform::TempFolder::kEnter);
     setenv("XDG_CONFIG_HOME", (folder.Path() / "config").c_str(), 1);
     k7demo::CopyGameContent(BRISK_GAME_DIR, folder.Path());
+    if (wanted.size() == 1 && wanted[0] == "--costs") return MeasureDrawingCosts(folder.Text());
 
     std::printf("%-28s %9s %8s %9s %8s %7s\n", "saved game", "load ms", "fps", "worst ms", "MB", "used %");
     int missed = 0;

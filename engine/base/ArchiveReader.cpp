@@ -275,6 +275,11 @@ const ArchiveReader::PointerSerializer* ArchiveReader::LoadPointer(void*& addres
     void* object = actual->heap_allocation();
     mAllocated = object;
     const size_t created = mCreated.size();
+    mReading.push_back(object);
+    struct ReadingEnds {
+        std::vector<const void*>& reading;
+        ~ReadingEnds() { reading.pop_back(); }
+    } ends{mReading};
     try {
         if (!tracking) {
             actual->load_object_ptr(*this, object, version);

@@ -121,6 +121,17 @@ public:
         mCreatedSet.insert(object);
     }
     void NoteAdopted(const void* object) { mAdopted.insert(object); }
+    // The objects whose reading through a pointer is under way, outermost
+    // first: each whole object's address, from when its memory is taken
+    // until its reading ends. What is read at a moment belongs to the last.
+    const std::vector<const void*>& ObjectsInReading() const { return mReading; }
+    // `hook` hears of every shared pointer read that names an object (read
+    // just now or before), with the whole object's address; the holder is
+    // the last of ObjectsInReading (none: the archive's own top level).
+    void OnHeld(std::function<void(const void* object)> hook) { mOnHeld = std::move(hook); }
+    void NoteHeld(const void* object) {
+        if (mOnHeld) mOnHeld(object);
+    }
     // Whether `object` (the address of a whole object) was made by this reader.
     bool Created(const void* object) const { return mCreatedSet.count(object) != 0; }
     // `release` runs when the read fails, before the objects that no one owns
@@ -212,6 +223,8 @@ private:
     std::set<const void*> mCreatedSet;
     std::set<const void*> mAdopted;
     std::vector<std::function<void()>> mOnFailure;
+    std::vector<const void*> mReading;
+    std::function<void(const void*)> mOnHeld;
 
     std::vector<ClassEntry> mClasses;
     std::map<const boost::serialization::extended_type_info*, int> mClassIds;
@@ -247,7 +260,10 @@ void load(ArchiveReader& ar, std::shared_ptr<U>& pointer, const unsigned int /*v
     auto& helper = ar.template get_helper<boost::serialization::shared_ptr_helper<std::shared_ptr>>(
         boost::serialization::shared_ptr_helper_id);
     helper.reset(pointer, object);
-    if (whole) ar.NoteAdopted(whole);
+    if (whole) {
+        ar.NoteAdopted(whole);
+        ar.NoteHeld(whole);
+    }
 }
 
 // The archive (with its header) of `value`, written through its own

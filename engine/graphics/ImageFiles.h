@@ -64,6 +64,13 @@ bool SizeAllowed(long long width, long long height);
 // picture with that alpha. The caller owns the result.
 Image* LoadImageFile(const std::string& name, bool lookForAlpha);
 
+// The size a PNG file's header gives (the signature, then the header chunk),
+// read without the rest of the file: false when the file cannot be read or
+// does not begin as a PNG picture does, or a side is 0 or beyond the
+// format's 2^31 - 1. The size is what the file claims; decoding it may
+// still fail or be refused.
+bool ReadPngFileSize(const std::string& fileName, int& width, int& height);
+
 Image* ReadTgaFile(const std::string& fileName);
 Image* ReadJpegFile(const std::string& fileName);
 Image* ReadPngFile(const std::string& fileName);

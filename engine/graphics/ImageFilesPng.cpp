@@ -170,6 +170,24 @@ bool EncodePng(FILE* file, const uint32_t* bits, int width, int height) {
 
 }  // namespace
 
+bool ReadPngFileSize(const std::string& fileName, int& width, int& height) {
+    // The signature and the header chunk's length and type, then its first
+    // fields: the width and the height, big-endian.
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    uint8_t header[24];
+    FILE* file = platform::OpenFile(fileName, "rb");
+    if (!file) return false;
+    const bool read = std::fread(header, 1, sizeof header, file) == sizeof header;
+    std::fclose(file);
+    if (!read || std::memcmp(header, kSignature, sizeof kSignature) != 0 || std::memcmp(header + 12, "IHDR", 4) != 0)
+        return false;
+    const uint32_t w = BigEndian32(header + 16), h = BigEndian32(header + 20);
+    if (w == 0 || h == 0 || w > PNG_UINT_31_MAX || h > PNG_UINT_31_MAX) return false;
+    width = int(w);
+    height = int(h);
+    return true;
+}
+
 Image* DecodePng(const uint8_t* data, size_t size) {
     int width = 0, height = 0;
     uint32_t* bits = DecodePngPixels(data, size, &width, &height);

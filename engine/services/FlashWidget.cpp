@@ -1,9 +1,7 @@
 #include "engine/services/FlashWidget.h"
 
 #include <atomic>
-#include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string_view>
 
 #include "engine/app/BriskAppBase.h"
@@ -12,7 +10,6 @@
 #include "engine/graphics/MemoryImage.h"
 #include "engine/graphics/ResourceManager.h"
 #include "platform/AsciiText.h"
-#include "platform/DataPath.h"
 
 namespace Brisk {
 
@@ -37,26 +34,6 @@ std::atomic<bool> gToldNoPlayer{false};
 
 // The folder of the players' files.
 constexpr const char* kPlayersFolder = "saves";
-
-// A PNG file begins with its signature and its header chunk ("IHDR"), whose
-// first fields are the width and the height, big-endian.
-constexpr size_t kPngHeaderBytes = 24;
-
-uint32_t BigEndian32(const uint8_t* bytes) {
-    return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | uint32_t(bytes[3]);
-}
-
-bool PngHeaderSize(const uint8_t (&header)[kPngHeaderBytes], int& width, int& height) {
-    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (std::memcmp(header, kSignature, sizeof kSignature) != 0 || std::memcmp(header + 12, "IHDR", 4) != 0)
-        return false;
-    const uint32_t w = BigEndian32(header + 16), h = BigEndian32(header + 20);
-    // The format allows sides up to 2^31 - 1; 0 is no picture.
-    if (w == 0 || h == 0 || w > 0x7fffffffu || h > 0x7fffffffu) return false;
-    width = int(w);
-    height = int(h);
-    return true;
-}
 
 }  // namespace
 
@@ -93,13 +70,11 @@ bool FlashWidget::IsAcceptedMovieName(const std::string& name) {
 }
 
 bool FlashWidget::StandInFileSize(const std::string& movie, int& width, int& height) {
-    if (!IsAcceptedMovieName(movie)) return false;
-    FILE* file = platform::OpenFile(StandInFileName(movie), "rb");
-    if (!file) return false;
-    uint8_t header[kPngHeaderBytes];
-    const bool read = std::fread(header, 1, sizeof header, file) == sizeof header;
-    std::fclose(file);
-    return read && PngHeaderSize(header, width, height);
+    return IsAcceptedMovieName(movie) && ImageLib::ReadPngFileSize(StandInFileName(movie), width, height);
+}
+
+bool FlashWidget::StandInIsDecoded(int width, int height) {
+    return width <= kMaxStandInSide && height <= kMaxStandInSide;
 }
 
 std::string FlashWidget::StandInFileName(const std::string& movie) {
@@ -138,7 +113,7 @@ bool FlashWidget::OpenMovie(const std::string& path) {
 void FlashWidget::LoadStandIn(const std::string& movie) {
     int width = 0, height = 0;
     if (StandInFileSize(movie, width, height)) {
-        if (width > kMaxStandInSide || height > kMaxStandInSide) {
+        if (!StandInIsDecoded(width, height)) {
             std::fprintf(stderr, "The still picture \"%s\" is %d x %d, larger than a movie's place (%d x %d at most); "
                          "it is not shown.\n", StandInFileName(movie).c_str(), width, height, kMaxStandInSide,
                          kMaxStandInSide);

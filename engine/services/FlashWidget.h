@@ -15,9 +15,10 @@
 // movie take the stand-in's size.
 //
 // The stand-in's size is read from its file's header before the file is
-// decoded: a picture larger than kMaxStandInSide on a side is not decoded
-// (the resource is looked up instead), and a saved game charges what the
-// picture takes before it is made (StandInFileSize).
+// decoded (ImageLib::ReadPngFileSize): a picture larger than kMaxStandInSide
+// on a side is not decoded (the resource is looked up instead), and a saved
+// game charges what a picture that is decoded takes before it is made
+// (StandInFileSize, StandInIsDecoded).
 //
 // Movie names are files under the program's folder: names with a scheme or a
 // drive (anything with ':'), absolute names and names that climb out of the
@@ -65,6 +66,9 @@ public:
     // without decoding it; false when the name is not accepted or there is
     // no such picture file (a stand-in resource may still be found).
     static bool StandInFileSize(const std::string& movie, int& width, int& height);
+    // Whether a stand-in file of that size is decoded: no side beyond
+    // kMaxStandInSide. A larger one is never made, and costs nothing.
+    static bool StandInIsDecoded(int width, int height);
     // The stand-in picture's file for a movie ("a\b.swf" gives "a\b.png") and
     // its resource id ("b").
     static std::string StandInFileName(const std::string& movie);

@@ -36,6 +36,18 @@ void CParticleWidget::Update(float elapsed) {
     if (parent) parent->RemoveWidget(this);
 }
 
+bool CParticleWidget::DiesSoon() const {
+    constexpr float kSoonMs = 10000.0f;
+    for (const graphics::ParticleNodePtr& node : nodes) {
+        if (node->IsEternal()) return false;
+        if (node->GetState() == graphics::CParticleNode::destroyed) continue;
+        if (node->GetState() != graphics::CParticleNode::running ||
+            !(node->GetLifetime() - node->GetLifeCounter() <= kSoonMs))
+            return false;
+    }
+    return true;
+}
+
 void CParticleWidget::Start() {
     const std::vector<graphics::ParticleNodePtr> walk = nodes;
     for (const graphics::ParticleNodePtr& node : walk) node->Start();

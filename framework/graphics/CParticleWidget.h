@@ -33,6 +33,10 @@ public:
     // The node at the 0-based index; null when the index is out of range.
     graphics::ParticleNodePtr GetParticleNode(int index) const;
     const std::vector<graphics::ParticleNodePtr>& GetParticleNodes() const { return nodes; }
+    // Whether every root node dies within a few seconds of play, so that the
+    // widget goes away by itself (as every effect of the game does): none is
+    // eternal, and each is destroyed, or runs with little of its lifetime left.
+    bool DiesSoon() const;
 
 private:
     friend class boost::serialization::access;

@@ -11,6 +11,9 @@
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/vector.hpp>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/base/SavedGameBudget.h"
 #include "engine/base/SavedGameLimits.h"
 #include "engine/graphics/DDImage.h"
@@ -60,14 +63,41 @@ void RequireParticleValues(const CParticleNode& node) {
     RequireTime(node.GetLifeCounter(), "a particle's lifetime is out of range");
 }
 
-// What a node draws of the picture it renders (`width` x `height`): the
-// picture takes the node's drawing size unless it has one already.
-void ChargeDrawnRender(Budget& budget, const CParticleNode& node, int width, int height) {
+// What a node draws at each frame of the picture it shows (`width` x
+// `height`, unless the picture has a size of its own), at the most its
+// actions reach in play: the largest size and scale its size and scale
+// actions give it (as the node takes them: positive, within the ranges),
+// turned when it is or an action turns it, and see-through when it is
+// tinted so or an action fades it.
+void ChargeNodeDrawn(Budget& budget, const CParticleNode& node, int width, int height) {
+    using Brisk::saved::kMaxScale;
+    using Brisk::saved::kMaxSide;
     const gui::CImage& image = node.GetImage();
     const gui::CIntVector size = image.GetSize();
     const bool sized = size.x != 0 || size.y != 0;
-    budget.ChargeDrawn(double(sized ? size.x : width) * image.GetScale(),
-                       double(sized ? size.y : height) * image.GetScale());
+    double w = sized ? size.x : width, h = sized ? size.y : height;
+    double scale = std::fabs(double(image.GetScale()));
+    bool turned = image.GetAngle() != 0.0f;
+    bool fades = false;
+    for (const ParticleActionPtr& action : node.GetActions()) {
+        const CParticleAction* what = action.get();
+        if (const auto* scaling = dynamic_cast<const CScaleAction*>(what)) {
+            for (float reached : {scaling->from, scaling->to})
+                if (reached > 0.0f) scale = std::max(scale, double(std::min(reached, kMaxScale)));
+        } else if (const auto* sizing = dynamic_cast<const CChangeSizeAction*>(what)) {
+            for (const Brisk::BriskVector2& reached : {sizing->from, sizing->to}) {
+                if (reached.x > 0.0f) w = std::max(w, double(std::min(reached.x, kMaxSide)));
+                if (reached.y > 0.0f) h = std::max(h, double(std::min(reached.y, kMaxSide)));
+            }
+        } else if (const auto* turning = dynamic_cast<const CRotateAction*>(what)) {
+            turned = turned || turning->speed != 0.0f;
+        } else if (dynamic_cast<const CFadeAction*>(what) || dynamic_cast<const CCycleFadeAction*>(what)) {
+            fades = true;
+        }
+    }
+    Brisk::Color tint = image.GetColor();
+    if (fades) tint.alpha = 0;
+    budget.ChargeDrawn(w * scale, h * scale, Budget::DrawingOf(turned, tint));
 }
 
 // A point an action moves a particle to or through: a position.
@@ -89,12 +119,21 @@ void CParticleNode::serialize(Archive& ar, unsigned /*version*/) {
     ar & actions & children;
     gui::ArchiveIndex(ar, state, stopped, destroyed, "a particle state is out of range");
     ar & lifetime & lifeCounter & angle & speed & acceleration & size & scale & position & prevPosition &
-        startPosition & color & image & eternal & parentLink & emitter & drawMode;
+        startPosition & color;
+    if constexpr (Archive::is_loading::value) {
+        // The node charges its picture itself, once it knows its actions.
+        const Budget::HolderDrawingScope own(BudgetOf(ar));
+        ar & image;
+    } else {
+        ar & image;
+    }
+    ar & eternal & parentLink & emitter & drawMode;
     if constexpr (Archive::is_loading::value) {
         RequireArchive(parentLink == nullptr, "a particle has a parent link");
         RequireParticleValues(*this);
         for (const auto& action : actions) RequireArchive(action != nullptr, "a particle holds an empty action");
         for (const auto& child : children) RequireArchive(child != nullptr, "a particle holds an empty child");
+        if (image.GetImagePointer()) ChargeNodeDrawn(BudgetOf(ar), *this, 0, 0);
     }
 }
 
@@ -108,7 +147,7 @@ void CTextParticleNode::serialize(Archive& ar, unsigned /*version*/) {
         if (Brisk::ImageFont* font = RenderFont()) {
             const auto [width, height] = RenderSize(*font);
             budget.ChargePictures(width, height);
-            ChargeDrawnRender(budget, *this, width, height);
+            ChargeNodeDrawn(budget, *this, width, height);
         }
         rendered.reset();
         RebuildImage();
@@ -126,7 +165,7 @@ void CShapeParticleNode::serialize(Archive& ar, unsigned /*version*/) {
         if (FindPiece(piece)) {
             const gui::CIntVector frame = piece.GetImageSize();
             BudgetOf(ar).ChargePictures(frame.x, frame.y);
-            ChargeDrawnRender(BudgetOf(ar), *this, frame.x, frame.y);
+            ChargeNodeDrawn(BudgetOf(ar), *this, frame.x, frame.y);
             Render(piece);
         }
     }
@@ -324,35 +363,11 @@ BRISK_ARCHIVE_MEMBER(CLuaStringAction);
 
 namespace gui {
 
-namespace {
-
-// Whether every root node of a particle widget dies within a few seconds of
-// play, so that the widget goes away by itself (as every effect of the game
-// does): none is eternal, and each is destroyed, or runs with little of its
-// lifetime left.
-bool ParticlesDieSoon(const std::vector<graphics::ParticleNodePtr>& nodes) {
-    constexpr float kSoonMs = 10000.0f;
-    for (const graphics::ParticleNodePtr& node : nodes) {
-        if (node->IsEternal()) return false;
-        if (node->GetState() == graphics::CParticleNode::destroyed) continue;
-        if (node->GetState() != graphics::CParticleNode::running ||
-            !(node->GetLifetime() - node->GetLifeCounter() <= kSoonMs))
-            return false;
-    }
-    return true;
-}
-
-}  // namespace
-
-// An effect passes in play; a widget whose particles stay, stays.
 template <class Archive>
 void CParticleWidget::serialize(Archive& ar, unsigned /*version*/) {
-    Brisk::saved::Budget::PassingScope passing = Brisk::saved::PassesInPlay(ar);
     ar & boost::serialization::base_object<CBaseWidget>(*this) & nodes;
-    if constexpr (Archive::is_loading::value) {
+    if constexpr (Archive::is_loading::value)
         for (const auto& node : nodes) Brisk::RequireArchive(node != nullptr, "a particle widget holds no node");
-        if (!ParticlesDieSoon(nodes)) passing.Keep();
-    }
 }
 
 BRISK_ARCHIVE_MEMBER(CParticleWidget);

@@ -58,8 +58,12 @@ void CImage::serialize(Archive& ar, unsigned /*version*/) {
         RequireScale(scale, "a picture's scale is out of range");
         RequireIndex(playCount, -kMaxAmount, kMaxAmount, "a picture's play count is out of range");
         image = id.empty() || !g_ResourceManager ? nullptr : g_ResourceManager->GetImage(id);
-        // A picture is drawn at its size and scale; without one it draws nothing.
-        if (image) BudgetOf(ar).ChargeDrawn(double(size.x) * scale, double(size.y) * scale);
+        // A picture is drawn at its size and scale, the way its angle and
+        // tint say; without one it draws nothing. A holder that changes its
+        // picture in play charges it itself.
+        Budget& budget = BudgetOf(ar);
+        if (image && !budget.HolderChargesDrawing())
+            budget.ChargeDrawn(double(size.x) * scale, double(size.y) * scale, Budget::DrawingOf(angle != 0.0f, color));
     }
 }
 
@@ -87,7 +91,12 @@ void CWidgetComposition::serialize(Archive& ar, unsigned /*version*/) {
             std::set<WidgetPtr>().swap(pendingRemoval);
         });
     }
-    ar & boost::serialization::base_object<CBaseWidget>(*this) & children & pendingRemoval & resortNeeded;
+    ar & boost::serialization::base_object<CBaseWidget>(*this);
+    {
+        const Brisk::saved::Budget::ChildListScope lists = Brisk::saved::ChildListsOf(ar);
+        ar & children & pendingRemoval;
+    }
+    ar & resortNeeded;
     if constexpr (Archive::is_loading::value) {
         for (const WidgetPtr& child : children) Brisk::RequireArchive(child != nullptr, "a composition holds no widget");
         for (const WidgetPtr& child : pendingRemoval)

@@ -24,6 +24,7 @@
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/vector.hpp>
 
+#include "engine/base/SavedGameBudget.h"
 #include "framework/graphics/CLuaAction.h"
 #include "framework/graphics/CLuaEmitter.h"
 #include "framework/graphics/CParticleNode.h"
@@ -31,6 +32,7 @@
 #include "framework/gui/widgets/WidgetArchive.h"
 #include "framework/lua/SavedGameFunctions.h"
 #include "game/app/CApplication.h"
+#include "game/app/SavedGameBudgetPlaces.h"
 #include "game/progress/CGodPlace.h"
 #include "game/progress/CLifeScene.h"
 #include "game/progress/CSatisfactionView.h"
@@ -763,6 +765,8 @@ void RequireLinks(const std::vector<wv::gui::CBaseWidget*>& widgets, const Saved
 }  // namespace
 
 void ReadSavedGame(Brisk::ArchiveReader& ar, SavedGame& game) {
+    // The budget follows the objects from the first one read.
+    Brisk::saved::Budget& budget = Brisk::saved::BudgetOf(ar);
     ar >> game.archiveFlag >> game.root >> game.state;
     Brisk::RequireArchive(game.root != nullptr, "a saved game holds no root agent");
     Brisk::RequireArchive(!ar.HasUnownedObjects(), "a saved game holds widgets outside its tree");
@@ -774,9 +778,16 @@ void ReadSavedGame(Brisk::ArchiveReader& ar, SavedGame& game) {
     RequireLinks(widgets, game, list, machine);
     RequireTree(*game.root);
     // What was being removed when the game was saved goes now, as the next
-    // update would let it go: no script finds it, and nothing of it runs.
-    for (wv::gui::CBaseWidget* widget : widgets)
-        if (auto* holder = dynamic_cast<wv::gui::CWidgetComposition*>(widget)) holder->Tidy();
+    // update would let it go: no script finds it, nothing of it runs, and it
+    // is charged for nothing but the pictures reading made.
+    std::vector<wv::gui::CWidgetComposition::WidgetPtr> letGo;
+    for (wv::gui::CBaseWidget* widget : widgets) {
+        if (auto* holder = dynamic_cast<wv::gui::CWidgetComposition*>(widget)) {
+            letGo.insert(letGo.end(), holder->GetPendingRemovals().begin(), holder->GetPendingRemovals().end());
+            holder->Tidy();
+        }
+    }
+    SettleSavedGameBudget(budget, game, letGo);
     const std::string fault = WayOutFault(game, list, machine);
     if (!fault.empty()) throw Brisk::ArchiveDamaged(fault);
 }

@@ -27,6 +27,7 @@
 #include <string>
 
 #include "engine/app/BriskAppBase.h"
+#include "engine/base/ScreenSize.h"
 #include "framework/gui/CCursorManager.h"
 #include "framework/lua/CLua.h"
 #include "game/app/GameServices.h"
@@ -57,8 +58,8 @@ public:
     static const char* const kConstantsFile;   // "properties/constants.xml"
     static constexpr int kProductNameString = 45;
     // The game's screen; full screen or windowed, it shows this many pixels.
-    static constexpr int kScreenWidth = 800;
-    static constexpr int kScreenHeight = 600;
+    static constexpr int kScreenWidth = Brisk::kScreenWidth;
+    static constexpr int kScreenHeight = Brisk::kScreenHeight;
     // Milliseconds each update sleeps while the main window has no focus.
     static constexpr int kUnfocusedSleepMs = 100;
     // The most Lua instructions the scripts may run while a saved game is

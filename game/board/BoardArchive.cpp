@@ -19,6 +19,7 @@
 #include "game/board/CShapeLoader.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace k7 {
 
@@ -109,13 +110,8 @@ void CFillShape::serialize(Archive& ar, unsigned /*version*/) {
     }
 }
 
-// The conveyor, the cursor, the discard and the stripe area, with the shapes
-// and stripes they hold, are what play fills and empties as it goes: they
-// pass (engine/base/SavedGameBudget.h).
-
 template <class Archive>
 void CPipeline::serialize(Archive& ar, unsigned /*version*/) {
-    Budget::PassingScope passing = PassesInPlay(ar);
     CLuaRefSerializator machine(mLua);
     ar & base_object<wv::gui::CWidgetComposition>(*this) & mOffset & mSpeed & mFadeLength & mFadeLeft & mShapes &
         machine;
@@ -131,7 +127,6 @@ void CPipeline::serialize(Archive& ar, unsigned /*version*/) {
 
 template <class Archive>
 void CCursor::serialize(Archive& ar, unsigned /*version*/) {
-    Budget::PassingScope passing = PassesInPlay(ar);
     ar & base_object<wv::gui::CWidgetComposition>(*this) & mShape & mMouseX & mMouseY & mFadeLeft & mFadeLength;
     RequireChild(ar, *this, mShape, "the cursor's shape is not its child");
     if constexpr (Archive::is_loading::value) {
@@ -144,7 +139,6 @@ void CCursor::serialize(Archive& ar, unsigned /*version*/) {
 
 template <class Archive>
 void CDiscard::serialize(Archive& ar, unsigned /*version*/) {
-    Budget::PassingScope passing = PassesInPlay(ar);
     CLuaRefSerializator machine(mLua);
     ar & base_object<wv::gui::CWidgetComposition>(*this) & mDoor & mGlow & mShape & mTimeout & mReadyClock &
         mDoorTime & mDoorClock & mDoorImageId & mGlowImageId & mMouseOver & mGlowLevel & mDoorRest & machine;
@@ -157,7 +151,9 @@ void CDiscard::serialize(Archive& ar, unsigned /*version*/) {
     }
 }
 
-// The picture is set again from the bonus table.
+// The picture is set again from the bonus table. While the bonus is
+// enabled, its glow turns under it at each frame, pulsing up to the
+// catalogue's largest scale, in the bonus's fading colour.
 template <class Archive>
 void CBonus::serialize(Archive& ar, unsigned /*version*/) {
     ar & base_object<wv::gui::CImageWidget>(*this) & mBonusID & mEnabled & mLifetime & mFadeIn & mFadeOut & mAge &
@@ -167,6 +163,12 @@ void CBonus::serialize(Archive& ar, unsigned /*version*/) {
         RequireMagnitude(mGlowAngle, "a bonus's glow angle is out of range");
         RequireMagnitude(mGlowSpeed, "a bonus's glow speed is out of range");
         RequireScale(mGlowScale, "a bonus's glow scale is out of range");
+        if (mEnabled) {
+            const BonusGlowSettings& glow = GetBonusGlowSettings();
+            const double scale = std::max(std::fabs(double(glow.minScale)), std::fabs(double(glow.maxScale)));
+            const wv::gui::CIntVector side = GetBonusGlowPictureSize();
+            BudgetOf(ar).ChargeDrawn(side.x * scale, side.y * scale, Budget::kTurnedSeeThrough);
+        }
         SetBonusImage();
     }
 }
@@ -218,7 +220,6 @@ void CStripe::serialize(Archive& ar, unsigned /*version*/) {
 
 template <class Archive>
 void CStripeArea::serialize(Archive& ar, unsigned /*version*/) {
-    Budget::PassingScope passing = PassesInPlay(ar);
     ar & base_object<wv::gui::CWidgetComposition>(*this);
     ArchiveIndex(ar, mState, kDeploying, kIdle, "a stripe area's state is out of range");
     ar & mPauseDuration & mPauseRamp & mPauseTimer & mSlideIn & mSlideOut & mStripes & mFlashing & mFlashTimeLeft &

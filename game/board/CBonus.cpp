@@ -34,6 +34,7 @@ float RandomFraction() { return float(std::rand() % 1000) * 0.001f; }
 }  // namespace
 
 const BonusGlowSettings& GetBonusGlowSettings() { return Catalogue().glow; }
+wv::gui::CIntVector GetBonusGlowPictureSize() { return Catalogue().glowImage.GetImageSize(); }
 const std::map<std::string, std::string>& GetBonusImages() { return Catalogue().images; }
 
 void CBonus::LoadBonuses(const std::string& file) {

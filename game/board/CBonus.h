@@ -99,6 +99,8 @@ struct BonusGlowSettings {
     int scalePeriod = 3000;
 };
 const BonusGlowSettings& GetBonusGlowSettings();
+// The side of the glow's picture (its frame; 0 x 0 without one).
+wv::gui::CIntVector GetBonusGlowPictureSize();
 // The picture id of every bonus id read so far.
 const std::map<std::string, std::string>& GetBonusImages();
 

@@ -78,7 +78,7 @@ void CAmuletPlace::serialize(Archive& ar, unsigned /*version*/) {
         // amulet changes in play, so its pair counts whether it has a picture
         // yet or not. The back and the amulet's bar are drawn at each frame.
         BudgetOf(ar).ChargePictures(BarWidth(), BarHeight(), 4);
-        BudgetOf(ar).ChargeDrawn(BarWidth(), BarHeight(), 2);
+        BudgetOf(ar).ChargeDrawn(BarWidth(), BarHeight(), Budget::kPlain, 2);
         PrepareAmuletImages();
         PrepareBackImages();
     }

@@ -178,6 +178,7 @@ TEST(FlashWidget, StandInSizeIsReadBeforeThePictureIsDecoded) {
     WritePicture((game.Path() / "hints" / "small.png").string(), 6, 4, 0xFF112233u);
     const int huge = FlashWidget::kMaxStandInSide + 1;
     WritePicture((game.Path() / "hints" / "huge.png").string(), huge, 2, 0xFF112233u);
+    WritePicture((game.Path() / "hints" / "tall.png").string(), 2, huge, 0xFF112233u);
     WritePicture((game.Path() / "saves" / "own.png").string(), 6, 4, 0xFF112233u);
     {
         // Signature and header of a 6 x 4 picture, then nothing.
@@ -193,6 +194,7 @@ TEST(FlashWidget, StandInSizeIsReadBeforeThePictureIsDecoded) {
         bool shown;
     } cases[] = {
         {"hints\\small.swf", true, 6, 4, true},     {"hints\\huge.swf", true, huge, 2, false},
+        {"hints\\tall.swf", true, 2, huge, false},
         {"hints\\cut.swf", true, 6, 4, false},      {"saves\\own.swf", false, 0, 0, false},
         {"hints\\missing.swf", false, 0, 0, false},
     };

@@ -38,7 +38,6 @@
 #include <boost/serialization/vector.hpp>
 
 #include <algorithm>
-#include <typeinfo>
 
 #include "engine/base/SavedGameBudget.h"
 #include "engine/services/FlashWidget.h"
@@ -210,12 +209,8 @@ void CBaseWindow::serialize(Archive& ar, unsigned /*version*/) {
     dragAnchorY = anchor.y;
 }
 
-// A window made of a template alone is a dialog or its shade, opened over a
-// screen and closed again in play: it passes. The screens are classes of
-// their own, and stay.
 template <class Archive>
 void CLuaWindow::serialize(Archive& ar, unsigned /*version*/) {
-    Budget::PassingScope passing = typeid(*this) == typeid(CLuaWindow) ? PassesInPlay(ar) : Budget::PassingScope();
     lua::CLuaRefSerializator machineRef(machine);
     ar & base_object<CBaseWindow>(*this) & machineRef & updateHandler & genericHandler & handlers & keyHandler;
 }
@@ -223,7 +218,8 @@ void CLuaWindow::serialize(Archive& ar, unsigned /*version*/) {
 // Reading keeps the widget's own size and plays the movie again. The
 // picture the movie is shown in has the widget's size and is drawn at each
 // frame; the movie's stand-in picture is read from its file at the size the
-// file's header gives, charged before the file is decoded.
+// file's header gives, charged before the file is decoded (one too large to
+// be decoded costs nothing).
 template <class Archive>
 void CFlashWidget::serialize(Archive& ar, unsigned /*version*/) {
     ar & base_object<CBaseWidget>(*this) & movieName;
@@ -232,17 +228,16 @@ void CFlashWidget::serialize(Archive& ar, unsigned /*version*/) {
         budget.ChargePictures(width, height);
         budget.ChargeDrawn(width, height);
         int standInWidth = 0, standInHeight = 0;
-        if (Brisk::FlashWidget::StandInFileSize(movieName, standInWidth, standInHeight))
+        if (Brisk::FlashWidget::StandInFileSize(movieName, standInWidth, standInHeight) &&
+            Brisk::FlashWidget::StandInIsDecoded(standInWidth, standInHeight))
             budget.ChargePictures(standInWidth, standInHeight);
         Resize(width, height);
         PlayFlash(movieName, false);
     }
 }
 
-// A hint bubble shows for a while and goes: it passes.
 template <class Archive>
 void CFlashHintWidget::serialize(Archive& ar, unsigned /*version*/) {
-    Budget::PassingScope passing = PassesInPlay(ar);
     ar & base_object<CLuaWindow>(*this) & flash & insets & pointTo & upArrow & downArrow & arrowOffset;
     if constexpr (Archive::is_loading::value) {
         RequirePosition(arrowOffset, "a hint's arrow is out of range");

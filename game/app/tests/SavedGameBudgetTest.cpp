@@ -3,14 +3,17 @@
 // Saved games written on purpose, every value in its range, that ask for
 // more than a game holds (life scenes of the largest size with their
 // snapshots, stripes with their grey copies, a long text wrapped at a width
-// of one pixel, more widgets and particles than any screen has), and
-// particle actions whose own values lie out of range: each is refused like a
-// damaged file, with one box, the file set aside and the game in play kept.
-// The files are made by the game's own writer from the game in play, with
-// the crafted widgets on its screen for the moment of the save.
+// of one pixel, more widgets and particles than any screen has, pictures
+// mirrored, turned, see-through or grown by their actions, stripes out of
+// the stripe area), and particle actions whose own values lie out of range:
+// each is refused like a damaged file, with one box, the file set aside and
+// the game in play kept. The files are made by the game's own writer from
+// the game in play, with the crafted widgets on its screen for the moment of
+// the save.
 //
-// Honest saved games, written in each screen around a game, use a small
-// part of the budget.
+// Honest saved games, written at every moment the game saves at the top of
+// the game, windows closing included, use well under the budget, and read
+// back and save again.
 //
 // The other way round, every saved game the game can write reads back:
 // each crafted seed of the saved-game fuzz target (one per widget class),
@@ -49,6 +52,8 @@
 #include "game/app/CLuaLayerWidget.h"
 #include "game/app/tests/PointerGameTest.h"
 #include "game/core/CProfileManager.h"
+#include "game/board/CBonus.h"
+#include "game/board/CCursor.h"
 #include "game/board/CHole.h"
 #include "game/board/CStripe.h"
 #include "game/board/CStripeArea.h"
@@ -57,6 +62,7 @@
 #include "game/fuzz/SavedGamePlay.h"
 #include "game/lua/GameLuaApi.h"
 #include "game/progress/CLifeScene.h"
+#include "platform/WindowMessages.h"
 
 namespace gametest {
 namespace {
@@ -75,11 +81,12 @@ std::string SeedBytes(const fs::path& file) {
     return bytes.str();
 }
 
-// Writes the signature and header of a PNG picture of 8192 x 4096, and no
-// pixels.
-void WriteBigPictureHeader(const std::string& path) {
-    const unsigned char header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0,    0,    0,    13,
-                                    'I',  'H', 'D', 'R', 0,    0,    0x20, 0,    0, 0, 0x10, 0, 8, 6, 0, 0, 0};
+// Writes the signature and header of a PNG picture of `width` x `height`
+// (each a multiple of 256 below 65536), and no pixels.
+void WriteBigPictureHeader(const std::string& path, int width, int height) {
+    const unsigned char header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                    0, 0, (unsigned char)(width >> 8), 0, 0, 0, (unsigned char)(height >> 8), 0,
+                                    8, 6, 0, 0, 0};
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(header), sizeof header);
 }
@@ -107,6 +114,10 @@ protected:
         ASSERT_TRUE(fs::exists("saves/crafted"));
     }
     void ExpectRefused(const std::string& fault) { ExpectSavedGameRefused("saves\\crafted", fault); }
+    // The current player's saved game.
+    static std::string SaveName() {
+        return "saves\\" + std::to_string(k7::CProfileManager::Instance().GetCurrentProfile()->GetSaveFileNum());
+    }
     static std::string Beyond(Budget::Kind kind, const char* what) {
         return "the saved game makes more than a game holds (more than " + std::to_string(Budget::kLimits[kind]) +
                " " + what + ", room for play included)";
@@ -177,9 +188,52 @@ TEST_F(SavedGameBudgetTest, SavedGamesBeyondTheBudgetAreRefused) {
         }
         return std::vector<WidgetPtr>{widget};
     };
-    // The header of a picture of 8192 x 4096 (a file that small decodes to
-    // 128 MB): the budget refuses it before it is decoded.
-    WriteBigPictureHeader("images/huge_still.png");
+    // Whole-screen pictures turned by `angle`, at `scale`, tinted `alpha`
+    // see-through.
+    auto screens = [](size_t count, float angle, int alpha, float scale) {
+        std::vector<WidgetPtr> widgets;
+        for (size_t i = 0; i < count; ++i) {
+            auto widget = std::make_shared<wv::gui::CImageWidget>("IMAGE_GAME_BACK", "picture", 0);
+            wv::gui::CImage& picture = widget->GetImage();
+            picture.Resize(800, 600);
+            picture.SetAngle(angle);
+            picture.SetScale(scale);
+            picture.SetColor(Brisk::Color(255, 255, 255, alpha));
+            widget->Resize(800.0f, 600.0f);
+            widgets.push_back(widget);
+        }
+        return widgets;
+    };
+    // Stars that a scale action grows from 1 to 64 once play goes on.
+    auto growingStars = [](size_t count) {
+        auto widget = std::make_shared<wv::gui::CParticleWidget>("crafted", 10);
+        for (size_t i = 0; i < count; ++i) {
+            auto node = std::make_shared<wv::graphics::CParticleNode>(nullptr, true);
+            node->SetImage("IMAGE_STAR");
+            node->AddAction(std::make_shared<wv::graphics::CScaleAction>(1.0f, 64.0f));
+            widget->AddParticleNode(node);
+        }
+        return std::vector<WidgetPtr>{widget};
+    };
+    // Hidden stripes in the game screen, and more in the cursor, which holds
+    // only a shape in play.
+    std::shared_ptr<k7::CCursor> cursor = StateWidget<k7::CCursor>("cursor");
+    ASSERT_TRUE(cursor);
+    std::vector<WidgetPtr> inCursor;
+    auto hiddenStripes = [&](size_t inScreen, size_t inTheCursor) {
+        auto stripe = [] {
+            auto made = std::make_shared<k7::CStripe>(100);
+            made->Hide(true);
+            return made;
+        };
+        std::vector<WidgetPtr> stripes;
+        for (size_t i = 0; i < inScreen; ++i) stripes.push_back(stripe());
+        for (size_t i = 0; i < inTheCursor; ++i) {
+            inCursor.push_back(stripe());
+            cursor->AddWidget(inCursor.back());
+        }
+        return stripes;
+    };
     const struct {
         const char* what;
         std::function<std::vector<WidgetPtr>()> widgets;
@@ -217,8 +271,6 @@ TEST_F(SavedGameBudgetTest, SavedGamesBeyondTheBudgetAreRefused) {
          Beyond(Budget::kParticles, "particles")},
         {"a hundred movies standing in with the game's background", [&] { return movies(100, "images\\game_back.swf"); },
          Beyond(Budget::kPixels, "pixels of pictures")},
-        {"movies whose still picture is 8192 x 4096", [&] { return movies(20, "images\\huge_still.swf"); },
-         Beyond(Budget::kPixels, "pixels of pictures")},
         {"sixteen cached life scenes of 1240 x 1240",
          [&] {
              std::vector<WidgetPtr> scenes;
@@ -237,54 +289,88 @@ TEST_F(SavedGameBudgetTest, SavedGamesBeyondTheBudgetAreRefused) {
          Beyond(Budget::kDrawn, "pixels drawn at each frame")},
         {"9800 particles", [&] { return particles(9800, "IMAGE_STAR", 0.0f); },
          Beyond(Budget::kParticles, "particles")},
+        {"a thousand mirrored pictures of the whole screen", [&] { return screens(1000, 0.0f, 255, -1.0f); },
+         Beyond(Budget::kDrawn, "pixels drawn at each frame")},
+        {"three screens turned half a radian at half transparency", [&] { return screens(3, 0.5f, 128, 1.0f); },
+         Beyond(Budget::kDrawn, "pixels drawn at each frame")},
+        {"240 stars that grow to 64 times their size", [&] { return growingStars(240); },
+         Beyond(Budget::kDrawn, "pixels drawn at each frame")},
+        {"14 hidden stripes in the game screen and 7 in the cursor", [&] { return hiddenStripes(14, 7); },
+         Beyond(Budget::kStripes, "stripes")},
+        {"200 bonuses, each over its turning glow",
+         [&] {
+             std::vector<WidgetPtr> bonuses;
+             for (int i = 0; i < 200; ++i) bonuses.push_back(std::make_shared<k7::CBonus>(0.0f, 0.0f, 1.0e6f, "coin"));
+             return bonuses;
+         },
+         Beyond(Budget::kDrawn, "pixels drawn at each frame")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SaveWith(c.widgets());
+        for (const WidgetPtr& stripe : inCursor) cursor->RemoveWidget(stripe.get());
+        inCursor.clear();
         ExpectRefused(c.fault);
     }
     app->ShutdownGame();
 }
 
-// Movies whose still pictures lie in the players' folder, where anyone can put
-// a picture of any size: the file is read and played, and they show nothing
-// (no picture is read from there).
-TEST_F(SavedGameBudgetTest, MoviesNamingThePlayersFolderShowNothing) {
+// Movies whose still pictures are never decoded: one in the players' folder,
+// where anyone can put a picture of any size (no picture is read from
+// there), and ones larger than a movie's place on a side, wide or tall (a
+// header of 8192 x 4096 or 1024 x 8192 alone, files that small that would
+// decode to 128 MB and 32 MB). They cost nothing: the file is read and
+// played, and they show nothing.
+TEST_F(SavedGameBudgetTest, MoviesWhoseStillsAreNeverDecodedCostNothing) {
     StartToMenu();
     PressPlay();
     ImageLib::Image picture;
     ASSERT_TRUE(picture.Allocate(64, 32));
     ASSERT_TRUE(ImageLib::WritePngFile("saves/big.png", &picture));
-    std::vector<WidgetPtr> movies;
-    for (int i = 0; i < 20; ++i) {
-        auto movie = std::make_shared<wv::gui::CFlashWidget>("saves\\big.swf", "movie", 0);
-        movie->Resize(200.0f, 100.0f);
-        movies.push_back(movie);
-    }
-    SaveWith(movies);
-    const size_t before = boxes.Count();
-    app->LoadState("saves\\crafted");
-    StepFor(500);
-    EXPECT_EQ(boxes.Count(), before);
-    int shown = 0, found = 0;
-    for (const WidgetPtr& child : Game()->GetChildren()) {
-        if (auto movie = std::dynamic_pointer_cast<wv::gui::CFlashWidget>(child)) {
-            ++found;
-            shown += movie->GetEngineWidget().GetStandIn() != nullptr;
+    WriteBigPictureHeader("images/wide_still.png", 8192, 4096);
+    WriteBigPictureHeader("images/tall_still.png", 1024, 8192);
+    for (const char* name : {"saves\\big.swf", "images\\wide_still.swf", "images\\tall_still.swf"}) {
+        SCOPED_TRACE(name);
+        std::vector<WidgetPtr> movies;
+        for (int i = 0; i < 20; ++i) {
+            auto movie = std::make_shared<wv::gui::CFlashWidget>(name, "movie", 0);
+            movie->Resize(200.0f, 100.0f);
+            movies.push_back(movie);
         }
+        SaveWith(movies);
+        const size_t before = boxes.Count();
+        app->LoadState("saves\\crafted");
+        StepFor(500);
+        EXPECT_EQ(boxes.Count(), before);
+        std::vector<WidgetPtr> found;
+        int shown = 0;
+        for (const WidgetPtr& child : Game()->GetChildren()) {
+            if (auto movie = std::dynamic_pointer_cast<wv::gui::CFlashWidget>(child)) {
+                found.push_back(movie);
+                shown += movie->GetEngineWidget().GetStandIn() != nullptr;
+            }
+        }
+        EXPECT_EQ(found.size(), 20u);
+        EXPECT_EQ(shown, 0);
+        for (const WidgetPtr& movie : found) Game()->RemoveWidget(movie.get());
+        ASSERT_TRUE(Step());
     }
-    EXPECT_EQ(found, 20);
-    EXPECT_EQ(shown, 0);
     app->ShutdownGame();
 }
 
-// What honest saved games use of the budget: the game saved in play, paused,
-// in the shop, in the life scene, as the next level starts with its
-// celebration flying, with sparks and a coin in flight, and with the well
-// full, the shipped demo's saved game and the seeds of every widget class.
-// What passes in them fits the room kept for play (so that a game that was
-// read writes saves that read), and what each asks for stays within two
-// thirds of every limit.
+// What honest saved games use of the budget, saved at the top of the game:
+// the last row of the levels' table (level 40), every amulet bought, the
+// well full, at each moment the game saves: a won level (its life scene),
+// the life scene's Continue and the shop's Back each followed by Space
+// before the next update (the windows closing, the shop under the pause, the
+// next level's celebration flying with a stripe burst and coin sparkles),
+// the shop over the full well, the next level's start, the pause, and play
+// with sparks and coins in flight. Each is continued, played on for a while
+// and left with Escape, and that save reads back too; so do the shipped
+// demo's saved game and the seeds of every widget class. What passes in
+// them fits the room kept for play (so that a game that was read writes
+// saves that read), and what each asks for stays within two thirds of every
+// limit.
 TEST_F(SavedGameBudgetTest, HonestSavedGamesStayWellWithinTheBudget) {
     uint64_t used[Budget::kKinds] = {}, passing[Budget::kKinds] = {}, demand[Budget::kKinds] = {};
     auto note = [&](const std::string& where, const Budget& budget) {
@@ -306,65 +392,112 @@ TEST_F(SavedGameBudgetTest, HonestSavedGamesStayWellWithinTheBudget) {
         note(where, Brisk::saved::BudgetOf(ar));
         fuzzgame::ReleaseSavedGame(game);
     };
-    auto saveHere = [&](const std::string& where) {
-        app->SaveState("saves\\honest");
+    auto readFile = [&](const std::string& where, const std::string& file) {
         std::string error;
-        EXPECT_EQ(k7::ReadArchiveFile("saves\\honest", k7::kMaxSavedGameBytes,
+        EXPECT_EQ(k7::ReadArchiveFile(file, k7::kMaxSavedGameBytes,
                                       [&](Brisk::ArchiveReader& ar) { readArchive(where, ar); }, &error),
                   k7::ArchiveReadResult::Read)
             << where << ": " << error;
     };
-    auto StepFor = [&](int steps) {
-        for (int i = 0; i < steps; ++i) ASSERT_TRUE(Step());
+    // The moments, each the player's saved game as it stood then.
+    std::vector<std::pair<std::string, std::string>> moments;
+    auto keep = [&](const std::string& where) {
+        const std::string file = "saves\\moment" + std::to_string(moments.size());
+        fs::copy_file(platform::FilePath(SaveName()), platform::FilePath(file),
+                      fs::copy_options::overwrite_existing);
+        moments.emplace_back(where, file);
     };
-    auto area = [&] { return StateWidget<k7::CStripeArea>("stripes"); };
-    auto playing = [&] { return area() && area()->GetState() == k7::CStripeArea::kPlaying; };
+    auto saveHere = [&](const std::string& where) {
+        app->SaveState(SaveName());
+        keep(where);
+    };
+    auto press = [&](int key) {
+        app->GetRootAgent()->KeyDown(key, 0);
+        app->GetRootAgent()->KeyUp(key, 0);
+    };
+    // Stripes filled and coins won as fast as play makes them: each stripe
+    // takes a shape carried to its last hole, so a few bursts fly at once.
+    const char* const kBursts = R"(
+        for i = 0, math.min(3, g_area:EnumStripes()) - 1 do
+            local stripe = g_area:GetStripe(i)
+            particles_stripe_burst(stripe)
+            particles_coin_sparkle(stripe:GetHole(0))
+        end)";
+    auto playing = [&] { return Lua("level_in_play() and g_area:IsPlaying()") == "true"; };
 
     StartToMenu();
     PressPlay();
     ASSERT_TRUE(StepUntil(playing));
     StepFor(500);
-    saveHere("the game in play");
-    ASSERT_EQ(app->Run("pause_game()"), "");
+    Run("g_player:SetLevel(39) g_player:AddCoins(1000000)");
+    // The level is won with stripes bursting and coins flying; they fly on
+    // once the life scene and the shop after it are done.
+    Run(kBursts);
+    ASSERT_NO_FATAL_FAILURE(FinishLevel());
+    ASSERT_EQ(Lua("g_player:GetLevel()"), "40");
+    // The game saves the won level at the next update.
     ASSERT_TRUE(Step());
-    ASSERT_TRUE(RootWindow("pause_screen"));
-    saveHere("the pause");
-    ASSERT_EQ(app->Run("resume_game() open_shop()"), "");
-    StepFor(50);
-    ASSERT_TRUE(RootWindow("shop_window"));
-    saveHere("the shop");
-    ASSERT_EQ(app->Run(R"(
-        close_shop()
-        play.stripes_filled = level_row(g_player:GetLevel()).stripes - 1
-        stripe_filled(g_area:GetStripe(0)))"),
-              "");
-    StepFor(200);
-    ASSERT_TRUE(GameWindow("life_scene_screen"));
-    saveHere("the life scene");
+    keep("a won level (its life scene)");
     ASSERT_TRUE(PressButton(GameWindow("life_scene_screen"), "continue"));
+    press(platform::vk::kSpace);
+    saveHere("the life scene's Continue and Space before the next update");
     ASSERT_TRUE(StepUntil([&] { return RootWindow("shop_window") != nullptr; }));
-    ASSERT_TRUE(PressButton(RootWindow("shop_window"), "back"));
-    ASSERT_TRUE(StepUntil(playing));
-    StepFor(2);
-    ASSERT_TRUE(Game()->FindWidget("level_particles")) << "no celebration";
-    saveHere("the next level's start");
-    // Every effect at once, as fast play may make them.
-    ASSERT_EQ(app->Run(R"(
-        for i = 0, g_area:EnumStripes() - 1 do
-            local stripe = g_area:GetStripe(i)
-            particles_stripe_burst(stripe)
-            particles_coin_sparkle(stripe:GetHole(0))
-        end)"),
-              "");
-    StepFor(2);
-    saveHere("sparks and coins in flight");
-    // The fullest well a game is saved with (a game that is over is not saved).
-    ASSERT_EQ(app->Run(R"(
-        g_player:SetGlobalScore(1234567)
-        while g_area:EnumStripes() < get_number("game", "max_stripes") do add_stripe() end)"),
-              "");
+    Run(R"(
+        for _, id in ipairs(amulet_ids()) do shop_buy(id) end
+        shop_refresh()
+        update_labels()
+        if amulets_refresh then amulets_refresh() end
+        while g_area:EnumStripes() < get_number("game", "max_stripes") do add_stripe() end)");
+    ASSERT_EQ(Lua("#amulet_ids() > 0 and g_player:IsBoughtAmulet(#amulet_ids() - 1)"), "true");
     ASSERT_TRUE(Step());
-    saveHere("a full well");
+    saveHere("the shop over a full well");
+    ASSERT_TRUE(PressButton(RootWindow("shop_window"), "back"));
+    press(platform::vk::kSpace);
+    saveHere("the shop's Back and Space before the next update");
+    // The next level's start is saved at the next update.
+    ASSERT_TRUE(Step());
+    ASSERT_TRUE(Game()->FindWidget("level_particles")) << "no celebration";
+    keep("the next level's start with its celebration");
+    // Space again within a tenth of a second is a held key's repeat.
+    auto spaceAfterAWhile = [&] {
+        StepFor(150);
+        press(platform::vk::kSpace);
+        ASSERT_TRUE(Step());
+    };
+    if (RootWindow("pause_screen")) {
+        ASSERT_NO_FATAL_FAILURE(spaceAfterAWhile());
+    }
+    ASSERT_FALSE(RootWindow("pause_screen"));
+    StepFor(300);
+    ASSERT_NO_FATAL_FAILURE(spaceAfterAWhile());
+    ASSERT_TRUE(RootWindow("pause_screen"));
+    saveHere("the pause over a full well");
+    ASSERT_NO_FATAL_FAILURE(spaceAfterAWhile());
+    ASSERT_FALSE(RootWindow("pause_screen"));
+    Run(kBursts);
+    StepFor(20);
+    saveHere("play with sparks and coins in flight");
+
+    // Each continued, played on and left with Escape.
+    for (const auto& [where, file] : moments) {
+        SCOPED_TRACE(where);
+        readFile(where, file);
+        fs::copy_file(platform::FilePath(file), platform::FilePath(SaveName()), fs::copy_options::overwrite_existing);
+        const size_t boxesBefore = boxes.Count();
+        app->LoadState(SaveName());
+        ASSERT_TRUE(Step());
+        ASSERT_EQ(boxes.Count(), boxesBefore) << boxes.Boxes().back().text;
+        ASSERT_TRUE(Game());
+        StepFor(2000);
+        auto atMenu = [&] { return app->GetRootAgent()->FindWidget("main_menu") && !Game(); };
+        for (int i = 0; i < 3 && !atMenu(); ++i) {
+            press(platform::vk::kEscape);
+            StepUntil(atMenu, 30);
+        }
+        ASSERT_TRUE(atMenu()) << "Escape did not lead to the menu";
+        ASSERT_EQ(boxes.Count(), boxesBefore) << boxes.Boxes().back().text;
+        readFile(where + ", continued and left", SaveName());
+    }
 
     for (const auto& entry : fs::directory_iterator(kSeedDir)) {
         std::istringstream in(SeedBytes(entry.path()));
@@ -445,9 +578,6 @@ TEST_F(SavedGameBudgetTest, ParticleActionsBeyondTheirRangesAreRefused) {
 // so that its next save reads too.
 class SavedGameRoomTest : public SavedGameBudgetTest {
 protected:
-    static std::string SaveName() {
-        return "saves\\" + std::to_string(k7::CProfileManager::Instance().GetCurrentProfile()->GetSaveFileNum());
-    }
     // What the game in play, saved as it stands, asks of `kind`.
     Budget::Kind kind = Budget::kWidgets;
     uint64_t DemandOfSave(const std::string& file) {
@@ -499,28 +629,28 @@ protected:
     }
 };
 
-// Files of 9,820 and 9,850 widgets beyond the game's own, every
-// value in range. Either the reader refuses such a file at once, or the game
-// it loads, played idle for 45 s and left through Menu, writes a save that
-// Continue loads.
-TEST_F(SavedGameRoomTest, ThousandsOfExtraWidgetsAreRefusedOrSavedAgain) {
-    for (int extra : {9820, 9850}) {
-        SCOPED_TRACE(extra);
+// Files at the widget limit and one widget beyond it, every value in range:
+// the one at the limit is continued, played idle for 5 s and left through
+// Menu, and that save continues; the one beyond is refused at once.
+TEST_F(SavedGameRoomTest, TheWidgetLimitReadsAndSavesAgainAndOneMoreIsRefused) {
+    for (uint64_t beyond : {0, 1}) {
+        SCOPED_TRACE(beyond);
         StartToMenu();
         PressPlay();
+        ASSERT_TRUE(StepUntil([&] { return Lua("g_area:IsPlaying()") == "true"; }));
+        app->SaveState(SaveName());
+        const uint64_t left = Budget::kLimits[Budget::kWidgets] - DemandOfSave(SaveName());
         std::vector<WidgetPtr> widgets;
-        for (int i = 0; i < extra; ++i) widgets.push_back(std::make_shared<k7::CLuaLayerWidget>("layer", 0));
+        for (uint64_t i = 0; i < left + beyond; ++i) widgets.push_back(std::make_shared<k7::CLuaLayerWidget>("layer", 0));
         SaveWith(widgets);
+        widgets.clear();
         fs::rename("saves/crafted", platform::FilePath(SaveName()));
-        const size_t boxesBefore = boxes.Count();
-        ::testing::internal::CaptureStderr();
-        app->LoadState(SaveName());
-        const std::string said = ::testing::internal::GetCapturedStderr();
-        ASSERT_TRUE(Step());
-        if (boxes.Count() > boxesBefore) {
-            EXPECT_NE(said.find(Beyond(Budget::kWidgets, "widgets")), std::string::npos) << said;
+        if (beyond) {
+            ExpectSavedGameRefused(SaveName(), Beyond(Budget::kWidgets, "widgets"));
         } else {
-            StepFor(45000);
+            ASSERT_EQ(DemandOfSave(SaveName()), Budget::kLimits[Budget::kWidgets]);
+            ASSERT_NO_FATAL_FAILURE(ExpectContinued());
+            StepFor(5000);
             ASSERT_NO_FATAL_FAILURE(ExpectMenuSaveContinues());
         }
         app->ShutdownGame();
