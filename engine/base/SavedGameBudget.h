@@ -51,7 +51,7 @@
 //
 //   kind         used most   of it passing   asked most   room       limit
 //   pictures     349 294     299 008         1 098 862    1 048 576  4 194 304
-//   drawn area   2 318 652   1 585 048       2 422 960    1 600 000  4 000 000
+//   drawn area   2 360 953   1 627 349       3 022 960    2 200 000  5 000 000
 //   widgets      294         212             483          400        1 000
 //   particles    398         300             598          500        1 000
 //   life scenes  1           1               3            2          6
@@ -59,7 +59,9 @@
 //   text         2 704       1 456           3 328        2 048      8 192
 //   lines        28          15              77           64         500
 //
-// ("asked" is what stays, plus the larger of what passes and the room.)
+// ("asked" is what stays, plus the larger of what passes and the room.) What
+// passes varies with the sparks play throws: the drawn area passing ranged
+// from 1 545 307 to 1 627 349 over runs, and its room keeps a third above.
 #include <cstdint>
 #include <unordered_map>
 #include <utility>
@@ -91,7 +93,7 @@ public:
     // The most of each kind one saved game may make.
     static constexpr uint64_t kLimits[kKinds] = {
         uint64_t(4) << 20,   // pictures: 4,194,304 pixels, 16 MB at 32 bits
-        4000000,             // drawn area: about eight screens drawn plainly
+        5000000,             // drawn area: about ten screens drawn plainly
         1000,                // widgets
         1000,                // particles
         6,                   // life scenes
@@ -101,7 +103,7 @@ public:
     };
     // The room kept for what passes in play (see above), within each limit.
     static constexpr uint64_t kRoomForPlay[kKinds] = {
-        uint64_t(1) << 20, 1600000, 400, 500, 2, 10, uint64_t(2) << 10, 64,
+        uint64_t(1) << 20, 2200000, 400, 500, 2, 10, uint64_t(2) << 10, 64,
     };
     // Reading as a whole (what stays and what is let go) is held to this
     // many times each limit.
