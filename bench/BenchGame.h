@@ -23,10 +23,10 @@ private:
 
 // The game on `folder`, started as the program starts it (in a window, with
 // no other copy of it to mind) and its loading done; the menu comes with the
-// next updates.
-inline std::unique_ptr<k7::CApplication> StartGame(platform::Backend& backend, const std::string& folder) {
-    auto app = std::make_unique<k7::CApplication>(std::make_unique<FolderFactory>(backend, folder),
-                                                  &k7::RegisterGameLuaApi);
+// next updates. `App` is the game's application or a class measuring it.
+template <class App = k7::CApplication>
+std::unique_ptr<App> StartGame(platform::Backend& backend, const std::string& folder) {
+    auto app = std::make_unique<App>(std::make_unique<FolderFactory>(backend, folder), &k7::RegisterGameLuaApi);
     app->Configure();
     app->mSingleInstance = false;
     app->mIsWindowed = true;

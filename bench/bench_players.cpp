@@ -16,8 +16,6 @@
 // draws at 60 frames a second or more. The program ends with the number of
 // rows that miss a target (exit code 1 when any does). Usage:
 // bench_players [PLAYERS...] (10, 1000 and 10000 by default).
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchChild.h"
 #include "bench/BenchGame.h"
 #include "engine/app/WidgetManager.h"
 #include "framework/gui/CBriskWidgetAgent.h"
@@ -125,29 +124,6 @@ Row Measure(const std::string& folder, int players) {
     return row;
 }
 
-// Runs `work` in a child process (a game of its own, its players and its
-// machines process-wide) and gives what it wrote into `out`.
-bool InChild(const std::function<Row()>& work, Row& out) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return false;
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child < 0) return false;
-    if (child == 0) {
-        close(pipeEnds[0]);
-        const Row result = work();
-        const bool written = write(pipeEnds[1], &result, sizeof result) == ssize_t(sizeof result);
-        close(pipeEnds[1]);
-        std::fflush(nullptr);
-        _exit(written ? 0 : 1);
-    }
-    close(pipeEnds[1]);
-    const bool read = ::read(pipeEnds[0], &out, sizeof out) == ssize_t(sizeof out);
-    close(pipeEnds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return read && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 }  // namespace
 
@@ -164,7 +140,7 @@ int main(int argc, char** argv) {
     for (int players : counts) {
         Row row;
         if (players < 1 || players > k7::CProfileManager::kMaxProfiles ||
-            !InChild([&] { return Measure(folder.Text(), players); }, row) || !row.shown) {
+            !bench::InChild<Row>([&] { return Measure(folder.Text(), players); }, row) || !row.shown) {
             std::printf("%8d did not show (%u lines)\n", players, row.lines);
             ++missed;
             continue;

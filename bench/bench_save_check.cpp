@@ -98,14 +98,7 @@ int main(int argc, char** argv) {
     k7demo::CopyGameContent(BRISK_GAME_DIR, folder.Path());
     platform::MessageBoxRecorder boxes;
     platform::FakeBackend backend;
-    auto app = std::make_unique<TimedChecks>(std::make_unique<bench::FolderFactory>(backend, folder.Text()),
-                                             &k7::RegisterGameLuaApi);
-    app->Configure();
-    app->mSingleInstance = false;
-    app->mIsWindowed = true;
-    app->StartUp();
-    app->LaunchLoadingThread();
-    app->JoinLoadingThread();
+    std::unique_ptr<TimedChecks> app = bench::StartGame<TimedChecks>(backend, folder.Text());
     auto tick = [&](int ticks) {
         for (int i = 0; i < ticks; ++i) app->UpdateStep();
         app->UpdateFraction(float(ticks));

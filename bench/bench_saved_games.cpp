@@ -31,8 +31,6 @@
 // made ("saves\bench<row>", with the players' "saves\state") are copied
 // into FOLDER, to be continued in the game itself.
 #include <lua.hpp>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -45,6 +43,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchChild.h"
 #include "bench/BenchGame.h"
 #include "engine/app/WidgetManager.h"
 #include "engine/base/SavedGameBudget.h"
@@ -436,30 +435,6 @@ Row Measure(const std::string& folder, const std::string& file) {
     return row;
 }
 
-// Runs `work` in a child process and gives what it wrote into `out`.
-template <class T>
-bool InChild(const std::function<T()>& work, T& out) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return false;
-    // What is buffered is written once, not once more by the child.
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child < 0) return false;
-    if (child == 0) {
-        close(pipeEnds[0]);
-        const T result = work();
-        const bool written = write(pipeEnds[1], &result, sizeof result) == ssize_t(sizeof result);
-        close(pipeEnds[1]);
-        std::fflush(nullptr);
-        _exit(written ? 0 : 1);
-    }
-    close(pipeEnds[1]);
-    const bool read = ::read(pipeEnds[0], &out, sizeof out) == ssize_t(sizeof out);
-    close(pipeEnds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return read && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 // The median time of `frames` frames drawn of the game as it stands.
 double MedianFrameMs(Game& game, int frames) {
@@ -603,7 +578,7 @@ int main(int argc, char** argv) {
         if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), c.name) == wanted.end()) continue;
         const std::string file = "saves\\bench" + std::to_string(i);
         double used = 0.0;
-        if (!InChild<double>([&] {
+        if (!bench::InChild<double>([&] {
                 double percent = -1.0;
                 return MakeFile(folder.Text(), c, file, percent) ? percent : -1.0;
             }, used) || used < 0.0) {
@@ -612,7 +587,7 @@ int main(int argc, char** argv) {
             continue;
         }
         Row row;
-        if (!InChild<Row>([&] { return Measure(folder.Text(), file); }, row) || !row.loaded) {
+        if (!bench::InChild<Row>([&] { return Measure(folder.Text(), file); }, row) || !row.loaded) {
             std::printf("%-28s was not loaded\n", c.name);
             ++missed;
             continue;
