@@ -164,6 +164,71 @@ TEST_F(SavesReadBackTest, ASaveTheReaderWouldRefuseKeepsThePreviousPair) {
     app->ShutdownGame();
 }
 
+// At the top of the game (the last row of the levels' table), with stripes
+// bursting, coins flying and the next level's celebration under way, the
+// shop closing and the pause coming over it: a save the reader would refuse
+// (here a window the scripts do not list) is not written over the won
+// level's, at the exit as at the next level's start; told once. Put right,
+// the game saves again, and that save is continued and left with Escape.
+TEST_F(SavesReadBackTest, AtTheTopOfTheGameARefusedSaveKeepsTheWonLevelsPair) {
+    StartGame();
+    const char* const kEffects = R"(
+        for i = 0, math.min(3, g_area:EnumStripes()) - 1 do
+            local stripe = g_area:GetStripe(i)
+            particles_stripe_burst(stripe)
+            particles_coin_sparkle(stripe:GetHole(0))
+        end)";
+    auto press = [&](int key) {
+        app->GetRootAgent()->KeyDown(key, 0);
+        app->GetRootAgent()->KeyUp(key, 0);
+    };
+    Run("g_player:SetLevel(39) g_player:AddCoins(1000000)");
+    Run(kEffects);
+    ASSERT_NO_FATAL_FAILURE(FinishLevel());
+    ASSERT_EQ(Lua("g_player:GetLevel()"), "40");
+    ASSERT_TRUE(Step());  // the won level's save
+    ASSERT_TRUE(PressButton(GameWindow("life_scene_screen"), "continue"));
+    ASSERT_TRUE(StepUntil([&] { return RootWindow("shop_window") != nullptr; }, 10));
+    Run("for _, id in ipairs(amulet_ids()) do shop_buy(id) end shop_refresh() update_labels()");
+    ExpectNoBoxes();
+    const Pair wonLevel = Saved();
+    const size_t boxesBefore = boxes.Count();
+
+    ASSERT_TRUE(PressButton(RootWindow("shop_window"), "back"));
+    press(platform::vk::kSpace);
+    Run(kEffects);
+    Run("stray = CLuaWindow(templates:GetTemplate('screen_shade'), lua_machine)\n"
+        "stray:SetId('stray') root_agent:AddWidget(stray)");
+    app->SaveState("saves\\" + number);  // as the exit saves
+    ASSERT_TRUE(Step());                  // the next level's start asks for its save
+    ASSERT_TRUE(Game()->FindWidget("level_particles")) << "no celebration";
+    ASSERT_TRUE(Step());
+    EXPECT_TRUE(Saved() == wonLevel) << "a save the reader refuses replaced the won level's";
+    ASSERT_EQ(boxes.Count(), boxesBefore + 1);
+    EXPECT_NE(boxes.Boxes().back().text.find("the root holds a window the scripts do not list there"),
+              std::string::npos)
+        << boxes.Boxes().back().text;
+
+    Run("root_agent:RemoveWidget(stray) stray = nil");
+    app->SaveState("saves\\" + number);
+    EXPECT_FALSE(Saved() == wonLevel) << "the save put right was not written";
+    EXPECT_EQ(boxes.Count(), boxesBefore + 1);
+    app->LoadState("saves\\" + number);
+    ASSERT_TRUE(Step());
+    EXPECT_EQ(boxes.Count(), boxesBefore + 1);
+    EXPECT_EQ(Lua("g_player:GetLevel()"), "40");
+    for (int i = 0; i < 4 && Game(); ++i) {
+        press(platform::vk::kEscape);
+        StepUntil([&] { return !Game(); }, 30);
+    }
+    EXPECT_FALSE(Game()) << "Escape did not lead to the menu";
+    app->LoadState("saves\\" + number);
+    ASSERT_TRUE(Step());
+    EXPECT_EQ(boxes.Count(), boxesBefore + 1);
+    EXPECT_TRUE(Game());
+    app->ShutdownGame();
+}
+
 // The saved game that cannot be written after its script state was made
 // ready (its write, its sync or its rename fails): the script state is not
 // put in place either, nothing is left beside them, and the failure is told.
