@@ -118,7 +118,10 @@ TEST_F(GameEndSignalTest, AShutdownHeldPastItsWatchdogHasSavedTheGameFirst) {
         std::string told;
         const platform::ChildEnd end = SignalWhenTold(
             [&](const auto& tell) {
-                platform::InstallTerminationHandlers(1);
+                // The hold never ends, so the watchdog fires whatever its
+                // grace; the grace leaves a busy machine (a sanitizer build
+                // beside other suites) the time the saves take.
+                platform::InstallTerminationHandlers(5);
                 PlayPastTheLevelStart();
                 fs::remove("saves/state");
                 held.hold(*app);

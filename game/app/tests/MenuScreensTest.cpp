@@ -830,6 +830,7 @@ TEST_F(MenuScreensTest, ThePlayersScreenListsTheMostPlayersAndMakesNoMore) {
     Type("Newcomer");
     Key(13);
     EXPECT_EQ(Label("message"), Text(142));
+    Screenshot("screenshot_players_full.png");
     EXPECT_EQ(profiles.EnumProfiles(), 10000);
     EXPECT_EQ(list->EnumLines(), 10000u);
     EXPECT_EQ(Find<wv::gui::CEditWidget>("name_edit")->GetText(), "Newcomer") << "the name is kept to try again";
