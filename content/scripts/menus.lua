@@ -301,7 +301,7 @@ end
 -- Whether a score would show in the local table: it goes in before the
 -- first lower entry, and the table shows its first MENUS_ROWS scores (the
 -- placeholders left out). The table is never cut back, so a score below the
--- rows shown would be kept where no one sees it: it is not asked for.
+-- rows shown is kept where no one sees it: its name is not asked for.
 function score_enters_table(score)
     local place, shown = 0, 0
     while shown < MENUS_ROWS do
@@ -503,23 +503,31 @@ end
 
 -- ---------------------------------------------------------------- name entry
 
--- Called by game_over: a score that enters the local table asks for the
--- name, once the game-over banner has shown; the menu then waits. The score
--- goes into the table at once, under the name the box offers, so that
--- nothing that ends the game before the player confirms (the window closed,
--- the game killed) loses it; the name the player gives then replaces it.
+-- Called by game_over: every score goes to the records, which keep it when
+-- it beats an entry and queue it for the score server. One that shows in
+-- the local table asks for the name, once the game-over banner has shown;
+-- the menu then waits. The score goes into the table at once, under the
+-- name the box offers, so that nothing that ends the game before the player
+-- confirms (the window closed, the game killed) loses it; the name the
+-- player gives then replaces it. A score below the rows shown is kept under
+-- the player's name with no box: no one would see the name given.
 function on_game_over_screens()
     if not g_player or not play then return end
     local score = g_player:GetGlobalScore()
-    if score <= 0 or not score_enters_table(score) then return end
-    local wait = get_number("game", "over_time")
-    play.over_timer = math.huge
-    local entry = CLuaWindow(templates:GetTemplate("high_score_entry"), lua_machine)
+    if score <= 0 then return end
     -- The level reached as "level - stripe", the stripe being the one the
     -- player was working on.
     local level = string.format("%d - %d", g_player:GetLevel(), (play.stripes_filled or 0) + 1)
+    local coins = g_player:GetCoins()
+    if not score_enters_table(score) then
+        records_manager():AddRecord(high_score_default_name(), score, level, coins, 0)
+        return
+    end
+    local wait = get_number("game", "over_time")
+    play.over_timer = math.huge
+    local entry = CLuaWindow(templates:GetTemplate("high_score_entry"), lua_machine)
     menus.entry = {window = entry, wait = wait, keys_wait = MENUS_ENTRY_KEY_DELAY, score = score, level = level,
-                   coins = g_player:GetCoins(), name = ""}
+                   coins = coins, name = ""}
     local label = menus_label(entry, "score")
     if label then label:SetText(text_of(50) .. ": " .. score) end
     local edit = menus_widget(entry, "name_edit", ConvertToCEditWidget)

@@ -28,6 +28,7 @@
 #include "engine/services/HTTPTransfer.h"
 #include "engine/services/tests/LoopbackServer.h"
 #include "framework/data/CStringTable.h"
+#include "framework/data/TextCodecs.h"
 #include "framework/gui/CFont.h"
 #include "framework/gui/widgets/CCheckboxWidget.h"
 #include "framework/gui/widgets/CEditWidget.h"
@@ -711,19 +712,27 @@ TEST_F(MenuScreensTest, AGameOverScoreBelowTheTableReturnsToTheMenu) {
 }
 
 // The local table is never cut back, and its screen shows the first ten
-// scores. After ten games, a score below all ten ends the game without the
-// name box and is not kept; one that lands among them asks for the name and
-// shows marked in its row.
+// scores. After ten higher games, a score below all ten (or equal to the
+// tenth, which keeps its place) ends the game without the name box, yet the
+// records keep it where they put it, under the player's name, and queue it
+// for the score server, whose next exchange carries it. One that lands
+// among the ten asks for the name and shows marked in its row.
 TEST_F(MenuScreensTest, OnlyAScoreThatShowsInTheTableAsksForTheName) {
+    httptest::LoopbackServer server(httptest::Script{{"HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\n0\n0\n"}});
+    std::ofstream("game.ini") << "[debug]\nlog=0\n\n[online]\nScoreServerURL=" << server.Url() << "\n";
     StartToMenu();
     k7::CRecords& records = k7::CRecords::Instance();
-    for (int i = 1; i <= 10; ++i) records.AddRecord("P" + std::to_string(i), 1000 * i, "1 - 1", 0, 0.f);
-    const size_t table = records.GetLocalTable().size(), queue = records.GetSendQueue().size();
+    for (int i = 1; i <= 10; ++i) records.AddRecord("P" + std::to_string(i), 1000 * i + 100, "1 - 1", 0, 0.f);
+    // The place the records give each score (0 the best), and its row on
+    // the screen.
     const struct {
         int score;
+        size_t place;
         int row;  // 0: not shown
-    } games[] = {{500, 0}, {1000, 0}, {5500, 6}};
+    } games[] = {{500, 10, 0}, {1000, 10, 0}, {1100, 10, 0}, {5500, 5, 6}};
     for (const auto& g : games) {
+        SCOPED_TRACE(g.score);
+        const size_t queued = records.GetSendQueue().size();
         PressPlay();
         ASSERT_TRUE(StepUntil([&] {
             auto area = StateWidget<k7::CStripeArea>("stripes");
@@ -732,6 +741,7 @@ TEST_F(MenuScreensTest, OnlyAScoreThatShowsInTheTableAsksForTheName) {
         Run("g_player:SetGlobalScore(" + std::to_string(g.score) + R"()
             while g_area:EnumStripes() < get_number("game", "max_stripes") do add_stripe() end
             play.spawn_timer = level_row(g_player:GetLevel()).interval)");
+        const std::string level = Lua("g_player:GetLevel()") + " - " + Lua("(play.stripes_filled or 0) + 1");
         bool asked = false;
         ASSERT_TRUE(StepUntil(
             [&] {
@@ -739,15 +749,21 @@ TEST_F(MenuScreensTest, OnlyAScoreThatShowsInTheTableAsksForTheName) {
                 asked = asked || entry;
                 return (entry && entry->IsVisible()) || app->GetRootAgent()->FindWidget("main_menu");
             },
-            4 * kMaxSteps))
-            << g.score;
+            4 * kMaxSteps));
+        ASSERT_EQ(records.GetSendQueue().size(), queued + 1) << "the score was not queued for the server";
+        const k7::CRecords::Record& sent = records.GetSendQueue().back().record;
+        EXPECT_EQ(sent.score, g.score);
+        EXPECT_EQ(sent.name, Text(98));
+        EXPECT_EQ(sent.level, level);
+        const k7::CRecords::Record& kept = records.GetRecord(0, g.place);
+        EXPECT_EQ(kept.score, g.score);
+        EXPECT_EQ(kept.name, Text(98));
+        EXPECT_FALSE(kept.generated);
         if (!g.row) {
-            EXPECT_FALSE(asked) << g.score << " does not show, yet its name was asked for";
-            EXPECT_EQ(records.GetLocalTable().size(), table) << g.score;
-            EXPECT_EQ(records.GetSendQueue().size(), queue) << g.score;
+            EXPECT_FALSE(asked) << "the score does not show, yet its name was asked for";
             continue;
         }
-        ASSERT_TRUE(asked) << g.score;
+        ASSERT_TRUE(asked);
         StepFor(35);
         Key(13);
         WaitForScreen("high_scores_screen");
@@ -758,9 +774,32 @@ TEST_F(MenuScreensTest, OnlyAScoreThatShowsInTheTableAsksForTheName) {
         for (int other : {g.row - 1, g.row + 1})
             EXPECT_NE(Find<wv::gui::CLabelWidget>("row_" + std::to_string(other) + "_name")->GetColor(), marked)
                 << "row " << other << " is marked too";
-        Key(27);
-        WaitForScreen("main_menu");
     }
+    // The high-score screen sent the queue: the scores that do not show are
+    // in the request, and the server took them.
+    ASSERT_TRUE(StepUntilServed([&] { return Label("status") != Text(120); })) << Label("status");
+    EXPECT_EQ(Label("status"), Text(122));
+    EXPECT_TRUE(records.GetSendQueue().empty());
+    server.Join();
+    const std::string request = server.Request();
+    const size_t body = request.find("Data=");
+    ASSERT_NE(body, std::string::npos) << request;
+    const std::string text =
+        k7::CRecords::Scramble(wv::Base64DecodeString(request.c_str() + body + 5), k7::CRecords::kDefaultScrambleByte);
+    std::istringstream lines(text);
+    std::string line;
+    std::getline(lines, line);
+    std::vector<std::string> queuedScores;
+    for (int i = std::stoi(line); i > 0; --i) {
+        std::string name, score, skip;
+        std::getline(lines, name);
+        std::getline(lines, score);
+        for (int field = 0; field < 4; ++field) std::getline(lines, skip);
+        if (name == Text(98)) queuedScores.push_back(score);
+    }
+    EXPECT_EQ(queuedScores, (std::vector<std::string>{"500", "1000", "1100", "5500"})) << text;
+    Key(27);
+    WaitForScreen("main_menu");
     app->ShutdownGame();
     ExpectNoBoxes();
 }
