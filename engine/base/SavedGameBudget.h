@@ -32,28 +32,32 @@
 // hold but stripes; particle widgets whose particles are all bound to die
 // soon). The budget keeps room for it beside what stays: a file is read
 // when what stays, plus the larger of what passes in it and the room, lies
-// within the limit. What passes in a game never grows beyond the room, so a
-// game that was read writes saves that read. Anything else stays, wherever
+// within the limit. The room holds what passes at the busiest moments play
+// makes (measured below), so a game that was read writes saves that read. Anything else stays, wherever
 // it sits (a stripe out of the stripe area, anything the cursor holds beside
 // its shape), and so does whatever something that stays also holds: it
 // counts against the limit with the room beside it.
 //
 // The limits keep play at full speed: a file at any one limit, or at all of
-// them at once, loads in a tenth of a second and plays at 60 frames a second
-// or more in the Release build (bench/bench_saved_games.cpp measures it).
+// them at once, loads within a fifth of a second and plays at 60 frames a
+// second or more in the Release build (bench/bench_saved_games.cpp measures
+// it).
 // They stand well above what an honest saved game of the shipped content
 // asks for. The most it was measured to use (over games saved at the last
 // level of the shipped table in play, paused, in the shop, as a level starts
 // with its celebration flying, with sparks and coins in flight, won, with
 // the well full, and while the shop and the life scene close with the pause
-// over them; the shipped demo's saved game and the fuzz seeds of every widget
-// class; game/app/tests/SavedGameBudgetTest.cpp measures them again):
+// over them; among them the busiest: a level won with stripes bursting and
+// coins flying, whose sparks the life scene and the shop still, then after
+// the shop's Back more bursts and coins and a hint over the conveyor; the
+// shipped demo's saved game and the fuzz seeds of every widget class;
+// game/app/tests/SavedGameBudgetTest.cpp measures them again):
 //
 //   kind         used most   of it passing   asked most   room       limit
-//   pictures     349 294     299 008         1 098 862    1 048 576  4 194 304
+//   pictures     375 694     325 408         1 098 862    1 048 576  4 194 304
 //   drawn area   2 360 953   1 627 349       3 022 960    2 200 000  5 000 000
 //   widgets      294         212             483          400        1 000
-//   particles    398         300             598          500        1 000
+//   particles    644         546             848          750        1 500
 //   life scenes  1           1               3            2          6
 //   stripes      7           7               10           10         24
 //   text         2 704       1 456           3 328        2 048      8 192
@@ -61,7 +65,8 @@
 //
 // ("asked" is what stays, plus the larger of what passes and the room.) What
 // passes varies with the sparks play throws: the drawn area passing ranged
-// from 1 545 307 to 1 627 349 over runs, and its room keeps a third above.
+// from 1 465 825 to 1 627 349 over runs. The rooms of both keep about a
+// third above the most that passed.
 #include <cstdint>
 #include <unordered_map>
 #include <utility>
@@ -95,7 +100,7 @@ public:
         uint64_t(4) << 20,   // pictures: 4,194,304 pixels, 16 MB at 32 bits
         5000000,             // drawn area: about ten screens drawn plainly
         1000,                // widgets
-        1000,                // particles
+        1500,                // particles
         6,                   // life scenes
         24,                  // stripes
         uint64_t(8) << 10,   // text: 8 KB
@@ -103,7 +108,7 @@ public:
     };
     // The room kept for what passes in play (see above), within each limit.
     static constexpr uint64_t kRoomForPlay[kKinds] = {
-        uint64_t(1) << 20, 2200000, 400, 500, 2, 10, uint64_t(2) << 10, 64,
+        uint64_t(1) << 20, 2200000, 400, 750, 2, 10, uint64_t(2) << 10, 64,
     };
     // Reading as a whole (what stays and what is let go) is held to this
     // many times each limit.

@@ -365,12 +365,14 @@ TEST_F(SavedGameBudgetTest, MoviesWhoseStillsAreNeverDecodedCostNothing) {
 // before the next update (the windows closing, the shop under the pause, the
 // next level's celebration flying with a stripe burst and coin sparkles),
 // the shop over the full well, the next level's start, the pause, and play
-// with sparks and coins in flight. Each is continued, played on for a while
-// and left with Escape, and that save reads back too; so do the shipped
-// demo's saved game and the seeds of every widget class. What passes in
-// them fits the room kept for play (so that a game that was read writes
-// saves that read), and what each asks for stays within two thirds of every
-// limit.
+// with sparks and coins in flight. The level is won with stripes bursting
+// and coins flying, whose sparks the life scene and the shop still; after
+// Back more stripes burst, more coins fly and a hint shows over the
+// conveyor, before Space. Each is continued, played on for a while and left
+// with Escape, and that save reads back too; so do the shipped demo's saved
+// game and the seeds of every widget class. What passes in each fits the
+// room kept for play (so that a game that was read writes saves that read),
+// and what each asks for stays within two thirds of every limit.
 TEST_F(SavedGameBudgetTest, HonestSavedGamesStayWellWithinTheBudget) {
     uint64_t used[Budget::kKinds] = {}, passing[Budget::kKinds] = {}, demand[Budget::kKinds] = {};
     auto note = [&](const std::string& where, const Budget& budget) {
@@ -382,6 +384,8 @@ TEST_F(SavedGameBudgetTest, HonestSavedGamesStayWellWithinTheBudget) {
             demand[k] = std::max(demand[k], budget.Demand(kind));
             line += " " + std::to_string(budget.Used(kind)) + " (" + std::to_string(budget.Passing(kind)) + ", " +
                     std::to_string(budget.Demand(kind)) + ")";
+            EXPECT_LE(budget.Passing(kind), Budget::kRoomForPlay[kind])
+                << where << ", kind " << k << ": play makes more than the room kept for it";
         }
         std::printf("%s\n", line.c_str());
     };
@@ -451,9 +455,17 @@ TEST_F(SavedGameBudgetTest, HonestSavedGamesStayWellWithinTheBudget) {
     ASSERT_EQ(Lua("#amulet_ids() > 0 and g_player:IsBoughtAmulet(#amulet_ids() - 1)"), "true");
     ASSERT_TRUE(Step());
     saveHere("the shop over a full well");
+    // Back with the first bursts still flying (the shop stilled them), three
+    // more bursts and coins, and a hint over the conveyor.
     ASSERT_TRUE(PressButton(RootWindow("shop_window"), "back"));
+    Run(kBursts);
+    Run(R"(
+        close_hint()
+        local p, r = g_pipeline:GetAbsPos(), g_pipeline:GetRect()
+        show_hint("first_shape", p.x + r.mWidth / 2, p.y + r.mHeight))");
+    ASSERT_EQ(Lua("progress.hint ~= nil"), "true");
     press(platform::vk::kSpace);
-    saveHere("the shop's Back and Space before the next update");
+    saveHere("the shop's Back, three more bursts and coins, a hint over the conveyor and Space before the next update");
     // The next level's start is saved at the next update.
     ASSERT_TRUE(Step());
     ASSERT_TRUE(Game()->FindWidget("level_particles")) << "no celebration";
@@ -511,7 +523,6 @@ TEST_F(SavedGameBudgetTest, HonestSavedGamesStayWellWithinTheBudget) {
     std::printf("%s\n", most.c_str());
     for (int kind = 0; kind < Budget::kKinds; ++kind) {
         SCOPED_TRACE("kind " + std::to_string(kind));
-        EXPECT_LE(passing[kind], Budget::kRoomForPlay[kind]) << "play makes more than the room kept for it";
         EXPECT_LE(demand[kind] * 3, Budget::kLimits[kind] * 2) << demand[kind];
     }
     app->ShutdownGame();
