@@ -503,14 +503,14 @@ end
 
 -- ---------------------------------------------------------------- name entry
 
--- Called by game_over: every score goes to the records, which keep it when
--- it beats an entry and queue it for the score server. One that shows in
--- the local table asks for the name, once the game-over banner has shown;
--- the menu then waits. The score goes into the table at once, under the
--- name the box offers, so that nothing that ends the game before the player
--- confirms (the window closed, the game killed) loses it; the name the
--- player gives then replaces it. A score below the rows shown is kept under
--- the player's name with no box: no one would see the name given.
+-- Called by game_over: every score above 0 goes to the records, which keep
+-- it and queue it for the score server when it beats an entry. One that
+-- shows in the local table asks for the name, once the game-over banner has
+-- shown; the menu then waits. The score goes into the table at once, under
+-- the name the box offers, so that nothing that ends the game before the
+-- player confirms (the window closed, the game killed) loses it; the name
+-- the player gives then replaces it. A score below the rows shown is kept
+-- under the player's name with no box: no one would see the name given.
 function on_game_over_screens()
     if not g_player or not play then return end
     local score = g_player:GetGlobalScore()

@@ -33,10 +33,11 @@
 // soon). The budget keeps room for it beside what stays: a file is read
 // when what stays, plus the larger of what passes in it and the room, lies
 // within the limit. The room holds what passes at the busiest moments play
-// makes (measured below), so a game that was read writes saves that read. Anything else stays, wherever
-// it sits (a stripe out of the stripe area, anything the cursor holds beside
-// its shape), and so does whatever something that stays also holds: it
-// counts against the limit with the room beside it.
+// makes (measured below), so a game that was read writes saves that read.
+// Anything else stays, wherever it sits (a stripe out of the stripe area,
+// anything the cursor holds beside its shape), and so does whatever
+// something that stays also holds: it counts against the limit with the
+// room beside it.
 //
 // The limits keep play at full speed: a file at any one limit, or at all of
 // them at once, loads within a fifth of a second and plays at 60 frames a
@@ -65,8 +66,8 @@
 //
 // ("asked" is what stays, plus the larger of what passes and the room.) What
 // passes varies with the sparks play throws: the drawn area passing ranged
-// from 1 465 825 to 1 627 349 over runs. The rooms of both keep about a
-// third above the most that passed.
+// from 1 465 825 to 1 627 349 over runs. The rooms of the drawn area and of
+// the particles keep about a third above the most that passed.
 #include <cstdint>
 #include <unordered_map>
 #include <utility>
