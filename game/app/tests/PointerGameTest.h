@@ -56,6 +56,20 @@ protected:
     }
     // Runs a chunk of Lua on the game's machine; it must not fail.
     void Run(const std::string& chunk) { ASSERT_EQ(app->Run(chunk), "") << chunk; }
+    // Up to three stripes filled and coins won as fast as play makes them
+    // (each stripe takes a shape carried to its last hole): their bursts
+    // and coin sparkles fly at once.
+    static constexpr const char* kBurstsAndCoins = R"(
+        for i = 0, math.min(3, g_area:EnumStripes()) - 1 do
+            local stripe = g_area:GetStripe(i)
+            particles_stripe_burst(stripe)
+            particles_coin_sparkle(stripe:GetHole(0))
+        end)";
+    // A key pressed and let go on the widget tree, before the next update.
+    void TapKey(int key) {
+        app->GetRootAgent()->KeyDown(key, 0);
+        app->GetRootAgent()->KeyUp(key, 0);
+    }
     template <class Done>
     bool StepUntil(Done done, int maxSteps = kMaxSteps) {
         for (int i = 0; i < maxSteps; ++i) {

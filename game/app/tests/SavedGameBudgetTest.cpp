@@ -415,18 +415,6 @@ TEST_F(SavedGameBudgetTest, HonestSavedGamesStayWellWithinTheBudget) {
         app->SaveState(SaveName());
         keep(where);
     };
-    auto press = [&](int key) {
-        app->GetRootAgent()->KeyDown(key, 0);
-        app->GetRootAgent()->KeyUp(key, 0);
-    };
-    // Stripes filled and coins won as fast as play makes them: each stripe
-    // takes a shape carried to its last hole, so a few bursts fly at once.
-    const char* const kBursts = R"(
-        for i = 0, math.min(3, g_area:EnumStripes()) - 1 do
-            local stripe = g_area:GetStripe(i)
-            particles_stripe_burst(stripe)
-            particles_coin_sparkle(stripe:GetHole(0))
-        end)";
     auto playing = [&] { return Lua("level_in_play() and g_area:IsPlaying()") == "true"; };
 
     StartToMenu();
@@ -436,14 +424,14 @@ TEST_F(SavedGameBudgetTest, HonestSavedGamesStayWellWithinTheBudget) {
     Run("g_player:SetLevel(39) g_player:AddCoins(1000000)");
     // The level is won with stripes bursting and coins flying; they fly on
     // once the life scene and the shop after it are done.
-    Run(kBursts);
+    Run(kBurstsAndCoins);
     ASSERT_NO_FATAL_FAILURE(FinishLevel());
     ASSERT_EQ(Lua("g_player:GetLevel()"), "40");
     // The game saves the won level at the next update.
     ASSERT_TRUE(Step());
     keep("a won level (its life scene)");
     ASSERT_TRUE(PressButton(GameWindow("life_scene_screen"), "continue"));
-    press(platform::vk::kSpace);
+    TapKey(platform::vk::kSpace);
     saveHere("the life scene's Continue and Space before the next update");
     ASSERT_TRUE(StepUntil([&] { return RootWindow("shop_window") != nullptr; }));
     Run(R"(
@@ -458,13 +446,13 @@ TEST_F(SavedGameBudgetTest, HonestSavedGamesStayWellWithinTheBudget) {
     // Back with the first bursts still flying (the shop stilled them), three
     // more bursts and coins, and a hint over the conveyor.
     ASSERT_TRUE(PressButton(RootWindow("shop_window"), "back"));
-    Run(kBursts);
+    Run(kBurstsAndCoins);
     Run(R"(
         close_hint()
         local p, r = g_pipeline:GetAbsPos(), g_pipeline:GetRect()
         show_hint("first_shape", p.x + r.mWidth / 2, p.y + r.mHeight))");
     ASSERT_EQ(Lua("progress.hint ~= nil"), "true");
-    press(platform::vk::kSpace);
+    TapKey(platform::vk::kSpace);
     saveHere("the shop's Back, three more bursts and coins, a hint over the conveyor and Space before the next update");
     // The next level's start is saved at the next update.
     ASSERT_TRUE(Step());
@@ -473,7 +461,7 @@ TEST_F(SavedGameBudgetTest, HonestSavedGamesStayWellWithinTheBudget) {
     // Space again within a tenth of a second is a held key's repeat.
     auto spaceAfterAWhile = [&] {
         StepFor(150);
-        press(platform::vk::kSpace);
+        TapKey(platform::vk::kSpace);
         ASSERT_TRUE(Step());
     };
     if (RootWindow("pause_screen")) {
@@ -486,7 +474,7 @@ TEST_F(SavedGameBudgetTest, HonestSavedGamesStayWellWithinTheBudget) {
     saveHere("the pause over a full well");
     ASSERT_NO_FATAL_FAILURE(spaceAfterAWhile());
     ASSERT_FALSE(RootWindow("pause_screen"));
-    Run(kBursts);
+    Run(kBurstsAndCoins);
     StepFor(20);
     saveHere("play with sparks and coins in flight");
 
@@ -503,7 +491,7 @@ TEST_F(SavedGameBudgetTest, HonestSavedGamesStayWellWithinTheBudget) {
         StepFor(2000);
         auto atMenu = [&] { return app->GetRootAgent()->FindWidget("main_menu") && !Game(); };
         for (int i = 0; i < 3 && !atMenu(); ++i) {
-            press(platform::vk::kEscape);
+            TapKey(platform::vk::kEscape);
             StepUntil(atMenu, 30);
         }
         ASSERT_TRUE(atMenu()) << "Escape did not lead to the menu";

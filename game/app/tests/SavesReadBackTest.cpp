@@ -172,18 +172,8 @@ TEST_F(SavesReadBackTest, ASaveTheReaderWouldRefuseKeepsThePreviousPair) {
 // the game saves again, and that save is continued and left with Escape.
 TEST_F(SavesReadBackTest, AtTheTopOfTheGameARefusedSaveKeepsTheWonLevelsPair) {
     StartGame();
-    const char* const kEffects = R"(
-        for i = 0, math.min(3, g_area:EnumStripes()) - 1 do
-            local stripe = g_area:GetStripe(i)
-            particles_stripe_burst(stripe)
-            particles_coin_sparkle(stripe:GetHole(0))
-        end)";
-    auto press = [&](int key) {
-        app->GetRootAgent()->KeyDown(key, 0);
-        app->GetRootAgent()->KeyUp(key, 0);
-    };
     Run("g_player:SetLevel(39) g_player:AddCoins(1000000)");
-    Run(kEffects);
+    Run(kBurstsAndCoins);
     ASSERT_NO_FATAL_FAILURE(FinishLevel());
     ASSERT_EQ(Lua("g_player:GetLevel()"), "40");
     ASSERT_TRUE(Step());  // the won level's save
@@ -195,8 +185,8 @@ TEST_F(SavesReadBackTest, AtTheTopOfTheGameARefusedSaveKeepsTheWonLevelsPair) {
     const size_t boxesBefore = boxes.Count();
 
     ASSERT_TRUE(PressButton(RootWindow("shop_window"), "back"));
-    press(platform::vk::kSpace);
-    Run(kEffects);
+    TapKey(platform::vk::kSpace);
+    Run(kBurstsAndCoins);
     Run("stray = CLuaWindow(templates:GetTemplate('screen_shade'), lua_machine)\n"
         "stray:SetId('stray') root_agent:AddWidget(stray)");
     app->SaveState("saves\\" + number);  // as the exit saves
@@ -218,7 +208,7 @@ TEST_F(SavesReadBackTest, AtTheTopOfTheGameARefusedSaveKeepsTheWonLevelsPair) {
     EXPECT_EQ(boxes.Count(), boxesBefore + 1);
     EXPECT_EQ(Lua("g_player:GetLevel()"), "40");
     for (int i = 0; i < 4 && Game(); ++i) {
-        press(platform::vk::kEscape);
+        TapKey(platform::vk::kEscape);
         StepUntil([&] { return !Game(); }, 30);
     }
     EXPECT_FALSE(Game()) << "Escape did not lead to the menu";
