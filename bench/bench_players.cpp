@@ -124,7 +124,6 @@ Row Measure(const std::string& folder, int players) {
     return row;
 }
 
-
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -435,7 +435,6 @@ Row Measure(const std::string& folder, const std::string& file) {
     return row;
 }
 
-
 // The median time of `frames` frames drawn of the game as it stands.
 double MedianFrameMs(Game& game, int frames) {
     std::vector<double> ms;
